@@ -5,6 +5,7 @@
 // while default-pool resources are still alive.
 #include <cstdint>
 #include <memory>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "platform/os/Message.h"
 
 namespace gfx {
+
+class Effect;
+struct EffectDesc;
 
 class Device {
 public:
@@ -35,17 +39,63 @@ public:
     uint32_t BehaviourFlags() const { return m_behaviourFlags; }
     const PresentParameters& Parameters() const { return m_parameters; }
 
-    // Render target 0 is the back buffer; every call hands out a new reference to it, which
-    // counts as a default-pool resource until it is released.
+    // Render target 0 starts as the back buffer; every call hands out a new reference to the
+    // current one, which counts as a default-pool resource until it is released.
     Result GetRenderTarget(uint32_t index, std::unique_ptr<Surface>& surface);
+    // Null, the back buffer or a level of a render-target texture; the viewport becomes the
+    // whole target.
+    Result SetRenderTarget(uint32_t index, const Surface* surface);
+    // A reference to the depth-stencil surface in use (the automatic one at first).
+    Result GetDepthStencilSurface(std::unique_ptr<Surface>& surface);
+    Result SetDepthStencilSurface(const Surface* surface);
+    Result SetViewport(const Viewport& viewport);
+    Result GetViewport(Viewport& viewport) const;
+    // Copies a render-target surface into a system-memory surface of the same size and format.
+    Result GetRenderTargetData(const Surface& renderTarget, Surface& destination);
+
     Result CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
                               std::unique_ptr<VertexBuffer>& buffer);
+    Result CreateIndexBuffer(uint32_t length, uint32_t usage, IndexFormat format, Pool pool,
+                             std::unique_ptr<IndexBuffer>& buffer);
+    // levels 0 makes the whole mip chain. Render targets live in the default pool.
+    Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                         std::unique_ptr<Texture>& texture);
+    Result CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                             std::unique_ptr<CubeTexture>& texture);
+    Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, bool discard,
+                                     std::unique_ptr<Surface>& surface);
+    Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, Format format, Pool pool,
+                                       std::unique_ptr<Surface>& surface);
     // The element list ends with DECL_END.
     Result CreateVertexDeclaration(const VertexElement* elements, std::unique_ptr<VertexDeclaration>& declaration);
     int LiveDefaultPoolResources() const { return m_ledger->liveDefaultPool; }
 
     Result SetRenderState(RenderState state, uint32_t value);
     Result GetRenderState(RenderState state, uint32_t& value) const;
+    Result SetSamplerState(uint32_t sampler, SamplerState type, uint32_t value);
+    Result GetSamplerState(uint32_t sampler, SamplerState type, uint32_t& value) const;
+    Result SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value);
+    Result GetTextureStageState(uint32_t stage, uint32_t type, uint32_t& value) const;
+    // Stages 0 to 15; null unbinds.
+    Result SetTexture(uint32_t stage, const BaseTexture* texture);
+    const BaseTexture* GetTexture(uint32_t stage) const;
+
+    Result SetStreamSource(uint32_t stream, const VertexBuffer* buffer, uint32_t offset, uint32_t stride);
+    Result SetIndices(const IndexBuffer* buffer);
+    Result SetVertexDeclaration(const VertexDeclaration* declaration);
+    Result SetFVF(uint32_t fvf);
+    // The layer has no shader objects of its own (effects own their programs): only null, which
+    // ends whatever program the last effect pass left in use.
+    Result SetVertexShader(std::nullptr_t);
+    Result SetPixelShader(std::nullptr_t);
+    // Draws from stream 0 through the running effect pass, with the vertex declaration or the
+    // flexible vertex format set.
+    Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount);
+    Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
+                                uint32_t startIndex, uint32_t primitiveCount);
+
+    // An effect of this device from a parsed effect file; false when a backend cannot make it.
+    virtual std::unique_ptr<Effect> MakeEffect(const EffectDesc& desc);
 
     void SetGammaRamp(uint32_t flags, const GammaRamp& ramp);
     void GetGammaRamp(GammaRamp& ramp) const { ramp = m_gammaRamp; }
@@ -55,18 +105,55 @@ protected:
 
     virtual Result ResetDevice(const PresentParameters& parameters) = 0;
     virtual std::unique_ptr<VertexBuffer> MakeVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool);
+    virtual std::unique_ptr<IndexBuffer> MakeIndexBuffer(uint32_t length, uint32_t usage, IndexFormat format,
+                                                         Pool pool);
+    virtual std::unique_ptr<Texture> MakeTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                                 Format format, Pool pool);
+    virtual std::unique_ptr<CubeTexture> MakeCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage,
+                                                         Format format, Pool pool);
+    virtual std::unique_ptr<Surface> MakeDepthStencilSurface(uint32_t width, uint32_t height, Format format);
     virtual void ApplyRenderState(RenderState state, uint32_t value) {}
     virtual void ApplyGammaRamp(const GammaRamp& ramp) {}
+    virtual void ApplyTexture(uint32_t stage) {}
+    virtual void ApplyTargets() {}
+    virtual Result ReadTarget(const Surface& renderTarget, Surface& destination) = 0;
+    virtual void Draw(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) = 0;
+    virtual void DrawIndexed(PrimitiveType type, int32_t baseVertex, uint32_t startIndex,
+                             uint32_t primitiveCount) = 0;
+
+    const Resource* Bound(uint32_t slot) const { return m_ledger->bound[slot]; }
+    const BaseTexture* BoundTexture(uint32_t stage) const;
+    // The texture whose level is render target 0, and that level; null for the back buffer.
+    const Texture* ColourTarget() const;
+    uint32_t ColourTargetLevel() const { return m_colourLevel; }
+    // The depth-stencil surface in use; null for the automatic one.
+    const Surface* DepthTarget() const;
+    uint32_t StreamOffset() const { return m_streamOffset; }
+    uint32_t StreamStride() const { return m_streamStride; }
+    // The layout of stream 0: the declaration's, or the flexible vertex format's.
+    const std::vector<VertexElement>& VertexElements() const;
+    uint32_t RenderStateValue(RenderState state) const { return m_renderStates[state]; }
+    uint32_t SamplerStateValue(uint32_t sampler, SamplerState type) const { return m_samplerStates[sampler][type]; }
 
     PresentParameters m_parameters;
     std::shared_ptr<ResourceLedger> m_ledger;
+    Viewport m_viewport;
     bool m_inScene = false;
 
 private:
     uint32_t m_behaviourFlags;
     Caps m_caps;
     uint32_t m_renderStates[RS_COUNT] = {};
+    uint32_t m_samplerStates[kMaxSamplers][SAMP_COUNT] = {};
+    uint32_t m_stageStates[kMaxTextureStages][kTextureStageStates] = {};
     GammaRamp m_gammaRamp;
+    uint32_t m_colourLevel = 0;
+    uint32_t m_streamOffset = 0;
+    uint32_t m_streamStride = 0;
+    uint32_t m_fvf = 0;
+    // Not a resource: the caller keeps a declaration alive while it is set.
+    const VertexDeclaration* m_declaration = nullptr;
+    std::vector<VertexElement> m_fvfElements;
 };
 
 class System {

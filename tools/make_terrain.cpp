@@ -1,5 +1,6 @@
-// Writes the demo game's ground, roads, field plot, hedges and sky dome as text .x files below the
-// given game directory, each textured with one of make_textures' model textures.
+// Writes the demo game's ground, roads, field plot, hedges, hedge banks and sky dome as text .x
+// files below the given game directory, each textured with one of make_textures' model textures.
+// Everything is in metres, as the worlds place it.
 #include <cmath>
 #include <cstdio>
 
@@ -10,24 +11,42 @@ namespace {
 using demo::Model;
 using demo::P;
 
-// 2000 x 2000 units of grass in tiles of 100, with a 600 x 400 field in the middle.
+// Textures repeat every this many metres on the ground, the road and the banks.
+constexpr float kRepeat = 5.0f;
+
+// An axis-aligned rectangle of the ground plane, x0..x1 by z0..z1.
+struct Area {
+    float x0, z0, x1, z1;
+    bool Holds(float x, float z) const { return x > x0 && x < x1 && z > z0 && z < z1; }
+};
+
+// Meadow 2400 m square around the world's origin in cells of 40 m, so that from anywhere a machine
+// can reach the grass runs on past the fog and the far plane; the ploughed fields of the farms
+// around lie beyond the meadow's banks.
 bool Ground() {
+    constexpr float kHalf = 1200.0f, kCell = 40.0f;
+    const Area fields[] = {
+        {160, -120, 400, 120}, {-480, 200, -160, 440}, {-400, -440, -160, -200}, {200, 240, 480, 400}};
     Model m({"grass.tga", "field.tga"});
-    for (int x = -10; x < 10; ++x)
-        for (int z = -10; z < 10; ++z) {
-            const float x0 = x * 100.0f, z0 = z * 100.0f, x1 = x0 + 100, z1 = z0 + 100;
-            const bool field = x >= -3 && x < 3 && z >= -2 && z < 2;
-            m.Quad({x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, field ? 1 : 0, 2.0f);
+    for (float x0 = -kHalf; x0 < kHalf; x0 += kCell)
+        for (float z0 = -kHalf; z0 < kHalf; z0 += kCell) {
+            const float x1 = x0 + kCell, z1 = z0 + kCell, cx = x0 + kCell / 2, cz = z0 + kCell / 2;
+            uint32_t material = 0;
+            for (const Area& field : fields)
+                if (field.Holds(cx, cz)) material = 1;
+            m.Quad({x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, material, kCell / kRepeat);
         }
     return m.Save("prefabs\\ground\\field.x");
 }
 
-// A gravel road 6 wide and 200 long along z, and a ploughed plot of 60 x 40 to lay over a field as an
-// object of its own, in metres like the machines.
+// A gravel road 6 wide and 240 long along z, in squares of its width, and a ploughed plot of
+// 60 x 40 to lay over the meadow as an object of its own.
 bool RoadAndPlot() {
+    constexpr float kHalfWidth = 3.0f, kHalfLength = 120.0f;
     Model road({"gravel.tga"});
-    for (int z = -10; z < 10; ++z)
-        road.Quad({-3, 0, z * 10.0f}, {-3, 0, z * 10.0f + 10}, {3, 0, z * 10.0f + 10}, {3, 0, z * 10.0f}, 0);
+    for (float z = -kHalfLength; z < kHalfLength; z += 2 * kHalfWidth)
+        road.Quad({-kHalfWidth, 0, z}, {-kHalfWidth, 0, z + 2 * kHalfWidth}, {kHalfWidth, 0, z + 2 * kHalfWidth},
+                  {kHalfWidth, 0, z}, 0);
     Model plot({"field.tga"});
     plot.Quad({-30, 0, -20}, {-30, 0, 20}, {30, 0, 20}, {30, 0, -20}, 0, 4.0f);
     return road.Save("prefabs\\ground\\road.x") && plot.Save("prefabs\\ground\\plot.x");
@@ -61,6 +80,36 @@ bool Hedge() {
     return m.Save("prefabs\\ground\\hedge.x");
 }
 
+// A hedge bank, the boundary of a meadow that no machine drives over: an earth bank 1.5 high with
+// grassed sides too steep to climb, 3.2 across at its foot, a hedge 1.8 high along its top; 52
+// long along z, so that banks meeting at a corner close it. Built in squares about the size of a
+// texture's repeat, so that the grass and the leaves keep their scale.
+bool HedgeBank() {
+    // Half-widths at the foot, at the top and of the hedge; the top of the bank and of the hedge.
+    constexpr float foot = 1.6f, top = 1.0f, hedge = 0.9f, bank = 1.5f, crown = 3.3f;
+    constexpr float kHalfLength = 26.0f, kStep = 2.6f;
+    Model m({"grass.tga", "leaves.tga"});
+    for (float z0 = -kHalfLength; z0 < kHalfLength - 0.01f; z0 += kStep) {
+        const float z1 = z0 + kStep;
+        // The bank's two sides and its top either side of the hedge.
+        m.Quad({-foot, 0, z1}, {-top, bank, z1}, {-top, bank, z0}, {-foot, 0, z0}, 0);
+        m.Quad({foot, 0, z0}, {top, bank, z0}, {top, bank, z1}, {foot, 0, z1}, 0);
+        m.Quad({-top, bank, z0}, {-top, bank, z1}, {-hedge, bank, z1}, {-hedge, bank, z0}, 0);
+        m.Quad({hedge, bank, z0}, {hedge, bank, z1}, {top, bank, z1}, {top, bank, z0}, 0);
+        // The hedge's sides and top.
+        m.Quad({-hedge, bank, z1}, {-hedge, crown, z1}, {-hedge, crown, z0}, {-hedge, bank, z0}, 1);
+        m.Quad({hedge, bank, z0}, {hedge, crown, z0}, {hedge, crown, z1}, {hedge, bank, z1}, 1);
+        m.Quad({-hedge, crown, z0}, {-hedge, crown, z1}, {hedge, crown, z1}, {hedge, crown, z0}, 1);
+    }
+    // The ends, facing away from each other: the bank's cross-section and the hedge's.
+    for (float z : {-kHalfLength, kHalfLength}) {
+        const float s = z < 0 ? 1.0f : -1.0f;
+        m.Quad({-s * foot, 0, z}, {-s * top, bank, z}, {s * top, bank, z}, {s * foot, 0, z}, 0);
+        m.Quad({-s * hedge, bank, z}, {-s * hedge, crown, z}, {s * hedge, crown, z}, {s * hedge, bank, z}, 1);
+    }
+    return m.Save("prefabs\\ground\\hedge_bank.x");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,7 +118,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     plat::SetStartDirectory(argv[1]);
-    const bool ok = Ground() && RoadAndPlot() && SkyDome() && Hedge();
+    const bool ok = Ground() && RoadAndPlot() && SkyDome() && Hedge() && HedgeBank();
     if (!ok) std::fprintf(stderr, "make_terrain: cannot write the models into %s\n", argv[1]);
     return ok ? 0 : 1;
 }

@@ -1431,19 +1431,23 @@ void EEngine::ApplyExplosion(const DV& position, float strength) {
             if (g_IntersectSegment.Intersect(&query, &hit)) continue;
             o.m_fHitPoints -= (1.0f - distance / kDamageDistance) * strength * 600.0f;
         }
-        if (d->m_szKillIfHPLessThanObject[0] && o.m_fHitPoints <= d->m_fKillIfHPLessThanHP) {
-            if (g_Settings.m_iDebug > 0) {
-                char line[192];
-                std::snprintf(line, sizeof line, "%s zabija %s bo HP ponizej progu %f", o.m_szName,
-                              d->m_szKillIfHPLessThanObject, d->m_fKillIfHPLessThanHP);
-                g_Console.Print(line);
-            }
-            g_EngineObject.HandleDeath(FindObject(d->m_szKillIfHPLessThanObject, true));
-        }
+        KillIfHitPointsBelowThreshold(&o);
         if (o.m_fHitPoints > 0 || o.m_bDying) continue;
         o.m_bDying = 1;
         o.m_fDyingDelay = distance / kDamageDistance + 0.1f;
     }
+}
+
+void EEngine::KillIfHitPointsBelowThreshold(EObjectSlot* object) {
+    const strDeathParams* d = object ? object->m_pDeathParams : nullptr;
+    if (!d || !d->m_szKillIfHPLessThanObject[0] || object->m_fHitPoints > d->m_fKillIfHPLessThanHP) return;
+    if (g_Settings.m_iDebug > 0) {
+        char line[192];
+        std::snprintf(line, sizeof line, "%s zabija %s bo HP ponizej progu %f", object->m_szName,
+                      d->m_szKillIfHPLessThanObject, d->m_fKillIfHPLessThanHP);
+        g_Console.Print(line);
+    }
+    g_EngineObject.HandleDeath(FindObject(d->m_szKillIfHPLessThanObject, true));
 }
 
 EObjectSlot* EEngine::CopyObject(EObjectSlot* object) {

@@ -2,7 +2,9 @@
 // The engine: the table of engine objects, object creation and deletion, the frame timer, the
 // running world with its start and end at the very end of a frame, the engine frame, key routing
 // and the accessors through which the rest of the game changes objects.
+#include <array>
 #include <cstdint>
+#include <cstdio>
 
 #include "core/DV.h"
 #include "core/EOrientation.h"
@@ -182,6 +184,46 @@ public:
     // Saves the back buffer as the next free "qv_screenNNNN.bmp" and clears the request.
     gfx::Result SaveScreenshot();
     void SetShaderLights(ShaderLights& constants);
+
+    // ---- The saved state -------------------------------------------------------------------
+    // Every object in use (kind, model, names, flags, placement, blocks and its instance's state),
+    // then the ambient sound. Nothing in the game saves or loads a state yet.
+    bool SaveState(FILE* file);
+    // Recreates the saved objects beside those of the running world; false when the file is not a
+    // state file or is damaged (objects read before the damage stay).
+    bool LoadState(FILE* file);
+    // The ambient sound that closes a state file.
+    bool LoadAmbientSound(FILE* file);
+
+    // ---- Facilities nothing in the game calls yet ------------------------------------------
+    // A shot hit the object: its death block's hit reactions (variables, animation, sound,
+    // hand-over, threshold kill, effect), when the block's gate variable allows them.
+    void ActivateObjectOnHit(EObjectSlot* object);
+    // Kills the death block's threshold object once the object's hit points fall to its threshold.
+    void KillIfHitPointsBelowThreshold(EObjectSlot* object);
+    // False (nothing changed) for a name longer than the field holds.
+    bool SetObjectName(EObjectSlot* object, const char* name);
+    // Whether the world boxes of two meshes overlap; false when either is not a mesh.
+    static bool MeshBoxesOverlap(const EObjectSlot* a, const EObjectSlot* b);
+    // Half the size of the mesh's box, scaled; zero for other kinds.
+    static DV MeshHalfExtents(const EObjectSlot* object);
+    // The detail level 0..3 for the mesh's distance from the camera, kept in the mesh.
+    int ChooseLevelOfDetail(EObjectSlot* object) const;
+    // The object's light-control list from the lights whose range reaches it; the count listed.
+    int BuildLightControlList(EObjectSlot* object);
+    // The camera setting of an action block between two settings: t 0 gives from, 1 gives to.
+    using CameraSettingValues = std::array<float, 6>;
+    static CameraSettingValues BlendCameraSettings(const CameraSettingValues& from, const CameraSettingValues& to,
+                                                   float t);
+    // A mesh sliding from its start position along direction (its length per second) up to limit,
+    // then stopping there or starting over.
+    void StartSliding(EObjectSlot* object, const DV& direction, float limit, bool repeat);
+    void UpdateSlidingObjects();
+    // A light's colour as the shaders take it: always four zeros.
+    void GetLightColour(const EObjectSlot* object, float out[4]) const;
+    void RestartLevelTime();
+    // Ends the cutscene's hurry: the clock runs at its own pace again.
+    void StopCutscene();
 
     // The slot range of a kind: [first, end); false for a kind without one.
     static bool KindSlots(int kind, int* first, int* end);

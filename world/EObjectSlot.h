@@ -240,4 +240,10 @@ public:
     float m_fFallTimers[2] = {};
     // How many times the object's character was respawned.
     int32_t m_iRespawns = 0;
+    // A slide from the start position along a direction, up to a limit (StartSliding).
+    uint8_t m_bSliding = 0;
+    uint8_t m_bSlideRepeat = 0;
+    DV m_vSlideDirection;
+    float m_fSlideLimit = 0;
+    float m_fSlid = 0;
 };

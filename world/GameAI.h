@@ -4,6 +4,7 @@
 // statements: conditions that must hold, then effects (variables, counters, animations, music,
 // sounds, objects, another world).
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -117,6 +118,14 @@ public:
     // a name or an object.
     bool IsObjectCloserThan(float distance, const char* objectName);
     bool IsObjectFartherThan(float distance, const char* objectName);
+
+    // The variables and the done flags of the current level's once-actions, written and read
+    // back. Loading makes the variables it does not find; a damaged file changes nothing.
+    bool SaveState(FILE* file) const;
+    bool LoadState(FILE* file);
+    // The rest of the first line of the script file whose keyword is the keyword, cut to the
+    // output; false when the file does not open or no line has the keyword.
+    static bool FindKeywordValue(const char* path, const char* keyword, char* out, size_t size);
 
     strai* CurrentLevel() const { return m_pCurrentLevel; }
     const std::vector<std::unique_ptr<strai>>& Levels() const { return m_Levels; }

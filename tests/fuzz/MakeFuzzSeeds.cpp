@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "NullDeviceModel.h"
 #include "SavedStateModel.h"
 #include "app/D3DMain.h"
 #include "core/BinaryStream.h"
@@ -26,6 +27,8 @@
 #include "tools/SoundSynth.h"
 #include "vehicles/EPlantMgr.h"
 #include "world/EEngine.h"
+#include "world/EEngineObject.h"
+#include "world/GameAI.h"
 
 namespace fs = std::filesystem;
 
@@ -239,6 +242,42 @@ void SavedStateSeeds() {
     SeedWrittenFile("ESkinMeshState", "state.bin");
 }
 
+// The engine's state of a mesh with an action block, a light and the skinned driver with the
+// ambient sound; the level logic's state of a played level.
+void EngineStateSeeds() {
+    fuzz::SavedStateModel();
+    fuzz::PrepareNullDeviceModel();
+    const DV origin{};
+    EObjectSlot* barn = g_Engine.CreateObject(OT_MESH, "m.x", kDefaultObjectFlags, 0, &origin, nullptr);
+    std::snprintf(barn->m_szName, sizeof barn->m_szName, "barn");
+    strActionParams action;
+    action.m_uEnabled = 1;
+    std::snprintf(action.m_szDefaultSet, sizeof action.m_szDefaultSet, "door_open");
+    g_Engine.SetActionParams(barn, &action);
+    ObjectCreateParams light;
+    light.m_bKind = OT_LIGHT;
+    std::snprintf(g_Engine.AddObject(&light)->m_szName, EObjectSlot::kNameSize, "lamp");
+    EObjectSlot* driver = g_Engine.CreateObject(OT_SKINMESH, "models\\man\\man.x", kDefaultObjectFlags, 0, &origin, nullptr);
+    if (driver) std::snprintf(driver->m_szName, sizeof driver->m_szName, "driver");
+    g_EngineObject.SetAmbientSound("sounds\\wind.wav", 0.5f);
+    FILE* f = plat::OpenFile("engine.bin", "wb");
+    g_Engine.SaveState(f);
+    std::fclose(f);
+    SeedWrittenFile("EEngineState", "engine.bin");
+    for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
+
+    g_GameAI.ReadScriptText("bool gate\ncounter clock\nint score\nlevel farm\naction_once open_gate\nset gate\n"
+                            "action_once close_gate\nif evening\nunset gate\n");
+    std::snprintf(g_Engine.m_szStartingWorld, sizeof g_Engine.m_szStartingWorld, "farm");
+    g_GameAI.SelectWorldScript();
+    g_GameAI.SetVariable("gate", nullptr);
+    g_GameAI.SetVariable("found_key", nullptr);
+    f = plat::OpenFile("ai.bin", "wb");
+    g_GameAI.SaveState(f);
+    std::fclose(f);
+    SeedWrittenFile("GameAIState", "ai.bin");
+}
+
 // A grass cache of a crop kind with three plants and a block of two tufts, whole and cut short.
 void GrassCacheSeeds() {
     g_PlantMgr.Release();
@@ -287,5 +326,6 @@ int main(int argc, char** argv) {
     GrassCacheSeeds();
     SeveralFileSeeds();
     SavedStateSeeds();
+    EngineStateSeeds();
     return 0;
 }

@@ -1,0 +1,26 @@
+#pragma once
+// The triangle model "m.x" to make mesh objects from, for the targets whose readers create engine
+// objects, and a null device to load it on unless one is there already; made once.
+#include "FuzzSupport.h"
+#include "render/D3DDevice.h"
+
+namespace fuzz {
+
+inline void PrepareNullDeviceModel() {
+    static const bool ready = [] {
+        test::WriteWholeFile(StartDirectory() / "m.x",
+                             "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;, 1;0;0;, 0;0;1;;\n 1;\n 3;0,1,2;;\n}\n");
+        if (g_pd3dDevice) return true;
+        g_pD3D = gfx::CreateSystem();
+        gfx::PresentParameters pp;
+        pp.backBufferWidth = 64;
+        pp.backBufferHeight = 64;
+        pp.backBufferFormat = gfx::FMT_X8R8G8B8;
+        pp.windowed = true;
+        g_pD3D->CreateDevice(nullptr, gfx::CREATE_HARDWARE_VERTEXPROCESSING, pp, g_pd3dDevice);
+        return true;
+    }();
+    (void)ready;
+}
+
+}  // namespace fuzz

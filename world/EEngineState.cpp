@@ -80,57 +80,144 @@ void TerminateTexts(strTexturePaint& t) { Terminate(t.m_szTextureName); }
 void TerminateTexts(strPlotek& p) { TerminateAll(p.m_szLeft, p.m_szRight); }
 void TerminateTexts(strBezierMovingParameters& b) { Terminate(b.m_szStartNode); }
 
-// ---- Writing ----------------------------------------------------------------------------------
+// ---- One record's fields, in both directions --------------------------------------------------
+
+// What a record says of its object: taken from the object when written, given to a new object
+// when read.
+struct ObjectRecord {
+    uint8_t kind = 0;
+    char fileName[EObjectSlot::kFileNameSize] = {};
+    char name[EObjectSlot::kNameSize] = {};
+    uint32_t pesel[3] = {};
+    uint32_t flags = 0, flags2 = 0, flags3 = 0;
+    DV position, scale, startPosition, diffuse;
+    EOrientation orientation, startOrientation;
+    int32_t viewDistance = 0, sector = 0;
+    float hitPoints = 0, radius = 0;
+    float lightValues[2] = {};
+    uint8_t dead = 0, hidden = 0, spawned = 0, animationLoop = 0, tied = 0;
+    char animation[64] = {};
+    char tieTarget[EObjectSlot::kTieNameSize] = {};
+    char tieSocket[EObjectSlot::kTieNameSize] = {};
+    char fx[64] = {};
+    uint8_t hasAction = 0, hasDeath = 0, hasLightControl = 0, hasBlinking = 0, hasPaint = 0, hasPlotek = 0,
+            hasBezier = 0, hasSound = 0;
+    strActionParams action;
+    strDeathParams death;
+    strLightControlParams lightControl;
+    strLightBlinking blinking;
+    strTexturePaint paint;
+    strPlotek plotek;
+    strBezierMovingParameters bezier;
+    char soundFile[256] = {};
+    float soundDistance = 0;
+    char soundVariable[64] = {};
+};
 
 template <class Block>
-void WriteBlock(FILE* file, const Block* block) {
-    FileWriteBool(file, block != nullptr);
-    if (block) FileWrite(file, block, sizeof *block);
+void TakeBlock(const Block* from, uint8_t& present, Block& to) {
+    present = from != nullptr;
+    if (from) to = *from;
 }
 
-void WriteObject(FILE* f, EObjectSlot& o) {
-    FileWrite(f, &o.Type, sizeof o.Type);
-    FileWriteString(f, o.m_szFileName);
-    FileWriteString(f, o.m_szName);
-    FileWrite(f, o.pesel, sizeof o.pesel);
-    FileWrite(f, &o.m_uFlags, sizeof o.m_uFlags);
-    FileWrite(f, &o.m_uFlags2, sizeof o.m_uFlags2);
-    FileWrite(f, &o.m_uFlags3, sizeof o.m_uFlags3);
-    FileWriteDV(f, o.m_vPosition);
-    FileWriteOrientation(f, o.m_Orientation);
-    FileWriteDV(f, o.m_vScale);
-    FileWriteDV(f, o.m_vStartPosition);
-    FileWriteOrientation(f, o.m_StartOrientation);
-    FileWriteInt(f, o.m_iViewDistance);
-    FileWriteInt(f, o.m_iSector);
-    FileWriteFloat(f, o.m_fHitPoints);
-    FileWriteBool(f, o.m_bDead != 0);
-    FileWriteBool(f, o.m_bHidden != 0);
-    FileWriteBool(f, o.m_bSpawned != 0);
-    FileWriteFloat(f, o.m_fRadius);
-    FileWrite(f, o.m_fLightValues, sizeof o.m_fLightValues);
-    FileWriteDV(f, o.m_vDiffuse);
-    FileWriteString(f, o.m_szAnimation);
-    FileWriteBool(f, o.m_bAnimationLoop != 0);
-    FileWriteBool(f, o.m_bTied != 0);
-    FileWriteString(f, o.m_szTieTarget);
-    FileWriteString(f, o.m_szTieSocket);
-    FileWriteString(f, o.FX ? o.FX : "");
-
-    WriteBlock(f, o.m_pActionParams);
-    WriteBlock(f, o.m_pDeathParams);
-    WriteBlock(f, o.m_pLightControlParams);
-    WriteBlock(f, o.m_pLightBlinking);
-    WriteBlock(f, o.m_pTexturePaint);
-    WriteBlock(f, o.m_pPlotek);
-    WriteBlock(f, o.m_pBezierParams);
-    FileWriteBool(f, o.m_pSoundParams != nullptr);
+void TakeObject(const EObjectSlot& o, ObjectRecord& r) {
+    r.kind = o.Type;
+    std::memcpy(r.fileName, o.m_szFileName, sizeof r.fileName);
+    std::memcpy(r.name, o.m_szName, sizeof r.name);
+    std::memcpy(r.pesel, o.pesel, sizeof r.pesel);
+    r.flags = o.m_uFlags, r.flags2 = o.m_uFlags2, r.flags3 = o.m_uFlags3;
+    r.position = o.m_vPosition, r.orientation = o.m_Orientation, r.scale = o.m_vScale;
+    r.startPosition = o.m_vStartPosition, r.startOrientation = o.m_StartOrientation;
+    r.viewDistance = o.m_iViewDistance, r.sector = o.m_iSector, r.hitPoints = o.m_fHitPoints;
+    r.dead = o.m_bDead, r.hidden = o.m_bHidden, r.spawned = o.m_bSpawned;
+    r.radius = o.m_fRadius, r.diffuse = o.m_vDiffuse;
+    std::memcpy(r.lightValues, o.m_fLightValues, sizeof r.lightValues);
+    std::memcpy(r.animation, o.m_szAnimation, sizeof r.animation);
+    r.animationLoop = o.m_bAnimationLoop, r.tied = o.m_bTied;
+    std::memcpy(r.tieTarget, o.m_szTieTarget, sizeof r.tieTarget);
+    std::memcpy(r.tieSocket, o.m_szTieSocket, sizeof r.tieSocket);
+    std::snprintf(r.fx, sizeof r.fx, "%s", o.FX ? o.FX : "");
+    TakeBlock(o.m_pActionParams, r.hasAction, r.action);
+    TakeBlock(o.m_pDeathParams, r.hasDeath, r.death);
+    TakeBlock(o.m_pLightControlParams, r.hasLightControl, r.lightControl);
+    TakeBlock(o.m_pLightBlinking, r.hasBlinking, r.blinking);
+    TakeBlock(o.m_pTexturePaint, r.hasPaint, r.paint);
+    TakeBlock(o.m_pPlotek, r.hasPlotek, r.plotek);
+    TakeBlock(o.m_pBezierParams, r.hasBezier, r.bezier);
+    r.hasSound = o.m_pSoundParams != nullptr;
     if (const strSoundParams* s = o.m_pSoundParams) {
-        FileWriteString(f, s->m_szFile);
-        FileWriteFloat(f, s->m_fDistance);
-        FileWriteString(f, s->m_szVariable);
+        std::memcpy(r.soundFile, s->m_szFile, sizeof r.soundFile);
+        r.soundDistance = s->m_fDistance;
+        std::memcpy(r.soundVariable, s->m_szVariable, sizeof r.soundVariable);
+    }
+}
+
+// Moves each field to or from the file; texts go as a length and their characters, and come back
+// cut to their field.
+class RecordFile {
+public:
+    RecordFile(FILE* file, bool writing) : m_file(file), m_writing(writing) {}
+
+    template <class T>
+    void Value(T& v) {
+        if (m_writing) FileWrite(m_file, &v, sizeof v);
+        else FileRead(m_file, &v, sizeof v);
+    }
+    template <size_t N>
+    void Text(char (&text)[N]) {
+        if (m_writing) FileWriteString(m_file, text);
+        else FileReadString(m_file, text, static_cast<int>(N));
+    }
+    void Orientation(EOrientation& o) {
+        if (m_writing) FileWriteOrientation(m_file, o);
+        else FileReadOrientation(m_file, &o);
+    }
+    // A present byte, then the block's bytes as they lie in memory.
+    template <class Block>
+    void RawBlock(uint8_t& present, Block& block) {
+        Value(present);
+        if (!present) return;
+        Value(block);
+        if (!m_writing) TerminateTexts(block);
     }
 
+private:
+    FILE* m_file;
+    bool m_writing;
+};
+
+void TransferRecord(RecordFile& f, ObjectRecord& r) {
+    f.Value(r.kind);
+    f.Text(r.fileName);
+    f.Text(r.name);
+    f.Value(r.pesel);
+    f.Value(r.flags), f.Value(r.flags2), f.Value(r.flags3);
+    f.Value(r.position), f.Orientation(r.orientation), f.Value(r.scale);
+    f.Value(r.startPosition), f.Orientation(r.startOrientation);
+    f.Value(r.viewDistance), f.Value(r.sector), f.Value(r.hitPoints);
+    f.Value(r.dead), f.Value(r.hidden), f.Value(r.spawned);
+    f.Value(r.radius), f.Value(r.lightValues), f.Value(r.diffuse);
+    f.Text(r.animation), f.Value(r.animationLoop);
+    f.Value(r.tied), f.Text(r.tieTarget), f.Text(r.tieSocket);
+    f.Text(r.fx);
+    f.RawBlock(r.hasAction, r.action);
+    f.RawBlock(r.hasDeath, r.death);
+    f.RawBlock(r.hasLightControl, r.lightControl);
+    f.RawBlock(r.hasBlinking, r.blinking);
+    f.RawBlock(r.hasPaint, r.paint);
+    f.RawBlock(r.hasPlotek, r.plotek);
+    f.RawBlock(r.hasBezier, r.bezier);
+    f.Value(r.hasSound);
+    if (r.hasSound) f.Text(r.soundFile), f.Value(r.soundDistance), f.Text(r.soundVariable);
+}
+
+// ---- Writing ----------------------------------------------------------------------------------
+
+void WriteObject(FILE* f, EObjectSlot& o) {
+    ObjectRecord r;
+    TakeObject(o, r);
+    RecordFile out(f, true);
+    TransferRecord(out, r);
     if (ESkinMesh* skin = o.SkinMesh()) skin->SaveState(f);
     else if (o.Type == OT_MESH) g_RigidBodySimulation.SaveGame(&o, f);
     FileWrite(f, &kRecordEnd, sizeof kRecordEnd);
@@ -168,86 +255,9 @@ bool Skip(FILE* f, uint32_t n) {
     return true;
 }
 
-template <class Block>
-bool ReadBlock(FILE* f, bool& present, Block& block) {
-    FileReadBool(f, &present);
-    if (present) {
-        FileRead(f, &block, sizeof block);
-        TerminateTexts(block);
-    }
-    return Complete(f);
-}
-
-// What a record says of its object, before the object is made.
-struct ObjectRecord {
-    uint8_t kind = 0;
-    char fileName[EObjectSlot::kFileNameSize] = {};
-    char name[EObjectSlot::kNameSize] = {};
-    uint32_t pesel[3] = {};
-    uint32_t flags = 0, flags2 = 0, flags3 = 0;
-    DV position, scale, startPosition, diffuse;
-    EOrientation orientation, startOrientation;
-    int32_t viewDistance = 0, sector = 0;
-    float hitPoints = 0, radius = 0;
-    float lightValues[2] = {};
-    bool dead = false, hidden = false, spawned = false, animationLoop = false, tied = false;
-    char animation[64] = {};
-    char tieTarget[EObjectSlot::kTieNameSize] = {};
-    char tieSocket[EObjectSlot::kTieNameSize] = {};
-    char fx[64] = {};
-    bool hasAction = false, hasDeath = false, hasLightControl = false, hasBlinking = false, hasPaint = false,
-         hasPlotek = false, hasBezier = false, hasSound = false;
-    strActionParams action;
-    strDeathParams death;
-    strLightControlParams lightControl;
-    strLightBlinking blinking;
-    strTexturePaint paint;
-    strPlotek plotek;
-    strBezierMovingParameters bezier;
-    char soundFile[256] = {};
-    float soundDistance = 0;
-    char soundVariable[64] = {};
-};
-
 bool ReadRecordHead(FILE* f, ObjectRecord& r) {
-    FileRead(f, &r.kind, sizeof r.kind);
-    FileReadString(f, r.fileName, sizeof r.fileName);
-    FileReadString(f, r.name, sizeof r.name);
-    FileRead(f, r.pesel, sizeof r.pesel);
-    FileRead(f, &r.flags, sizeof r.flags);
-    FileRead(f, &r.flags2, sizeof r.flags2);
-    FileRead(f, &r.flags3, sizeof r.flags3);
-    FileReadDV(f, &r.position);
-    FileReadOrientation(f, &r.orientation);
-    FileReadDV(f, &r.scale);
-    FileReadDV(f, &r.startPosition);
-    FileReadOrientation(f, &r.startOrientation);
-    FileReadInt(f, &r.viewDistance);
-    FileReadInt(f, &r.sector);
-    FileReadFloat(f, &r.hitPoints);
-    FileReadBool(f, &r.dead);
-    FileReadBool(f, &r.hidden);
-    FileReadBool(f, &r.spawned);
-    FileReadFloat(f, &r.radius);
-    FileRead(f, r.lightValues, sizeof r.lightValues);
-    FileReadDV(f, &r.diffuse);
-    FileReadString(f, r.animation, sizeof r.animation);
-    FileReadBool(f, &r.animationLoop);
-    FileReadBool(f, &r.tied);
-    FileReadString(f, r.tieTarget, sizeof r.tieTarget);
-    FileReadString(f, r.tieSocket, sizeof r.tieSocket);
-    FileReadString(f, r.fx, sizeof r.fx);
-    if (!ReadBlock(f, r.hasAction, r.action) || !ReadBlock(f, r.hasDeath, r.death) ||
-        !ReadBlock(f, r.hasLightControl, r.lightControl) || !ReadBlock(f, r.hasBlinking, r.blinking) ||
-        !ReadBlock(f, r.hasPaint, r.paint) || !ReadBlock(f, r.hasPlotek, r.plotek) ||
-        !ReadBlock(f, r.hasBezier, r.bezier))
-        return false;
-    FileReadBool(f, &r.hasSound);
-    if (r.hasSound) {
-        FileReadString(f, r.soundFile, sizeof r.soundFile);
-        FileReadFloat(f, &r.soundDistance);
-        FileReadString(f, r.soundVariable, sizeof r.soundVariable);
-    }
+    RecordFile in(f, false);
+    TransferRecord(in, r);
     return Complete(f);
 }
 
@@ -262,8 +272,8 @@ void Restore(EEngine& engine, EObjectSlot* o, const ObjectRecord& r) {
     o->m_StartOrientation = r.startOrientation;
     o->m_iViewDistance = r.viewDistance;
     o->m_iSector = r.sector;
-    o->m_bHidden = r.hidden;
-    o->m_bSpawned = r.spawned;
+    o->m_bHidden = r.hidden != 0;
+    o->m_bSpawned = r.spawned != 0;
     if (o->Type == OT_LIGHT) {
         o->m_fRadius = r.radius;
         std::memcpy(o->m_fLightValues, r.lightValues, sizeof o->m_fLightValues);
@@ -272,7 +282,7 @@ void Restore(EEngine& engine, EObjectSlot* o, const ObjectRecord& r) {
     if (r.hasAction) engine.SetActionParams(o, &r.action);
     if (r.hasDeath) engine.SetDeathParams(o, &r.death);
     o->m_fHitPoints = r.hitPoints;
-    o->m_bDead = r.dead;
+    o->m_bDead = r.dead != 0;
     if (r.hasLightControl) engine.SetLightControlParams(o, &r.lightControl);
     if (r.hasBlinking) engine.SetLightBlinking(o, &r.blinking);
     if (r.hasPaint) engine.SetTexturePaint(o, &r.paint);

@@ -2,26 +2,13 @@
 // refused hand-over and the diagnostic dump.
 #include <gtest/gtest.h>
 
-#include "mesh/MeshHooks.h"
 #include "world/WorldFixture.h"
 
 namespace {
 
-class Blockers : public test::WorldTest {
+// The meshes stand where their objects are.
+class Blockers : public test::PlacedMeshesTest {
 protected:
-    // The meshes stand where their objects are.
-    void SetUp() override {
-        WorldTest::SetUp();
-        g_MeshHooks.ownerPlacement = [](const EObjectSlot* o) {
-            MeshOwnerPlacement placement;
-            if (o) placement.position = o->m_vPosition;
-            return placement;
-        };
-    }
-    void TearDown() override {
-        g_MeshHooks = MeshHooks{};
-        WorldTest::TearDown();
-    }
     // A square quad in the plane z = depth, from -half to half in x and y.
     static void Quad(int index, float depth, float half) {
         CVisibilityBlockers::Blocker& b = g_VisibilityBlockers.m_Blockers[index];

@@ -7,27 +7,12 @@
 #include <vector>
 
 #include "mesh/EMesh.h"
-#include "mesh/MeshHooks.h"
 #include "world/WorldFixture.h"
 
 namespace {
 
-class EEngineFacilitiesTest : public test::WorldTest {
+class EEngineFacilitiesTest : public test::PlacedMeshesTest {
 protected:
-    // The meshes stand where their objects are.
-    void SetUp() override {
-        WorldTest::SetUp();
-        g_MeshHooks.ownerPlacement = [](const EObjectSlot* o) {
-            MeshOwnerPlacement placement;
-            if (o) placement.position = o->m_vPosition;
-            return placement;
-        };
-    }
-    void TearDown() override {
-        g_MeshHooks = MeshHooks{};
-        WorldTest::TearDown();
-    }
-
     bool Logged(const std::string& text) const {
         for (const std::string& line : ConsoleLines())
             if (line.find(text) != std::string::npos) return true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "mesh/MeshHooks.h"
 #include "render/ESky.h"
 #include "world/BezierMgr.h"
 #include "world/CVisibilityBlockers.h"
@@ -57,6 +58,23 @@ protected:
         for (const EObjectSlot& o : g_Engine.m_Objects)
             if (o.m_bUsed) names.push_back(o.m_szName);
         return names;
+    }
+};
+
+// The world fixture with every mesh standing where its object is, as the program places them.
+class PlacedMeshesTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        g_MeshHooks.ownerPlacement = [](const EObjectSlot* o) {
+            MeshOwnerPlacement placement;
+            if (o) placement.position = o->m_vPosition;
+            return placement;
+        };
+    }
+    void TearDown() override {
+        g_MeshHooks = MeshHooks{};
+        WorldTest::TearDown();
     }
 };
 

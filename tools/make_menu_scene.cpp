@@ -4,7 +4,7 @@
 // of the worlds' own. The menu places them all at one origin; the showcase spot, the camera, the
 // hens, the chimney's smoke and the rotors stand on the ground's sockets
 // (scripts\mesh_sockets\menu.txt). Everything is in metres: the spot is the origin, the camera
-// looks from the front left towards +x and -z, where the yard's buildings and the hill stand.
+// looks from the front left towards +x and -z, where the yard's buildings and the windmills stand.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -64,7 +64,7 @@ bool Buildings() {
     Model m({"wall.tga", "roof.tga", "brick.tga", "door.tga", "window.tga", "planks.tga", "trim.tga", "wood.tga",
              "steel.tga"});
     // Farmhouse, 10 x 7, on the yard's far side, its door and windows facing +z.
-    const P house{24, 0, 12};
+    const P house{24, 0, 4};
     m.Box(house + P{-5, 0, -3.5f}, house + P{5, 0.5f, 3.5f}, BRICK, 6.0f, 1.0f);
     m.Box(house + P{-4.9f, 0.5f, -3.4f}, house + P{4.9f, 4.5f, 3.4f}, WALL, 3.0f, 1.5f);
     Roof(m, house, 5.3f, 3.4f, 4.4f, 7.2f, ROOF);
@@ -84,7 +84,8 @@ bool Buildings() {
     for (float z = -25; z <= 12; z += 2.5f) m.Box({-18.1f, 0, z - 0.08f}, {-17.9f, 1.2f, z + 0.08f}, WOOD);
     for (float y : {0.45f, 0.95f}) m.Box({-18.05f, y, -25}, {-17.95f, y + 0.12f, 12}, WOOD, 8.0f);
     // Windmill towers: a tapering mast with a nacelle on top, the rotors stand on its front.
-    const P towers[] = {{48, 0, 2}, {56, 0, 12}, {64, 0, -6}, {72, 0, 4}, {44, 0, 26}, {70, 0, 26}};
+    const P towers[] = {{49.5f, 0, -9}, {57.3f, 0, -17.4f}, {41.3f, 0, -16.7f}, {62.1f, 0, -31.1f}, {77.1f, 0, -21.3f},
+                        {64.9f, 0, -9.1f}};
     for (const P& t : towers) {
         m.Round(t, 14.0f, 0.6f, 0.3f, 10, TRIM);
         m.Box(t + P{-0.5f, 13.6f, -1.2f}, t + P{0.5f, 14.6f, 0.8f}, STEEL);

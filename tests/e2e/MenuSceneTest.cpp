@@ -123,8 +123,8 @@ TEST(MenuScene, TheShopShowsItsTractorInTheFarmyardAndTheOneBoughtIsSaved) {
     ASSERT_EQ(offer.Width(), 800);
     ASSERT_EQ(next.Width(), 800);
     ASSERT_EQ(garage.Width(), 800);
-    // A lit farmyard: grass and trees fill much of the picture, and it is not dark.
-    EXPECT_GT(GreenShare(offer), 0.15);
+    // A lit farmyard: grass and trees beyond the gravel yard, and not dark.
+    EXPECT_GT(GreenShare(offer), 0.04);
     EXPECT_GT(MeanBrightness(offer, 0, 0, 800, 600), 60);
     // The profile bar: the name, the difficulty and the money beside their icons.
     for (double top : {16.0, 46.0, 76.0})

@@ -256,6 +256,7 @@ public:
     float m_fEffectTimer;
 
     // The scene: scenery, hens, windmill rotors and showcase machines (null where there is none).
+    uint8_t m_bSceneryLoaded;
     EObjectSlot* m_pTerrain;
     EObjectSlot* m_pBuildings;
     EObjectSlot* m_pTrees;

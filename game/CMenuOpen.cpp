@@ -50,8 +50,7 @@ void CMenu::LoadResources(uint32_t page, bool sceneMode) {
         g_Engine.EndWorld();
         g_Engine.m_bWorldRunning = 0;
         // The scene's scenery waits for a profile: the profiles page stands on its own picture.
-        if (!g_ProfileMgr.m_bProfileSelected) page = 9;
-        m_uPage = page;
+        m_uPage = g_ProfileMgr.m_bProfileSelected ? page : 9;
         LoadMenuScene();
         char line[96];
         std::snprintf(line, sizeof line, "Menu::LoadResources() time: %f",

@@ -162,7 +162,8 @@ void CMenu::LoadMenuScene() {
 }
 
 void CMenu::LoadHObjects() {
-    if (!g_ProfileMgr.m_bProfileSelected || m_uPage == 9 || m_pTerrain) return;
+    if (!g_ProfileMgr.m_bProfileSelected || m_uPage == 9 || m_bSceneryLoaded) return;
+    m_bSceneryLoaded = 1;
     m_pTerrain = g_Engine.CreateObject(OT_MESH, kTerrain, kTerrainFlags, 0, &kTerrainAt, nullptr);
     if (m_pTerrain) {
         g_Console.PrintStr2("Stworzono tlo ", kTerrain);
@@ -176,7 +177,8 @@ void CMenu::LoadHObjects() {
         g_Console.PrintStr2("Stworzono drzewa ", kTrees);
     }
     if (m_pTerrain) g_Physics.CreateStaticTriMesh(m_pTerrain);
-    for (EObjectSlot*& hen : m_pHens) hen = g_Engine.CreateObject(OT_SKINMESH, kHen, kSceneryFlags, 0, &kTerrainAt, nullptr);
+    for (EObjectSlot*& hen : m_pHens)
+        hen = g_Engine.CreateObject(OT_SKINMESH, kHen, kSceneryFlags, 0, &kTerrainAt, nullptr);
     PlaceHens();
     PlaceWindmills();
     ApplySkins(*this);
@@ -233,6 +235,7 @@ void CMenu::PlaceWindmills() {
 }
 
 void CMenu::ReleaseScene() {
+    m_bSceneryLoaded = 0;
     Delete(m_pTerrain);
     Delete(m_pBuildings);
     Delete(m_pTrees);
@@ -257,7 +260,8 @@ void CMenu::LoadCars() {
         m_bShowcasePlaced[slot] = 0;
         const VehicleType* type = MachineRules::TypeOf(slot);
         if (!type) continue;
-        m_pShowcase[slot] = g_Engine.CreateObject(OT_MESH, type->m_szPrefab, kShowcaseFlags, 0, &kShowcaseStore, nullptr);
+        m_pShowcase[slot] =
+            g_Engine.CreateObject(OT_MESH, type->m_szPrefab, kShowcaseFlags, 0, &kShowcaseStore, nullptr);
         if (!m_pShowcase[slot]) {
             g_Console.PrintStr2("Nie ma ", type->m_szPrefab);
             continue;

@@ -35,7 +35,8 @@ void Roof(Model& m, P centre, float halfX, float halfZ, float eave, float ridge,
     // The gable ends.
     for (float end : {-1.0f, 1.0f}) {
         const float x = centre.x + end * (halfX - 0.3f);
-        P a{x, centre.y + eave, centre.z - halfZ}, b{x, centre.y + ridge, centre.z}, c{x, centre.y + eave, centre.z + halfZ};
+        const P a{x, centre.y + eave, centre.z - halfZ}, b{x, centre.y + ridge, centre.z};
+        const P c{x, centre.y + eave, centre.z + halfZ};
         if (end > 0) m.Triangle(c, b, a, 0);
         else m.Triangle(a, b, c, 0);
     }
@@ -69,7 +70,8 @@ bool Buildings() {
     m.Box(house + P{-4.9f, 0.5f, -3.4f}, house + P{4.9f, 4.5f, 3.4f}, WALL, 3.0f, 1.5f);
     Roof(m, house, 5.3f, 3.4f, 4.4f, 7.2f, ROOF);
     m.Box(house + P{-0.6f, 0.5f, 3.4f}, house + P{0.6f, 2.7f, 3.5f}, DOOR);
-    for (float x : {-3.2f, -1.8f, 1.8f, 3.2f}) m.Box(house + P{x - 0.5f, 1.6f, 3.4f}, house + P{x + 0.5f, 3.0f, 3.5f}, WINDOW);
+    for (float x : {-3.2f, -1.8f, 1.8f, 3.2f})
+        m.Box(house + P{x - 0.5f, 1.6f, 3.4f}, house + P{x + 0.5f, 3.0f, 3.5f}, WINDOW);
     m.Box(house + P{2.5f, 4.5f, -1.0f}, house + P{3.3f, 8.6f, -0.2f}, BRICK, 1.0f, 3.0f);
     // Barn, 12 x 8, its wide door towards the yard, braced with white boards.
     const P barn{12, 0, -14};

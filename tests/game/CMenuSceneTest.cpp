@@ -91,6 +91,11 @@ TEST_F(CMenuSceneTest, WithoutTheGroundNothingIsPlacedAndTheCameraStays) {
     // The missing showcase prefab is named, and its slot stays empty.
     EXPECT_TRUE(Logged("Nie ma prefabs\\tractor\\missing_nocenter.x"));
     EXPECT_EQ(g_Menu.m_pShowcase[0], nullptr);
+    // The next page finds the scenery loaded: nothing is made twice.
+    g_Menu.ShowPage(40);
+    int buildings = 0;
+    for (const std::string& line : ConsoleLines()) buildings += line.find("Stworzono obiekty") != std::string::npos;
+    EXPECT_EQ(buildings, 1);
 }
 
 TEST_F(CMenuSceneTest, AMainPageWithoutItsShowcaseMachineWritesTheProfileAtMostOnce) {

@@ -76,13 +76,14 @@ void LogTime(const char* what, double since) {
     g_Console.Print(line);
 }
 
-// Each showcase machine in the paint the profile gave it.
+// Each showcase machine in the paint the profile gave it. A new object wears its base paint
+// already: skin 0 asks for nothing, so the machines that have no skins are not named for it.
 void ApplySkins(CMenu& menu) {
     if (!g_ProfileMgr.m_bProfileSelected) return;
-    for (int slot = 0; slot < CMenu::kShowcaseSlots; ++slot)
-        if (menu.m_pShowcase[slot])
-            SetSkin(&menu, menu.m_pShowcase[slot],
-                    static_cast<int>(g_ProfileMgr.m_pCurrentProfile->m_Machines[slot].m_uSkin), 0);
+    for (int slot = 0; slot < CMenu::kShowcaseSlots; ++slot) {
+        const uint32_t skin = g_ProfileMgr.m_pCurrentProfile->m_Machines[slot].m_uSkin;
+        if (menu.m_pShowcase[slot] && skin != 0) SetSkin(&menu, menu.m_pShowcase[slot], static_cast<int>(skin), 0);
+    }
 }
 
 void Delete(EObjectSlot*& object) {

@@ -182,7 +182,6 @@ public:
     // One showcase object per drivable vehicle type, made below the scene and shown on the spot.
     void LoadCars();
     void DeleteCars();
-    void SetShowcaseYaw(float yaw);
     // The machine the page shows: the shop's on the shop page, none on the difficulty page, else
     // the selected one.
     int ShownMachine() const;

@@ -279,8 +279,6 @@ void CMenu::DeleteCars() {
     }
 }
 
-void CMenu::SetShowcaseYaw(float yaw) { m_fShowcaseYaw[0] = m_fShowcaseYaw[1] = yaw; }
-
 int CMenu::ShownMachine() const {
     if (m_uPage == 11) return -1;
     return m_uPage == 42 ? m_iShopIndex : m_iSelectedMachine;

@@ -14,6 +14,7 @@
 #include "game/CProfileMgr.h"
 #include "render/EFont.h"
 #include "audio/CSoundMgr.h"
+#include "vehicles/Physics.h"
 #include "world/CRoutesMgr.h"
 #include "world/ECamera.h"
 #include "world/EEngine.h"
@@ -56,7 +57,8 @@ CMenu::CMenu()
       m_iShopIndex(0), m_uCountry(0), m_bRouteList(0), m_uTileCount(0), m_Tiles{}, m_iSelectedTile(-1), m_szRouteInfo{},
       m_iOfferedSlot(-1), m_iDeleteSlot(-1), m_iEntrySlot(-1), m_szEntryName{}, m_iEntryCursor(0), m_bCapturing(0),
       m_bCaptureLatch(0), m_iCaptureRow(-1), m_iCaptureColumn(0), m_fCreditsScroll(768), m_fShowcaseYaw{},
-      m_fEffectTimer(0) {}
+      m_fEffectTimer(0), m_bSceneryLoaded(0), m_pTerrain(nullptr), m_pBuildings(nullptr), m_pTrees(nullptr),
+      m_pHens{}, m_pWindmills{}, m_pShowcase{}, m_bShowcasePlaced{} {}
 
 CMenu::~CMenu() {
     while (m_pItems) {
@@ -145,6 +147,8 @@ void CMenu::ShowPage(uint32_t pageId) {
     if (pageId != 9 && pageId != 11 && pageId != 12) EnsureTractorSelected();
     m_bRouteList = 0;
     m_uPage = pageId;
+    // The scenery comes with the first page a chosen profile opens.
+    if (m_bSceneMode) LoadHObjects();
     ShowPageItems(pageId);
 }
 
@@ -418,10 +422,15 @@ void CMenu::Update() {
     if (!m_bActive) return;
     m_fFrameTime = g_Engine.m_fFrameTime;
     m_fClock += m_fFrameTime;
+    HoldShowcaseMachine();
+    UpdateHens();
+    UpdateMenuFX();
     g_ProfileMgr.CheckAchievements();
     UpdateItemFade();
     UpdateMouse();
     if (m_bActive && m_bButtonDownLast && !m_bButtonDown && !m_bWaitForRelease) HandleSelection();
+    // The pause pages hold the event still; everywhere else the machines' world runs on.
+    if (m_bActive && m_uPage != 13 && m_uPage != 15) g_Physics.Update();
     if (m_bActive && m_uPage == 30 && m_bButtonDown && !m_bButtonDownLast) PickRoute();
     g_SoundMgr.Music_SetVolume(g_Settings.m_fMusicVolume);
     g_SoundMgr.SetMasterVolume(0);
@@ -429,26 +438,17 @@ void CMenu::Update() {
 
 // ---- Drawing -----------------------------------------------------------------------------------
 
-// While the menu shows its own scene the level's frame counter is held past the level's start, so
-// what counts frames (the playlist, the effects) runs as in a level. Over a paused event it is left
-// alone: a pause on an early frame must not skip the level's start.
-void CMenu::PrepareSceneRender() {
-    if (!m_bSceneMode) return;
-    g_Engine.m_bWorldRender = 1;
-    g_MainGame.m_uFrameCounter = kSceneFrame;
-}
-
 void CMenu::Render() {
     if (!m_bActive) return;
     if (m_fGamma != m_fAppliedGamma) {
         g_Camera.SetGamma(m_fGamma * 3);
         m_fAppliedGamma = m_fGamma;
     }
-    if (m_uPage == 9 || m_bSceneMode) {
+    if (m_uPage == 9) {
         DrawTinted(m_Overlay, 0, 0, 1024, 768, 0xFF000000);
         DrawTextBox(m_ProfilePicture);
-        // Until the menu has a scene of its own, its other pages dim the picture behind their texts.
-        if (m_uPage != 9) DrawTinted(m_Overlay, 0, 0, 1024, 768, 0xC0000000);
+    } else if (m_bSceneMode) {
+        DrawProfileBar();
     } else if (m_uPage == 14) {
         DrawResultBackground();
     } else {
@@ -522,6 +522,7 @@ void CMenu::DrawTinted(ERect& quad, float left, float top, float right, float bo
 }
 
 float CMenu::MapRange(float value, float fromA, float toA, float fromB, float toB) {
+    if (fromB == fromA) return 0;
     return toA + (value - fromA) / (fromB - fromA) * (toB - toA);
 }
 

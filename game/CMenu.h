@@ -6,6 +6,8 @@
 // overlay mode the event stays loaded behind it. Positions are in a 1024 x 768 frame, scaled.
 #include <cstdint>
 
+#include "core/DV.h"
+#include "core/EOrientation.h"
 #include "render/ERect.h"
 #include "render/ESurface.h"
 
@@ -52,6 +54,8 @@ struct MenuSlider {
     float* m_pValue;
 };
 
+class EObjectSlot;
+
 class CMenu {
 public:
     static constexpr uint32_t kMaxSliders = 16;
@@ -69,6 +73,10 @@ public:
     static constexpr float kItemScale = 0.9f;
     // The level frame the menu's scene holds the main game at.
     static constexpr uint32_t kSceneFrame = 300;
+    // The menu's scene: one showcase machine per vehicle-type slot, its hens and windmill rotors.
+    static constexpr int kShowcaseSlots = 64;
+    static constexpr int kHens = 5;
+    static constexpr int kWindmills = 6;
 
     CMenu();
     virtual ~CMenu();
@@ -155,6 +163,29 @@ public:
     void UpdateSliders();
     void DrawCredits();
 
+    // The menu's 3-D scene (scene mode only): sky, sun, scenery, hens, windmills and the showcase
+    // machines, loaded behind one loading frame drawn at once.
+    void LoadMenuScene();
+    void LoadHObjects();
+    void PlaceHens();
+    void PlaceWindmills();
+    void UpdateHens();
+    void UpdateMenuFX();
+    // The shown machine on the showcase spot, every other one hidden at its start.
+    void UpdateScene();
+    // The camera looks from the terrain's "kamera" socket at the spot, swayed by the cursor.
+    void UpdateCamera();
+    // The profile's name, difficulty and money in the top left corner.
+    void DrawProfileBar();
+    // The scenery, hens and windmill rotors go; in scene mode the static mesh with them.
+    void ReleaseScene();
+    // One showcase object per drivable vehicle type, made below the scene and shown on the spot.
+    void LoadCars();
+    void DeleteCars();
+    // The machine the page shows: the shop's on the shop page, none on the difficulty page, else
+    // the selected one.
+    int ShownMachine() const;
+
     // Draws the quad over a rectangle of the 1024 x 768 frame, its texture tinted by the colour.
     static void DrawTinted(ERect& quad, float left, float top, float right, float bottom, uint32_t colour);
     // Draws the quad over the whole screen with its 16:9 picture cropped to the screen's aspect,
@@ -223,6 +254,19 @@ public:
     float m_fShowcaseYaw[2];
     float m_fEffectTimer;
 
+    // The scene: scenery, hens, windmill rotors and showcase machines (null where there is none).
+    uint8_t m_bSceneryLoaded;
+    EObjectSlot* m_pTerrain;
+    EObjectSlot* m_pBuildings;
+    EObjectSlot* m_pTrees;
+    EObjectSlot* m_pHens[kHens];
+    EObjectSlot* m_pWindmills[kWindmills];
+    EObjectSlot* m_pShowcase[kShowcaseSlots];
+    uint8_t m_bShowcasePlaced[kShowcaseSlots];
+    EOrientation m_CameraOrientation;
+    // The profile bar's icons: profile, money, and the difficulties easy, normal and hard.
+    ERect m_ProfileIcons[5];
+
 private:
     void ShowPageItems(uint32_t pageId);
     void ShowGaragePage();
@@ -231,6 +275,10 @@ private:
     void ShowSalePage();
     void ShowUpgradesPage();
     void HandleGarageSelection(uint32_t id);
+    // The shown showcase machine stands braked; on the main page the selection follows the profile.
+    void HoldShowcaseMachine();
+    // A socket of the menu's terrain; a socket the terrain lacks reads as the terrain's origin.
+    DV TerrainSocket(const char* name) const;
     void StepMachine(int step, bool needTractor, bool needCombine, bool needLoader);
     void RouteNeeds(bool& needTractor, bool& needCombine, bool& needLoader) const;
     bool MachineFits(int slot, bool needTractor, bool needCombine, bool needLoader) const;

@@ -6,6 +6,7 @@
 #include "core/ESettings.h"
 #include "game/CMenu.h"
 #include "game/MachineRules.h"
+#include "game/MachineSkin.h"
 #include "game/CProfileMgr.h"
 #include "render/EFont.h"
 #include "vehicles/Physics.h"
@@ -261,6 +262,8 @@ void CMenu::BuyUpgrade(int offer) {
 void CMenu::NextDriver() {
     ProfileRecord& p = Profile();
     p.m_uDriver = p.m_uDriver + 1 >= kDrivers ? 0 : p.m_uDriver + 1;
+    for (EObjectSlot* machine : m_pShowcase)
+        if (machine) g_Physics.CreateDriver(machine, p.m_uDriver, 0);
     Save();
 }
 
@@ -268,6 +271,7 @@ void CMenu::NextSkin() {
     MachineRecord* m = SelectedRecord();
     if (!m) return;
     m->m_uSkin = NextSkinIndex(m->m_uSkin);
+    SetSkin(this, m_pShowcase[Profile().m_iSelectedMachine], static_cast<int>(m->m_uSkin), 0);
     Save();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/os/Files.h"
 #include "render/D3DDevice.h"
 #include "render/EFXMgr.h"
+#include "render/ESky.h"
 #include "world/CRoutesMgr.h"
 #include "world/ECamera.h"
 #include "world/EEngine.h"
@@ -40,12 +41,17 @@ void CMenu::LoadResources(uint32_t page, bool sceneMode) {
     m_iOfferedSlot = -1;
     m_fEffectTimer = 10.0f;
     m_bSceneMode = sceneMode ? 1 : 0;
+    const DV ahead{0, 0, -1};
+    m_CameraOrientation = EOrientation::EOrientationFromDirection(&ahead);
     m_bActive = 1;
     if (page == 13 || page == 15) CaptureScreenTexture();
     if (sceneMode) {
         const double start = QueryAppTimer(TIMER_GETABSOLUTETIME);
         g_Engine.EndWorld();
         g_Engine.m_bWorldRunning = 0;
+        // The scene's scenery waits for a profile: the profiles page stands on its own picture.
+        m_uPage = g_ProfileMgr.m_bProfileSelected ? page : 9;
+        LoadMenuScene();
         char line[96];
         std::snprintf(line, sizeof line, "Menu::LoadResources() time: %f",
                       QueryAppTimer(TIMER_GETABSOLUTETIME) - start);
@@ -53,6 +59,8 @@ void CMenu::LoadResources(uint32_t page, bool sceneMode) {
         g_MusicPlaylist.Reset();
         g_FXMgr.LoadResources();
         g_MusicPlaylist.Next();
+        g_Sky.m_uPora = 3;
+        g_Sky.m_fPoraFraction = 0;
         std::snprintf(line, sizeof line, "Menu m_bLoadResources time: %f", QueryAppTimer(TIMER_GETABSOLUTETIME) - start);
         g_Console.Print(line);
     }
@@ -91,6 +99,7 @@ void CMenu::CloseMenu() {
     g_Engine.AcquireKeyboard();
     m_bActive = 0;
     ClearItems();
+    DeleteCars();
     ExitWorld();
     g_SoundMgr.SetMasterVolume(g_Settings.m_fSecondVolume);
 }
@@ -107,6 +116,8 @@ void CMenu::ExitWorld() {
     m_Overlay.Release();
     m_Tyre.Release();
     m_BackIcon.Release();
+    DeleteCars();
+    ReleaseScene();
 }
 
 void CMenu::StartRace(int32_t index) {

@@ -112,7 +112,8 @@ inline bool SteeringWheel(const char* gamePath) {
 // a fuel tank and the towing hook. Front wheels 0.5 at z 1.5, rear wheels 0.8 at z -0.75.
 inline bool Tractor() {
     enum { PAINT, STEEL, TRIM, GLASS, GRILLE, LAMP };
-    Model m({"tractor.tga", "steel.tga", "trim.tga", "glass.tga", "grille.tga", "lamp.tga"});
+    // Its paint is the base texture its skins replace (tractor001a.tga .. tractor001e.tga).
+    Model m({"tractor001.tga", "steel.tga", "trim.tga", "glass.tga", "grille.tga", "lamp.tga"});
     // Frame, engine and front axle.
     m.Box({-0.32f, 0.45f, -0.5f}, {0.32f, 0.95f, 2.1f}, STEEL);
     m.Box({-0.68f, 0.42f, 1.42f}, {0.68f, 0.58f, 1.58f}, STEEL);
@@ -161,7 +162,7 @@ inline bool Tractor() {
     Model rear({"tyre.tga", "trim.tga", "steel.tga"}), front({"tyre.tga", "trim.tga", "steel.tga"});
     Wheel(rear, 0.8f, 0.45f, 18, 0, 1, 2);
     Wheel(front, 0.5f, 0.3f, 14, 0, 1, 2);
-    return m.Save("prefabs\\tractor\\body_nocenter.x") && rear.Save("prefabs\\tractor\\wheel.x") &&
+    return m.Save("prefabs\\tractor\\tractor001_nocenter.x") && rear.Save("prefabs\\tractor\\wheel.x") &&
            front.Save("prefabs\\tractor\\wheel_front.x") && SteeringWheel("prefabs\\tractor\\steering_wheel.x");
 }
 

@@ -152,6 +152,13 @@ inline std::vector<Named> All() {
         {"marker.tga", Plain({1.00, 0.85, 0.00}, 0.4)},
         {"wood.tga", Plain({0.60, 0.45, 0.28}, 0.4, 8)},
         {"tractor.tga", Plain({0.10, 0.40, 0.45}, 0.1)},
+        // The field tractor's paint and its five skins: red, blue, yellow, green and orange.
+        {"tractor001.tga", Plain({0.10, 0.40, 0.45}, 0.1)},
+        {"tractor001a.tga", Plain({0.62, 0.08, 0.06}, 0.1)},
+        {"tractor001b.tga", Plain({0.10, 0.18, 0.55}, 0.1)},
+        {"tractor001c.tga", Plain({0.85, 0.70, 0.08}, 0.1)},
+        {"tractor001d.tga", Plain({0.12, 0.42, 0.12}, 0.1)},
+        {"tractor001e.tga", Plain({0.85, 0.38, 0.06}, 0.1)},
         {"racer.tga", Plain({0.42, 0.14, 0.55}, 0.1)},
         {"trim.tga", Plain({0.88, 0.86, 0.80}, 0.1)},
         {"steel.tga", Plain({0.20, 0.21, 0.23}, 0.3)},

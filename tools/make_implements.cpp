@@ -248,7 +248,7 @@ bool WriteText(const std::string& gamePath, const std::string& text) {
 // A machine's type is found by its model's file, so a type that shares the field tractor's body
 // gets its own copy of it.
 bool CopyTractorBody(const char* gamePath) {
-    const std::filesystem::path tractor = plat::ResolvePath("prefabs\\tractor\\body_nocenter.x");
+    const std::filesystem::path tractor = plat::ResolvePath("prefabs\\tractor\\tractor001_nocenter.x");
     const std::filesystem::path copy = plat::ResolvePath(gamePath);
     std::filesystem::create_directories(copy.parent_path());
     std::error_code error;

@@ -128,6 +128,34 @@ void Icons() {
     Save("menu_ico_wyjdz.tga", quit);
 }
 
+// The profile bar's icons, light shapes the bar tints: the farmer, the money and the three
+// difficulties (one, two and three ears of wheat).
+void ProfileIcons() {
+    Canvas farmer(64, 64);
+    const Shape person = Union(Circle({32, 20}, 11), Box({14, 34}, {50, 62}, 12));
+    farmer.Halo(person, 3, 0.6);
+    farmer.Fill(person, {1, 1, 1});
+    Save("menu_ico2_profil.tga", farmer);
+    Canvas money(64, 64);
+    money.Halo(Circle({32, 32}, 26), 3, 0.6);
+    money.Fill(Ring({32, 32}, 20, 26), {1, 1, 1});
+    money.Fill(Union(Box({29, 14}, {35, 50}, 2), Box({22, 22}, {42, 28}, 3)), {1, 1, 1});
+    money.Fill(Box({22, 36}, {42, 42}, 3), {1, 1, 1});
+    Save("menu_ico2_kasa.tga", money);
+    const char* names[] = {"menu_ico2_easy.tga", "menu_ico2_normal.tga", "menu_ico2_hard.tga"};
+    for (int n = 1; n <= 3; ++n) {
+        Canvas c(64, 64);
+        Shape ears = Box({0, 0}, {0, 0}, 0);
+        for (int i = 0; i < n; ++i) {
+            const double x = 32 + (i - (n - 1) / 2.0) * 16;
+            ears = Union(ears, Union(Capsule({x, 60}, {x, 30}, 2), Capsule({x, 30}, {x, 8}, 6)));
+        }
+        c.Halo(ears, 3, 0.6);
+        c.Fill(ears, {1, 1, 1});
+        Save(names[n - 1], c);
+    }
+}
+
 // The winner's tyre over the podium: a black tyre with its tread, a golden rim.
 void Tyre() {
     Canvas c(128, 128);
@@ -157,6 +185,7 @@ int main(int argc, char** argv) {
     Medals();
     Slider();
     Icons();
+    ProfileIcons();
     Tyre();
     if (!g_ok) std::fprintf(stderr, "make_menu_pictures: cannot write into %s\n", argv[1]);
     return g_ok ? 0 : 1;

@@ -30,6 +30,7 @@ struct Loading {
 
 constexpr Loading kPictures[] = {
     {"hud_loading.tga", {0.55, 0.62, 0.25}, {0.40, 0.45, 0.18}},
+    {"hud_level_loading.tga", {0.50, 0.60, 0.26}, {0.36, 0.44, 0.17}},
     {"hud_level_loading_belowanie.tga", {0.85, 0.75, 0.40}, {0.70, 0.60, 0.30}},
     {"hud_level_loading_dozsypu.tga", {0.90, 0.72, 0.30}, {0.75, 0.55, 0.20}},
     {"hud_level_loading_bale.tga", {0.88, 0.80, 0.50}, {0.72, 0.64, 0.38}},

@@ -781,7 +781,7 @@ zpos -12.000000
 rotation_angles 0.000000 -35.000000 0.000000
 flags 13
 
-mesh prefabs\tractor\body_nocenter.x
+mesh prefabs\tractor\tractor001_nocenter.x
 name maszyna_traktor
 xpos 45.000000
 ypos 0.930000
@@ -789,7 +789,7 @@ zpos -30.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 13
 
-mesh prefabs\tractor\body_nocenter.x
+mesh prefabs\tractor\tractor001_nocenter.x
 name maszyna_podworze
 xpos 72.000000
 ypos 0.930000

@@ -108,7 +108,7 @@ TEST_F(DemoMachinesTest, TheTractorSettlesOnItsWheelsAndTowsTheTrailer) {
     EObjectSlot* ground = AddObject("prefabs\\ground\\field.x", {});
     g_Physics.CreateStaticTriMeshes();
     ASSERT_NE(ground->m_pPhysicsBody, nullptr);
-    EObjectSlot* tractor = Machine("prefabs\\tractor\\body_nocenter.x", {0, 0.3f, 0});
+    EObjectSlot* tractor = Machine("prefabs\\tractor\\tractor001_nocenter.x", {0, 0.3f, 0});
     // The drawbar (1.5 long) reaches from the trailer's socket, 2.1 ahead of it, to the tractor's
     // hook 1.5 behind the tractor.
     EObjectSlot* trailer = Machine("prefabs\\trailer\\trailer_nocenter.x", {0, 0.3f, -5.1f});
@@ -156,7 +156,7 @@ TEST_F(DemoMachinesTest, TheImplementsCoupleToTheTractorAndTheGrainTrailerFollow
     std::vector<std::pair<EObjectSlot*, EObjectSlot*>> pairs;
     float x = -60;
     for (const Case& c : cases) {
-        EObjectSlot* tractor = Machine("prefabs\\tractor\\body_nocenter.x", {x, 0.3f, 0});
+        EObjectSlot* tractor = Machine("prefabs\\tractor\\tractor001_nocenter.x", {x, 0.3f, 0});
         EObjectSlot* implement = Machine(c.model, {x, 0.3f + c.lift, -4});
         g_Physics.CoupleImplement(tractor, implement);
         EXPECT_EQ(implement->m_hTruck->m_pPartner, tractor) << c.model;
@@ -252,7 +252,7 @@ TEST_F(DemoMachinesTest, ThePlayersMachineFollowsItsRecordAndAnUnknownTypeFallsB
         uint32_t type;
         const char* model;
         bool warned;
-    } cases[] = {{1, "prefabs\\tractor\\body_nocenter.x", false}, {4, "prefabs\\combine\\body_nocenter.x", false},
+    } cases[] = {{1, "prefabs\\tractor\\tractor001_nocenter.x", false}, {4, "prefabs\\combine\\body_nocenter.x", false},
                  {13, "prefabs\\racer\\body_nocenter.x", true},
                  {0xFFFFFFFFu, "prefabs\\racer\\body_nocenter.x", true}};
     for (const Case& c : cases) {

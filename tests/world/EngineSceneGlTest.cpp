@@ -99,7 +99,7 @@ TEST_F(EngineSceneGl, TheSunLightsTheDemoModelsAndTheHouseShadowsTheGround) {
     Place("prefabs\\ground\\field.x", {0, 0, 0}, {0.1f, 1, 0.1f});
     // The house is centred on its box, 5.3 high; the tractor keeps its origin on the ground.
     Place("prefabs\\buildings\\house.x", {0, 2.65f, 0}, {0.01f, 0.01f, 0.01f});
-    Place("prefabs\\tractor\\body_nocenter.x", {-6, 0, -8}, {1, 1, 1});
+    Place("prefabs\\tractor\\tractor001_nocenter.x", {-6, 0, -8}, {1, 1, 1});
     g_Sky.SetAmbientLight(0x00505050u, 0);
     g_Sky.SetSkyLightColour(0x00FFFFFFu);
     g_Sky.SetSkyLightDirection(1.0f, -1.2f, 0.0f);

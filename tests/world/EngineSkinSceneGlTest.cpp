@@ -121,7 +121,7 @@ protected:
 };
 
 TEST_F(EngineSkinSceneGl, TheDriverSitsInTheTractorAndTheSkinnedPassDrawsHim) {
-    EObjectSlot* tractor = Add(OT_MESH, "prefabs\\tractor\\body_nocenter.x", {});
+    EObjectSlot* tractor = Add(OT_MESH, "prefabs\\tractor\\tractor001_nocenter.x", {});
     ASSERT_NE(tractor, nullptr);
     g_Camera.SetFarZ(100.0f);
     g_Camera.SetPosition(m_eye);

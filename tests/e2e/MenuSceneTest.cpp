@@ -1,0 +1,165 @@
+// The menu's 3-D scene, headless on the GL backend at 800 x 600: a new farmer reaches the shop, the
+// farmyard stands lit behind the pages with the offered tractor on its spot and the profile bar in
+// the corner, the next offer replaces the machine on the spot, and the one bought is saved in the
+// profile. Without the scene's ground the menu works on, with nothing placed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "DemoRun.h"
+#include "MenuScript.h"
+#include "Screenshot.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using test::Colour;
+using test::Picture;
+
+constexpr int kIntroStop = 240;
+constexpr uint32_t kProfileBar = 0xD9D5BF;
+
+int32_t IntAt(const std::string& bytes, size_t offset) {
+    int32_t value = 0;
+    if (offset + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+// The shop offers a second tractor from the start: the race tractor's class is opened in this copy.
+void OpenRaceTractorClass(const fs::path& game) {
+    const fs::path racer = game / "scripts" / "vehicles" / "racer.txt";
+    std::string text = test::ReadWholeFile(racer);
+    const size_t at = text.find("klasa 1");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 7, "klasa 0");
+    test::WriteWholeFile(racer, text);
+}
+
+// A new farmer "FARMER" on normal difficulty reaches the shop; then the shop's offer, the next
+// offer and the garage after buying it are photographed (screenshots 0, 1 and 2).
+std::string ShopScript() {
+    test::MenuScript s;
+    s.Key(kIntroStop, "Escape");
+    s.StartAt(kIntroStop);
+    s.Click(40, 180, 574);
+    for (int i = 0; i < 6; ++i) s.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
+    s.Key(90, "Return");
+    s.Click(110, 180, 222);
+    s.Click(130, 720, 222);
+    s.Click(170, 512, 390);
+    // The camera settles on its socket over a few seconds; the cursor rests in the middle.
+    s.Add(200, "mousemove -20000 -20000");
+    s.Add(202, "mousemove 393 314");
+    s.Shot(560);
+    s.Click(580, 712, 590);
+    s.Shot(620);
+    s.Click(640, 512, 650);
+    s.Shot(680);
+    s.Add(700, "close");
+    return s.Text();
+}
+
+// The share of the picture's pixels whose green leads red and blue: grass, leaves and needles.
+double GreenShare(const Picture& p) {
+    int green = 0;
+    for (int y = 0; y < p.Height(); ++y)
+        for (int x = 0; x < p.Width(); ++x) {
+            const Colour c = p.At(x, y);
+            green += c[1] > c[0] + 10 && c[1] > c[2] + 10 ? 1 : 0;
+        }
+    return double(green) / (p.Width() * p.Height());
+}
+
+double MeanBrightness(const Picture& p, int left, int top, int right, int bottom) {
+    double sum = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const Colour c = p.At(x, y);
+            sum += (c[0] + c[1] + c[2]) / 3;
+        }
+    return sum / ((right - left) * (bottom - top));
+}
+
+// Pixels of the rectangle that differ clearly between two pictures.
+int Changed(const Picture& a, const Picture& b, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const Colour p = a.At(x, y), q = b.At(x, y);
+            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60 ? 1 : 0;
+        }
+    return n;
+}
+
+Picture Shot(const fs::path& game, int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "qv_screen%04d.bmp", n);
+    return Picture(test::ReadWholeFile(game / name));
+}
+
+TEST(MenuScene, TheShopShowsItsTractorInTheFarmyardAndTheOneBoughtIsSaved) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyShippedGameTo(game);
+    OpenRaceTractorClass(game);
+    test::WriteWholeFile(game / "input.txt", ShopScript());
+
+    const test::ProgramRun run = test::RunScripted(game, root.path());
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    for (const char* line : {"Stworzono tlo prefabs\\menu\\teren_de_nocenter.x", "Stworzono drzewa ",
+                             "LoadHObjects() time: ", "LoadCars() time: "})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(log.find("Nie ma socketa wiatrak00"), std::string::npos);
+    EXPECT_EQ(log.find("Nie ma prefabs"), std::string::npos);
+
+    const Picture offer = Shot(game, 0), next = Shot(game, 1), garage = Shot(game, 2);
+    ASSERT_EQ(offer.Width(), 800);
+    ASSERT_EQ(next.Width(), 800);
+    ASSERT_EQ(garage.Width(), 800);
+    // A lit farmyard: grass and trees beyond the gravel yard, and not dark.
+    EXPECT_GT(GreenShare(offer), 0.04);
+    EXPECT_GT(MeanBrightness(offer, 0, 0, 800, 600), 60);
+    // The profile bar: the name, the difficulty and the money beside their icons.
+    for (double top : {16.0, 46.0, 76.0})
+        EXPECT_GT(test::CountNear(offer, 30, top, 200, top + 24, kProfileBar), 15) << "profile bar row " << top;
+    // The next offer stands on the spot in the middle of the picture instead of the first.
+    EXPECT_GT(Changed(offer, next, 250, 220, 550, 450), 2000);
+
+    // The profile: the machine bought (the second offer) is owned and selected, its price paid.
+    const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
+    ASSERT_EQ(profile.size(), 57764u);
+    const int32_t selected = IntAt(profile, 4 + 56436);
+    ASSERT_GE(selected, 0);
+    ASSERT_LT(selected, 64);
+    EXPECT_EQ(profile[4 + 56372 + selected], 1);
+    EXPECT_EQ(IntAt(profile, 1068), 1000);
+    EXPECT_EQ(IntAt(profile, 4 + 57736), 1);
+}
+
+TEST(MenuScene, WithoutItsGroundTheMenuPlacesNothingAndStillSellsTheTractor) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyShippedGameTo(game);
+    fs::remove(game / "prefabs" / "menu" / "teren_de_nocenter.x");
+    test::WriteWholeFile(game / "input.txt", ShopScript());
+
+    const test::ProgramRun run = test::RunScripted(game, root.path());
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    EXPECT_EQ(log.find("Stworzono tlo"), std::string::npos);
+    EXPECT_NE(log.find("Stworzono obiekty "), std::string::npos);
+    const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
+    ASSERT_EQ(profile.size(), 57764u);
+    EXPECT_EQ(IntAt(profile, 1068), 1000);
+    EXPECT_EQ(IntAt(profile, 4 + 57736), 1);
+}
+
+}  // namespace

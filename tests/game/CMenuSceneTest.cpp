@@ -1,0 +1,129 @@
+// The menu's scene where its data fails it: without the scene's ground nothing that stands on the
+// ground's sockets is placed and the camera stays where it was; a main page whose machine has no
+// showcase object does not write the profile every frame; and the full-screen picture's crop.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/EMouse.h"
+#include "core/ESettings.h"
+#include "game/CMenu.h"
+#include "game/CProfileMgr.h"
+#include "support/ConsoleLogTest.h"
+#include "vehicles/Physics.h"
+#include "world/ECamera.h"
+#include "world/EEngine.h"
+
+namespace {
+
+class CMenuSceneTest : public test::ConsoleLogTest {
+protected:
+    void SetUp() override {
+        ConsoleLogTest::SetUp();
+        test::ResetGlobal(g_Menu);
+        test::ResetGlobal(g_ProfileMgr);
+        test::ResetGlobal(g_Mouse);
+        test::ResetGlobal(g_Engine);
+        g_Settings.SetScreenSize(1024, 768);
+        // One drivable tractor in slot 0; the scene's models are not in the start directory.
+        g_Physics.m_uVehicleCount = 1;
+        VehicleType& v = g_Physics.m_Vehicles[0];
+        v.Reset();
+        std::strcpy(v.m_szName, "Field");
+        std::strcpy(v.m_szPrefab, "prefabs\\tractor\\missing_nocenter.x");
+        v.m_bTraktor = v.m_bPlayerCanDrive = 1;
+        g_Menu.m_bActive = 1;
+        g_Menu.m_bSceneMode = 1;
+    }
+    void TearDown() override {
+        g_Physics.m_Vehicles[0].Reset();
+        g_Physics.m_uVehicleCount = 0;
+        test::ResetGlobal(g_Menu);
+        test::ResetGlobal(g_ProfileMgr);
+        test::ResetGlobal(g_Engine);
+        ConsoleLogTest::TearDown();
+    }
+    static void Farmer(int32_t selected) {
+        g_ProfileMgr.ResetProfile(0);
+        ProfileRecord& p = g_ProfileMgr.m_Profiles[0];
+        p.m_bUsed = 1;
+        std::strcpy(p.m_szName, "FARMER");
+        p.m_iDifficulty = 1;
+        p.m_bOwned[0] = 1;
+        p.m_iSelectedMachine = selected;
+        g_ProfileMgr.SaveProfile(0);
+        g_ProfileMgr.SelectProfile(0);
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            g_Engine.m_fFrameTime = 1.0f / 60;
+            g_Menu.Update();
+            g_Menu.PrepareSceneRender();
+        }
+    }
+    bool Logged(const std::string& text) const {
+        for (const std::string& line : ConsoleLines())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(CMenuSceneTest, WithoutTheGroundNothingIsPlacedAndTheCameraStays) {
+    Farmer(0);
+    g_Camera.SetPosition(DV{1, 2, 3});
+    g_Menu.LoadCars();
+    g_Menu.ShowPage(42);
+    const float effectTimer = g_Menu.m_fEffectTimer = 10.0f;
+    Frames(30);
+
+    EXPECT_EQ(g_Menu.m_pTerrain, nullptr);
+    EXPECT_TRUE(Logged("Stworzono obiekty prefabs\\menu\\obiekty_de_nocenter.x"));
+    EXPECT_FALSE(Logged("Stworzono tlo"));
+    // The windmills are not looked for on a ground that is not there.
+    EXPECT_FALSE(Logged("Nie ma socketa wiatrak00"));
+    EXPECT_FALSE(Logged("Stworzono drzewa"));
+    EXPECT_EQ(g_Camera.m_vPosition.x, 1.0f);
+    EXPECT_EQ(g_Camera.m_vPosition.y, 2.0f);
+    EXPECT_EQ(g_Camera.m_vPosition.z, 3.0f);
+    // No smoke is started at a socket of no ground.
+    EXPECT_EQ(g_Menu.m_fEffectTimer, effectTimer);
+    // The missing showcase prefab is named, and its slot stays empty.
+    EXPECT_TRUE(Logged("Nie ma prefabs\\tractor\\missing_nocenter.x"));
+    EXPECT_EQ(g_Menu.m_pShowcase[0], nullptr);
+    // The next page finds the scenery loaded: nothing is made twice.
+    g_Menu.ShowPage(40);
+    int buildings = 0;
+    for (const std::string& line : ConsoleLines()) buildings += line.find("Stworzono obiekty") != std::string::npos;
+    EXPECT_EQ(buildings, 1);
+}
+
+TEST_F(CMenuSceneTest, AMainPageWithoutItsShowcaseMachineWritesTheProfileAtMostOnce) {
+    for (int32_t selected : {0, -1}) {
+        SCOPED_TRACE(selected);
+        Farmer(selected);
+        g_Menu.ShowPage(10);
+        Frames(1);
+        EXPECT_EQ(g_ProfileMgr.m_Profiles[0].m_iSelectedMachine, 0);
+        // Every later frame finds the same machine without a showcase object: nothing is written.
+        ASSERT_TRUE(Exists("save\\0.prf"));
+        std::filesystem::remove(Path("save\\0.prf"));
+        Frames(60);
+        EXPECT_FALSE(Exists("save\\0.prf"));
+    }
+}
+
+TEST(CMenuMapRange, TheLoadingPictureIsCroppedToTheScreensAspect) {
+    const float wide = 16.0f / 9.0f;
+    struct {
+        float aspect, u0, u1;
+    } cases[] = {{4.0f / 3.0f, 0.125f, 0.875f}, {16.0f / 10.0f, 0.05f, 0.95f}, {wide, 0.0f, 1.0f}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(CMenu::MapRange(c.aspect, 1.0f, 0.21875f, wide, 0.0f), c.u0, 1e-5f) << c.aspect;
+        EXPECT_NEAR(CMenu::MapRange(c.aspect, 1.0f, 0.78125f, wide, 1.0f), c.u1, 1e-5f) << c.aspect;
+    }
+    // A range of no width maps to 0 rather than dividing by it.
+    EXPECT_EQ(CMenu::MapRange(2.0f, 1.0f, 5.0f, 1.0f, 7.0f), 0.0f);
+}
+
+}  // namespace

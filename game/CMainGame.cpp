@@ -77,7 +77,8 @@ void OpenMainMenu() { Menu::LoadResources(10, true); }
 }  // namespace
 
 CMainGame::CMainGame()
-    : m_bRunning(0), m_uFrameCounter(0), m_bKeyInputEnabled(1), m_bGameOption1(0), m_fGameOptionValue1(0.5f),
+    : m_uGrassGenRoute(1), m_uGrassGenRuns(0), m_bRunParams(0), m_hAnimDrop(nullptr), m_fRunParamsTimer(0),
+      m_iAnimDropFrames(0), m_bRunning(0), m_uFrameCounter(0), m_bKeyInputEnabled(1), m_bGameOption1(0), m_fGameOptionValue1(0.5f),
       m_fGameOptionValue2(0.5f), m_bGameOption2(0), m_fGameOptionLevel(0), m_dFrameTime(0), m_szMusicFile{},
       m_bEndGame(0), m_bEndMusicStarted(0), m_fEndGameTimer(0), m_fEndPictureX(0), m_fEndPictureY(0),
       m_fEndPictureWidth(0), m_fEndPictureHeight(0) {
@@ -125,6 +126,10 @@ void CMainGame::Update() {
         return;
     }
     m_dFrameTime = g_Engine.m_fFrameTime;
+    if (m_bRunParams) {
+        RunParamsUpdate();
+        return;
+    }
     if (g_Menu.m_bActive) {
         g_Menu.Update();
         g_Camera.Update(false);
@@ -135,6 +140,7 @@ void CMainGame::Update() {
         UpdateEndGame();
         return;
     }
+    UpdateCows();
     if (g_CutsceneMgr.m_pActiveScene) {
         g_CutsceneMgr.Update();
         g_SoundMgr.Update();
@@ -178,6 +184,7 @@ void CMainGame::LoadResources() {
     m_uFrameCounter = 0;
     g_HudPanel.Load();
     g_ProfileMgr.ClearPopup();
+    PreloadResources();
     m_bEndGame = 0;
 }
 
@@ -231,10 +238,13 @@ void CMainGame::StartLevel() {
     switch (m_uFrameCounter) {
         case kCreateMachineFrame:
             g_Console.Print("SprawdzLicznik 100");
+            WipeOutAroundMarker();
+            g_Console.Print("Po WipeOut");
             if (g_Settings.m_bGameMode) TworzPostacGraczaIntro();
             else TworzPostacGracza();
             g_Console.Print("Po TworzPostacGracza");
             DeleteSelfDeleteObjects();
+            g_Console.Print("Po DeleteSelfDeleteObjects");
             // The world's meshes are all loaded by now: a repair run rewrites their cached copies.
             if (g_Settings.m_bRepairMultiData) g_MeshMgr.SaveAllOpts();
             g_Console.Print("Koniec SprawdzLicznik 100");
@@ -275,7 +285,7 @@ void CMainGame::Stop() {
 }
 
 void CMainGame::Render() {
-    if (!m_bRunning || m_bEndGame) return;
+    if (!m_bRunning || g_Engine.m_bQuit || m_bEndGame) return;
     if (g_Player.m_bFadeStarted) {
         g_Player.RenderFade();
         return;

@@ -152,6 +152,21 @@ TEST_F(CMainGameDevToolsTest, RunParamsPutsTheCameraInTheEyesAndRecordsTheFrame)
     EXPECT_EQ(ReadLines("RunParams.cpp").at(4), "  {0.000000f, 0.000000f, 0.000000f},");
 }
 
+// The 128th frame fills the record: it is said, and the file holds every frame and no more.
+TEST_F(CMainGameDevToolsTest, RunParamsStopsWhenItsRecordIsFull) {
+    AddRunner(DV{});
+    g_MainGame.RunParamsStart();
+    g_MainGame.m_iAnimDropFrames = CMainGame::kRunParamsFrames - 1;
+    g_Engine.m_fFrameTime = 0.01f;
+    g_MainGame.Update();
+    EXPECT_EQ(g_MainGame.m_iAnimDropFrames, CMainGame::kRunParamsFrames);
+    EXPECT_TRUE(Logged("m_iAnimDropFrames>127"));
+    EXPECT_EQ(g_MainGame.m_bRunParams, 0);
+    const std::vector<std::string> lines = ReadLines("RunParams.cpp");
+    EXPECT_EQ(lines.at(2), "int g_iRunParamsPos=128;");
+    EXPECT_EQ(lines.size(), 2u * CMainGame::kRunParamsFrames + 8u);
+}
+
 // A recorder whose object the world took away writes what it holds and stops.
 TEST_F(CMainGameDevToolsTest, RunParamsEndsWhenItsObjectIsGone) {
     EObjectSlot* runner = AddRunner(DV{});

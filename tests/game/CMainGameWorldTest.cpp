@@ -2,10 +2,14 @@
 // sounds and meshes loaded ahead of the level.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "audio/CSoundCache.h"
+#include "core/FrameFacts.h"
+#include "mesh/ESkinMesh.h"
+#include "mesh/ESkinMeshMgr.h"
 #include "game/CMainGame.h"
 #include "tools/SoundSynth.h"
 #include "world/EngineFixture.h"
@@ -77,6 +81,51 @@ TEST_F(CMainGameWorldTest, AWorldWithoutTheMarkerKeepsEverything) {
 TEST_F(CMainGameWorldTest, WipeOutOfAnEmptyTableCountsNone) {
     g_MainGame.WipeOut(DV{}, 0);
     EXPECT_TRUE(Logged("Wiped out objects: 0"));
+}
+
+// An idle cow that is shown picks one of its five idle moves; a cow still moving, a hidden one and
+// any other character are left alone.
+TEST_F(CMainGameWorldTest, IdleCowsPickAnotherIdleMove) {
+    namespace fs = std::filesystem;
+    const fs::path clips = m_dir.path() / "models" / "common";
+    fs::copy(fs::path(FURROW_GAME_DIR) / "models", m_dir.path() / "models", fs::copy_options::recursive);
+    for (const char* idle : {"stoi1", "stoi2", "stoi3", "stoi4", "stoi5"})
+        fs::copy_file(clips / "wave.bin", clips / (std::string(idle) + ".bin"));
+    test::ResetGlobal(g_SkinMeshMgr);
+    g_SkinMeshMgr.Init();
+    struct Character {
+        const char* name;
+        bool shown, finished;
+        bool picks;
+    };
+    const Character characters[] = {{"Krowa1", true, true, true},
+                                    {"krowa2", true, false, false},
+                                    {"krowa3", false, true, false},
+                                    {"driver", true, true, false}};
+    std::vector<EObjectSlot*> objects;
+    for (const Character& c : characters) {
+        const DV at{};
+        EObjectSlot* o = g_Engine.CreateObject(OT_SKINMESH, "models\\postacie\\kierowcy\\english\\english.x",
+                                               kDefaultObjectFlags, 0, &at, nullptr);
+        ASSERT_NE(o, nullptr);
+        std::snprintf(o->m_szName, sizeof o->m_szName, "%s", c.name);
+        if (!c.shown) g_Engine.SetObjectFlags(o, 0, FLAG_VISIBLE);
+        g_Engine.SetObjectAnimation(o, "wave", false, 0.0f);
+        objects.push_back(o);
+    }
+    g_FrameFacts.frameTime = 0.1f;
+    for (int frame = 0; frame < 600 && !g_Engine.IsObjectAnimationFinished(objects[0]); ++frame)
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (characters[i].finished) objects[i]->SkinMesh()->UpdateAnimation();
+    ASSERT_TRUE(g_Engine.IsObjectAnimationFinished(objects[0]));
+    g_MainGame.UpdateCows();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const std::string animation = objects[i]->m_szAnimation;
+        EXPECT_EQ(animation.rfind("stoi", 0) == 0, characters[i].picks) << characters[i].name << " " << animation;
+    }
+    for (EObjectSlot* o : objects) g_Engine.DeleteObject(o);
+    test::ResetGlobal(g_SkinMeshMgr);
+    g_FrameFacts = FrameFacts{};
 }
 
 // The weapon sounds load from their folder, and from folders the pattern also names; a missing

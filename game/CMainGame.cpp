@@ -77,8 +77,7 @@ void OpenMainMenu() { Menu::LoadResources(10, true); }
 }  // namespace
 
 CMainGame::CMainGame()
-    : m_uGrassGenRoute(1), m_uGrassGenRuns(0), m_bRunParams(0), m_hAnimDrop(nullptr), m_fRunParamsTimer(0),
-      m_iAnimDropFrames(0), m_bRunning(0), m_uFrameCounter(0), m_bKeyInputEnabled(1), m_bGameOption1(0), m_fGameOptionValue1(0.5f),
+    : m_bRunning(0), m_uFrameCounter(0), m_bKeyInputEnabled(1), m_bGameOption1(0), m_fGameOptionValue1(0.5f),
       m_fGameOptionValue2(0.5f), m_bGameOption2(0), m_fGameOptionLevel(0), m_dFrameTime(0), m_szMusicFile{},
       m_bEndGame(0), m_bEndMusicStarted(0), m_fEndGameTimer(0), m_fEndPictureX(0), m_fEndPictureY(0),
       m_fEndPictureWidth(0), m_fEndPictureHeight(0) {

@@ -79,12 +79,12 @@ public:
     void RunParamsWrite();
     void GrassGenNextLevel();
 
-    uint32_t m_uGrassGenRoute;
-    uint32_t m_uGrassGenRuns;
-    uint8_t m_bRunParams;
-    EObjectSlot* m_hAnimDrop;
-    float m_fRunParamsTimer;
-    int32_t m_iAnimDropFrames;
+    uint32_t m_uGrassGenRoute = 1;
+    uint32_t m_uGrassGenRuns = 0;
+    uint8_t m_bRunParams = 0;
+    EObjectSlot* m_hAnimDrop = nullptr;
+    float m_fRunParamsTimer = 0;
+    int32_t m_iAnimDropFrames = 0;
     DV m_vRunParamsPos[kRunParamsFrames];
     DV m_vRunParamsDir[kRunParamsFrames];
 

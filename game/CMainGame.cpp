@@ -125,6 +125,10 @@ void CMainGame::Update() {
         return;
     }
     m_dFrameTime = g_Engine.m_fFrameTime;
+    if (m_bRunParams) {
+        RunParamsUpdate();
+        return;
+    }
     if (g_Menu.m_bActive) {
         g_Menu.Update();
         g_Camera.Update(false);
@@ -135,6 +139,7 @@ void CMainGame::Update() {
         UpdateEndGame();
         return;
     }
+    UpdateCows();
     if (g_CutsceneMgr.m_pActiveScene) {
         g_CutsceneMgr.Update();
         g_SoundMgr.Update();
@@ -178,6 +183,7 @@ void CMainGame::LoadResources() {
     m_uFrameCounter = 0;
     g_HudPanel.Load();
     g_ProfileMgr.ClearPopup();
+    PreloadResources();
     m_bEndGame = 0;
 }
 
@@ -231,10 +237,13 @@ void CMainGame::StartLevel() {
     switch (m_uFrameCounter) {
         case kCreateMachineFrame:
             g_Console.Print("SprawdzLicznik 100");
+            WipeOutAroundMarker();
+            g_Console.Print("Po WipeOut");
             if (g_Settings.m_bGameMode) TworzPostacGraczaIntro();
             else TworzPostacGracza();
             g_Console.Print("Po TworzPostacGracza");
             DeleteSelfDeleteObjects();
+            g_Console.Print("Po DeleteSelfDeleteObjects");
             // The world's meshes are all loaded by now: a repair run rewrites their cached copies.
             if (g_Settings.m_bRepairMultiData) g_MeshMgr.SaveAllOpts();
             g_Console.Print("Koniec SprawdzLicznik 100");
@@ -275,7 +284,7 @@ void CMainGame::Stop() {
 }
 
 void CMainGame::Render() {
-    if (!m_bRunning || m_bEndGame) return;
+    if (!m_bRunning || g_Engine.m_bQuit || m_bEndGame) return;
     if (g_Player.m_bFadeStarted) {
         g_Player.RenderFade();
         return;

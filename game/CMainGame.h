@@ -4,11 +4,16 @@
 // game update, the game's 2-D layer, the per-world resources, the music and the end of the game.
 #include <cstdint>
 
+#include "core/DV.h"
 #include "render/ESurface.h"
+
+class EObjectSlot;
 
 class CMainGame {
 public:
     static constexpr int kMusicNameSize = 256;
+    // Frames the eye-path recorder keeps.
+    static constexpr int kRunParamsFrames = 128;
     static constexpr int kCreditsLines = 256;
     static constexpr int kCreditsLineSize = 256;
 
@@ -56,6 +61,33 @@ public:
     void BuildCredits();
     void AddCreditsLine(const char* text);
 
+    // The objects of the world around the level: at frame 100 every machine, loose body and small
+    // tree at least the radius from the centre goes (the "wipeout" marker gives both), and the
+    // cows that stand idle pick another idle move.
+    void WipeOut(const DV& centre, float radius);
+    void WipeOutAroundMarker();
+    void UpdateCows();
+    // The weapon sounds and the loose-body meshes are loaded ahead of the level.
+    void PreloadResources();
+    void PreloadDirectory(const char* pattern);
+
+    // Developer tools, nothing in the game starts them. The recorder follows the eye socket of
+    // the object "b1" through its run and writes the path as "RunParams.cpp"; the unattended run
+    // starts route after route so that each world places and stores its grass.
+    void RunParamsStart();
+    void RunParamsUpdate();
+    void RunParamsWrite();
+    void GrassGenNextLevel();
+
+    uint32_t m_uGrassGenRoute = 1;
+    uint32_t m_uGrassGenRuns = 0;
+    uint8_t m_bRunParams = 0;
+    EObjectSlot* m_hAnimDrop = nullptr;
+    float m_fRunParamsTimer = 0;
+    int32_t m_iAnimDropFrames = 0;
+    DV m_vRunParamsPos[kRunParamsFrames];
+    DV m_vRunParamsDir[kRunParamsFrames];
+
     uint8_t m_bRunning;
     uint32_t m_uFrameCounter;
     uint8_t m_bKeyInputEnabled;
@@ -92,3 +124,9 @@ extern char g_szCredits[CMainGame::kCreditsLines][CMainGame::kCreditsLineSize];
 extern uint32_t g_uCreditsCount;
 
 extern CMainGame g_MainGame;
+
+// Developer functions without a caller in the game. A mesh socket file rewritten with every
+// socket's place scaled by 1/64 (false when a file cannot be opened), and the signed angle from
+// one direction to another seen from above (radians, -pi/2..pi/2; 0 for a vertical direction).
+bool ScaleSocketFile(const char* input, const char* output);
+float SignedAngleXZ(const DV& from, const DV& to);

@@ -252,6 +252,7 @@ void CPlayer::PlaceAtStartPoint(bool atStart) {
         orientation = EOrientation::EOrientationFromDirection(&direction);
         const DV up{0, 1, 0};
         if (atStart) orientation.RotateAxis(&up, kQuarterTurn);
+        if (atStart) m_fFlyYaw = std::atan2(direction.x, direction.z);
     }
     g_Physics.UnreleaseTruckControls(m_pVehicle);
     g_Engine.SetObjectPosition(m_pVehicle, position, false);

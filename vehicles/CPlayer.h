@@ -68,6 +68,9 @@ public:
     void UpdateCockpitCamera();
     void UpdateChaseCamera();
     void UpdateFieldOfView();
+    // The developer's free-fly camera (console variable "mucha"): the keys fly it, the mouse
+    // turns it, the fire key throws a marker ahead.
+    void UpdateFreeFly();
 
     // Empty hooks of the main game's render.
     void Render() {}
@@ -230,6 +233,10 @@ public:
     float m_fCameraYaw = 0;
     float m_fCameraPitch = 0;
     float m_fMouseIdle = 0;
+    // The free-fly camera's turn and tilt, and the markers it has thrown.
+    float m_fFlyYaw = 0;
+    float m_fFlyPitch = 0;
+    int32_t m_iFireCount = 0;
     uint8_t m_bCameraSnap = 0;
     float m_fZoom = 0;
     float m_fSmoothZoom = 0;
@@ -300,6 +307,7 @@ private:
     void ShakeImplement(float dt);
     void BrakeGrainTrailer();
     float m_fShakeTimer = 0;
+    void ThrowMarker(const EOrientation& look);
 
     uint8_t m_bKeyWasDown[64] = {};
     // Edge of a command: true on the frame it goes down.

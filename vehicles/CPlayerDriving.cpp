@@ -12,6 +12,7 @@
 #include "core/EConsole.h"
 #include "core/EInput.h"
 #include "core/EProfiler.h"
+#include "core/ESettings.h"
 #include "core/NumericHelpers.h"
 #include "platform/os/Random.h"
 #include "render/EFXMgr.h"
@@ -122,7 +123,8 @@ void CPlayer::Update() {
     }
     if (m_bRunFinished) return;
     g_Profiler.Begin(kSectionInput);
-    if (g_CoreHooks.gameKeyInputEnabled()) ReadInput();
+    if (g_Settings.m_bMucha) UpdateFreeFly();
+    else if (g_CoreHooks.gameKeyInputEnabled()) ReadInput();
     g_Profiler.End(kSectionInput);
     g_Profiler.Begin(kSectionDriving1);
     UpdateZone();
@@ -164,7 +166,7 @@ void CPlayer::Update() {
     ShowInstructions();
     g_Profiler.End(kSectionMarkers);
     g_Profiler.Begin(kSectionCamera);
-    UpdateCamera();
+    if (!g_Settings.m_bMucha) UpdateCamera();
     g_Profiler.End(kSectionCamera);
     g_Profiler.Begin(kSectionOpponents);
     g_RuchMgr.Update();

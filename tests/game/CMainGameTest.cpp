@@ -53,6 +53,12 @@ TEST_F(CMainGameTest, RenderRunsOnlyTheReportsTheirSwitchesSelect) {
     g_MainGame.m_bRunning = 0;
     g_MainGame.Render();
     EXPECT_EQ(ConsoleLines().size(), 1u);
+    // Nor while the program is ending.
+    g_MainGame.m_bRunning = 1;
+    g_Engine.m_bQuit = 1;
+    g_MainGame.Render();
+    g_Engine.m_bQuit = 0;
+    EXPECT_EQ(ConsoleLines().size(), 1u);
 }
 
 // The first frame after a world start is frame 1; the machine is made at frame 100 once per world
@@ -69,6 +75,18 @@ TEST_F(CMainGameTest, EveryWorldStartRunsTheMachineFrameOnce) {
     EXPECT_EQ(Count("SprawdzLicznik 100"), 1);
     Frames(1);
     EXPECT_EQ(Count("SprawdzLicznik 100"), 2);
+}
+
+// The machine frame says each of its steps, in order: the wipe-out, the machine, the clean-up.
+TEST_F(CMainGameTest, TheMachineFrameSaysItsStepsInOrder) {
+    Frames(100);
+    const std::vector<std::string> steps = {"SprawdzLicznik 100",   "Po WipeOut",
+                                            "Po TworzPostacGracza", "Po DeleteSelfDeleteObjects",
+                                            "Koniec SprawdzLicznik 100"};
+    std::vector<std::string> said;
+    for (const std::string& line : ConsoleLines())
+        if (std::find(steps.begin(), steps.end(), line) != steps.end()) said.push_back(line);
+    EXPECT_EQ(said, steps);
 }
 
 // A key during the loading does nothing; from frame 211 on it lets the keys reach the game, and

@@ -7,6 +7,7 @@
 
 #include "PhysicsFixture.h"
 #include "vehicles/CPlayer.h"
+#include "core/CCommandMgr.h"
 #include "core/ESettings.h"
 #include "world/ECamera.h"
 #include "world/EngineCommands.h"
@@ -158,6 +159,43 @@ TEST_F(CPlayerCameraTest, LeavingTheCockpitBringsBackTheConfiguredFieldOfView) {
             EXPECT_FLOAT_EQ(g_Settings.m_fFOV, s.fov) << c.name << ", mode " << s.mode << ", countdown " << s.countdown;
         }
     }
+}
+
+// With "mucha" set the keys fly the camera at the fly speed and leave the machine alone; the fire
+// key throws one numbered marker per press, 2 ahead of the eye.
+TEST_F(CPlayerCameraTest, TheFreeFlyCameraFliesWithTheKeysAndThrowsMarkers) {
+    InitPhysics();
+    WriteFile("prefabs\\special\\marker.x", BoxModel({-0.1f, -0.1f, -0.1f}, {0.1f, 0.1f, 0.1f}));
+    constexpr uint32_t kForwardCode = 60, kRightCode = 61, kFireCode = 62;
+    g_CommandMgr.m_Bindings[3][0] = kForwardCode;
+    g_CommandMgr.m_Bindings[21][0] = kRightCode;
+    g_CommandMgr.m_Bindings[19][0] = kFireCode;
+    g_Settings.m_bMucha = 1;
+    g_Settings.m_fMuchaSpeed = 10.0f;
+    g_Player.m_fFrameTime = 0.5f;
+    g_Camera.SetPosition(DV{0, 5, 0});
+    g_CommandMgr.m_State[kForwardCode] = 1;
+    g_Player.UpdateFreeFly();
+    EXPECT_NEAR(g_Camera.m_vPosition.z, 5.0f, 1e-4);
+    g_CommandMgr.m_State[kForwardCode] = 0;
+    g_CommandMgr.m_State[kRightCode] = 1;
+    g_Player.UpdateFreeFly();
+    EXPECT_NEAR(g_Camera.m_vPosition.x, 5.0f, 1e-4);
+    g_CommandMgr.m_State[kRightCode] = 0;
+    for (int press = 0; press < 2; ++press) {
+        g_CommandMgr.m_State[kFireCode] = 1;
+        g_Player.UpdateFreeFly();
+        g_Player.UpdateFreeFly();  // held: one throw
+        g_CommandMgr.m_State[kFireCode] = 0;
+        g_Player.UpdateFreeFly();
+    }
+    EObjectSlot* first = g_Engine.FindObject("FIRE 0", false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->m_vPosition.z, 7.0f, 1e-3);
+    EXPECT_NE(g_Engine.FindObject("FIRE 1", false), nullptr);
+    EXPECT_EQ(g_Engine.FindObject("FIRE 2", false), nullptr);
+    EXPECT_EQ(ConsoleLinesWith("FIRE!"), 2);
+    g_Settings.m_bMucha = 0;
 }
 
 }  // namespace

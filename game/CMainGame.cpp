@@ -12,10 +12,12 @@
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
 #include "core/StringHelpers.h"
+#include "game/CHens.h"
 #include "game/CHudPanel.h"
 #include "game/CLoadingScreen.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
+#include "game/CSeagullMgr.h"
 #include "game/GameHooks.h"
 #include "mesh/EMeshMgr.h"
 #include "render/EFXMgr.h"
@@ -139,9 +141,11 @@ void CMainGame::Update() {
         UpdateEndGame();
         return;
     }
+    g_SeagullMgr.Update();
     UpdateCows();
     if (g_CutsceneMgr.m_pActiveScene) {
         g_CutsceneMgr.Update();
+        g_Hens.Update();
         g_SoundMgr.Update();
         return;
     }
@@ -152,6 +156,7 @@ void CMainGame::Update() {
             UpdateFieldWork();
             g_GameAI.Update();
         }
+        g_Hens.Update();
         g_FXMgr.Update(false);
         g_ProfileMgr.CheckAchievements();
     }
@@ -180,9 +185,12 @@ void CMainGame::LoadResources() {
     g_MusicPlaylist.Reset();
     g_RoutesMgr.SelectCurrentRoute();
     g_Player.LoadResources();
+    // The route is chosen by now: the hens come only with opponents.
+    g_Hens.Load();
     m_uFrameCounter = 0;
     g_HudPanel.Load();
     g_ProfileMgr.ClearPopup();
+    g_SeagullMgr.Reset();
     PreloadResources();
     m_bEndGame = 0;
 }
@@ -191,8 +199,10 @@ void CMainGame::LoadResources() {
 void CMainGame::ReleaseResources() {
     g_Settings.m_bGameMode = 0;
     g_CutsceneMgr.Release();
+    g_SeagullMgr.Release();
     g_GameAI.ResetVariables();
     PlayMusic(nullptr);
+    g_Hens.Release();
     g_Player.ReleaseResources();
     g_HudPanel.Release();
     g_FXMgr.Release();
@@ -254,6 +264,7 @@ void CMainGame::StartLevel() {
             if (const strai* level = g_GameAI.CurrentLevel(); level && level->m_szMusic[0]) PlayMusic(level->m_szMusic);
             break;
         case kLevelStartFrame:
+            g_SeagullMgr.Load();
             if (g_Engine.m_szStartingWorld[0])
                 if (EObjectSlot* start = g_Engine.FindObject("level_start", false))
                     g_EngineObject.UpdateObjectActions(start, false);

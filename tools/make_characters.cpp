@@ -1,7 +1,8 @@
 // Writes the demo game's characters below the given game directory: the five driver models
 // ("models\postacie\kierowcy\<nation>\<nation>.x") with their idle clip, sockets, collision
 // elements and ragdoll definition ("death" folder), the clips all drivers share in "models\common", the
-// hen ("models\postacie\kura\kura.x") with its clips and collision spheres, and their textures.
+// hen ("models\postacie\kura\kura.x") with its clips and collision spheres, the seagull
+// ("models\postacie\mewa\mewa.x") with its flapping and gliding clips, and their textures.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/os/Files.h"
 #include "tools/CharacterModels.h"
 #include "tools/RagDollModel.h"
+#include "tools/SeagullModel.h"
 
 namespace {
 
@@ -104,6 +106,17 @@ bool HenModel() {
     return ok && Cloth(folder + "kura_feathers.tga", 0.95, 0.92, 0.85) && Cloth(folder + "kura_skin.tga", 0.95, 0.65, 0.10);
 }
 
+bool SeagullModel() {
+    const characters::Model gull = birds::Seagull();
+    const std::string folder = "models\\postacie\\mewa\\";
+    bool ok = WriteText(folder + "mewa.x", gull.XText());
+    for (const characters::NamedClip& c : birds::SeagullClips(gull))
+        ok = ok && WriteClip(folder + "animations\\" + c.name + (c.name == "leci" ? "_DEFAULT.bin" : ".bin"), c.clip);
+    return ok && Cloth(folder + birds::kSeagullTextures[0], 0.96, 0.96, 0.94) &&
+           Cloth(folder + birds::kSeagullTextures[1], 0.62, 0.66, 0.70) &&
+           Cloth(folder + birds::kSeagullTextures[2], 0.95, 0.80, 0.15);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,7 +125,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     plat::SetStartDirectory(argv[1]);
-    const bool ok = Drivers() && HenModel();
+    const bool ok = Drivers() && HenModel() && SeagullModel();
     if (!ok) std::fprintf(stderr, "make_characters: cannot write the characters into %s\n", argv[1]);
     return ok ? 0 : 1;
 }

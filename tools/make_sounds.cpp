@@ -90,6 +90,22 @@ std::vector<float> Hit(float thumpHz, float seconds, Noise& noise) {
     return s;
 }
 
+// A hen's cluck: two quick reedy notes, the second higher, each falling in pitch as it dies away.
+std::vector<float> Cluck(Noise& noise) {
+    std::vector<float> s = Samples(0.32f);
+    float phase = 0.0f;
+    for (size_t i = 0; i < s.size(); ++i) {
+        float t = static_cast<float>(i) / kEffectRate;
+        const bool second = t >= 0.14f;
+        const float local = second ? t - 0.14f : t;
+        const float pitch = (second ? 620.0f : 480.0f) * (1.0f - 0.35f * local / 0.18f);
+        phase += kTau * pitch / kEffectRate;
+        const float envelope = std::min(1.0f, local / 0.01f) * std::exp(-local * 22.0f);
+        s[i] = envelope * (0.45f * std::tanh(3.0f * std::sin(phase)) + 0.12f * noise.Next());
+    }
+    return s;
+}
+
 std::vector<float> Mowing(Noise& noise) {
     std::vector<float> s = Samples(1.0f);
     float smooth = 0.0f;
@@ -152,6 +168,7 @@ int main(int argc, char** argv) {
     // The clunks of a hand-shifted gear.
     effect("zmiana_biegu_04c.wav", Hit(180.0f, 0.12f, noise));
     effect("zmiana_biegu_05c.wav", Hit(150.0f, 0.14f, noise));
+    effect("hen.wav", Cluck(noise));
 
     auto track = [&](const char* name, const std::vector<float>& notes, float noteSeconds, float drone, int rate) {
         std::string ogg = synth::OggVorbis(2, rate, Tune(notes, noteSeconds, drone, rate));

@@ -16,6 +16,7 @@
 #include "game/CLoadingScreen.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
+#include "game/CSpectators.h"
 #include "game/GameHooks.h"
 #include "mesh/EMeshMgr.h"
 #include "render/EFXMgr.h"
@@ -137,6 +138,7 @@ void CMainGame::Update() {
     }
     if (g_CutsceneMgr.m_pActiveScene) {
         g_CutsceneMgr.Update();
+        g_Spectators.Update();
         g_SoundMgr.Update();
         return;
     }
@@ -147,6 +149,7 @@ void CMainGame::Update() {
             UpdateFieldWork();
             g_GameAI.Update();
         }
+        g_Spectators.Update();
         g_FXMgr.Update(false);
         g_ProfileMgr.CheckAchievements();
     }
@@ -178,6 +181,7 @@ void CMainGame::LoadResources() {
     m_uFrameCounter = 0;
     g_HudPanel.Load();
     g_ProfileMgr.ClearPopup();
+    g_Spectators.Load();
     m_bEndGame = 0;
 }
 
@@ -185,6 +189,7 @@ void CMainGame::LoadResources() {
 void CMainGame::ReleaseResources() {
     g_Settings.m_bGameMode = 0;
     g_CutsceneMgr.Release();
+    g_Spectators.Release();
     g_GameAI.ResetVariables();
     PlayMusic(nullptr);
     g_Player.ReleaseResources();

@@ -375,6 +375,8 @@ void InstallCutsceneHooks() {
     h.physicsUpdate = [] { g_Physics.Update(); };
     // The menu opens on its main page.
     h.openMenu = [] { Menu::LoadResources(10, true); };
+    // The cup's outro over the podium ends with the run's result.
+    h.showResult = [] { g_Player.ShowResult(); };
 }
 
 void InstallVehiclesHooks() {

@@ -1076,108 +1076,72 @@ invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_17
-xpos 39.600000
+xpos 16.000000
 ypos 0.000000
-zpos -52.000000
-rotation_angles 0.000000 90.000000 0.000000
+zpos -41.000000
+rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_18
-xpos 50.400000
+xpos 8.000000
 ypos 0.000000
-zpos -52.000000
-rotation_angles 0.000000 -90.000000 0.000000
+zpos -41.000000
+rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_19
-xpos 39.600000
+xpos 0.000000
 ypos 0.000000
-zpos -48.000000
-rotation_angles 0.000000 90.000000 0.000000
+zpos -41.000000
+rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_20
-xpos 50.400000
+xpos -8.000000
 ypos 0.000000
-zpos -48.000000
-rotation_angles 0.000000 -90.000000 0.000000
+zpos -41.000000
+rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_21
-xpos 16.000000
+xpos -16.000000
 ypos 0.000000
-zpos -33.500000
+zpos -41.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_22
-xpos 8.000000
+xpos -24.000000
 ypos 0.000000
-zpos -33.500000
+zpos -41.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_23
-xpos 0.000000
+xpos -32.000000
 ypos 0.000000
-zpos -33.500000
+zpos -41.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_24
-xpos -8.000000
-ypos 0.000000
-zpos -33.500000
-rotation_angles 0.000000 0.000000 0.000000
-flags 268435465
-invisible_in_game 1
-
-mesh prefabs\special\spawn.x
-name kibic_25
-xpos -16.000000
-ypos 0.000000
-zpos -33.500000
-rotation_angles 0.000000 0.000000 0.000000
-flags 268435465
-invisible_in_game 1
-
-mesh prefabs\special\spawn.x
-name kibic_26
-xpos -24.000000
-ypos 0.000000
-zpos -33.500000
-rotation_angles 0.000000 0.000000 0.000000
-flags 268435465
-invisible_in_game 1
-
-mesh prefabs\special\spawn.x
-name kibic_27
-xpos -32.000000
-ypos 0.000000
-zpos -33.500000
-rotation_angles 0.000000 0.000000 0.000000
-flags 268435465
-invisible_in_game 1
-
-mesh prefabs\special\spawn.x
-name kibic_28
 xpos -40.000000
 ypos 0.000000
-zpos -33.500000
+zpos -41.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1191,7 +1155,7 @@ rotation_angles 0.000000 90.000000 0.000000
 flags 13
 
 mesh prefabs\special\spawn.x
-name kibic_29
+name kibic_25
 xpos 55.000000
 ypos 0.000000
 zpos 94.000000
@@ -1209,7 +1173,7 @@ invisible_in_game 1
 scaling_axis 0.010000 0.010000 0.010000
 
 mesh prefabs\special\spawn.x
-name kibic_30
+name kibic_26
 xpos 55.000000
 ypos 0.000000
 zpos 96.000000
@@ -1227,7 +1191,7 @@ invisible_in_game 1
 scaling_axis 0.010000 0.010000 0.010000
 
 mesh prefabs\special\spawn.x
-name kibic_31
+name kibic_27
 xpos 55.000000
 ypos 0.000000
 zpos 92.000000

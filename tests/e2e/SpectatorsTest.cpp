@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The spawn markers of the demo world.
-constexpr int kMarkers = 31;
+constexpr int kMarkers = 27;
 
 // Space ends the start prompt; C twice puts the camera close behind; the machine drives up the
 // road from the countdown's end; pictures at the start and while it passes the crowd.

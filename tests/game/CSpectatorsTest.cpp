@@ -271,14 +271,18 @@ TEST_F(CSpectatorsTest, TheMachineRunningASpectatorDownLosesTheTaskOrGoesBackToT
     }
 }
 
-// The implement's box and the front loader reach further than the machine.
+// The implement's box and the front loader reach further than the machine, but nothing is tested
+// from 18 away.
 TEST_F(CSpectatorsTest, TheImplementAndTheFrontLoaderRunSpectatorsDownToo) {
     Marker({0, 6, 0});
     g_Spectators.Load();
     const DV chest{0, kGroundHeight + 1, 0};
-    Machine(chest + DV{8, 0, 0});
+    Machine(chest + DV{18, 0, 0});
     EObjectSlot* implement = AddMesh("plug", chest + DV{0.5f, -1.5f, 0}, "m\\implement.x");
     g_Player.m_pImplement = implement;
+    g_Spectators.Update();
+    EXPECT_EQ(g_outcome.defeats, 0);
+    g_Player.m_vPosition = chest + DV{17.5f, 0, 0};
     g_Spectators.Update();
     EXPECT_EQ(g_outcome.defeats, 1);
 

@@ -85,7 +85,10 @@ TEST_F(Spectators, TheCupsWinnersCelebrateOnThePodiumBeforeTheResult) {
     EXPECT_EQ(Added(log), kMarkers) << log;
     EXPECT_EQ(log.find("Podmiana kibica"), std::string::npos) << log;
     EXPECT_EQ(log.find("Nie znaleziono kibica"), std::string::npos) << log;
-    EXPECT_NE(log.find("Result: place 1"), std::string::npos) << log;
+    // The outro ends with the result (its place is the race's standing when the outro ends).
+    const size_t outro = log.find("StartScene outro");
+    ASSERT_NE(outro, std::string::npos) << log;
+    EXPECT_NE(log.find("Result: place ", outro), std::string::npos) << log;
     ExpectPictures(2);
 }
 

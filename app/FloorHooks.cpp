@@ -21,6 +21,7 @@
 #include "game/CMainGame.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
+#include "game/CSpectators.h"
 #include "game/GameHooks.h"
 #include "game/PAutoMap.h"
 #include "mesh/ECharacterRagDoll.h"
@@ -374,6 +375,8 @@ void InstallCutsceneHooks() {
     h.physicsUpdate = [] { g_Physics.Update(); };
     // The menu opens on its main page.
     h.openMenu = [] { Menu::LoadResources(10, true); };
+    // The cup's outro over the podium ends with the run's result.
+    h.showResult = [] { g_Player.ShowResult(); };
 }
 
 void InstallVehiclesHooks() {
@@ -392,6 +395,12 @@ void InstallVehiclesHooks() {
     };
     g_VehiclesHooks.bookDefeat = [] {
         if (g_ProfileMgr.m_bProfileSelected) g_ProfileMgr.SaveProfile(static_cast<uint32_t>(g_ProfileMgr.m_iCurrentSlot));
+    };
+    // The other two steps go to the opponents, with the next drivers after the player's.
+    g_VehiclesHooks.preparePodium = [](int place) {
+        g_Spectators.Podium(place);
+        g_Spectators.PlaceOpponentOnPodium(place + 1, 1);
+        g_Spectators.PlaceOpponentOnPodium(place + 2, 2);
     };
     g_VehiclesHooks.showResultPage = [](const char* picture) {
         const char* const lines[3] = {g_Player.m_szResultLines[0], g_Player.m_szResultLines[1],

@@ -18,6 +18,7 @@
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
 #include "game/CSeagullMgr.h"
+#include "game/CSpectators.h"
 #include "game/GameHooks.h"
 #include "mesh/EMeshMgr.h"
 #include "render/EFXMgr.h"
@@ -146,6 +147,7 @@ void CMainGame::Update() {
     if (g_CutsceneMgr.m_pActiveScene) {
         g_CutsceneMgr.Update();
         g_Hens.Update();
+        g_Spectators.Update();
         g_SoundMgr.Update();
         return;
     }
@@ -157,6 +159,7 @@ void CMainGame::Update() {
             g_GameAI.Update();
         }
         g_Hens.Update();
+        g_Spectators.Update();
         g_FXMgr.Update(false);
         g_ProfileMgr.CheckAchievements();
     }
@@ -191,6 +194,7 @@ void CMainGame::LoadResources() {
     g_HudPanel.Load();
     g_ProfileMgr.ClearPopup();
     g_SeagullMgr.Reset();
+    g_Spectators.Load();
     PreloadResources();
     m_bEndGame = 0;
 }
@@ -199,6 +203,7 @@ void CMainGame::LoadResources() {
 void CMainGame::ReleaseResources() {
     g_Settings.m_bGameMode = 0;
     g_CutsceneMgr.Release();
+    g_Spectators.Release();
     g_SeagullMgr.Release();
     g_GameAI.ResetVariables();
     PlayMusic(nullptr);

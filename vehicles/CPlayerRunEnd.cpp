@@ -144,6 +144,7 @@ void CPlayer::UpdateOutro() {
     m_bFadeStarted = 0;
     const int place = ChoosePlace();
     if (g_RoutesMgr.m_iCurrentRoute == kPodiumRoute && place >= 1 && place <= 3) {
+        g_VehiclesHooks.preparePodium(place);
         StartScene("outro");
         // The podium's scene ends with the result; without the scene the result comes at once.
         if (g_CutsceneMgr.m_pActiveScene) return;

@@ -14,6 +14,7 @@
 #include "mesh/ESkinMesh.h"
 #include "render/EFXMgr.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/DriverModels.h"
 #include "vehicles/Physics.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
@@ -28,10 +29,6 @@ constexpr uint32_t kDriverFlags = 0x3000181;
 constexpr uint32_t kPlayerObjectFlag = 0x20000000;
 constexpr uint32_t kPartFlags2 = 0x110000;
 constexpr uint32_t kFlags3Part = 0x2000;
-constexpr const char* kDriverModels[] = {
-    "models\\postacie\\kierowcy\\english\\english.x", "models\\postacie\\kierowcy\\french\\french.x",
-    "models\\postacie\\kierowcy\\german\\german.x", "models\\postacie\\kierowcy\\usa\\usa.x",
-    "models\\postacie\\kierowcy\\laska_usa\\laska_usa.x"};
 constexpr float kDriverPoseDistance = 30.0f;
 constexpr float kStraightSteering = 0.004f;
 // The driver sinks under the cabin in the camera modes that look from inside it.
@@ -219,7 +216,7 @@ void Physics::CreateDriver(EObjectSlot* object, uint32_t modelIndex, uint8_t pla
     if (!t) return;
     g_Engine.DeleteObject(t->m_pDriver);
     t->m_pDriver = nullptr;
-    if (modelIndex > 4) modelIndex = 0;
+    if (modelIndex >= kDriverModelCount) modelIndex = 0;
     DV p;
     EOrientation o;
     if (!ReadSocket(object, "kierowca", &p, &o)) return;

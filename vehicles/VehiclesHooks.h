@@ -30,6 +30,9 @@ struct VehiclesHooks {
     // The menu's result page (14) over the level, showing the player's result lines and place over
     // the picture.
     void (*showResultPage)(const char* picture) = [](const char*) {};
+    // The cup's podium made ready for the outro: the player's driver on the place (1 to 3), the
+    // opponents' on the other two.
+    void (*preparePodium)(int place) = [](int) {};
     // The HUD's whistle of a referee's penalty, for the given seconds.
     void (*blowWhistle)(float seconds) = [](float) {};
 };

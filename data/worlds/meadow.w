@@ -929,3 +929,290 @@ sky_light_color 4294963416
 sky_light_power 1.200000
 bloom_params 0.500000 1.000000
 sky_mesh prefabs\sky\dome.x
+
+mesh prefabs\special\spawn.x
+name kibic_01
+xpos 39.600000
+ypos 0.000000
+zpos -84.000000
+rotation_angles 0.000000 90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_02
+xpos 50.400000
+ypos 0.000000
+zpos -84.000000
+rotation_angles 0.000000 -90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_03
+xpos 39.600000
+ypos 0.000000
+zpos -80.000000
+rotation_angles 0.000000 90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_04
+xpos 50.400000
+ypos 0.000000
+zpos -80.000000
+rotation_angles 0.000000 -90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_05
+xpos 39.600000
+ypos 0.000000
+zpos -76.000000
+rotation_angles 0.000000 90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_06
+xpos 50.400000
+ypos 0.000000
+zpos -76.000000
+rotation_angles 0.000000 -90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_07
+xpos 39.600000
+ypos 0.000000
+zpos -72.000000
+rotation_angles 0.000000 90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_08
+xpos 50.400000
+ypos 0.000000
+zpos -72.000000
+rotation_angles 0.000000 -90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_09
+xpos 39.600000
+ypos 0.000000
+zpos -68.000000
+rotation_angles 0.000000 90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_10
+xpos 50.400000
+ypos 0.000000
+zpos -68.000000
+rotation_angles 0.000000 -90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_11
+xpos 39.600000
+ypos 0.000000
+zpos -64.000000
+rotation_angles 0.000000 90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_12
+xpos 50.400000
+ypos 0.000000
+zpos -64.000000
+rotation_angles 0.000000 -90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_13
+xpos 39.600000
+ypos 0.000000
+zpos -60.000000
+rotation_angles 0.000000 90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_14
+xpos 50.400000
+ypos 0.000000
+zpos -60.000000
+rotation_angles 0.000000 -90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_15
+xpos 39.600000
+ypos 0.000000
+zpos -56.000000
+rotation_angles 0.000000 90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_16
+xpos 50.400000
+ypos 0.000000
+zpos -56.000000
+rotation_angles 0.000000 -90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_17
+xpos 16.000000
+ypos 0.000000
+zpos -41.000000
+rotation_angles 0.000000 0.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_18
+xpos 8.000000
+ypos 0.000000
+zpos -41.000000
+rotation_angles 0.000000 0.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_19
+xpos 0.000000
+ypos 0.000000
+zpos -41.000000
+rotation_angles 0.000000 0.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_20
+xpos -8.000000
+ypos 0.000000
+zpos -41.000000
+rotation_angles 0.000000 0.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_21
+xpos -16.000000
+ypos 0.000000
+zpos -41.000000
+rotation_angles 0.000000 0.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_22
+xpos -24.000000
+ypos 0.000000
+zpos -41.000000
+rotation_angles 0.000000 0.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_23
+xpos -32.000000
+ypos 0.000000
+zpos -41.000000
+rotation_angles 0.000000 0.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\spawn.x
+name kibic_24
+xpos -40.000000
+ypos 0.000000
+zpos -41.000000
+rotation_angles 0.000000 0.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\obiekty\podium_nocenter.x
+name podium
+xpos 55.000000
+ypos 0.000000
+zpos 94.000000
+rotation_angles 0.000000 90.000000 0.000000
+flags 13
+
+mesh prefabs\special\spawn.x
+name kibic_25
+xpos 55.000000
+ypos 0.000000
+zpos 94.000000
+rotation_angles 0.000000 -90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\marker.x
+name podium1
+xpos 55.000000
+ypos 1.000000
+zpos 94.000000
+flags 268435465
+invisible_in_game 1
+scaling_axis 0.010000 0.010000 0.010000
+
+mesh prefabs\special\spawn.x
+name kibic_26
+xpos 55.000000
+ypos 0.000000
+zpos 96.000000
+rotation_angles 0.000000 -90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\marker.x
+name podium2
+xpos 55.000000
+ypos 0.700000
+zpos 96.000000
+flags 268435465
+invisible_in_game 1
+scaling_axis 0.010000 0.010000 0.010000
+
+mesh prefabs\special\spawn.x
+name kibic_27
+xpos 55.000000
+ypos 0.000000
+zpos 92.000000
+rotation_angles 0.000000 -90.000000 0.000000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\marker.x
+name podium3
+xpos 55.000000
+ypos 0.450000
+zpos 92.000000
+flags 268435465
+invisible_in_game 1
+scaling_axis 0.010000 0.010000 0.010000
+
+mesh prefabs\special\marker.x
+name kamera_podium
+xpos 46.000000
+ypos 2.200000
+zpos 94.000000
+flags 268435465
+invisible_in_game 1
+scaling_axis 0.010000 0.010000 0.010000

@@ -1,5 +1,6 @@
 #pragma once
 // A scripted run of the demo game as a player sees it, and the player's trace lines in its log.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,20 @@ inline ProgramRun RunScripted(const std::filesystem::path& game, const std::file
                        {"FURROW_CLOCK", "fixed:60"},
                        {"XDG_RUNTIME_DIR", runtimeDir.string()}},
                       300);
+}
+
+// The input lines that open the console (the key left of 1), type the text and Enter, and close
+// it, a key every other frame from the frame given.
+inline std::string Typed(unsigned frame, const std::string& text) {
+    std::vector<std::string> keys = {"`"};
+    for (char c : text) keys.push_back(c == ' ' ? "Space" : std::string(1, static_cast<char>(std::toupper(c))));
+    keys.insert(keys.end(), {"Return", "`"});
+    std::string lines;
+    for (const std::string& key : keys) {
+        lines += std::to_string(frame) + " keydown " + key + "\n" + std::to_string(frame + 1) + " keyup " + key + "\n";
+        frame += 2;
+    }
+    return lines;
 }
 
 // The player's trace lines (console variable "PlayerTrace", once a second):

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,27 +16,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The input lines that open the console (the key left of 1), type the text and Enter, and close
-// it, a key every other frame from the frame given.
-std::string Typed(unsigned frame, const std::string& text) {
-    std::vector<std::string> keys = {"`"};
-    for (char c : text) keys.push_back(c == ' ' ? "Space" : std::string(1, static_cast<char>(std::toupper(c))));
-    keys.insert(keys.end(), {"Return", "`"});
-    std::string lines;
-    for (const std::string& key : keys) {
-        lines += std::to_string(frame) + " keydown " + key + "\n" + std::to_string(frame + 1) + " keyup " + key + "\n";
-        frame += 2;
-    }
-    return lines;
-}
-
 // Space ends the start prompt, C twice puts the camera behind the machine, which waits at the
 // start between the hedges of the road; a screenshot before the fences and one after them.
 std::string Script() {
     return "240 keydown Space\n241 keyup Space\n260 keydown C\n261 keyup C\n270 keydown C\n271 keyup C\n"
            "500 keydown F8\n501 keyup F8\n" +
-           Typed(510, "totalobjects") + Typed(550, "generujplotki") + Typed(590, "totalobjects") +
-           Typed(630, "generujplotki 1") + Typed(680, "totalobjects") + "740 keydown F8\n741 keyup F8\n750 close\n";
+           test::Typed(510, "totalobjects") + test::Typed(550, "generujplotki") +
+           test::Typed(590, "totalobjects") + test::Typed(630, "generujplotki 1") + test::Typed(680, "totalobjects") +
+           "740 keydown F8\n741 keyup F8\n750 close\n";
 }
 
 // The object counts the console printed for "totalobjects", in order.

@@ -23,6 +23,14 @@ zpos -26.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 13
 
+mesh prefabs\ground\plot.x
+name pole_orne
+xpos 50.000000
+ypos 0.020000
+zpos -30.000000
+rotation_angles 0.000000 0.000000 0.000000
+flags 13
+
 mesh prefabs\ground\road.x
 name droga
 xpos 0.000000

@@ -57,10 +57,10 @@ double Mown(const std::string& line) {
     return at != std::string::npos && std::sscanf(line.c_str() + at, " tasks %lf", &h) == 1 ? h : -1;
 }
 
-// The run's log and screenshots: the start on the route's node, the percentage following the
-// strip's cut length up to all of it, the first place, the screenshots from `firstShot` on.
-void ExpectTheStripMown(const fs::path& game, int firstShot) {
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+// The run's log from the route's start on and the screenshots: the start on the route's node, the
+// percentage following the strip's cut length up to all of it, the first place, the screenshots
+// from `firstShot` on.
+void ExpectTheStripMown(const fs::path& game, const std::string& log, int firstShot) {
     EXPECT_EQ(log.find("Failed to find node"), std::string::npos) << log;
 
     const std::vector<test::Trace> traces = test::Traces(log);
@@ -117,7 +117,7 @@ TEST(MowingRun, OnePassAlongTheStripMowsItAllAndTheRunEndsWithItsResult) {
     const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", kLongDrive);
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    ExpectTheStripMown(game, 0);
+    ExpectTheStripMown(game, test::ReadWholeFile(game / "!console.txt"), 0);
 }
 
 // A farmer who has won the routes before the mowing route picks it in the menu's route grid,
@@ -174,9 +174,11 @@ TEST(MowingRun, PickedInTheRouteGridItRunsToTheResultPage) {
     run = test::RunScripted(game, root.path(), "gl", kLongDrive);
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The intro's machine leaves its own trace lines before the route starts.
     const std::string log = test::ReadWholeFile(game / "!console.txt");
-    EXPECT_NE(log.find("Start turnieju: worlds\\fields.w"), std::string::npos) << log;
-    ExpectTheStripMown(game, 3);
+    const size_t start = log.find("Start turnieju: worlds\\fields.w");
+    ASSERT_NE(start, std::string::npos) << log;
+    ExpectTheStripMown(game, log.substr(start), 3);
 
     // The route's best place and the prize less the fee are on the profile.
     profile = test::ReadWholeFile(game / "save" / "0.prf");

@@ -160,6 +160,8 @@ protected:
     void SetUp() override {
         CPlayerTest::SetUp();
         m_route = RouteRecord{};
+        // Time limits far off: the task's clock does not end these drives.
+        for (float& limit : m_route.m_fPlaceTimes) limit = 600;
         g_RoutesMgr.m_pCurrentRoute = &m_route;
         m_implementObject.m_hTruck = &m_implement;
         m_implement.m_pPartner = &m_object;

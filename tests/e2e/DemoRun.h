@@ -50,6 +50,17 @@ inline std::vector<Trace> Traces(const std::string& log) {
     return out;
 }
 
+// One of the six field tasks' percentages of a trace line (0 harvest and mowing, 1 baling,
+// 2 ploughing, 3 planting, 4 sowing, 5 bale collecting), or -1.
+inline double TaskPercentage(const std::string& line, int task) {
+    const size_t at = line.find(" tasks ");
+    double p[6] = {-1, -1, -1, -1, -1, -1};
+    if (at == std::string::npos ||
+        std::sscanf(line.c_str() + at, " tasks %lf %lf %lf %lf %lf %lf", &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]) != 6)
+        return -1;
+    return task >= 0 && task < 6 ? p[task] : -1;
+}
+
 // The last trace at or before the main game's frame.
 inline const Trace* At(const std::vector<Trace>& traces, unsigned frame) {
     const Trace* found = nullptr;

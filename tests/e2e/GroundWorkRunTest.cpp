@@ -37,15 +37,6 @@ constexpr double kCellArea = 1.4 * 1.4;
 
 class GroundWorkRun : public ::testing::TestWithParam<GroundRoute> {};
 
-double Percentage(const std::string& line, int task) {
-    const size_t at = line.find(" tasks ");
-    double p[6] = {-1, -1, -1, -1, -1, -1};
-    if (at == std::string::npos ||
-        std::sscanf(line.c_str() + at, " tasks %lf %lf %lf %lf %lf %lf", &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]) != 6)
-        return -1;
-    return p[task];
-}
-
 double Across(const test::Trace& a, const test::Trace& b) {
     return std::hypot(b.pos[0] - a.pos[0], b.pos[2] - a.pos[2]);
 }
@@ -86,7 +77,7 @@ TEST_P(GroundWorkRun, TheImplementWorksAStripAndThePercentageRisesWithIt) {
     double last = 0;
     const test::Trace* started = nullptr;
     for (const test::Trace& t : traces) {
-        const double p = Percentage(t.text, r.task);
+        const double p = test::TaskPercentage(t.text, r.task);
         ASSERT_GE(p, last) << t.text;
         ASSERT_LE(p, 100.0) << t.text;
         last = p;
@@ -97,7 +88,7 @@ TEST_P(GroundWorkRun, TheImplementWorksAStripAndThePercentageRisesWithIt) {
     const test::Trace& end = traces.back();
     ASSERT_GT(Across(*started, end), 10.0);
     const double predicted = 100.0 * r.width * Across(*started, end) / (cells * kCellArea);
-    EXPECT_NEAR(last - Percentage(started->text, r.task), predicted, 0.25 * predicted) << end.text;
+    EXPECT_NEAR(last - test::TaskPercentage(started->text, r.task), predicted, 0.25 * predicted) << end.text;
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"}) {
         ASSERT_TRUE(fs::exists(game / shot)) << shot;

@@ -51,11 +51,6 @@ constexpr double kCutAhead = -0.9;
 
 constexpr int kLongDrive = 900;
 
-double Mown(const std::string& line) {
-    const size_t at = line.find(" tasks ");
-    double h = -1;
-    return at != std::string::npos && std::sscanf(line.c_str() + at, " tasks %lf", &h) == 1 ? h : -1;
-}
 
 // The run's log from the route's start on and the screenshots: the start on the route's node, the
 // percentage following the strip's cut length up to all of it, the first place, the screenshots
@@ -74,7 +69,7 @@ void ExpectTheStripMown(const fs::path& game, const std::string& log, int firstS
     double last = 0;
     int alongTheStrip = 0;
     for (const test::Trace& t : traces) {
-        const double mown = Mown(t.text);
+        const double mown = test::TaskPercentage(t.text, 0);
         ASSERT_GE(mown, last) << t.text;
         ASSERT_LE(mown, 100.0) << t.text;
         last = mown;

@@ -51,11 +51,12 @@ bool Ground() {
     return m.Save("prefabs\\fields\\ground.x");
 }
 
-// The wheat field (its stubble soil under the crop), 80 x 120, and the meadow to be mown, 80 x 120.
+// The wheat field (its stubble soil under the crop), 80 x 120, and the meadow to be mown: a strip
+// 3 wide and 48 long beside the farm track, one pass of the mower's bar.
 bool Fields() {
     Model wheat({"field.tga"}), meadow({"laka.tga"});
     Plot(wheat, -40, -60, 40, 60, 10, 0);
-    Plot(meadow, -40, -60, 40, 60, 10, 0);
+    Plot(meadow, -1.5f, -24, 1.5f, 24, 3, 0);
     return wheat.Save("prefabs\\fields\\wheat_field.x") && meadow.Save("prefabs\\fields\\meadow_field.x");
 }
 

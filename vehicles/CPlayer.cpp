@@ -72,6 +72,17 @@ const VehicleType* MachineType(const MachineRecord& machine) {
     return &g_Physics.m_Vehicles[machine.m_uVehicleType];
 }
 
+// A world of several routes has no start point of its own: each route's machine starts on its
+// start node, facing along its start path there (level, whatever the path's slope).
+EOrientation AlongPath(const char* path, double distance) {
+    DV point, direction;
+    g_BezierMgr.EvaluatePoint(path, distance, &point, &direction);
+    direction.y = 0;
+    EOrientation orientation;
+    orientation.SetDirection(&direction);
+    return orientation;
+}
+
 void PrintQuoted(const char* text, const char* name) {
     g_Console.PrintStr4(text, "\"", name, "\"");
 }
@@ -205,6 +216,8 @@ void CPlayer::Respawn() {
         orientation = point->m_Orientation;
         const DV up{0, 1, 0};
         orientation.RotateAxis(&up, -kQuarterTurn);
+    } else if (route) {
+        orientation = AlongPath(route->m_szStartPath, m_dStartDistance);
     }
     if (!DropOntoGround(&start, 8.0f, 16.0f)) g_Console.Print("Respawn gracza w miejscu BEZ fizyki drogi!");
     g_Engine.SetObjectPosition(m_pVehicle, start, false);

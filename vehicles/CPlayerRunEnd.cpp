@@ -67,11 +67,6 @@ bool IsFieldTask(const RouteRecord& r) {
            r.m_bPlanting || r.m_bSowing;
 }
 
-bool ConsoleVariableSet(const char* name) {
-    const ConsoleVariable* v = g_Console.FindVariable(name);
-    return v && v->value != 0;
-}
-
 // The grain route's extra condition: an emptied trailer behind the machine and the combine there.
 bool GrainTrailerEmptied(const EObjectSlot* implement) {
     const Truck* trailer = implement ? implement->m_hTruck : nullptr;
@@ -95,7 +90,7 @@ void CPlayer::CheckFinishMarker() {
 
 void CPlayer::CheckTaskCompletion() {
     const RouteRecord* route = Route();
-    if (!route || m_bFadeStarted || !ConsoleVariableSet("UpdateZawody")) return;
+    if (!route || m_bFadeStarted || !g_Settings.m_bUpdateZawody) return;
     m_bFinishPrompt = 0;
     for (const TaskRow& task : kTasks) {
         if (!(route->*task.flag)) continue;

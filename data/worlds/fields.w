@@ -17,6 +17,14 @@ flags 13
 
 mesh prefabs\fields\meadow_field.x
 name laka
+xpos 7.500000
+ypos 0.020000
+zpos -26.000000
+rotation_angles 0.000000 0.000000 0.000000
+flags 13
+
+mesh prefabs\ground\plot.x
+name pole_orne
 xpos 50.000000
 ypos 0.020000
 zpos -30.000000
@@ -38,16 +46,6 @@ ypos -2.000000
 zpos 0.000000
 scaling_axis 210.000000 1.000000 262.000000
 flags 268435464
-
-mesh prefabs\special\marker.x
-name game_start_point
-xpos 0.000000
-ypos 0.000000
-zpos -110.000000
-rotation_angles 0.000000 90.000000 0.000000
-scaling_axis 0.010000 0.010000 0.010000
-flags 268435465
-invisible_in_game 1
 
 mesh prefabs\special\marker.x
 name level_start

@@ -11,17 +11,18 @@
 namespace test {
 
 // Runs the game in its folder on the GL backend (or on the video backend named), silent, playing
-// the folder's input.txt on the fixed clock of 60 frames a second. The single-instance lock lives
-// in runtimeDir, so that runs of parallel tests are not taken for a second instance.
+// the folder's input.txt on the fixed clock of 60 frames a second, for at most `timeoutSeconds`. The
+// single-instance lock lives in runtimeDir, so that runs of parallel tests are not taken for a
+// second instance.
 inline ProgramRun RunScripted(const std::filesystem::path& game, const std::filesystem::path& runtimeDir,
-                              const char* video = "gl") {
+                              const char* video = "gl", int timeoutSeconds = 300) {
     return RunProgram(game,
                       {{"FURROW_VIDEO", video},
                        {"FURROW_AUDIO", "null"},
                        {"FURROW_INPUT", "script:input.txt"},
                        {"FURROW_CLOCK", "fixed:60"},
                        {"XDG_RUNTIME_DIR", runtimeDir.string()}},
-                      300);
+                      timeoutSeconds);
 }
 
 // The input lines that open the console (the key left of 1), type the text and Enter, and close
@@ -62,6 +63,17 @@ inline std::vector<Trace> Traces(const std::string& log) {
         }
     }
     return out;
+}
+
+// One of the six field tasks' percentages of a trace line (0 harvest and mowing, 1 baling,
+// 2 ploughing, 3 planting, 4 sowing, 5 bale collecting), or -1.
+inline double TaskPercentage(const std::string& line, int task) {
+    const size_t at = line.find(" tasks ");
+    double p[6] = {-1, -1, -1, -1, -1, -1};
+    if (at == std::string::npos ||
+        std::sscanf(line.c_str() + at, " tasks %lf %lf %lf %lf %lf %lf", &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]) != 6)
+        return -1;
+    return task >= 0 && task < 6 ? p[task] : -1;
 }
 
 // The last trace at or before the main game's frame.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/EConsole.h"
+#include "core/ESettings.h"
 #include "core/ETextMgr.h"
 #include "support/ConsoleLogTest.h"
 #include "vehicles/CPlayer.h"
@@ -237,7 +238,8 @@ TEST_F(RunEndTest, APodiumPlaceWithoutItsSceneShowsTheResultAfterTheOutro) {
 
 TEST_F(RunEndTest, AFieldTaskFailsOnceItsTimeIsUpAndPromptsWhenTheWorkIsDone) {
     m_route.m_bPloughing = 1;
-    g_Console.SetVariable("UpdateZawody", 1, 0);
+    // The competition's rules run by default: no configuration line turns them on.
+    ASSERT_EQ(g_Settings.m_bUpdateZawody, 1);
     g_PlantMgr.m_fProgress[EPlantMgr::kPloughing] = 50;
     g_Player.m_fRunTime = 30;
     g_Player.CheckTaskCompletion();

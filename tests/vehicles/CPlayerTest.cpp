@@ -15,6 +15,7 @@
 #include "core/EInput.h"
 #include "support/TestSupport.h"
 #include "vehicles/Truck.h"
+#include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
 
@@ -159,6 +160,8 @@ protected:
     void SetUp() override {
         CPlayerTest::SetUp();
         m_route = RouteRecord{};
+        // Time limits far off: the task's clock does not end these drives.
+        for (float& limit : m_route.m_fPlaceTimes) limit = 600;
         g_RoutesMgr.m_pCurrentRoute = &m_route;
         m_implementObject.m_hTruck = &m_implement;
         m_implement.m_pPartner = &m_object;
@@ -289,6 +292,35 @@ TEST_F(CPlayerTest, AMachinePutBackDuringTheRunDrivesOn) {
         g_Player.PlaceAtStartPoint(false);
         EXPECT_EQ(m_truck.m_bReleased, c.releasedAfter) << int(c.drivingEnabled) << " " << c.countdown;
     }
+}
+
+// In a world without its own start point the machine starts on its route's start node, level and
+// facing along the start path; a node the world lacks leaves it at the origin.
+TEST_F(CPlayerTest, RespawnStartsOnTheRoutesNodeFacingAlongItsPath) {
+    g_BezierMgr.Release();
+    g_BezierMgr.ReadPaths(
+        "bezier_node wschod\nnr 1\npos 10 1 5\nksztalt1 20 1 5\nksztalt2 30 1 5\nnext_in_path_nr 2\n"
+        "bezier_node wschod_koniec\nnr 2\npos 40 1 5\nksztalt1 40 1 5\nksztalt2 40 1 5\nnext_in_path_nr -1\n"
+        "bezier_node pod_gore\nnr 3\npos 0 0 50\nksztalt1 0 3 40\nksztalt2 0 6 30\nnext_in_path_nr 4\n"
+        "bezier_node pod_gore_koniec\nnr 4\npos 0 9 20\nksztalt1 0 9 20\nksztalt2 0 9 20\nnext_in_path_nr -1\n");
+    struct Case {
+        const char* node;
+        DV position, front;
+    } cases[] = {{"wschod", {10, 1, 5}, {1, 0, 0}}, {"pod_gore", {0, 0, 50}, {0, 0, -1}}, {"nigdzie", {}, {0, 0, 1}}};
+    RouteRecord route{};
+    g_RoutesMgr.m_pCurrentRoute = &route;
+    g_Player.m_pVehicle = nullptr;
+    for (const Case& c : cases) {
+        std::snprintf(route.m_szStartNode, sizeof route.m_szStartNode, "%s", c.node);
+        std::snprintf(route.m_szStartPath, sizeof route.m_szStartPath, "%s", c.node);
+        g_Player.Respawn();
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR((&g_Player.m_vPosition.x)[axis], (&c.position.x)[axis], 1e-4f) << c.node << " " << axis;
+            EXPECT_NEAR((&g_Player.m_vFront.x)[axis], (&c.front.x)[axis], 1e-4f) << c.node << " " << axis;
+        }
+    }
+    g_RoutesMgr.m_pCurrentRoute = nullptr;
+    g_BezierMgr.Release();
 }
 
 // The player keeps the route's path names whole, however long: a name cut short names no path.

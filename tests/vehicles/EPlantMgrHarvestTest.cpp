@@ -296,6 +296,23 @@ TEST_F(EPlantMgrMowing, TheMowerCutsWithin2Point1AndTheTripleWithin2OfEachBlade)
         }
 }
 
+// The cutter bar stands out beside the mower: the grass is cut round the "kosa" socket where it
+// lies in the world, turned with the mower, and not round the mower's own origin.
+TEST_F(EPlantMgrMowing, TheMowerCutsRoundItsBarSocketNotItsOrigin) {
+    EObjectSlot* m = Machine("kosa_ov", "socket kosa 2.35 0.1 -0.4\n");
+    m->m_hTruck->m_bKosa = 1;
+    m->m_hTruck->m_iMowerSoundState = 1;
+    Couple(m);
+    MoveTo(m, DV{-10, 0, 4});
+    const DV east{1, 0, 0};
+    g_Engine.SetObjectOrientation(m, EOrientation::EOrientationFromDirection(&east));
+    const DV bar = m->m_vPosition + m->m_Orientation.m_Side * 2.35f - m->m_Orientation.m_Front * 0.4f;
+    ASSERT_GT(pmath::Length(DV{bar.x + 10, 0, bar.z - 4}), 2.0f);
+    Frame();
+    EXPECT_GT(CutCount(), 0u);
+    ExpectCutWithin({bar}, 2.1f);
+}
+
 TEST_F(EPlantMgrMowing, TheTripleMowerCutsAtItsThreeBlades) {
     EObjectSlot* triple = Mower(true);
     MoveTo(triple, DV{-5, 0, 0});

@@ -82,7 +82,7 @@ TEST_F(FieldsWorldLayout, HedgeBanksCloseTheFarmRoundTheStartTheFieldsAndItsCorn
         g_BezierMgr.EvaluatePoint("polna_droga", d, &point, nullptr);
         places.push_back(point);
     }
-    for (const char* field : {"pole_pszenica", "laka"}) {
+    for (const char* field : {"pole_pszenica", "laka", "pole_orne"}) {
         const EMesh* mesh = Object(field)->Mesh();
         for (int corner = 0; corner < 4; ++corner)
             places.push_back(DV{corner & 1 ? mesh->m_vWorldMax.x : mesh->m_vWorldMin.x, 0,
@@ -110,7 +110,7 @@ TEST_F(FieldsWorldLayout, ItsRoutesFindTheirFieldsAndTheirStart) {
         EXPECT_NE(g_BezierMgr.FindNode(r.m_szStartNode), nullptr);
         EXPECT_GT(g_BezierMgr.GetPathLength(r.m_szStartPath), 0.0);
     }
-    EXPECT_EQ(routes, 2);
+    EXPECT_EQ(routes, 5);
 }
 
 }  // namespace

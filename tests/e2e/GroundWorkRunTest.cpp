@@ -1,0 +1,103 @@
+// The bare-ground routes as a player starts them, headless on the GL backend: ploughing, sowing and
+// planting on the farm's plot. The machine starts on the routes' start node south of the plot,
+// lowers its implement and drives north across the plot; the trace shows the task's percentage
+// rising from 0 as fast as the implement's working width over the plot's area predicts, and the
+// screenshots show the ploughed, sown or planted strip behind it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DemoRun.h"
+#include "MenuInput.h"
+#include "Screenshot.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One route: its number, its percentage's place among the trace's six (harvest, baling,
+// ploughing, planting, sowing, bale collecting), and the width of ground its implement works: the
+// plough's shares 0.25 to 0.88 right of its middle, each working 1.0 round it; the seeder 2.6 and
+// the planter 3.0 either side of its middle.
+struct GroundRoute {
+    int route;
+    int task;
+    double width;
+    const char* name;
+};
+
+constexpr GroundRoute kRoutes[] = {{2, 2, 2.63, "ploughing"}, {8, 4, 5.2, "sowing"}, {9, 3, 6.0, "planting"}};
+// The grid's cells are 1.4 square.
+constexpr double kCellArea = 1.4 * 1.4;
+
+class GroundWorkRun : public ::testing::TestWithParam<GroundRoute> {};
+
+double Across(const test::Trace& a, const test::Trace& b) {
+    return std::hypot(b.pos[0] - a.pos[0], b.pos[2] - a.pos[2]);
+}
+
+TEST_P(GroundWorkRun, TheImplementWorksAStripAndThePercentageRisesWithIt) {
+    const GroundRoute& r = GetParam();
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyGameTo(game);
+    std::string config = test::ReadWholeFile(game / "qv.cfg");
+    config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa " + std::to_string(r.route));
+    test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
+    // Space ends the start prompt; once the countdown is over Up is held and R lowers the
+    // implement; screenshots on the plot, then from its middle.
+    test::Journey j;
+    j.Key(240, "Space");
+    j.Add(440, "keydown Up");
+    j.Key(445, "R");
+    j.Key(456, "A");
+    j.Shot(900);
+    j.Shot(1200);
+    j.Add(1210, "close");
+    test::WriteWholeFile(game / "input.txt", j.Text());
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 600);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    EXPECT_EQ(log.find("Failed to find node"), std::string::npos) << log;
+    const size_t cellsAt = log.find("Wertexow: ");
+    ASSERT_NE(cellsAt, std::string::npos) << log;
+    const double cells = std::atof(log.c_str() + cellsAt + 10);
+    ASSERT_GT(cells, 1000.0);
+
+    const std::vector<test::Trace> traces = test::Traces(log);
+    ASSERT_GT(traces.size(), 8u);
+    EXPECT_NEAR(traces.front().pos[0], 30.0, 0.2);
+    EXPECT_NEAR(traces.front().pos[2], -62.0, 1.5);
+    double last = 0;
+    const test::Trace* started = nullptr;
+    for (const test::Trace& t : traces) {
+        const double p = test::TaskPercentage(t.text, r.task);
+        ASSERT_GE(p, last) << t.text;
+        ASSERT_LE(p, 100.0) << t.text;
+        last = p;
+        if (!started && p > 0) started = &t;
+    }
+    ASSERT_NE(started, nullptr);
+    // From the first worked trace on, every metre driven works a strip of the implement's width.
+    const test::Trace& end = traces.back();
+    ASSERT_GT(Across(*started, end), 10.0);
+    const double predicted = 100.0 * r.width * Across(*started, end) / (cells * kCellArea);
+    EXPECT_NEAR(last - test::TaskPercentage(started->text, r.task), predicted, 0.25 * predicted) << end.text;
+
+    for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"}) {
+        ASSERT_TRUE(fs::exists(game / shot)) << shot;
+        EXPECT_EQ(test::Picture(test::ReadWholeFile(game / shot)).Width(), 800) << shot;
+    }
+    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, GroundWorkRun, ::testing::ValuesIn(kRoutes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The mowing route as a player drives it, headless on the GL backend, started straight from the
+// configuration and from the menu's route grid: the machine starts on the route's own start node
+// beside the meadow strip, lowers the mower and drives one pass along the strip; the trace shows
+// the percentage following the cut length of the strip up to all of it, Return ends the finished
+// task, and after the closing orbit the result is the first place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DemoRun.h"
+#include "MenuInput.h"
+#include "Screenshot.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// From the start prompt on (frame 0 here): Space ends it; once the countdown is over Up is held,
+// R lowers the mower and A shifts up to second; the pass ends beyond the strip, the machine
+// brakes, Return ends the finished task. Screenshots: halfway along the strip, the mown strip
+// from its end, the result page after the closing orbit.
+void DriveTheStrip(test::Journey& j) {
+    j.Key(0, "Space");
+    j.Add(200, "keydown Up");
+    j.Key(205, "R");
+    j.Key(216, "A");
+    j.Key(300, "A");
+    j.Shot(660);
+    j.Add(1260, "keyup Up");
+    j.Shot(1260);
+    j.Add(1270, "keydown Down");
+    j.Add(1380, "keyup Down");
+    j.Key(1390, "Return");
+    j.Shot(1960);
+    j.Add(1970, "close");
+}
+
+// The meadow strip lies from z -50 to -2; the route starts on its node at (5, -62) facing +z.
+constexpr double kStripStart = -50, kStripLength = 48;
+// The grass falls this far ahead of the machine's origin: the bar's reach of 2.1 less the 3 or so
+// the bar trails the tractor by.
+constexpr double kCutAhead = -0.9;
+
+constexpr int kLongDrive = 900;
+
+
+// The run's log from the route's start on and the screenshots: the start on the route's node, the
+// percentage following the strip's cut length up to all of it, the first place, the screenshots
+// from `firstShot` on.
+void ExpectTheStripMown(const fs::path& game, const std::string& log, int firstShot) {
+    EXPECT_EQ(log.find("Failed to find node"), std::string::npos) << log;
+
+    const std::vector<test::Trace> traces = test::Traces(log);
+    ASSERT_FALSE(traces.empty());
+    // On the route's own start node, facing along its path.
+    const test::Trace& first = traces.front();
+    EXPECT_NEAR(first.pos[0], 5.0, 0.2);
+    EXPECT_NEAR(first.pos[2], -62.0, 1.5);
+    EXPECT_GT(first.front[2], 0.99);
+
+    double last = 0;
+    int alongTheStrip = 0;
+    for (const test::Trace& t : traces) {
+        const double mown = test::TaskPercentage(t.text, 0);
+        ASSERT_GE(mown, last) << t.text;
+        ASSERT_LE(mown, 100.0) << t.text;
+        last = mown;
+        if (t.speed < 4.0) continue;
+        const double cut = std::clamp((t.pos[2] + kCutAhead - kStripStart) / kStripLength, 0.0, 1.0);
+        EXPECT_NEAR(mown, 100.0 * cut, 5.0) << t.text;
+        alongTheStrip += cut > 0 && cut < 1 ? 1 : 0;
+    }
+    EXPECT_GE(alongTheStrip, 6);
+    EXPECT_GT(last, 98.0);
+    EXPECT_NE(log.find("Result: place 1, time "), std::string::npos) << log;
+
+    for (int shot = firstShot; shot < firstShot + 3; ++shot) {
+        char name[32];
+        std::snprintf(name, sizeof name, "qv_screen%04d.bmp", shot);
+        ASSERT_TRUE(fs::exists(game / name)) << name;
+        EXPECT_EQ(test::Picture(test::ReadWholeFile(game / name)).Width(), 800) << name;
+    }
+    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+}
+
+int32_t IntAt(const std::string& bytes, size_t offset) {
+    int32_t value = 0;
+    if (offset + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+TEST(MowingRun, OnePassAlongTheStripMowsItAllAndTheRunEndsWithItsResult) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyGameTo(game);
+    std::string config = test::ReadWholeFile(game / "qv.cfg");
+    config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa 5");
+    test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
+    test::Journey j;
+    j.StartAt(240);
+    DriveTheStrip(j);
+    test::WriteWholeFile(game / "input.txt", j.Text());
+    // A long drive over the grass on the software renderer: more time than the other drives.
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", kLongDrive);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ExpectTheStripMown(game, test::ReadWholeFile(game / "!console.txt"), 0);
+}
+
+// A farmer who has won the routes before the mowing route picks it in the menu's route grid,
+// starts it from its page, mows the strip and comes back to the result page; the result and the
+// prize are booked on the profile.
+TEST(MowingRun, PickedInTheRouteGridItRunsToTheResultPage) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyShippedGameTo(game);
+    test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "PlayerTrace 1\n");
+    constexpr int kIntroStop = 240;
+    // First start: the intro stopped, a new farmer "FARMER" on normal buys the first tractor.
+    test::Journey newFarmer;
+    newFarmer.Key(kIntroStop, "Escape");
+    newFarmer.StartAt(kIntroStop);
+    newFarmer.Click(40, 180, 574);
+    for (int i = 0; i < 6; ++i) newFarmer.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
+    newFarmer.Key(90, "Return");
+    newFarmer.Click(110, 180, 222);
+    newFarmer.Click(130, 720, 222);
+    newFarmer.Click(170, 512, 390);
+    newFarmer.Click(210, 512, 650);
+    newFarmer.Key(240, "Escape");
+    newFarmer.Add(280, "close");
+    test::WriteWholeFile(game / "input.txt", newFarmer.Text());
+    test::ProgramRun run = test::RunScripted(game, root.path());
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The routes before the mowing route won (a gold medal each), so that the grid opens it.
+    std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
+    ASSERT_EQ(profile.size(), 57764u);
+    const int32_t money = IntAt(profile, 1068);
+    const int32_t gold = 1;
+    for (size_t route = 0; route < 5; ++route) std::memcpy(&profile[40 + 4 * route], &gold, 4);
+    test::WriteWholeFile(game / "save" / "0.prf", profile);
+    fs::remove(game / "!console.txt");
+
+    // Second start: the profile played, the route grid, the mowing route's tile (the sixth of the
+    // first column), its page and start; then the drive.
+    test::Journey j;
+    j.Key(kIntroStop, "Escape");
+    j.StartAt(kIntroStop);
+    j.Click(30, 180, 222);   // the profile
+    j.Click(50, 720, 222);   // play
+    j.Shot(70);              // 0: the main menu
+    j.Click(90, 150, 190);   // events
+    j.Shot(110);             // 1: the route grid
+    j.Click(130, 250, 369);  // route 5's tile
+    j.Shot(150);             // 2: the route page
+    j.Click(170, 512, 630);  // start
+    j.StartAt(kIntroStop + 170 + 340);
+    DriveTheStrip(j);        // 3, 4, 5: the strip, its end, the result page
+    test::WriteWholeFile(game / "input.txt", j.Text());
+    run = test::RunScripted(game, root.path(), "gl", kLongDrive);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The intro's machine leaves its own trace lines before the route starts.
+    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    const size_t start = log.find("Start turnieju: worlds\\fields.w");
+    ASSERT_NE(start, std::string::npos) << log;
+    ExpectTheStripMown(game, log.substr(start), 3);
+
+    // The route's best place and the prize less the fee are on the profile.
+    profile = test::ReadWholeFile(game / "save" / "0.prf");
+    ASSERT_EQ(profile.size(), 57764u);
+    EXPECT_EQ(IntAt(profile, 40 + 4 * 5), 1);
+    EXPECT_EQ(IntAt(profile, 1068), money - 100 + 900);
+}
+
+}  // namespace

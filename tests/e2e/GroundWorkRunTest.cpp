@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "DemoRun.h"
-#include "MenuInput.h"
+#include "MenuScript.h"
 #include "Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -51,7 +51,7 @@ TEST_P(GroundWorkRun, TheImplementWorksAStripAndThePercentageRisesWithIt) {
     test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
     // Space ends the start prompt; once the countdown is over Up is held and R lowers the
     // implement; screenshots on the plot, then from its middle.
-    test::Journey j;
+    test::MenuScript j;
     j.Key(240, "Space");
     j.Add(440, "keydown Up");
     j.Key(445, "R");

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "DemoRun.h"
-#include "MenuInput.h"
+#include "MenuScript.h"
 #include "Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -27,7 +27,7 @@ namespace {
 // R lowers the mower and A shifts up to second; the pass ends beyond the strip, the machine
 // brakes, Return ends the finished task. Screenshots: halfway along the strip, the mown strip
 // from its end, the result page after the closing orbit.
-void DriveTheStrip(test::Journey& j) {
+void DriveTheStrip(test::MenuScript& j) {
     j.Key(0, "Space");
     j.Add(200, "keydown Up");
     j.Key(205, "R");
@@ -104,7 +104,7 @@ TEST(MowingRun, OnePassAlongTheStripMowsItAllAndTheRunEndsWithItsResult) {
     std::string config = test::ReadWholeFile(game / "qv.cfg");
     config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa 5");
     test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
-    test::Journey j;
+    test::MenuScript j;
     j.StartAt(240);
     DriveTheStrip(j);
     test::WriteWholeFile(game / "input.txt", j.Text());
@@ -125,7 +125,7 @@ TEST(MowingRun, PickedInTheRouteGridItRunsToTheResultPage) {
     test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "PlayerTrace 1\n");
     constexpr int kIntroStop = 240;
     // First start: the intro stopped, a new farmer "FARMER" on normal buys the first tractor.
-    test::Journey newFarmer;
+    test::MenuScript newFarmer;
     newFarmer.Key(kIntroStop, "Escape");
     newFarmer.StartAt(kIntroStop);
     newFarmer.Click(40, 180, 574);
@@ -152,7 +152,7 @@ TEST(MowingRun, PickedInTheRouteGridItRunsToTheResultPage) {
 
     // Second start: the profile played, the route grid, the mowing route's tile (the sixth of the
     // first column), its page and start; then the drive.
-    test::Journey j;
+    test::MenuScript j;
     j.Key(kIntroStop, "Escape");
     j.StartAt(kIntroStop);
     j.Click(30, 180, 222);   // the profile

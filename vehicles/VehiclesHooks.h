@@ -30,6 +30,8 @@ struct VehiclesHooks {
     // The menu's result page (14) over the level, showing the player's result lines and place over
     // the picture.
     void (*showResultPage)(const char* picture) = [](const char*) {};
+    // The menu's pause page (13) over the frozen level.
+    void (*openPauseMenu)() = [] {};
     // The HUD's whistle of a referee's penalty, for the given seconds.
     void (*blowWhistle)(float seconds) = [](float) {};
 };

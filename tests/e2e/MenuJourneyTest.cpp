@@ -4,80 +4,30 @@
 // Every page is photographed; the profile file holds what the player did, and the race runs.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "DemoRun.h"
-#include "Screenshot.h"
+#include "MenuScript.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using test::Colour;
+using test::CountNear;
+using test::IntAt;
 using test::Picture;
 
-// The input of the journey. Positions are in the menu's 1024 x 768 frame; the menu's cursor is
-// the mouse's angles (x / pi of the width, y / pi of the height), and in the menu a mouse count
-// turns by sensitivity 0.4 x 0.01 rad across and twice that up and down.
-class Journey {
-public:
-    void Key(int frame, const char* key) {
-        Add(frame, std::string("keydown ") + key);
-        Add(frame + 1, std::string("keyup ") + key);
-    }
-    void Shot(int frame) { Key(frame, "F8"); }
-    void Click(int frame, double x, double y) {
-        const double pi = 3.14159265358979;
-        Add(frame, "mousemove -20000 -20000");
-        Add(frame + 2, "mousemove " + std::to_string(std::lround(x / 1024 * pi / 0.004)) + " " +
-                           std::to_string(std::lround(y / 768 * pi / 0.008)));
-        Add(frame + 4, "mousedown 0");
-        Add(frame + 6, "mouseup 0");
-    }
-    void Add(int frame, const std::string& event) {
-        m_text += std::to_string(m_start + frame) + " " + event + "\n";
-    }
-    // Later frames count from this one.
-    void StartAt(int frame) { m_start = frame; }
-    const std::string& Text() const { return m_text; }
-
-private:
-    std::string m_text;
-    int m_start = 0;
-};
-
-// The pixels of a rectangle (in 1024 x 768 units) near a colour.
-int CountNear(const Picture& p, double left, double top, double right, double bottom, uint32_t rgb) {
-    const Colour c{double(rgb >> 16 & 0xFF), double(rgb >> 8 & 0xFF), double(rgb & 0xFF)};
-    const double s = 800.0 / 1024;
-    int n = 0;
-    for (int y = int(top * s); y < int(bottom * s); ++y)
-        for (int x = int(left * s); x < int(right * s); ++x) {
-            const Colour a = p.At(x, y);
-            n += std::abs(a[0] - c[0]) + std::abs(a[1] - c[1]) + std::abs(a[2] - c[2]) < 60 ? 1 : 0;
-        }
-    return n;
-}
-
-int32_t IntAt(const std::string& bytes, size_t offset) {
-    int32_t value = 0;
-    if (offset + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + offset, 4);
-    return value;
-}
-
-constexpr uint32_t kPlain = 0xCFBC98, kIdle = 0xA36719;
 // A frame while the intro's scene plays (it starts at the intro world's frame 222).
 constexpr int kIntroStop = 240;
+constexpr uint32_t kPlain = test::kPlainText, kIdle = test::kIdleButton;
 
 TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
     test::TempDir root;
     const fs::path game = root.path() / "game";
     test::CopyShippedGameTo(game);
-    Journey j;
+    test::MenuScript j;
     // The intro plays first; Escape stops it and the menu opens on the profiles page.
     j.Key(kIntroStop, "Escape");
     j.StartAt(kIntroStop);

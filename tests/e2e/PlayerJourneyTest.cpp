@@ -195,8 +195,8 @@ TEST_F(PlayerJourney, ANewFarmerGoesFromTheLauncherThroughTheShopToTheFirstRaceA
     third.Add(453, "keydown Up");
     third.Shot(460);                                         // 15: the flag, the race starts
     third.Shot(700);                                         // 16: on the road
-    // The whole drive to the finish marker is the soak's; here the developer's finish ends the
-    // race with the first place.
+    // The drive to the finish marker is the demo race's own test, where the opponents win; here
+    // the developer's finish ends the race with the first place.
     third.TypeIntoConsole(710, "koniec 1");
     third.Add(740, "keyup Up");
     third.Shot(900);                                         // 17: the outro round the machine

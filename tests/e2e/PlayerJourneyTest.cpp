@@ -2,7 +2,7 @@
 // clock, with the dialogs, mouse and keys of a script and no profile at the start: the launcher
 // with the intro skipped, the profile "FARMER" named and picked, the difficulty, the first tractor
 // bought in the shop, the garage, the main menu, the route grid, route 0's page and its start, the
-// level's start and countdown, the race driven to the finish, the result page with the prize, and
+// level's start and countdown, the pause page, the race ended, the result page with the prize, and
 // the main menu again with the route's medal. The game is started three times in one folder, so
 // that the profile file can be read where the journey leaves it: once the profile is made, once
 // the entry fee is paid, and at the end. Every step is photographed.
@@ -194,17 +194,20 @@ TEST_F(PlayerJourney, ANewFarmerGoesFromTheLauncherThroughTheShopToTheFirstRaceA
     third.Shot(275);                                         // 14: the countdown's 3
     third.Add(453, "keydown Up");
     third.Shot(460);                                         // 15: the flag, the race starts
-    third.Shot(700);                                         // 16: on the road
+    third.Key(600, "Escape");                                // the pause page over the race
+    third.Shot(615);                                         // 16: paused
+    third.Key(630, "Escape");                                // and on again
+    third.Shot(700);                                         // 17: on the road
     // The drive to the finish marker is the demo race's own test, where the opponents win; here
     // the developer's finish ends the race with the first place.
     third.TypeIntoConsole(710, "koniec 1");
     third.Add(740, "keyup Up");
-    third.Shot(900);                                         // 17: the outro round the machine
-    third.Shot(1250);                                        // 18: the result page with the prize
+    third.Shot(900);                                         // 18: the outro round the machine
+    third.Shot(1250);                                        // 19: the result page with the prize
     third.Click(1260, 512, 555);                             // ">M65", the main menu
-    third.Shot(1280);                                        // 19: the main menu
+    third.Shot(1280);                                        // 20: the main menu
     third.Click(1290, 150, 190);
-    third.Shot(1310);                                        // 20: the route grid with the medal
+    third.Shot(1310);                                        // 21: the route grid with the medal
     third.Add(1320, "close");
     log = Play(Launcher(false) + third.Text());
     EXPECT_NE(log.find("Start turnieju: worlds\\meadow.w\n"), std::string::npos) << log;
@@ -224,13 +227,15 @@ TEST_F(PlayerJourney, ANewFarmerGoesFromTheLauncherThroughTheShopToTheFirstRaceA
     EXPECT_EQ(IntAt(profile, kBestPlace0), 1);
     EXPECT_GT(FloatAt(profile, kBestTime0), 0.0f);
     EXPECT_LT(FloatAt(profile, kBestTime0), 1800.0f);
-    for (int shot = 12; shot <= 17; ++shot) EXPECT_EQ(Shot(shot).Width(), 800) << shot;
+    for (int shot = 12; shot <= 18; ++shot) EXPECT_EQ(Shot(shot).Width(), 800) << shot;
     ExpectTexts({{11, "main menu title", 420, 12, 604, 50, kPlain},
-                 {18, "result's first line", 300, 405, 724, 432, kPlain},
-                 {18, "main-menu button", 440, 541, 584, 572, kIdle},
-                 {19, "main menu title", 420, 12, 604, 50, kPlain},
-                 {20, "route 0's task", 158, 120, 560, 140, kIdle},
-                 {20, "route 0's gold medal", 120, 123, 152, 155, 0xF0C040}});
+                 {16, "pause title", 400, 232, 624, 268, kPlain},
+                 {16, "resume button", 440, 296, 584, 322, kIdle},
+                 {19, "result's first line", 300, 405, 724, 432, kPlain},
+                 {19, "main-menu button", 440, 541, 584, 572, kIdle},
+                 {20, "main menu title", 420, 12, 604, 50, kPlain},
+                 {21, "route 0's task", 158, 120, 560, 140, kIdle},
+                 {21, "route 0's gold medal", 120, 123, 152, 155, 0xF0C040}});
 }
 
 }  // namespace

@@ -408,6 +408,7 @@ void InstallVehiclesHooks() {
         g_Menu.SetResult(lines, static_cast<uint32_t>(std::max(g_Player.m_iResultPlace, 0)), picture);
         Menu::LoadResources(14, false);  // the result page, over the level
     };
+    g_VehiclesHooks.openPauseMenu = [] { Menu::LoadResources(13, false); };
 }
 
 void InstallGameHooks() {

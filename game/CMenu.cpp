@@ -243,8 +243,10 @@ void CMenu::ShowRoutePage() {
 }
 
 void CMenu::ShowResultPage() {
+    // Four lines, the player's three and a blank one, so that the buttons are items 4 to 6.
     for (int i = 0; i < 3; ++i)
         AddItem(MenuItem::kText, m_szResultLines[i], 512, 410.0f + 30.0f * i, 1, true, -1, false, false, false);
+    AddItem(MenuItem::kText, " ", 512, 500, 1, true, -1, false, false, false);
     // The buttons stand a half step below the lines.
     const char* keys[] = {">M65", ">M66", ">M67"};
     for (int i = 0; i < 3; ++i)

@@ -1,10 +1,13 @@
 // Writes the menu's pictures below the given game directory (textures\menu\): the cursor, the
 // selection bars, the profiles page's farm picture (16:9, cropped to the screen's aspect), the
-// route grid's medals, the option slider's bar and knob, the back and quit icons and the result
-// page's podium tyre.
+// route grid's medals, the option slider's bar and knob, the back and quit icons, the result
+// page's podium tyre and, below misc\HUD\, the result page's success and defeat pictures.
+#include <stb_image_write.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "HudPainter.h"
 #include "TgaWriter.h"
@@ -170,6 +173,73 @@ void Tyre() {
     Save("hud_wygrana_opona.tga", c);
 }
 
+// The result pictures are full-screen BMP files of the 1024 x 768 layout. The game keys out pure
+// black, so the background never reaches it.
+void SaveBmp(const std::filesystem::path& path, const Canvas& c) {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(size_t(c.Width()) * c.Height() * 3);
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x)
+            for (int shift : {16, 8, 0}) rgb.push_back(static_cast<uint8_t>(c.Texel(x, y) >> shift));
+    g_ok = stbi_write_bmp(path.string().c_str(), c.Width(), c.Height(), 3, rgb.data()) != 0 && g_ok;
+}
+
+// The podium the result page's tyre lands on: the winner's step in the middle under (382..642,
+// 460), the second's on the right and the third's on the left under y 600, each with its number,
+// and a dark board over the middle step for the result lines and the page's buttons.
+void Podium(Canvas& c, Rgb stone) {
+    struct Step {
+        double left, top, right;
+        int place;
+    };
+    const Step steps[] = {{382, 460, 642, 1}, {580, 600, 840, 2}, {180, 600, 440, 3}};
+    for (const Step& s : steps) {
+        c.Fill(Box({s.left, s.top}, {s.right, 790}, 6), VerticalGradient(stone, Scale(stone, 0.6), s.top, 768));
+        c.Fill(Box({s.left, s.top}, {s.right, s.top + 10}, 3), Scale(stone, 1.2), 0.8);
+        for (int i = 0; i < s.place; ++i) {
+            const double x = (s.left + s.right) / 2 + (i - (s.place - 1) / 2.0) * 22;
+            c.Fill(Box({x - 6, s.top + 24}, {x + 6, s.top + 64}, 3), {0.95, 0.9, 0.75});
+        }
+    }
+    c.Fill(Box({302, 392}, {722, 628}, 16), {0.05, 0.04, 0.03}, 0.72);
+}
+
+void ResultPictures(const std::filesystem::path& dir) {
+    constexpr int w = 1024, h = 768;
+    Canvas win(w, h);
+    win.Fill(Box({0, 0}, {w, h}, 0), VerticalGradient({0.98, 0.78, 0.36}, {0.55, 0.74, 0.92}, 0, 560));
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * M_PI / 6;
+        win.Fill(Polygon({{512, 330}, {512 + 900 * std::cos(a), 330 + 900 * std::sin(a)},
+                          {512 + 900 * std::cos(a + 0.18), 330 + 900 * std::sin(a + 0.18)}}),
+                 {1.0, 0.95, 0.7}, 0.25);
+    }
+    win.Fill(Box({0, 620}, {w, h}, 0), {0.34, 0.52, 0.24});
+    // Confetti over the steps.
+    for (int i = 0; i < 60; ++i) {
+        const V at{40.0 + (i * 397) % 944, 30.0 + (i * 211) % 360};
+        const Rgb colours[] = {{0.9, 0.2, 0.2}, {0.2, 0.5, 0.9}, {0.95, 0.8, 0.2}, {0.3, 0.75, 0.3}};
+        win.Fill(Capsule(at, at + V{6.0 * ((i % 3) - 1), 8}, 2.5), colours[i % 4]);
+    }
+    Podium(win, {0.86, 0.82, 0.72});
+    SaveBmp(dir / "hud_menu_sukces.bmp", win);
+
+    Canvas loss(w, h);
+    loss.Fill(Box({0, 0}, {w, h}, 0), VerticalGradient({0.3, 0.33, 0.4}, {0.5, 0.52, 0.55}, 0, 560));
+    for (int i = 0; i < 5; ++i) {
+        const double x = 120.0 + 200 * i, y = 90.0 + 25 * (i % 2);
+        loss.Fill(Union(Circle({x, y}, 60), Union(Circle({x + 60, y + 15}, 45), Circle({x - 60, y + 20}, 40))),
+                  {0.22, 0.24, 0.28}, 0.9);
+    }
+    for (int i = 0; i < 90; ++i) {
+        const V at{(i * 337) % 1024 + 0.5, 160.0 + (i * 173) % 480};
+        loss.Fill(Capsule(at, at + V{-5, 16}, 1.2), {0.7, 0.75, 0.85}, 0.6);
+    }
+    loss.Fill(Box({0, 620}, {w, h}, 0), {0.3, 0.36, 0.24});
+    Podium(loss, {0.55, 0.55, 0.56});
+    SaveBmp(dir / "hud_menu_porazka.bmp", loss);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +257,9 @@ int main(int argc, char** argv) {
     Icons();
     ProfileIcons();
     Tyre();
+    const std::filesystem::path hud = std::filesystem::path(argv[1]) / "misc" / "HUD";
+    std::filesystem::create_directories(hud);
+    ResultPictures(hud);
     if (!g_ok) std::fprintf(stderr, "make_menu_pictures: cannot write into %s\n", argv[1]);
     return g_ok ? 0 : 1;
 }

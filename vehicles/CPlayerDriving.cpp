@@ -32,6 +32,7 @@ enum Command : uint32_t {
     kThrottle = 3,
     kBrake = 4,
     kCameraMode = 8,
+    kPauseMenu = 11,
     kSteerLeft = 20,
     kSteerRight = 21,
     kGearUp = 24,
@@ -112,6 +113,12 @@ void CPlayer::Update() {
     m_fHitSoundTimer += dt;
     g_VehiclesHooks.clearInstructions();
     if (g_CoreHooks.menuActive()) return;
+    // On its press only: the key that resumes from the pause is still held on the next frame. The
+    // intro's Escape stops its scene instead.
+    if (Pressed(kPauseMenu) && !g_Settings.m_bGameMode) {
+        g_VehiclesHooks.openPauseMenu();
+        return;
+    }
     if (g_CoreHooks.gameFrame() >= kFirstUpdateFrame) {
         if (m_iCountdown >= 0) UpdateCountdown(dt);
         if (!m_bDrivingEnabled) m_fDrivingTimer = 0;

@@ -33,6 +33,8 @@ struct VehiclesHooks {
     // The cup's podium made ready for the outro: the player's driver on the place (1 to 3), the
     // opponents' on the other two.
     void (*preparePodium)(int place) = [](int) {};
+    // The menu's pause page (13) over the frozen level.
+    void (*openPauseMenu)() = [] {};
     // The HUD's whistle of a referee's penalty, for the given seconds.
     void (*blowWhistle)(float seconds) = [](float) {};
 };

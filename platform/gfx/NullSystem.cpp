@@ -1,6 +1,7 @@
 #include "platform/gfx/NullSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace gfx {
 
@@ -18,7 +19,13 @@ std::unique_ptr<System> CreateNullSystem() {
 
 namespace {
 
-void Record(const char* call) { NullBackend().calls.emplace_back(call); }
+// Adds to one of the backend's records while it has room.
+template <class Log, class... Args>
+void Keep(Log& log, Args&&... args) {
+    if (log.size() < NullScript::kMaxRecords) log.emplace_back(std::forward<Args>(args)...);
+}
+
+void Record(const char* call) { Keep(NullBackend().calls, call); }
 
 // Takes the next scripted answer, if any.
 // Counts down a scripted number of failures; true when this call fails.
@@ -76,7 +83,7 @@ std::unique_ptr<Surface> NullDevice::MakeDepthStencilSurface(uint32_t width, uin
 }
 
 void NullDevice::ApplyRenderState(RenderState state, uint32_t value) {
-    NullBackend().renderStates.emplace_back(state, value);
+    Keep(NullBackend().renderStates, state, value);
 }
 
 Result NullDevice::ReadTarget(const Surface& renderTarget, Surface& destination) {
@@ -94,7 +101,7 @@ void NullDevice::Draw(PrimitiveType, uint32_t, uint32_t) { Record("DrawPrimitive
 
 void NullDevice::DrawIndexed(PrimitiveType, int32_t, uint32_t, uint32_t, uint32_t instances) {
     Record("DrawIndexedPrimitive");
-    NullBackend().drawnInstances.push_back(instances);
+    Keep(NullBackend().drawnInstances, instances);
 }
 
 Result NullDevice::Clear(uint32_t flags, uint32_t colour, float, uint32_t) {

@@ -35,6 +35,9 @@ struct NullScript {
     std::vector<std::pair<RenderState, uint32_t>> renderStates;
     // The instance count of every indexed draw, in order.
     std::vector<uint32_t> drawnInstances;
+    // A headless game draws hundreds of times a frame: each record stops growing here, far beyond
+    // what any test reads, so a long run's memory stays flat.
+    static constexpr size_t kMaxRecords = 1 << 16;
 };
 
 NullScript& NullBackend();

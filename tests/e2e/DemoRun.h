@@ -15,14 +15,15 @@ namespace test {
 // single-instance lock lives in runtimeDir, so that runs of parallel tests are not taken for a
 // second instance.
 inline ProgramRun RunScripted(const std::filesystem::path& game, const std::filesystem::path& runtimeDir,
-                              const char* video = "gl", int timeoutSeconds = 300) {
+                              const char* video = "gl", int timeoutSeconds = 300,
+                              const ProgramSignal& signal = {}) {
     return RunProgram(game,
                       {{"FURROW_VIDEO", video},
                        {"FURROW_AUDIO", "null"},
                        {"FURROW_INPUT", "script:input.txt"},
                        {"FURROW_CLOCK", "fixed:60"},
                        {"XDG_RUNTIME_DIR", runtimeDir.string()}},
-                      timeoutSeconds);
+                      timeoutSeconds, signal);
 }
 
 // The input lines that open the console (the key left of 1), type the text and Enter, and close
@@ -38,6 +39,23 @@ inline std::string Typed(unsigned frame, const std::string& text) {
     }
     return lines;
 }
+
+// The demo race's drive, in frames from the level's start (route 0 with the racer): Space ends the
+// start prompt; the countdown releases the machine three seconds later; Up is held to the end;
+// Left and Right, held in turns, keep the machine on the race's road: north up the gravel road,
+// left past the gate, west along the field, right up the west bank and right again past the barn
+// towards the finish.
+inline constexpr const char* kDemoRaceDrive =
+    "240 keydown Space\n241 keyup Space\n453 keydown Up\n"
+    "775 keydown Left\n790 keyup Left\n805 keydown Right\n820 keyup Right\n820 keydown Left\n"
+    "910 keyup Left\n910 keydown Right\n1000 keyup Right\n1000 keydown Left\n1090 keyup Left\n"
+    "1090 keydown Right\n1165 keyup Right\n1180 keydown Left\n1240 keyup Left\n1255 keydown Right\n"
+    "1330 keyup Right\n1330 keydown Left\n1390 keyup Left\n1390 keydown Right\n1480 keyup Right\n"
+    "1480 keydown Left\n1585 keyup Left\n1585 keydown Right\n1705 keyup Right\n1720 keydown Left\n"
+    "1795 keyup Left\n1795 keydown Right\n1930 keyup Right\n1930 keydown Left\n2050 keyup Left\n"
+    "2050 keydown Right\n2170 keyup Right\n2170 keydown Left\n2290 keyup Left\n2290 keydown Right\n"
+    "2440 keyup Right\n2440 keydown Left\n2530 keyup Left\n2545 keydown Right\n2620 keyup Right\n"
+    "2635 keydown Left\n2695 keyup Left\n2710 keydown Right\n2770 keyup Right\n2785 keydown Left\n";
 
 // The player's trace lines (console variable "PlayerTrace", once a second):
 // "Player frame F pos X Y Z front X Y Z eye X Y Z speed S gear G tasks H B P PL S C" (the field

@@ -4,41 +4,30 @@
 // Every page is photographed; the profile file holds what the player did, and the race runs.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "DemoRun.h"
 #include "MenuScript.h"
-#include "Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using test::Colour;
+using test::CountNear;
+using test::IntAt;
 using test::Picture;
 
-using Journey = test::MenuScript;
-using test::CountNear;
-
-int32_t IntAt(const std::string& bytes, size_t offset) {
-    int32_t value = 0;
-    if (offset + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + offset, 4);
-    return value;
-}
-
-constexpr uint32_t kPlain = 0xCFBC98, kIdle = 0xA36719;
 // A frame while the intro's scene plays (it starts at the intro world's frame 222).
 constexpr int kIntroStop = 240;
+constexpr uint32_t kPlain = test::kPlainText, kIdle = test::kIdleButton;
 
 TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
     test::TempDir root;
     const fs::path game = root.path() / "game";
     test::CopyShippedGameTo(game);
-    Journey j;
+    test::MenuScript j;
     // The intro plays first; Escape stops it and the menu opens on the profiles page.
     j.Key(kIntroStop, "Escape");
     j.StartAt(kIntroStop);

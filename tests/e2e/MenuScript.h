@@ -1,17 +1,19 @@
 #pragma once
-// An input script for the menu: keys, screenshots and clicks at points of the menu's 1024 x 768
-// frame, and counts of screenshot pixels near a colour.
+// A player's input to the menu as a script, and what the menu's pages and profile files are read
+// with: the pixels of a screenshot near a colour, the profile file's 32-bit fields.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "DemoRun.h"
 #include "Screenshot.h"
 
 namespace test {
 
-// Positions are in the menu's 1024 x 768 frame; the menu's cursor is the mouse's angles (x / pi of
-// the width, y / pi of the height), and in the menu a mouse count turns by sensitivity 0.4 x 0.01
-// rad across and twice that up and down.
+// The input of a journey. Positions are in the menu's 1024 x 768 frame; the menu's cursor is
+// the mouse's angles (x / pi of the width, y / pi of the height), and in the menu a mouse count
+// turns by sensitivity 0.4 x 0.01 rad across and twice that up and down.
 class MenuScript {
 public:
     void Key(int frame, const char* key) {
@@ -27,6 +29,8 @@ public:
         Add(frame + 4, "mousedown 0");
         Add(frame + 6, "mouseup 0");
     }
+    // Keys typed into the console: it opens, takes the line and Enter, and closes.
+    void TypeIntoConsole(int frame, const std::string& line) { m_text += Typed(unsigned(m_start + frame), line); }
     void Add(int frame, const std::string& event) {
         m_text += std::to_string(m_start + frame) + " " + event + "\n";
     }
@@ -39,7 +43,7 @@ private:
     int m_start = 0;
 };
 
-// The pixels of a rectangle (in 1024 x 768 units of an 800 x 600 picture) near a colour.
+// The pixels of a rectangle (in 1024 x 768 units) of an 800 x 600 screenshot near a colour.
 inline int CountNear(const Picture& p, double left, double top, double right, double bottom, uint32_t rgb) {
     const Colour c{double(rgb >> 16 & 0xFF), double(rgb >> 8 & 0xFF), double(rgb & 0xFF)};
     const double s = 800.0 / 1024;
@@ -51,5 +55,14 @@ inline int CountNear(const Picture& p, double left, double top, double right, do
         }
     return n;
 }
+
+inline int32_t IntAt(const std::string& bytes, size_t offset) {
+    int32_t value = 0;
+    if (offset + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+// The menu's text colours: plain and idle button.
+constexpr uint32_t kPlainText = 0xCFBC98, kIdleButton = 0xA36719;
 
 }  // namespace test

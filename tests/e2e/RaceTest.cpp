@@ -20,22 +20,8 @@ namespace {
 using test::Trace;
 using test::Traces;
 
-// Space ends the start prompt; the countdown releases the machine three seconds later; Up is held
-// to the end; Left and Right, held in turns, keep the machine on the
-// race's road: north up the gravel road, left past the gate, west along the field, right up the
-// west bank and right again past the barn towards the finish.
-constexpr const char* kDrive =
-    "240 keydown Space\n241 keyup Space\n453 keydown Up\n"
-    "775 keydown Left\n790 keyup Left\n805 keydown Right\n820 keyup Right\n820 keydown Left\n"
-    "910 keyup Left\n910 keydown Right\n1000 keyup Right\n1000 keydown Left\n1090 keyup Left\n"
-    "1090 keydown Right\n1165 keyup Right\n1180 keydown Left\n1240 keyup Left\n1255 keydown Right\n"
-    "1330 keyup Right\n1330 keydown Left\n1390 keyup Left\n1390 keydown Right\n1480 keyup Right\n"
-    "1480 keydown Left\n1585 keyup Left\n1585 keydown Right\n1705 keyup Right\n1720 keydown Left\n"
-    "1795 keyup Left\n1795 keydown Right\n1930 keyup Right\n1930 keydown Left\n2050 keyup Left\n"
-    "2050 keydown Right\n2170 keyup Right\n2170 keydown Left\n2290 keyup Left\n2290 keydown Right\n"
-    "2440 keyup Right\n2440 keydown Left\n2530 keyup Left\n2545 keydown Right\n2620 keyup Right\n"
-    "2635 keydown Left\n2695 keyup Left\n2710 keydown Right\n2770 keyup Right\n2785 keydown Left\n"
-    "3400 close\n";
+// The demo race's drive to the finish, then the game closes.
+const std::string kDrive = std::string(test::kDemoRaceDrive) + "3400 close\n";
 
 // The start on the GL backend: pictures as the countdown ends and two seconds into the race.
 constexpr const char* kStartPictures =
@@ -74,7 +60,7 @@ protected:
 };
 
 TEST_F(Race, TheOpponentsRaceThePlayerToTheFinishAndTheResultIsLogged) {
-    const std::string log = Play("race", kDrive, "null");
+    const std::string log = Play("race", kDrive.c_str(), "null");
     // No profile chose a difficulty: the race is hard, five opponents.
     for (const char* added : {"exiting RuchMgr.DodajCar 0", "exiting RuchMgr.DodajCar 4"})
         EXPECT_NE(log.find(added), std::string::npos) << added;

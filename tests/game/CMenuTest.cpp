@@ -229,6 +229,29 @@ TEST_F(CMenuTest, AnEventStartsForItsFeeAndARestartCostsNothing) {
     EXPECT_EQ(std::string(g_Engine.m_szPendingWorld), "worlds\\r1.w");
 }
 
+// The result page's buttons do what they say: "try again" runs the same world once more, "quit"
+// quits; neither is taken for the other.
+TEST_F(CMenuTest, TheResultPagesButtonsRestartAndQuit) {
+    Routes(3, 500);
+    const struct {
+        double y;
+        bool restarts, quits;
+    } cases[] = {{585, true, false}, {615, false, true}};
+    for (const auto& c : cases) {
+        test::ResetGlobal(g_Engine);
+        PlayingProfile(700);
+        g_RoutesMgr.m_iCurrentRoute = 1;
+        g_Menu.m_bActive = 1;
+        g_Menu.m_bSceneMode = 0;
+        Open(14);
+        Click(512, c.y);
+        EXPECT_EQ(std::string(g_Engine.m_szPendingWorld), c.restarts ? "worlds\\r1.w" : "") << c.y;
+        EXPECT_EQ(g_Engine.m_bQuit, c.quits ? 1 : 0) << c.y;
+        EXPECT_EQ(g_Menu.m_bActive, 0) << c.y;
+        EXPECT_EQ(g_ProfileMgr.m_pCurrentProfile->m_iMoney, 700) << c.y;
+    }
+}
+
 TEST_F(CMenuTest, TheRoutePageOffersTheStartOnlyWhenTheFeeIsCovered) {
     Routes(2, 500);
     for (int32_t money : {500, 499}) {

@@ -176,6 +176,7 @@ ProgramRun RunProgram(const fs::path& dir, const std::map<std::string, std::stri
     int status = 0;
     bool signalled = signal.number == 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (signal.watch) signal.watch(pid);
         if (!signalled && signal.ready()) {
             ::kill(pid, signal.number);
             signalled = true;

@@ -78,10 +78,12 @@ struct ProgramRun {
     std::string output;  // stdout and stderr together
 };
 
-// A signal sent to the running program once ready() answers true (asked while it runs).
+// A signal sent to the running program once ready() answers true (asked while it runs); watch,
+// when given, is shown the running program's process id every 10 ms.
 struct ProgramSignal {
     int number = 0;
     std::function<bool()> ready;
+    std::function<void(int pid)> watch;
 };
 
 // Copies the assembled game (build/game) into dir, without what runs of the game left there.

@@ -13,9 +13,11 @@
 #include "core/CCommandMgr.h"
 #include "core/CoreHooks.h"
 #include "core/EInput.h"
+#include "core/ESettings.h"
 #include "support/TestSupport.h"
 #include "vehicles/Truck.h"
 #include "world/BezierMgr.h"
+#include "vehicles/VehiclesHooks.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
 
@@ -384,6 +386,50 @@ TEST_F(CPlayerTest, MusicAndCombineKeysActOncePerPress) {
     EXPECT_EQ(m_truck.m_bMowingOn, 0);
     ResetGlobal(g_CommandMgr);
     ResetGlobal(g_MusicPlaylist);
+}
+
+// Escape opens the pause page on its press, once per press: not while the menu shows (the key is
+// the menu's then), not again for the press that resumed from it, and never in the intro, whose
+// Escape stops its scene.
+TEST_F(CPlayerTest, ThePauseKeyOpensThePausePageOncePerPress) {
+    ResetGlobal(g_CommandMgr);
+    static int opened;
+    static bool menu;
+    opened = 0;
+    menu = false;
+    g_VehiclesHooks.openPauseMenu = [] {
+        ++opened;
+        menu = true;
+    };
+    g_CoreHooks.menuActive = [] { return menu; };
+    g_Player.m_pVehicle = nullptr;
+    g_Player.m_bRunFinished = 1;
+    g_Player.m_iCountdown = -1;
+    constexpr uint32_t kCode = 1;
+    g_CommandMgr.m_Bindings[11][0] = kCode;
+    const auto frame = [](bool held) {
+        g_CommandMgr.m_State[kCode] = held ? 1 : 0;
+        g_Player.Update();
+    };
+    frame(true);
+    EXPECT_EQ(opened, 1);
+    frame(false);
+    frame(true);  // on the pause page
+    EXPECT_EQ(opened, 1);
+    menu = false;  // the press resumed the run and is still held
+    frame(true);
+    EXPECT_EQ(opened, 1);
+    frame(false);
+    frame(true);
+    EXPECT_EQ(opened, 2);
+    menu = false;
+    frame(false);
+    g_Settings.m_bGameMode = 1;
+    frame(true);
+    EXPECT_EQ(opened, 2);
+    g_Settings.m_bGameMode = 0;
+    g_VehiclesHooks = VehiclesHooks{};
+    ResetGlobal(g_CommandMgr);
 }
 
 }  // namespace

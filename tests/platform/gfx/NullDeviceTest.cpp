@@ -120,4 +120,15 @@ TEST_F(NullDeviceTest, EnumeratesTheScriptedDisplayModesOfOneFormat) {
     EXPECT_EQ(m_system->GetAdapterModeCount(gfx::FMT_D16), 0u);
 }
 
+// A long headless run draws without end: the device's records stop at their limit.
+TEST_F(NullDeviceTest, ItsRecordsStopGrowingAtTheirLimit) {
+    for (size_t i = 0; i < gfx::NullScript::kMaxRecords + 10; ++i) {
+        m_device->Clear(gfx::CLEAR_TARGET, 0, 1.0f, 0);
+        m_device->SetRenderState(gfx::RS_ZENABLE, 1);
+    }
+    const gfx::NullScript& script = gfx::NullBackend();
+    EXPECT_EQ(script.calls.size(), gfx::NullScript::kMaxRecords);
+    EXPECT_EQ(script.renderStates.size(), gfx::NullScript::kMaxRecords);
+}
+
 }  // namespace

@@ -1,0 +1,126 @@
+// Ten races in one run of the game, headless on the fixed clock: the demo race is driven round
+// the meadow, ended by the developer's finish ("koniec") just before the finish line (after a
+// restart the machine may meet an opponent on the way), and its result page restarts it, ten times
+// over. Between the races nothing may pile up: the process's memory after the tenth stays within
+// 5 % of the second's, and the allocation registry
+// ("SystemDebug 1", dumped by the console's "DropDebug 1" on each result page: objects' blocks,
+// sounds, effects, meshes, menu items, surfaces) ends no higher than the early races left it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "DemoRun.h"
+#include "MenuScript.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRaces = 10;
+// A race takes this many frames from its level's start: the drive is ended at frame 2300, the
+// outro ends eight seconds later with the result page, which then stays a while so that its
+// memory can be read, and its restart button (">M66") is released at the end.
+constexpr int kPeriod = 3500;
+constexpr int kFinish = 2300;
+constexpr int kDump = 2950;
+constexpr int kRestart = kPeriod - 7;
+constexpr double kRestartX = 512, kRestartY = 585;
+
+
+// The process's resident memory in bytes, 0 when it cannot be read.
+long ResidentBytes(int pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    long size = 0, resident = 0;
+    if (!(statm >> size >> resident)) return 0;
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+int CountOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The registry's dumps in the log, each as its tags' counts.
+std::vector<std::map<std::string, int>> Dumps(const std::string& log) {
+    std::vector<std::map<std::string, int>> dumps;
+    bool inDump = false;
+    for (const std::string& line : test::LinesOf(log)) {
+        if (line == "*** Current memory allocations:") {
+            dumps.emplace_back();
+            inDump = true;
+            continue;
+        }
+        const size_t colon = line.rfind(": ");
+        int count = 0;
+        if (inDump && colon != std::string::npos && std::sscanf(line.c_str() + colon + 2, "%d", &count) == 1)
+            dumps.back()[line.substr(0, colon)] = count;
+        else
+            inDump = false;
+    }
+    return dumps;
+}
+
+TEST(Soak, TenRacesInOneRunLeaveMemoryAndTheRegistryWhereTheEarlyRacesLeftThem) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyGameTo(game);
+    test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "SystemDebug 1\n");
+
+    test::MenuScript script;
+    for (int race = 0; race < kRaces; ++race) {
+        script.StartAt(race * kPeriod);
+        for (const std::string& line : test::LinesOf(test::kDemoRaceDrive)) {
+            int frame = 0;
+            char event[64] = {};
+            if (std::sscanf(line.c_str(), "%d %63[^\n]", &frame, event) == 2 && frame < kFinish) script.Add(frame, event);
+        }
+        for (const char* key : {"Up", "Left", "Right"}) script.Add(kFinish, std::string("keyup ") + key);
+        script.TypeIntoConsole(kFinish, "koniec 1");
+        script.TypeIntoConsole(kDump, "DropDebug 1");
+        if (race + 1 < kRaces) script.Click(kRestart, kRestartX, kRestartY);
+    }
+    script.Add(kRaces * kPeriod - 100, "close");
+    test::WriteWholeFile(game / "input.txt", script.Text());
+
+    // The memory is read once on each result page, as the race's result reaches the log.
+    std::vector<long> memory;
+    test::ProgramSignal watch;
+    watch.watch = [&](int pid) {
+        const int results = CountOf(test::ReadWholeFile(game / "!console.txt"), "Result: ");
+        if (results > static_cast<int>(memory.size())) memory.push_back(ResidentBytes(pid));
+    };
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "null", 300, watch);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    const std::string log = test::ReadWholeFile(game / "!console.txt");
+
+    // Every race reached its result and was restarted from its result page.
+    EXPECT_EQ(CountOf(log, "Result: place "), kRaces) << log;
+    EXPECT_EQ(CountOf(log, "\nRestart\n"), kRaces - 1);
+    ASSERT_EQ(memory.size(), size_t(kRaces));
+    EXPECT_GT(memory[1], 0);
+    EXPECT_LT(std::labs(memory[9] - memory[1]), memory[1] / 20) << "second " << memory[1] << ", tenth " << memory[9];
+
+    // What a result page finds alive varies a little with the race (a sound still playing, a
+    // character shown or not), but nothing piles up: no count after the tenth race is above the
+    // largest after the second to the fifth.
+    const std::vector<std::map<std::string, int>> dumps = Dumps(log);
+    ASSERT_EQ(dumps.size(), size_t(kRaces));
+    ASSERT_FALSE(dumps[1].empty());
+    std::map<std::string, int> largest;
+    for (int race = 1; race < 5; ++race)
+        for (const auto& [tag, count] : dumps[race]) largest[tag] = std::max(largest[tag], count);
+    for (const auto& [tag, count] : dumps[kRaces - 1]) EXPECT_LE(count, largest[tag]) << tag;
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A scripted run of the demo game as a player sees it, and the player's trace lines in its log.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ inline ProgramRun RunScripted(const std::filesystem::path& game, const std::file
 }
 
 // The player's trace lines (console variable "PlayerTrace", once a second):
-// "Player frame F pos X Y Z front X Y Z eye X Y Z speed S gear G tasks H B P PL S C" (the field
-// tasks' percentages: harvest, baling, ploughing, planting, sowing, bale collecting).
+// "Player frame F pos X Y Z front X Y Z eye X Y Z speed S gear G ... tasks H B P PL S C gate N
+// time T" (the field tasks' percentages: harvest, baling, ploughing, planting, sowing, bale
+// collecting; the slalom's next gate and the run's time).
 
 struct Trace {
     unsigned frame = 0;
@@ -47,6 +49,15 @@ inline std::vector<Trace> Traces(const std::string& log) {
         }
     }
     return out;
+}
+
+// The number after the word in a trace line ("tasks" gives the first task's percentage), or -1.
+inline double TraceValue(const std::string& line, const char* word) {
+    const size_t at = line.find(std::string(" ") + word + " ");
+    double value = -1;
+    return at != std::string::npos && std::sscanf(line.c_str() + at + std::strlen(word) + 2, "%lf", &value) == 1
+               ? value
+               : -1;
 }
 
 // The last trace at or before the main game's frame.

@@ -60,6 +60,21 @@ inline double TraceValue(const std::string& line, const char* word) {
                : -1;
 }
 
+// The percentage of field task `task` (0 harvest, 1 baling, 2 ploughing, 3 planting, 4 sowing,
+// 5 bale collecting) in a trace line, or -1.
+inline double TaskProgress(const std::string& line, int task) {
+    const size_t at = line.find(" tasks ");
+    if (at == std::string::npos) return -1;
+    const char* p = line.c_str() + at + 7;
+    double value = -1;
+    for (int i = 0; i <= task; ++i) {
+        int used = 0;
+        if (std::sscanf(p, "%lf%n", &value, &used) != 1) return -1;
+        p += used;
+    }
+    return value;
+}
+
 // The last trace at or before the main game's frame.
 inline const Trace* At(const std::vector<Trace>& traces, unsigned frame) {
     const Trace* found = nullptr;

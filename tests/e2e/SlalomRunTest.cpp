@@ -23,9 +23,8 @@ namespace {
 constexpr const char* kScript =
     "240 keydown Space\n241 keyup Space\n450 keydown Up\n780 keydown F8\n781 keyup F8\n"
     "805 keydown Left\n817 keyup Left\n945 keydown Right\n957 keyup Right\n"
-    "1045 keydown Right\n1063 keyup Right\n1150 keydown F8\n1151 keyup F8\n1170 keydown Left\n1206 keyup Left\n"
-    "1310 keydown Right\n1328 keyup Right\n"
-    "1420 keydown F8\n1421 keyup F8\n1450 close\n";
+    "1015 keydown Right\n1037 keyup Right\n1142 keydown Left\n1150 keydown F8\n1151 keyup F8\n1170 keyup Left\n"
+    "1300 keydown Right\n1312 keyup Right\n1420 keydown F8\n1421 keyup F8\n1450 close\n";
 
 // Pixels of the arches' red in a box of the picture.
 int RedPixels(const test::Picture& p, int x0, int y0, int x1, int y1) {

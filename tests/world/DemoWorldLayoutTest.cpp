@@ -68,8 +68,8 @@ TEST_F(DemoWorldLayout, InvisibleObjectsNeitherStopAMachineNorCastAShadow) {
         EXPECT_FALSE(o.m_uFlags & FLAG_STATIC_LEVEL_MESH) << o.m_szName;
     }
     // The two triggers and the start, the slalom's and the race's finish, barrier and level-start
-    // markers.
-    EXPECT_EQ(invisible, 7);
+    // markers, and the bale-collecting route's target box and its waypoint.
+    EXPECT_EQ(invisible, 9);
 }
 
 TEST_F(DemoWorldLayout, ThePowerLineStandsBesideTheRoadWithItsCablesAtThePoleTops) {

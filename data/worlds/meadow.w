@@ -619,9 +619,9 @@ flags 13
 
 mesh prefabs\obiekty\bala.x
 name bala_1
-xpos 70.000000
+xpos 78.620000
 ypos 0.620000
-zpos -20.000000
+zpos -0.310000
 flags 9
 
 mesh prefabs\obiekty\bala.x
@@ -635,7 +635,7 @@ mesh prefabs\obiekty\bala.x
 name bala_3
 xpos 90.000000
 ypos 0.620000
-zpos 0.000000
+zpos 25.000000
 flags 9
 
 mesh prefabs\obiekty\bala.x
@@ -654,25 +654,25 @@ flags 9
 
 mesh prefabs\obiekty\bala.x
 name bala_6
-xpos 64.000000
+xpos 66.000000
 ypos 0.620000
-zpos 8.000000
+zpos 30.000000
 flags 9
 
 mesh prefabs\special\czujnik.x
 name bele
-xpos 70.000000
+xpos 82.800000
 ypos 1.500000
-zpos 20.000000
+zpos 0.500000
 scaling_axis 1.500000 1.000000 1.500000
 flags 268435465
 invisible_in_game 1
 
 mesh prefabs\special\marker.x
 name waypoint
-xpos 70.000000
+xpos 82.800000
 ypos 0.000000
-zpos 20.000000
+zpos 0.500000
 scaling_axis 0.010000 0.010000 0.010000
 flags 268435465
 invisible_in_game 1

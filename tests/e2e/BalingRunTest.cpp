@@ -18,12 +18,13 @@ namespace {
 
 // Space ends the start prompt; A shifts up through three gears while Up is held and R sets the
 // baler working; Right takes the tractor out of the lane towards the field and Left turns it up
-// the field along the swaths; screenshots while it bales and once it has stopped.
+// the field along the swaths; screenshots while it bales, the second with a bale of the field
+// ahead.
 constexpr const char* kScript =
     "240 keydown Space\n241 keyup Space\n455 keydown A\n456 keyup A\n458 keydown Up\n470 keydown R\n471 keyup R\n"
     "540 keydown A\n541 keyup A\n620 keydown A\n621 keyup A\n1000 keydown Right\n1025 keyup Right\n"
-    "1150 keydown Left\n1177 keyup Left\n1400 keydown F8\n1401 keyup F8\n1560 keyup Up\n1560 keydown Down\n"
-    "1640 keyup Down\n1650 keydown F\n1651 keyup F\n1950 keydown F8\n1951 keyup F8\n1980 close\n";
+    "1150 keydown Left\n1177 keyup Left\n1400 keydown F8\n1401 keyup F8\n1480 keydown F8\n1481 keyup F8\n"
+    "1500 keyup Up\n1500 keydown Down\n1560 close\n";
 constexpr unsigned kOnTheField = 1150;
 constexpr int kBaling = 1;
 
@@ -31,21 +32,9 @@ TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
     test::TempDir root;
     const fs::path game = root.path() / "game";
     test::CopyGameTo(game);
-    // The field tractor is the only machine type to drive; the baler keeps its own type.
-    for (const fs::directory_entry& type : fs::directory_iterator(game / "scripts" / "vehicles"))
-        if (type.path().filename() != "tractor.txt" && type.path().filename() != "worktools.txt") fs::remove(type.path());
-    std::string config = test::ReadWholeFile(game / "qv.cfg");
-    config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa 6");
-    test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
-    test::WriteWholeFile(game / "input.txt", kScript);
+    test::PrepareRouteRun(game, 6, kScript, {"tractor.txt", "worktools.txt"});
     // A long drive on the software renderer: more time than the short drives.
-    const test::ProgramRun run = test::RunProgram(game,
-                                                  {{"FURROW_VIDEO", "gl"},
-                                                   {"FURROW_AUDIO", "null"},
-                                                   {"FURROW_INPUT", "script:input.txt"},
-                                                   {"FURROW_CLOCK", "fixed:60"},
-                                                   {"XDG_RUNTIME_DIR", root.path().string()}},
-                                                  900);
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 900);
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string log = test::ReadWholeFile(game / "!console.txt");

@@ -14,14 +14,31 @@ namespace test {
 // the folder's input.txt on the fixed clock of 60 frames a second. The single-instance lock lives
 // in runtimeDir, so that runs of parallel tests are not taken for a second instance.
 inline ProgramRun RunScripted(const std::filesystem::path& game, const std::filesystem::path& runtimeDir,
-                              const char* video = "gl") {
+                              const char* video = "gl", int timeoutSeconds = 300) {
     return RunProgram(game,
                       {{"FURROW_VIDEO", video},
                        {"FURROW_AUDIO", "null"},
                        {"FURROW_INPUT", "script:input.txt"},
                        {"FURROW_CLOCK", "fixed:60"},
                        {"XDG_RUNTIME_DIR", runtimeDir.string()}},
-                      300);
+                      timeoutSeconds);
+}
+
+// The game in its folder starts straight into the route of the table's number, traces the player
+// and plays the script; only the machine types named stay (none named: all of them).
+inline void PrepareRouteRun(const std::filesystem::path& game, int route, const std::string& script,
+                            const std::vector<std::string>& types = {}) {
+    if (!types.empty())
+        for (const std::filesystem::directory_entry& type :
+             std::filesystem::directory_iterator(game / "scripts" / "vehicles")) {
+            bool keep = false;
+            for (const std::string& name : types) keep = keep || type.path().filename() == name;
+            if (!keep) std::filesystem::remove(type.path());
+        }
+    std::string config = ReadWholeFile(game / "qv.cfg");
+    config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa " + std::to_string(route));
+    WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
+    WriteWholeFile(game / "input.txt", script);
 }
 
 // The player's trace lines (console variable "PlayerTrace", once a second):

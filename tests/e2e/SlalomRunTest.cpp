@@ -41,18 +41,9 @@ TEST(SlalomRun, TheGatesArePassedInTheirOrderAndTheLastFinishesTheCourse) {
     test::TempDir root;
     const fs::path game = root.path() / "game";
     test::CopyGameTo(game);
-    std::string config = test::ReadWholeFile(game / "qv.cfg");
-    config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa 1");
-    test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
-    test::WriteWholeFile(game / "input.txt", kScript);
+    test::PrepareRouteRun(game, 1, kScript);
     // A long drive on the software renderer: more time than the short drives.
-    const test::ProgramRun run = test::RunProgram(game,
-                                                  {{"FURROW_VIDEO", "gl"},
-                                                   {"FURROW_AUDIO", "null"},
-                                                   {"FURROW_INPUT", "script:input.txt"},
-                                                   {"FURROW_CLOCK", "fixed:60"},
-                                                   {"XDG_RUNTIME_DIR", root.path().string()}},
-                                                  900);
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 900);
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string log = test::ReadWholeFile(game / "!console.txt");

@@ -84,9 +84,9 @@ void MarkAsPlayerMachine(EObjectSlot* o) {
     o->m_bPlayerMachine = 1;
 }
 
-// The front loader's two collision boxes of the bale-collecting route: a plate and a wall, each a
-// static collision mesh. Nothing says where they stand, so they wait below the land, where no
-// machine or bale meets them.
+// The front loader's two collision boxes on the bale-collecting route: a plate and a wall, each a
+// static collision mesh. Nothing moves them in play, so they wait below the land, where no machine
+// or bale meets them.
 constexpr const char* kLoaderBoxModel = "prefabs\\special\\marker.x";
 constexpr uint32_t kLoaderBoxFlags = 0x84;
 const DV kLoaderBoxScales[2] = {DV{3.0f, 0.1f, 3.0f}, DV{3.0f, 2.0f, 0.4f}};

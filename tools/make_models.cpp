@@ -1,8 +1,8 @@
 // Writes the demo game's props and machines as text .x files below the given game directory: the
 // machines (MachineModels.h), two trees, a farmhouse and a barn, a fence piece, the marker prefab,
-// a power-line pole, the fence pieces laid along roads, a gate, a barrel and its wreck and a
-// trigger box, each textured with make_textures' model textures. The ground, roads and sky are
-// make_terrain's.
+// a power-line pole, the fence pieces laid along roads, a gate, a barrel and its wreck, a
+// trigger box and the slalom's gate arch and cone, each textured with make_textures' model
+// textures. The ground, roads and sky are make_terrain's.
 //
 // The mesh manager centres every prefab on its box (unless its name says "_nocenter"), so a world
 // stands a prop on the ground at half its height, and the sockets of a prop are given from its
@@ -219,6 +219,25 @@ bool Marker() {
     return m.Save("prefabs\\special\\marker.x");
 }
 
+// The slalom's gate: an arch 6 wide and 3.2 high over a machine's way, white posts banded red
+// under a red banner; a machine drives between its posts. The slalom's cone (its file name marks
+// it as one): 0.75 high, red with a white band.
+bool SlalomGateAndCone() {
+    Model gate({"trim.tga", "barrel.tga"});
+    for (float x : {-3.0f, 3.0f}) {
+        gate.Box({x - 0.08f, 0, -0.08f}, {x + 0.08f, 2.6f, 0.08f}, 0);
+        for (float y : {0.5f, 1.3f, 2.1f}) gate.Box({x - 0.09f, y, -0.09f}, {x + 0.09f, y + 0.35f, 0.09f}, 1);
+    }
+    gate.Box({-3.1f, 2.6f, -0.05f}, {3.1f, 3.2f, 0.05f}, 1);
+    gate.Box({-2.2f, 2.75f, -0.06f}, {2.2f, 3.05f, 0.06f}, 0);
+    Model cone({"barrel.tga", "trim.tga"});
+    cone.Box({-0.3f, 0, -0.3f}, {0.3f, 0.04f, 0.3f}, 0);
+    cone.Round({0, 0.04f, 0}, 0.3f, 0.24f, 0.15f, 16, 0);
+    cone.Round({0, 0.34f, 0}, 0.14f, 0.15f, 0.09f, 16, 1);
+    cone.Round({0, 0.48f, 0}, 0.27f, 0.09f, 0.02f, 16, 0);
+    return gate.Save("prefabs\\slalom\\brama_slalom.x") && cone.Save("prefabs\\slalom\\pachlek_kolo.x");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,7 +247,8 @@ int main(int argc, char** argv) {
     }
     plat::SetStartDirectory(argv[1]);
     const bool ok = machines::Tractor() && machines::Racer() && machines::Trailer() && machines::Combine() && Pine() && Oak() && House() &&
-                    Barn() && Fence() && Marker() && PowerPole() && FencePrefabs() && GateBarrelAndTrigger();
+                    Barn() && Fence() && Marker() && PowerPole() && FencePrefabs() && GateBarrelAndTrigger() &&
+                    SlalomGateAndCone();
     if (!ok) std::fprintf(stderr, "make_models: cannot write the models into %s\n", argv[1]);
     return ok ? 0 : 1;
 }

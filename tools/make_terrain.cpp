@@ -1,5 +1,6 @@
-// Writes the demo game's ground, roads, field plot, hedges, hedge banks and sky dome as text .x
-// files below the given game directory, each textured with one of make_textures' model textures.
+// Writes the demo game's ground, roads, field plot, hay field, hedges, hedge banks and sky dome as
+// text .x files below the given game directory, each textured with one of make_textures' model
+// textures.
 // Everything is in metres, as the worlds place it.
 #include <cmath>
 #include <cstdio>
@@ -110,6 +111,17 @@ bool HedgeBank() {
     return m.Save("prefabs\\ground\\hedge_bank.x");
 }
 
+// The hay field by the power line, 32 across and 72 long along z, in squares of 4 so that the rays
+// laying its hay find the ground everywhere.
+bool HayField() {
+    constexpr float kHalfWidth = 16.0f, kHalfLength = 36.0f, kStep = 4.0f;
+    Model m({"field.tga"});
+    for (float x = -kHalfWidth; x < kHalfWidth - 0.01f; x += kStep)
+        for (float z = -kHalfLength; z < kHalfLength - 0.01f; z += kStep)
+            m.Quad({x, 0, z}, {x, 0, z + kStep}, {x + kStep, 0, z + kStep}, {x + kStep, 0, z}, 0, kStep / kRepeat);
+    return m.Save("prefabs\\ground\\hay_field.x");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +130,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     plat::SetStartDirectory(argv[1]);
-    const bool ok = Ground() && RoadAndPlot() && SkyDome() && Hedge() && HedgeBank();
+    const bool ok = Ground() && RoadAndPlot() && SkyDome() && Hedge() && HedgeBank() && HayField();
     if (!ok) std::fprintf(stderr, "make_terrain: cannot write the models into %s\n", argv[1]);
     return ok ? 0 : 1;
 }

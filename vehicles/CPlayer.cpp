@@ -95,6 +95,14 @@ void MarkAsPlayerMachine(EObjectSlot* o) {
     o->m_bPlayerMachine = 1;
 }
 
+// The front loader's two collision boxes on the bale-collecting route: a plate and a wall, each a
+// static collision mesh. Nothing moves them in play, so they wait below the land, where no machine
+// or bale meets them.
+constexpr const char* kLoaderBoxModel = "prefabs\\special\\marker.x";
+constexpr uint32_t kLoaderBoxFlags = 0x84;
+const DV kLoaderBoxScales[2] = {DV{3.0f, 0.1f, 3.0f}, DV{3.0f, 2.0f, 0.4f}};
+const DV kLoaderBoxParking{0, -1000.0f, 0};
+
 void CoupleImplementBehind(EObjectSlot* vehicle, const ImplementRow& row) {
     Truck* truck = vehicle->m_hTruck;
     DV socket = vehicle->m_vPosition;
@@ -159,6 +167,10 @@ void CPlayer::ReleaseResources() {
     m_bDrivingEnabled = 0;
     m_bRunFinished = 0;
     g_GameAI.UnsetVariable("koniec", nullptr);
+    for (EObjectSlot*& box : m_pLoaderBoxes) {
+        if (box) g_Engine.DeleteObject(box);
+        box = nullptr;
+    }
     if (m_pImplement) g_Engine.DeleteObject(m_pImplement);
     m_pImplement = nullptr;
     m_pVehicle = nullptr;
@@ -360,8 +372,30 @@ void TworzPostacGracza() {
                 CoupleImplementBehind(vehicle, row);
                 if (row.prepareField) (g_PlantMgr.*row.prepareField)();
             }
-    g_PlantMgr.TworzDaneZbieraniaBeli();
+    p.SetupSlalom();
+    p.SetupBaleCollecting();
     g_Console.Print("exiting TworzPostacGracza()");
+}
+
+void CPlayer::SetupBaleCollecting() {
+    const RouteRecord* route = CurrentRoute();
+    if (!route || !route->m_bBaleCollecting || !m_pVehicle) return;
+    Truck* truck = m_pVehicle->m_hTruck;
+    if (!truck) {
+        g_Console.Print("NIE stworzono player HTRUCK");
+    } else if (EObjectSlot* loader = truck->m_bTur ? truck->m_pSkinAttachments[0] : nullptr) {
+        std::snprintf(loader->m_szName, sizeof loader->m_szName, "PlayerTur");
+        for (int i = 0; i < 2; ++i) {
+            m_pLoaderBoxes[i] = g_Engine.CreateObject(OT_MESH, kLoaderBoxModel, kLoaderBoxFlags, 0, &kLoaderBoxParking,
+                                                      &kLoaderBoxScales[i]);
+            g_Physics.CreateStaticTriMesh(m_pLoaderBoxes[i]);
+        }
+        float frameTime = m_fFrameTime;
+        g_Physics.ToggleFrontLoader(frameTime, m_pVehicle, 1);
+    } else {
+        g_Console.Print("NIE ma tura!");
+    }
+    g_PlantMgr.TworzDaneZbieraniaBeli();
 }
 
 void TworzPostacGraczaIntro() {

@@ -40,6 +40,10 @@ public:
     void PlaceAtStartPoint(bool atStart);
     // The countdown starts (in the intro: driving starts at once).
     void StartLevel();
+    // The bale-collecting route's front loader: named, its two collision boxes made, raised; then
+    // the field's bales are prepared.
+    void SetupBaleCollecting();
+    EObjectSlot* m_pLoaderBoxes[2] = {};
     // A one-shot 3-D sound at the player (no slot), or a kept looping one in the slot.
     void PlaySound3D(const char* wave, SoundRecord** slot, bool loop, bool play);
     // Begins the finish of the run, once per run: driving and force feedback stop and the fade

@@ -488,14 +488,15 @@ void CPlayer::ReportPosition(float dt) {
     if (!g_Console.GetVariable("PlayerTrace", on) || on == 0) return;
     const DV& p = m_vPosition;
     const DV& e = m_vCameraEye;
-    // The field tasks' percentages: harvest, baling, ploughing, planting, sowing, bale collecting.
+    // The field tasks' percentages: harvest, baling, ploughing, planting, sowing, bale collecting;
+    // the slalom's next gate and the run's time (a touched cone adds to it).
     const float* task = g_PlantMgr.m_fProgress;
     char line[400];
     std::snprintf(line, sizeof line,
                   "Player frame %u pos %.9g %.9g %.9g front %.9g %.9g %.9g eye %.9g %.9g %.9g speed %.9g gear %d "
-                  "lap %d place %d of %d distance %.1f tasks %.1f %.1f %.1f %.1f %.1f %.1f",
+                  "lap %d place %d of %d distance %.1f tasks %.1f %.1f %.1f %.1f %.1f %.1f gate %d time %.2f",
                   g_CoreHooks.gameFrame(), p.x, p.y, p.z, m_vFront.x, m_vFront.y, m_vFront.z, e.x, e.y, e.z, m_fSpeed,
                   m_iGear, g_RuchMgr.m_iPlayerLap, g_RuchMgr.m_iRacePosition, g_RuchMgr.m_iCarCount, m_dDistance,
-                  task[0], task[1], task[2], task[3], task[4], task[5]);
+                  task[0], task[1], task[2], task[3], task[4], task[5], m_iNextGate, m_fRunTime);
     g_Console.Print(line);
 }

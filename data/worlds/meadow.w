@@ -561,6 +561,122 @@ zpos 30.000000
 scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
+mesh prefabs\slalom\brama_slalom.x
+name s1
+xpos 42.000000
+ypos 1.600000
+zpos -30.000000
+flags 9
+
+mesh prefabs\slalom\brama_slalom.x
+name s2
+xpos 48.500000
+ypos 1.600000
+zpos 0.000000
+flags 9
+
+mesh prefabs\slalom\brama_slalom.x
+name s3
+xpos 42.000000
+ypos 1.600000
+zpos 30.000000
+flags 9
+
+mesh prefabs\slalom\brama_slalom.x
+name s4
+xpos 45.000000
+ypos 1.600000
+zpos 60.000000
+flags 9
+
+mesh prefabs\slalom\pachlek_kolo.x
+name pachlek_1
+xpos 48.500000
+ypos 0.375000
+zpos -30.000000
+flags 13
+
+mesh prefabs\slalom\pachlek_kolo.x
+name pachlek_2
+xpos 41.500000
+ypos 0.375000
+zpos 0.000000
+flags 13
+
+mesh prefabs\slalom\pachlek_kolo.x
+name pachlek_3
+xpos 48.500000
+ypos 0.375000
+zpos 30.000000
+flags 13
+
+mesh prefabs\ground\hay_field.x
+name pole_siano
+xpos 80.000000
+ypos 0.020000
+zpos 5.000000
+flags 13
+
+mesh prefabs\obiekty\bala.x
+name bala_1
+xpos 78.620000
+ypos 0.620000
+zpos -0.310000
+flags 9
+
+mesh prefabs\obiekty\bala.x
+name bala_2
+xpos 84.000000
+ypos 0.620000
+zpos -20.000000
+flags 9
+
+mesh prefabs\obiekty\bala.x
+name bala_3
+xpos 90.000000
+ypos 0.620000
+zpos 25.000000
+flags 9
+
+mesh prefabs\obiekty\bala.x
+name bala_4
+xpos 86.000000
+ypos 0.620000
+zpos 15.000000
+flags 9
+
+mesh prefabs\obiekty\bala.x
+name bala_5
+xpos 92.000000
+ypos 0.620000
+zpos -12.000000
+flags 9
+
+mesh prefabs\obiekty\bala.x
+name bala_6
+xpos 66.000000
+ypos 0.620000
+zpos 30.000000
+flags 9
+
+mesh prefabs\special\czujnik.x
+name bele
+xpos 82.800000
+ypos 1.500000
+zpos 0.500000
+scaling_axis 1.500000 1.000000 1.500000
+flags 268435465
+invisible_in_game 1
+
+mesh prefabs\special\marker.x
+name waypoint
+xpos 82.800000
+ypos 0.000000
+zpos 0.500000
+scaling_axis 0.010000 0.010000 0.010000
+flags 268435465
+invisible_in_game 1
+
 mesh prefabs\special\marker.x
 name level_start
 xpos 0.000000

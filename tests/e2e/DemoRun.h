@@ -2,6 +2,7 @@
 // A scripted run of the demo game as a player sees it, and the player's trace lines in its log.
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,23 @@ inline ProgramRun RunScripted(const std::filesystem::path& game, const std::file
                        {"FURROW_CLOCK", "fixed:60"},
                        {"XDG_RUNTIME_DIR", runtimeDir.string()}},
                       timeoutSeconds, signal);
+}
+
+// The game in its folder starts straight into the route of the table's number, traces the player
+// and plays the script; only the machine types named stay (none named: all of them).
+inline void PrepareRouteRun(const std::filesystem::path& game, int route, const std::string& script,
+                            const std::vector<std::string>& types = {}) {
+    if (!types.empty())
+        for (const std::filesystem::directory_entry& type :
+             std::filesystem::directory_iterator(game / "scripts" / "vehicles")) {
+            bool keep = false;
+            for (const std::string& name : types) keep = keep || type.path().filename() == name;
+            if (!keep) std::filesystem::remove(type.path());
+        }
+    std::string config = ReadWholeFile(game / "qv.cfg");
+    config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa " + std::to_string(route));
+    WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
+    WriteWholeFile(game / "input.txt", script);
 }
 
 // The input lines that open the console (the key left of 1), type the text and Enter, and close
@@ -58,8 +76,9 @@ inline constexpr const char* kDemoRaceDrive =
     "2635 keydown Left\n2695 keyup Left\n2710 keydown Right\n2770 keyup Right\n2785 keydown Left\n";
 
 // The player's trace lines (console variable "PlayerTrace", once a second):
-// "Player frame F pos X Y Z front X Y Z eye X Y Z speed S gear G tasks H B P PL S C" (the field
-// tasks' percentages: harvest, baling, ploughing, planting, sowing, bale collecting).
+// "Player frame F pos X Y Z front X Y Z eye X Y Z speed S gear G ... tasks H B P PL S C gate N
+// time T" (the field tasks' percentages: harvest, baling, ploughing, planting, sowing, bale
+// collecting; the slalom's next gate and the run's time).
 
 struct Trace {
     unsigned frame = 0;
@@ -81,6 +100,15 @@ inline std::vector<Trace> Traces(const std::string& log) {
         }
     }
     return out;
+}
+
+// The number after the word in a trace line ("tasks" gives the first task's percentage), or -1.
+inline double TraceValue(const std::string& line, const char* word) {
+    const size_t at = line.find(std::string(" ") + word + " ");
+    double value = -1;
+    return at != std::string::npos && std::sscanf(line.c_str() + at + std::strlen(word) + 2, "%lf", &value) == 1
+               ? value
+               : -1;
 }
 
 // One of the six field tasks' percentages of a trace line (0 harvest and mowing, 1 baling,

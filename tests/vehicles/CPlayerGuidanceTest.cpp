@@ -87,6 +87,39 @@ TEST_F(CPlayerGuidance, ASlalomWithoutGatesNeverFinishesByGates) {
     EXPECT_FALSE(g_Player.m_bFadeStarted);
 }
 
+// The bale-collecting route's set-up: the loader is named "PlayerTur" and starts up, its plate and
+// wall are made at their scales, away from the field; the level's end takes them away. Without a
+// loader the console says so and nothing is made.
+TEST_F(CPlayerGuidance, TheBaleCollectingSetUpNamesAndRaisesTheLoaderAndMakesItsBoxes) {
+    Task(&RouteRecord::m_bBaleCollecting);
+    WriteFile("prefabs\\special\\marker.x", test::kTriangleModel);
+    g_Player.SetupBaleCollecting();
+    EXPECT_NE(ConsoleLog().find("NIE ma tura!"), std::string::npos);
+    EXPECT_EQ(g_Player.m_pLoaderBoxes[0], nullptr);
+
+    EObjectSlot* loader = AddMesh("tur", DV{0, 1, 2});
+    ASSERT_TRUE(loader);
+    m_VehicleTruck.m_bTur = 1;
+    m_VehicleTruck.m_pSkinAttachments[0] = loader;
+    m_VehicleTruck.m_iFrontLoaderState = 1;
+    g_Player.SetupBaleCollecting();
+    EXPECT_STREQ(loader->m_szName, "PlayerTur");
+    EXPECT_EQ(m_VehicleTruck.m_iFrontLoaderState, 2);
+    const DV scales[2] = {DV{3.0f, 0.1f, 3.0f}, DV{3.0f, 2.0f, 0.4f}};
+    for (int i = 0; i < 2; ++i) {
+        EObjectSlot* box = g_Player.m_pLoaderBoxes[i];
+        ASSERT_TRUE(box) << i;
+        EXPECT_STREQ(box->m_szFileName, "prefabs\\special\\marker.x");
+        EXPECT_EQ(box->m_vScale, scales[i]) << i;
+        EXPECT_LT(box->m_vPosition.y, -500.0f) << i;
+    }
+    m_VehicleTruck.m_pSkinAttachments[0] = nullptr;
+    EObjectSlot* boxes[2] = {g_Player.m_pLoaderBoxes[0], g_Player.m_pLoaderBoxes[1]};
+    g_Player.ReleaseResources();
+    for (EObjectSlot* box : boxes) EXPECT_FALSE(box->m_bUsed);
+    EXPECT_EQ(g_Player.m_pLoaderBoxes[0], nullptr);
+}
+
 // A touch in the slalom costs 15 seconds and brings no money; elsewhere it brings 10.
 TEST_F(CPlayerGuidance, ATouchCostsTimeInTheSlalomAndBringsMoneyElsewhere) {
     Task(&RouteRecord::m_bSlalom);

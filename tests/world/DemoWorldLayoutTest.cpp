@@ -68,8 +68,9 @@ TEST_F(DemoWorldLayout, InvisibleObjectsNeitherStopAMachineNorCastAShadow) {
         EXPECT_FALSE(o.m_uFlags & FLAG_STATIC_LEVEL_MESH) << o.m_szName;
     }
     // The two triggers and the start, the slalom's and the race's finish, barrier and level-start
-    // markers; the crowd's 27 spawn markers, the podium's three places and its camera.
-    EXPECT_EQ(invisible, 38);
+    // markers; the crowd's 27 spawn markers, the podium's three places and its camera; the
+    // bale-collecting route's target box and its waypoint.
+    EXPECT_EQ(invisible, 40);
 }
 
 TEST_F(DemoWorldLayout, ThePowerLineStandsBesideTheRoadWithItsCablesAtThePoleTops) {

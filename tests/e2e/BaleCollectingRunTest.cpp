@@ -1,0 +1,61 @@
+// The bale-collecting route as a player drives it, headless on the GL backend: the loader tractor
+// lowers its loader, leaves the hedged lane for the hay field, slows down with its grab at a bale
+// and lifts it, rolls on and sets it down in the marked place; the trace shows the
+// bale-collecting percentage rising from 0 once the bale is down, and the screenshots show the
+// loader with the bale and the bales on the field.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DemoRun.h"
+#include "Screenshot.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Space ends the start prompt; R lowers the loader, A shifts up through three gears while Up is
+// held; Left keeps the tractor left of the barrel on the road and Right turns it into the hay
+// field; it slows down with its grab at a bale and R lifts it; it rolls on to the marked place
+// and R sets the bale down.
+constexpr const char* kScript =
+    "240 keydown Space\n241 keyup Space\n455 keydown A\n456 keyup A\n458 keydown Up\n470 keydown R\n471 keyup R\n"
+    "540 keydown A\n541 keyup A\n620 keydown A\n621 keyup A\n792 keydown Left\n804 keyup Left\n"
+    "932 keydown Right\n944 keyup Right\n1044 keydown Right\n1094 keyup Right\n1140 keyup Up\n1140 keydown Down\n"
+    "1400 keyup Down\n1420 keydown R\n1421 keyup R\n1500 keydown F8\n1501 keyup F8\n1530 keydown R\n1531 keyup R\n"
+    "1700 keydown F8\n1701 keyup F8\n1760 close\n";
+constexpr unsigned kBaleLifted = 1500;
+constexpr int kBaleCollecting = 5;
+
+TEST(BaleCollectingRun, TheLoaderBringsABaleToTheMarkedPlace) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyGameTo(game);
+    test::PrepareRouteRun(game, 7, kScript, {"yard_loader.txt"});
+    // A long drive on the software renderer: more time than the short drives.
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 900);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    EXPECT_NE(log.find("TworzDaneZbieraniaBeli"), std::string::npos) << log;
+    for (const char* broken : {"NIE ma tura!", "NIE stworzono player HTRUCK", "Tur nie ma socketa", "Brak markera"})
+        EXPECT_EQ(log.find(broken), std::string::npos) << broken;
+
+    const std::vector<test::Trace> traces = test::Traces(log);
+    ASSERT_FALSE(traces.empty()) << log;
+    // While the bale rides on the loader none is in the place; set down there, one of the
+    // field's bales is.
+    EXPECT_EQ(test::TaskPercentage(test::At(traces, kBaleLifted)->text, kBaleCollecting), 0.0);
+    const double collected = test::TaskPercentage(traces.back().text, kBaleCollecting);
+    EXPECT_GT(collected, 10.0) << traces.back().text;
+    EXPECT_LE(collected, 100.0);
+
+    for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"})
+        ASSERT_TRUE(fs::exists(game / shot)) << shot;
+    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The baling route as a player drives it, headless on the GL backend: the tractor takes the round
+// baler out of the hedged lane with the baler working, across to the hay field by the power line
+// and up along its swaths; the trace shows the baling percentage rising from 0, never past 100,
+// and the screenshots show the swaths, the baler and bales.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DemoRun.h"
+#include "Screenshot.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Space ends the start prompt; A shifts up through three gears while Up is held and R sets the
+// baler working; Right takes the tractor out of the lane towards the field and Left turns it up
+// the field along the swaths; screenshots while it bales, the second with a bale of the field
+// ahead.
+constexpr const char* kScript =
+    "240 keydown Space\n241 keyup Space\n455 keydown A\n456 keyup A\n458 keydown Up\n470 keydown R\n471 keyup R\n"
+    "540 keydown A\n541 keyup A\n620 keydown A\n621 keyup A\n1000 keydown Right\n1025 keyup Right\n"
+    "1150 keydown Left\n1177 keyup Left\n1400 keydown F8\n1401 keyup F8\n1480 keydown F8\n1481 keyup F8\n"
+    "1500 keyup Up\n1500 keydown Down\n1560 close\n";
+constexpr unsigned kOnTheField = 1150;
+constexpr int kBaling = 1;
+
+TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyGameTo(game);
+    test::PrepareRouteRun(game, 6, kScript, {"tractor.txt", "worktools.txt"});
+    // A long drive on the software renderer: more time than the short drives.
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 900);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    EXPECT_EQ(log.find("Dane belowania: dodano 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("Dane belowania: dodano "), std::string::npos) << log;
+    EXPECT_EQ(log.find("Nie widze przyczepy!"), std::string::npos);
+
+    const std::vector<test::Trace> traces = test::Traces(log);
+    ASSERT_FALSE(traces.empty()) << log;
+    double last = 0;
+    for (const test::Trace& t : traces) {
+        const double baled = test::TaskPercentage(t.text, kBaling);
+        ASSERT_GE(baled, last) << t.text;
+        ASSERT_LE(baled, 100.0) << t.text;
+        last = baled;
+    }
+    // Nothing is baled on the way to the field; along its swaths the percentage climbs.
+    EXPECT_EQ(test::TaskPercentage(test::At(traces, kOnTheField)->text, kBaling), 0.0);
+    EXPECT_GT(last, 2.0);
+
+    for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"}) {
+        ASSERT_TRUE(fs::exists(game / shot)) << shot;
+        EXPECT_EQ(test::Picture(test::ReadWholeFile(game / shot)).Width(), 800) << shot;
+    }
+    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The meadow's slalom as a player drives it, headless on the GL backend: the machine leaves the
+// hedged lane, weaves left of the first post, right of the second and left of the third through
+// the gate arches beside them, and the course finishes as it passes the third gate (the fourth,
+// the highest, is the finish). The trace shows the next gate stepping 1, 2, 3, 4 in order and the
+// clock stopping at the finish; the screenshots show the arches and a cone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DemoRun.h"
+#include "Screenshot.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Space ends the start prompt; Up is held from the release on (the slalom changes gear by
+// itself); short taps of Left and Right weave the machine through the gates; screenshots in the
+// lane with the arches ahead, at the second gate, and in the finish's orbit.
+constexpr const char* kScript =
+    "240 keydown Space\n241 keyup Space\n450 keydown Up\n780 keydown F8\n781 keyup F8\n"
+    "805 keydown Left\n817 keyup Left\n945 keydown Right\n957 keyup Right\n"
+    "1015 keydown Right\n1037 keyup Right\n1142 keydown Left\n1150 keydown F8\n1151 keyup F8\n1170 keyup Left\n"
+    "1300 keydown Right\n1312 keyup Right\n1420 keydown F8\n1421 keyup F8\n1450 close\n";
+
+// Pixels of the arches' red in a box of the picture.
+int RedPixels(const test::Picture& p, int x0, int y0, int x1, int y1) {
+    int red = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const test::Colour c = p.At(x, y);
+            if (c[0] > 120 && c[0] > 2.0 * c[1] && c[0] > 2.0 * c[2]) ++red;
+        }
+    return red;
+}
+
+TEST(SlalomRun, TheGatesArePassedInTheirOrderAndTheLastFinishesTheCourse) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyGameTo(game);
+    test::PrepareRouteRun(game, 1, kScript);
+    // A long drive on the software renderer: more time than the short drives.
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 900);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    EXPECT_EQ(log.find("Nie dodano FXa slalomu!"), std::string::npos) << log;
+
+    // The next gate never goes back and takes every number from 1 to the finish's 4.
+    const std::vector<test::Trace> traces = test::Traces(log);
+    ASSERT_FALSE(traces.empty()) << log;
+    std::vector<int> gates;
+    for (const test::Trace& t : traces) {
+        const int gate = static_cast<int>(test::TraceValue(t.text, "gate"));
+        if (gates.empty() || gate != gates.back()) gates.push_back(gate);
+    }
+    EXPECT_EQ(gates, (std::vector<int>{1, 2, 3, 4})) << log;
+    // The finish stops the clock: the last two traces show the same time, no cone touched on the way.
+    const double finished = test::TraceValue(traces.back().text, "time");
+    EXPECT_EQ(test::TraceValue(traces[traces.size() - 2].text, "time"), finished);
+    EXPECT_LT(finished, 15.0);
+
+    for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp", "qv_screen0002.bmp"})
+        ASSERT_TRUE(fs::exists(game / shot)) << shot;
+    // From the lane the arches stand red and white over the road ahead.
+    EXPECT_GT(RedPixels(test::Picture(test::ReadWholeFile(game / "qv_screen0000.bmp")), 250, 150, 550, 300), 300);
+    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+}
+
+}  // namespace

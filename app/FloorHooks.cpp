@@ -409,6 +409,10 @@ void InstallVehiclesHooks() {
         Menu::LoadResources(14, false);  // the result page, over the level
     };
     g_VehiclesHooks.openPauseMenu = [] { Menu::LoadResources(13, false); };
+    g_VehiclesHooks.openStationMenu = [] {
+        Menu::LoadResources(10, false);
+        g_Menu.ClearMessage();
+    };
 }
 
 void InstallGameHooks() {

@@ -39,6 +39,7 @@ enum Command : uint32_t {
     kGearDown = 25,
     kLookBack = 34,
     kRespawn = 35,
+    kStationMenu = 37,
     kHorn = 38,
     kHandbrake = 39,
     kNextTrack = 40,
@@ -203,6 +204,10 @@ void CPlayer::ReadInput() {
         m_bCameraSnap = 1;
         if (m_uCameraMode <= 1) m_fCameraPitch = 0.2f;
         g_CommandMgr.SaveKeys();
+    }
+    if (m_bAtStation && Pressed(kStationMenu) && !g_CoreHooks.menuActive()) {
+        g_VehiclesHooks.openStationMenu();
+        return;
     }
     m_bLookBack = g_CommandMgr.IsCommandActive(kLookBack) ? 1 : 0;
     const RouteRecord* r = g_RoutesMgr.m_pCurrentRoute;

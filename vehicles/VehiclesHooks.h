@@ -35,6 +35,8 @@ struct VehiclesHooks {
     void (*preparePodium)(int place) = [](int) {};
     // The menu's pause page (13) over the frozen level.
     void (*openPauseMenu)() = [] {};
+    // The menu's machine page (10) over the level, opened at a station, with no message left on it.
+    void (*openStationMenu)() = [] {};
     // The HUD's whistle of a referee's penalty, for the given seconds.
     void (*blowWhistle)(float seconds) = [](float) {};
 };

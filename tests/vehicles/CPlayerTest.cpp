@@ -432,5 +432,45 @@ TEST_F(CPlayerTest, ThePauseKeyOpensThePausePageOncePerPress) {
     ResetGlobal(g_CommandMgr);
 }
 
+// The station's key opens the machine page over the level only at the station, with the menu
+// closed, on its press; the look-back key of the same frame is then not read.
+TEST_F(CPlayerTest, TheStationKeyOpensTheMachinePageOnlyAtTheStation) {
+    ResetGlobal(g_CommandMgr);
+    static int opened;
+    static bool menu;
+    opened = 0;
+    menu = false;
+    g_VehiclesHooks.openStationMenu = [] { ++opened; };
+    g_CoreHooks.menuActive = [] { return menu; };
+    constexpr uint32_t kStation = 1, kBack = 2;
+    g_CommandMgr.m_Bindings[37][0] = kStation;
+    g_CommandMgr.m_Bindings[34][0] = kBack;
+    g_CommandMgr.m_State[kBack] = 1;
+    struct Case {
+        bool atStation, menuOpen, held;
+        int opened;
+        bool lookBack;
+    } cases[] = {
+        {false, false, true, 0, true},  // away from the station the key finishes tasks only
+        {true, true, true, 0, true},    // the menu is already open
+        {true, false, false, 0, true},  // not pressed
+        {true, false, true, 1, false},  // pressed at the station
+    };
+    for (const Case& c : cases) {
+        opened = 0;
+        menu = c.menuOpen;
+        g_Player.m_bAtStation = c.atStation ? 1 : 0;
+        g_CommandMgr.m_State[kStation] = 0;
+        g_Player.ReadInput();  // releases the key, so the next frame is a press
+        g_Player.m_bLookBack = 0;
+        g_CommandMgr.m_State[kStation] = c.held ? 1 : 0;
+        g_Player.ReadInput();
+        EXPECT_EQ(opened, c.opened) << c.atStation << c.menuOpen << c.held;
+        EXPECT_EQ(g_Player.m_bLookBack != 0, c.lookBack) << c.atStation << c.menuOpen << c.held;
+    }
+    g_VehiclesHooks = VehiclesHooks{};
+    ResetGlobal(g_CommandMgr);
+}
+
 }  // namespace
 }  // namespace test

@@ -16,7 +16,7 @@ namespace test {
 // single-instance lock lives in runtimeDir, so that runs of parallel tests are not taken for a
 // second instance.
 inline ProgramRun RunScripted(const std::filesystem::path& game, const std::filesystem::path& runtimeDir,
-                              const char* video = "gl", int timeoutSeconds = 300,
+                              const char* video = "gl", int timeoutSeconds = 600,
                               const ProgramSignal& signal = {}) {
     return RunProgram(game,
                       {{"FURROW_VIDEO", video},

@@ -14,6 +14,7 @@
 #include "game/HudCanvas.h"
 #include "render/ERenderer.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/EPlantMgr.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "world/CRoutesMgr.h"
@@ -327,6 +328,23 @@ void CHudPanel::DrawOffRouteWarning() {
     m_pCanvas->Print(text, 512 * Sx(), 300 * Sy(), kOffRouteColour, 24, true);
 }
 
+// The task's progress in percent. A route may carry several task flags; the later kind in this
+// order wins, so the slalom's gates count over any field work.
+float CHudPanel::TaskProgress(const RouteRecord& route) {
+    const float* field = g_PlantMgr.m_fProgress;
+    float progress = 0;
+    // The combine's and the grass mower's cuts are both counted as the harvest.
+    if (route.m_bMowing || route.m_bGrain || route.m_bGrassMowing) progress = field[EPlantMgr::kHarvest];
+    if (route.m_bBaling) progress = field[EPlantMgr::kBaling];
+    if (route.m_bPloughing) progress = field[EPlantMgr::kPloughing];
+    if (route.m_bPlanting) progress = field[EPlantMgr::kPlanting];
+    if (route.m_bSowing) progress = field[EPlantMgr::kSowing];
+    if (route.m_bBaleCollecting) progress = field[EPlantMgr::kBaleCollecting];
+    if (route.m_bSlalom && g_Player.m_iHighestGate != 0)
+        progress = 100.0f * static_cast<float>(g_Player.m_iNextGate) / static_cast<float>(g_Player.m_iHighestGate);
+    return progress;
+}
+
 void CHudPanel::DrawTopPanel() {
     const RouteRecord* route = CurrentRoute();
     const float left = 1030 * Sx() - 320 * Sy(), right = 1030 * Sx(), top = 20 * Sy(), bottom = 180 * Sy();
@@ -360,9 +378,7 @@ void CHudPanel::DrawTaskPanel(const RouteRecord& route, float left, float top, f
     DrawDigits(placeText, Lerp(left, right, 0.52734375f), row, size, kWhite, kPanelFigureSpacing);
     FormatLapTimeString(limits[place], text);
     DrawDigits(text, Lerp(left, right, 0.61328125f), row, size, kWhite, kPanelFigureSpacing);
-    // The task's progress in percent: the field work's percentages and the slalom's gates are not
-    // counted yet, so every task shows an empty bar.
-    const float progress = 0.0f;
+    const float progress = TaskProgress(route);
     const float barLeft = Lerp(left, right, 0.171875f);
     m_ProgressBar.SetRect(barLeft, Lerp(top, bottom, 0.4296875f), Lerp(barLeft, Lerp(left, right, 0.8769531f), progress * 0.01f),
                           Lerp(top, bottom, 0.5078125f));

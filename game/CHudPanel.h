@@ -159,6 +159,7 @@ private:
     // The race panel's time and place, or the task panel's time, target place and progress.
     void DrawRacePanel(float left, float top, float right, float bottom);
     void DrawTaskPanel(const RouteRecord& route, float left, float top, float right, float bottom);
+    static float TaskProgress(const RouteRecord& route);
     void DrawSwitchPrompt();
     void DrawHelpList();
     void DrawInstructionTexts();

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/PAutoMap.h"
+#include "vehicles/EPlantMgr.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "vehicles/VehiclesHooks.h"
@@ -196,10 +198,58 @@ TEST_F(HudPanelTest, TheTaskPanelShowsThePlaceTheRunTimeStillReachesAndItsLimit)
     }
     g_VehiclesHooks = VehiclesHooks{};
     ASSERT_EQ(m_recorder.Of("task panel").size(), 1u);
-    // No task counts its progress yet: the bar is empty.
-    const HudDraw bar = m_recorder.Of("progress")[0];
-    EXPECT_FLOAT_EQ(bar.right, bar.left);
-    EXPECT_FLOAT_EQ(bar.left, 710 + 320 * 0.171875f);
+}
+
+TEST_F(HudPanelTest, TheGreenBarShowsTheProgressOfTheRoutesTask) {
+    // Each field-work percentage its own value, so the bar tells which one it shows.
+    float* field = g_PlantMgr.m_fProgress;
+    for (uint32_t i = 0; i < EPlantMgr::kProgressCount; ++i) field[i] = 10.0f * static_cast<float>(i + 1);
+    g_Player.m_iNextGate = 3;
+    g_Player.m_iHighestGate = 12;
+    using Flag = uint8_t RouteRecord::*;
+    struct Case {
+        std::vector<Flag> flags;
+        float percent;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{&RouteRecord::m_bMowing}, 10},
+        {{&RouteRecord::m_bGrain}, 10},
+        {{&RouteRecord::m_bGrassMowing}, 10},
+        {{&RouteRecord::m_bBaling}, 20},
+        {{&RouteRecord::m_bPloughing}, 30},
+        {{&RouteRecord::m_bPlanting}, 40},
+        {{&RouteRecord::m_bSowing}, 50},
+        {{&RouteRecord::m_bBaleCollecting}, 60},
+        {{&RouteRecord::m_bSlalom}, 25},
+        // Several kinds on one route: the later one in the order wins.
+        {{&RouteRecord::m_bSowing, &RouteRecord::m_bPloughing}, 50},
+        {{&RouteRecord::m_bBaleCollecting, &RouteRecord::m_bBaling}, 60},
+        {{&RouteRecord::m_bSlalom, &RouteRecord::m_bMowing}, 25},
+    };
+    const float left = 710 + 320 * 0.171875f, full = 710 + 320 * 0.8769531f;
+    for (const Case& c : cases) {
+        RouteRecord& route = Route();
+        for (Flag flag : c.flags) route.*flag = 1;
+        Draw();
+        const std::vector<HudDraw> bars = m_recorder.Of("progress");
+        ASSERT_EQ(bars.size(), 1u) << c.percent;
+        EXPECT_FLOAT_EQ(bars[0].left, left);
+        EXPECT_NEAR(bars[0].right, left + (full - left) * c.percent * 0.01f, 1e-3f) << c.percent;
+    }
+    // A slalom without numbered gates keeps the field work's value instead of dividing by zero.
+    g_Player.m_iHighestGate = 0;
+    RouteRecord& route = Route();
+    route.m_bSlalom = route.m_bPlanting = 1;
+    Draw();
+    EXPECT_NEAR(m_recorder.Of("progress")[0].right, left + (full - left) * 0.4f, 1e-3f);
+    // Past the end the bar stops at the panel's full width.
+    route.m_bPlanting = 0;
+    route.m_bBaling = 1;
+    field[EPlantMgr::kBaling] = 130;
+    Draw();
+    EXPECT_FLOAT_EQ(m_recorder.Of("progress")[0].right, full);
+    for (float& f : g_PlantMgr.m_fProgress) f = 0;
 }
 
 TEST_F(HudPanelTest, DigitStringsSkipOtherCharactersWithoutAGap) {

@@ -4,8 +4,6 @@
 // driven the same way up the road, the machine is where it was in the first race.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,20 +25,6 @@ constexpr double kRestartX = 512, kRestartY = 585;
 constexpr unsigned kStanding = 420;
 constexpr unsigned kDriving = 700;
 
-void AddDrive(test::MenuScript& script, int until) {
-    for (const std::string& line : test::LinesOf(test::kDemoRaceDrive)) {
-        int frame = 0;
-        char event[64] = {};
-        if (std::sscanf(line.c_str(), "%d %63[^\n]", &frame, event) == 2 && frame < until) script.Add(frame, event);
-    }
-}
-
-int CountOf(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 void ExpectNear(const double (&got)[3], const double (&want)[3], double tolerance, const char* what) {
     for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(got[axis], want[axis], tolerance) << what << " " << axis;
 }
@@ -52,12 +36,12 @@ TEST(RaceRestart, TheRaceStartedAgainFromItsResultPageStartsAsTheFirstDid) {
     test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "PlayerTrace 1\n");
 
     test::MenuScript script;
-    AddDrive(script, kFinish);
+    script.DriveDemoRace(kFinish);
     for (const char* key : {"Up", "Left", "Right"}) script.Add(kFinish, std::string("keyup ") + key);
     script.TypeIntoConsole(kFinish, "koniec 1");
     script.Click(kPeriod - 7, kRestartX, kRestartY);
     script.StartAt(kPeriod);
-    AddDrive(script, kSecondRaceFrames);
+    script.DriveDemoRace(kSecondRaceFrames);
     script.Add(kSecondRaceFrames, "close");
     test::WriteWholeFile(game / "input.txt", script.Text());
 
@@ -70,9 +54,10 @@ TEST(RaceRestart, TheRaceStartedAgainFromItsResultPageStartsAsTheFirstDid) {
     ASSERT_NE(restart, std::string::npos) << log;
     const std::string first = log.substr(0, restart), second = log.substr(restart);
 
-    // The same opponents stand on the road in both races.
-    EXPECT_EQ(CountOf(first, "exiting RuchMgr.DodajCar "), CountOf(second, "exiting RuchMgr.DodajCar ")) << second;
-    EXPECT_GT(CountOf(second, "exiting RuchMgr.DodajCar "), 0) << second;
+    // As many opponents are put on the road in both races.
+    const char* added = "exiting RuchMgr.DodajCar ";
+    EXPECT_EQ(test::CountOf(first, added), test::CountOf(second, added)) << second;
+    EXPECT_GT(test::CountOf(second, added), 0) << second;
 
     const std::vector<test::Trace> before = test::Traces(first), after = test::Traces(second);
     const test::Trace* standing[] = {test::At(before, kStanding), test::At(after, kStanding)};

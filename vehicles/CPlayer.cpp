@@ -276,7 +276,9 @@ void CPlayer::PlaceAtStartPoint(bool atStart) {
         direction = pmath::Normalize(direction);
         orientation = EOrientation::EOrientationFromDirection(&direction);
         const DV up{0, 1, 0};
-        if (atStart) orientation.RotateAxis(&up, kQuarterTurn);
+        // The start point's own front is turned the same way as at the run's first start, so that
+        // back at the start the machine faces down the course again.
+        if (atStart) orientation.RotateAxis(&up, -kQuarterTurn);
         if (atStart) m_fFlyYaw = std::atan2(direction.x, direction.z);
     }
     g_Physics.UnreleaseTruckControls(m_pVehicle);

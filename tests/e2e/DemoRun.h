@@ -75,6 +75,13 @@ inline constexpr const char* kDemoRaceDrive =
     "2440 keyup Right\n2440 keydown Left\n2530 keyup Left\n2545 keydown Right\n2620 keyup Right\n"
     "2635 keydown Left\n2695 keyup Left\n2710 keydown Right\n2770 keyup Right\n2785 keydown Left\n";
 
+// How many times the text holds what is looked for.
+inline int CountOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 // The player's trace lines (console variable "PlayerTrace", once a second):
 // "Player frame F pos X Y Z front X Y Z eye X Y Z speed S gear G ... tasks H B P PL S C gate N
 // time T" (the field tasks' percentages: harvest, baling, ploughing, planting, sowing, bale

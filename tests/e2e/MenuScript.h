@@ -3,6 +3,7 @@
 // with: the pixels of a screenshot near a colour, the profile file's 32-bit fields.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -33,6 +34,14 @@ public:
     void TypeIntoConsole(int frame, const std::string& line) { m_text += Typed(unsigned(m_start + frame), line); }
     void Add(int frame, const std::string& event) {
         m_text += std::to_string(m_start + frame) + " " + event + "\n";
+    }
+    // The demo race's drive (kDemoRaceDrive) up to the frame given.
+    void DriveDemoRace(int until) {
+        for (const std::string& line : LinesOf(kDemoRaceDrive)) {
+            int frame = 0;
+            char event[64] = {};
+            if (std::sscanf(line.c_str(), "%d %63[^\n]", &frame, event) == 2 && frame < until) Add(frame, event);
+        }
     }
     // Later frames count from this one.
     void StartAt(int frame) { m_start = frame; }

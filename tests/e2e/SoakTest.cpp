@@ -43,12 +43,6 @@ long ResidentBytes(int pid) {
     return resident * ::sysconf(_SC_PAGESIZE);
 }
 
-int CountOf(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 // The registry's dumps in the log, each as its tags' counts.
 std::vector<std::map<std::string, int>> Dumps(const std::string& log) {
     std::vector<std::map<std::string, int>> dumps;
@@ -78,11 +72,7 @@ TEST(Soak, TenRacesInOneRunLeaveMemoryAndTheRegistryWhereTheEarlyRacesLeftThem) 
     test::MenuScript script;
     for (int race = 0; race < kRaces; ++race) {
         script.StartAt(race * kPeriod);
-        for (const std::string& line : test::LinesOf(test::kDemoRaceDrive)) {
-            int frame = 0;
-            char event[64] = {};
-            if (std::sscanf(line.c_str(), "%d %63[^\n]", &frame, event) == 2 && frame < kFinish) script.Add(frame, event);
-        }
+        script.DriveDemoRace(kFinish);
         for (const char* key : {"Up", "Left", "Right"}) script.Add(kFinish, std::string("keyup ") + key);
         script.TypeIntoConsole(kFinish, "koniec 1");
         script.TypeIntoConsole(kDump, "DropDebug 1");
@@ -95,7 +85,7 @@ TEST(Soak, TenRacesInOneRunLeaveMemoryAndTheRegistryWhereTheEarlyRacesLeftThem) 
     std::vector<long> memory;
     test::ProgramSignal watch;
     watch.watch = [&](int pid) {
-        const int results = CountOf(test::ReadWholeFile(game / "!console.txt"), "Result: ");
+        const int results = test::CountOf(test::ReadWholeFile(game / "!console.txt"), "Result: ");
         if (results > static_cast<int>(memory.size())) memory.push_back(ResidentBytes(pid));
     };
     const test::ProgramRun run = test::RunScripted(game, root.path(), "null", 300, watch);
@@ -105,8 +95,8 @@ TEST(Soak, TenRacesInOneRunLeaveMemoryAndTheRegistryWhereTheEarlyRacesLeftThem) 
     const std::string log = test::ReadWholeFile(game / "!console.txt");
 
     // Every race reached its result and was restarted from its result page.
-    EXPECT_EQ(CountOf(log, "Result: place "), kRaces) << log;
-    EXPECT_EQ(CountOf(log, "\nRestart\n"), kRaces - 1);
+    EXPECT_EQ(test::CountOf(log, "Result: place "), kRaces) << log;
+    EXPECT_EQ(test::CountOf(log, "\nRestart\n"), kRaces - 1);
     ASSERT_EQ(memory.size(), size_t(kRaces));
     EXPECT_GT(memory[1], 0);
     EXPECT_LT(std::labs(memory[9] - memory[1]), memory[1] / 20) << "second " << memory[1] << ", tenth " << memory[9];

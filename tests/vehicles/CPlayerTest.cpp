@@ -325,6 +325,30 @@ TEST_F(CPlayerTest, RespawnStartsOnTheRoutesNodeFacingAlongItsPath) {
     g_BezierMgr.Release();
 }
 
+// Sent back to the start during the run (a spectator run down), the machine stands on the world's
+// start point facing the way it faced at the run's first start, whichever way the point is turned.
+TEST_F(CPlayerTest, BackAtTheStartTheMachineFacesAsAtTheFirstStart) {
+    EObjectSlot& point = g_Engine.m_Objects[0];
+    point = EObjectSlot{};
+    point.m_bUsed = 1;
+    std::snprintf(point.m_szName, sizeof point.m_szName, "game_start_point");
+    point.m_vPosition = DV{3, 0, 7};
+    RouteRecord route{};
+    route.m_bWithOpponents = 1;
+    g_RoutesMgr.m_pCurrentRoute = &route;
+    for (const DV& front : {DV{1, 0, 0}, DV{0, 0, -1}, DV{0.6f, 0, 0.8f}}) {
+        point.m_Orientation = EOrientation::EOrientationFromDirection(&front);
+        g_Player.Respawn();
+        const DV first = g_Player.m_Orientation.m_Front;
+        g_Player.m_Orientation = EOrientation{};
+        g_Player.PlaceAtStartPoint(true);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR((&g_Player.m_Orientation.m_Front.x)[axis], (&first.x)[axis], 1e-4f) << front.x << " " << axis;
+    }
+    g_RoutesMgr.m_pCurrentRoute = nullptr;
+    point = EObjectSlot{};
+}
+
 // The player keeps the route's path names whole, however long: a name cut short names no path.
 TEST_F(CPlayerTest, RespawnKeepsTheRoutesLongPathNamesWhole) {
     RouteRecord route{};

@@ -3,7 +3,8 @@
 // engine object or the camera. The floors above describe them in these records:
 //
 // - An engine object carries a DrawVisibility (world/'s EObjectSlot derives from it): the
-//   visibility pass's mark, the flags word, its static mesh and how it casts shadows.
+//   visibility pass's mark, the flags word, its static mesh, how it casts shadows and the
+//   textures it wears in place of its mesh's own.
 // - A static mesh is a DrawMesh (mesh/'s EMesh fills one): its video mesh (a DrawGeometry of
 //   vertex and index buffers with one index range per subset), its world matrix and per subset
 //   the texture and the flags copied from the texture's definition.
@@ -55,6 +56,18 @@ struct DrawVisibility {
     uint8_t m_bInShadowRange = 0;
     // A tree: its leaves are drawn by the tree pass.
     uint8_t m_bTree = 0;
+    // The texture swaps (a machine's paint): per slot the renderer's ids of a texture and of the
+    // replacement the object wears wherever its mesh uses that texture; 0 where none is set.
+    uint32_t m_uTextureSwap[2][2] = {};
+
+    // The texture the object wears in place of the given one: the replacement of the first slot
+    // that swaps it, or 0 when the object wears the texture itself (a swap to the same texture,
+    // as the base paint is set, keeps the object in the texture's own batch).
+    uint32_t TextureReplacement(uint32_t texture) const {
+        for (const auto& swap : m_uTextureSwap)
+            if (texture != 0 && swap[0] == texture && swap[1] != 0) return swap[1] == texture ? 0 : swap[1];
+        return 0;
+    }
 };
 
 // One subset's part of a video mesh: a range of its index buffer (an attribute-table entry).

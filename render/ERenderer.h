@@ -12,6 +12,7 @@
 #include "platform/math/Matrix.h"
 #include "render/EDrawBatch.h"
 #include "render/EEffectMgr.h"
+#include "render/ESwappedSubsets.h"
 #include "render/RenderHooks.h"
 #include "render/TextureRecords.h"
 
@@ -180,6 +181,8 @@ public:
     // Counts the frames, so a mesh's faces are counted once per frame.
     uint32_t m_uFrame = 0;
     EDrawBatch m_Batch;
+    // The subsets of the texture being drawn that their objects wear a replacement for.
+    ESwappedSubsets m_Swapped;
     // The frame's camera and light-set constants, refreshed by the engine at the start of Render.
     ShaderLights m_ShaderLights;
 
@@ -198,6 +201,14 @@ private:
     // Draws the batch through the effect and counts its subsets in a pass's counter and in the
     // instanced or the non-instanced one.
     void DrawBatch(HEFFECT effect, uint32_t& subsetCounter);
+    // The texture the object wears in place of texture: its loaded replacement, or texture itself.
+    strtexture* WornTexture(const DrawVisibility& object, strtexture* texture) const;
+    // Adds an entry of texture's list to the batch, or sets it aside when its object wears a
+    // replacement for the texture.
+    void AddSubset(const strtexture* texture, const strlistameshy& entry, const DrawMesh& mesh);
+    // Draws the batch of the texture's list, then the subsets set aside for their replacements,
+    // each replacement bound once over the texture's other states, and empties the set.
+    void DrawTextureBatch(HEFFECT effect, strtexture* texture, uint32_t& subsetCounter);
     // What the grass and tree passes set alike: the use-sky-light switch, the camera, no detail
     // and no full brightness, the far plane and the grass window.
     void SetSkyLitPassParameters(HEFFECT effect);

@@ -380,6 +380,30 @@ void ERenderer::DrawBatch(HEFFECT effect, uint32_t& subsetCounter) {
     m_uNoninstancedSubsets += counts.subsets - counts.instancedSubsets;
 }
 
+strtexture* ERenderer::WornTexture(const DrawVisibility& object, strtexture* texture) const {
+    const uint32_t replacement = object.TextureReplacement(texture->m_uId);
+    strtexture* worn = replacement ? GetTexture(replacement) : nullptr;
+    return worn ? worn : texture;
+}
+
+void ERenderer::AddSubset(const strtexture* texture, const strlistameshy& entry, const DrawMesh& mesh) {
+    if (!m_Swapped.Defer(*entry.m_hObject, texture->m_uId, mesh, entry.m_uSubset)) m_Batch.Add(mesh, entry.m_uSubset);
+}
+
+void ERenderer::DrawTextureBatch(HEFFECT effect, strtexture* texture, uint32_t& subsetCounter) {
+    DrawBatch(effect, subsetCounter);
+    const ESwappedSubsets::Subset* s = m_Swapped.Sorted();
+    const uint32_t count = m_Swapped.Count();
+    for (uint32_t first = 0, end = 0; first < count; first = end) {
+        const uint32_t replacement = s[first].replacement;
+        for (end = first; end < count && s[end].replacement == replacement; ++end) m_Batch.Add(*s[end].mesh, s[end].subset);
+        // A replacement released since the swap was set leaves the object in its own texture.
+        BindTextureFrame(WornTexture(*s[first].object, texture), 0);
+        DrawBatch(effect, subsetCounter);
+    }
+    m_Swapped.Clear();
+}
+
 void ERenderer::BindTextureFrame(strtexture* t, uint32_t) {
     const gfx::BaseTexture* own = g_Settings.m_bDrawTextures ? t->DeviceTexture() : m_pWhiteTexture;
     if (!t->m_bAnimated) {

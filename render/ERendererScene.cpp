@@ -116,9 +116,9 @@ void ERenderer::RenderSceneOpaque() {
             }
             if (first) SetSceneTextureStates(e, t, *mesh, entry->m_uSubset);
             first = false;
-            m_Batch.Add(*mesh, entry->m_uSubset);
+            AddSubset(t, *entry, *mesh);
         }
-        DrawBatch(e, m_uDrawnSubsets);
+        DrawTextureBatch(e, t, m_uDrawnSubsets);
     }
     g_RenderStateCache.EndEffect(e->m_pEffect.get());
 }
@@ -145,9 +145,9 @@ void ERenderer::RenderSceneAlphaTested() {
             if (first) BindTextureFrame(t, 0);
             first = false;
             CountSubsetFaces(*mesh, entry->m_uSubset);
-            m_Batch.Add(*mesh, entry->m_uSubset);
+            AddSubset(t, *entry, *mesh);
         }
-        DrawBatch(e, m_uSkyLitSubsets);
+        DrawTextureBatch(e, t, m_uSkyLitSubsets);
     }
     g_RenderStateCache.EndTransparent(e);
     g_RenderStateCache.EndEffect(e->m_pEffect.get());
@@ -179,9 +179,9 @@ void ERenderer::RenderSceneTranslucent() {
             first = false;
             CountSubsetFaces(*mesh, entry->m_uSubset);
             CountMeshFaces(*mesh);
-            m_Batch.Add(*mesh, entry->m_uSubset);
+            AddSubset(t, *entry, *mesh);
         }
-        DrawBatch(e, m_uDrawnSubsets);
+        DrawTextureBatch(e, t, m_uDrawnSubsets);
     }
     g_RenderStateCache.EndTranslucent(e);
     g_RenderStateCache.EndEffect(&fx);

@@ -83,10 +83,15 @@ void ERenderer::RenderSkinMeshesSkyLight(bool translucent) {
         if (!translucent && t->m_bTranslucent) m_bTranslucentSkinned = 1;
         if ((t->m_bTranslucent != 0) != translucent) continue;
         bool first = true;
+        const strtexture* bound = t;
         for (strlistaskinmeshy* entry = t->m_pSkinMeshes; entry; entry = entry->m_pNext) {
             if (!entry->m_pDrawSkin || !Drawn(entry->m_hObject)) continue;
+            const strtexture* worn = WornTexture(*entry->m_hObject, t);
+            if (first || worn != bound) {
+                device.SetTexture(0, g_Settings.m_bDrawCharacterTextures ? worn->DeviceTexture() : m_pWhiteTexture);
+                bound = worn;
+            }
             if (first) {
-                device.SetTexture(0, g_Settings.m_bDrawCharacterTextures ? t->DeviceTexture() : m_pWhiteTexture);
                 g_RenderStateCache.SetCulling(!t->m_bTwoSided);
                 if (translucent) {
                     g_RenderStateCache.BeginTranslucent(e);
@@ -172,9 +177,9 @@ void ERenderer::RenderMeshesSkyLight() {
             }
             first = false;
             CountSubsetFaces(*mesh, entry->m_uSubset);
-            m_Batch.Add(*mesh, entry->m_uSubset);
+            AddSubset(t, *entry, *mesh);
         }
-        DrawBatch(e, m_uSkyLitSubsets);
+        DrawTextureBatch(e, t, m_uSkyLitSubsets);
     }
     g_RenderStateCache.EndTransparent(e);
     g_RenderStateCache.EndTranslucent(e);
@@ -213,9 +218,9 @@ void ERenderer::RenderTrees() {
             }
             first = false;
             CountSubsetFaces(*mesh, entry->m_uSubset);
-            m_Batch.Add(*mesh, entry->m_uSubset);
+            AddSubset(t, *entry, *mesh);
         }
-        DrawBatch(e, m_uSkyLitSubsets);
+        DrawTextureBatch(e, t, m_uSkyLitSubsets);
     }
     g_RenderStateCache.EndTransparent(e);
     g_RenderStateCache.EndTranslucent(e);

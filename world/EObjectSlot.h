@@ -184,8 +184,6 @@ public:
     uint8_t m_bPhysicsByDistance = 0;
     uint8_t m_bParked = 0;
     DV m_vLastFarPosition;
-    // The texture swaps: per slot the renderer's handles of the texture and its replacement.
-    uint32_t m_uTextureSwap[2][2] = {};
     // A truck's marker counts its path updates; the truck hitches to it after three.
     uint32_t m_uMarkerUpdates = 0;
     uint8_t m_bHitchedToMarker = 0;

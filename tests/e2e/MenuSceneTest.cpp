@@ -1,7 +1,8 @@
 // The menu's 3-D scene, headless on the GL backend at 800 x 600: a new farmer reaches the shop, the
 // farmyard stands lit behind the pages with the offered tractor on its spot and the profile bar in
 // the corner, the next offer replaces the machine on the spot, and the one bought is saved in the
-// profile. Without the scene's ground the menu works on, with nothing placed.
+// profile; the garage's paint button repaints the tractor on the spot. Without the scene's ground
+// the menu works on, with nothing placed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -141,6 +142,66 @@ TEST(MenuScene, TheShopShowsItsTractorInTheFarmyardAndTheOneBoughtIsSaved) {
     EXPECT_EQ(profile[4 + 56372 + selected], 1);
     EXPECT_EQ(IntAt(profile, 1068), 1000);
     EXPECT_EQ(IntAt(profile, 4 + 57736), 1);
+}
+
+// The new farmer buys the shop's first tractor and opens the garage's upgrades page, which is
+// photographed before and after its paint button is pressed once (screenshots 0 and 1).
+std::string PaintScript() {
+    test::MenuScript s;
+    s.Key(kIntroStop, "Escape");
+    s.StartAt(kIntroStop);
+    s.Click(40, 180, 574);
+    for (int i = 0; i < 6; ++i) s.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
+    s.Key(90, "Return");
+    s.Click(110, 180, 222);
+    s.Click(130, 720, 222);
+    s.Click(170, 512, 390);
+    s.Click(200, 512, 650);
+    s.Click(240, 200, 232);
+    s.Add(520, "mousemove -20000 -20000");
+    s.Add(522, "mousemove 393 314");
+    s.Shot(560);
+    s.Click(580, 512, 510);
+    s.Add(600, "mousemove -20000 -20000");
+    s.Add(602, "mousemove 393 314");
+    s.Shot(640);
+    s.Add(660, "close");
+    return s.Text();
+}
+
+// Pixels of the rectangle in the red of the first paint: red more than twice green and blue (the
+// menu's orange text and the brown yard are not).
+int RedPaint(const Picture& p, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const Colour c = p.At(x, y);
+            n += c[0] > 60 && c[0] > 2 * c[1] && c[0] > 2 * c[2] ? 1 : 0;
+        }
+    return n;
+}
+
+TEST(MenuScene, TheGaragesPaintButtonRepaintsTheTractorOnTheSpot) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyShippedGameTo(game);
+    test::WriteWholeFile(game / "input.txt", PaintScript());
+
+    const test::ProgramRun run = test::RunScripted(game, root.path());
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    EXPECT_NE(log.find("Ustawiam skin tractor001a.tga dla tekstury bazowej tractor001.tga"), std::string::npos);
+
+    const Picture base = Shot(game, 0), painted = Shot(game, 1);
+    ASSERT_EQ(base.Width(), 800);
+    ASSERT_EQ(painted.Width(), 800);
+    // The tractor on its spot (its bonnet and mudguards, clear of the red barn behind) turns from
+    // its blue-green paint to red.
+    const int before = RedPaint(base, 250, 260, 480, 430), after = RedPaint(painted, 250, 260, 480, 430);
+    EXPECT_LT(before, 100);
+    EXPECT_GT(after, before + 1000);
 }
 
 TEST(MenuScene, WithoutItsGroundTheMenuPlacesNothingAndStillSellsTheTractor) {

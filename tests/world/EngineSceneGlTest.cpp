@@ -130,4 +130,63 @@ TEST_F(EngineSceneGl, TheSunLightsTheDemoModelsAndTheHouseShadowsTheGround) {
     EXPECT_NEAR(sunlit[SHADOW], ambient[SHADOW], 30);
 }
 
+// Two tractors of one model, one of them wearing the red paint in place of the model's own: its
+// painted panels are red where the other's are blue-green, everything else of the two looks alike
+// and every subset is drawn once, and with the swap cleared both wear the model's paint again.
+TEST_F(EngineSceneGl, AnObjectWithATextureSwapWearsTheReplacementWhereItsModelUsesTheTexture) {
+    const char* model = "prefabs\\tractor\\tractor001_nocenter.x";
+    g_MeshHooks.ownerPlacement = [](const EObjectSlot* o) {
+        MeshOwnerPlacement placement;
+        if (o) placement.position = o->m_vPosition;
+        return placement;
+    };
+    EObjectSlot* plain = Place(model, {-2, 0, 0}, {1, 1, 1});
+    EObjectSlot* painted = Place(model, {2, 0, 0}, {1, 1, 1});
+    ASSERT_TRUE(plain && painted);
+    g_Sky.SetAmbientLight(0x00808080u, 0);
+    g_Sky.SetSkyLightColour(0x00FFFFFFu);
+    g_Sky.SetSkyLightDirection(0.0f, -1.0f, 0.3f);
+    g_Sky.SetFogFar(100000.0f, 0);
+    g_Sky.m_fFogMax = 0.0f;
+    g_Renderer.m_bSkyLitMeshes = 1;
+    const DV eye{0, 9, 9}, target{0, 1, 0};
+    PlaceCamera(eye);
+    g_Settings.m_bRecalculateCamera = 1;
+    g_EngineObject.Update();
+
+    // The top of each bonnet (paint) and of each cab roof (trim).
+    auto bonnet = [](const EObjectSlot* o) { return o->m_vPosition + DV{0, 1.5f, 1.0f}; };
+    auto roof = [](const EObjectSlot* o) { return o->m_vPosition + DV{0, 2.83f, -0.7f}; };
+    auto red = [](uint32_t argb) { return static_cast<int>((argb >> 16) & 0xFF); };
+    auto green = [](uint32_t argb) { return static_cast<int>((argb >> 8) & 0xFF); };
+    struct Seen {
+        uint32_t plainBonnet, paintedBonnet, plainRoof, paintedRoof, subsets;
+    };
+    auto look = [&](const char* picture) {
+        LookAt(eye, target);
+        DrawFrame(0xFF000000u);
+        SavePicture(picture);
+        return Seen{PixelOf(bonnet(plain)), PixelOf(bonnet(painted)), PixelOf(roof(plain)), PixelOf(roof(painted)),
+                    g_Renderer.m_uSkyLitSubsets + g_Renderer.m_uDrawnSubsets};
+    };
+
+    const Seen before = look("swap_none");
+    g_Engine.SetObjectTextureSwap(painted, 0, "tractor001.tga", "tractor001a.tga");
+    ASSERT_NE(painted->m_uTextureSwap[0][1], 0u);
+    const Seen swapped = look("swap_red");
+    g_Engine.SetObjectTextureSwap(painted, 0, nullptr, nullptr);
+    const Seen cleared = look("swap_cleared");
+
+    for (const Seen* s : {&before, &cleared}) {
+        EXPECT_LT(red(s->paintedBonnet), green(s->paintedBonnet));
+        EXPECT_NEAR(red(s->paintedBonnet), red(s->plainBonnet), 12);
+    }
+    EXPECT_GT(red(swapped.paintedBonnet), green(swapped.paintedBonnet) + 60);
+    EXPECT_LT(red(swapped.plainBonnet), green(swapped.plainBonnet));
+    EXPECT_NEAR(test::Brightness(swapped.paintedRoof), test::Brightness(swapped.plainRoof), 12);
+    // Every subset is drawn once either way: the swapped paint is not drawn twice nor lost.
+    EXPECT_EQ(swapped.subsets, before.subsets);
+    EXPECT_EQ(cleared.subsets, before.subsets);
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "game/CProfileMgr.h"
 #include "game/CSpectators.h"
 #include "game/GameHooks.h"
+#include "game/MachineSkin.h"
 #include "game/PAutoMap.h"
 #include "mesh/ECharacterRagDoll.h"
 #include "mesh/MeshHooks.h"
@@ -409,6 +410,11 @@ void InstallVehiclesHooks() {
         Menu::LoadResources(14, false);  // the result page, over the level
     };
     g_VehiclesHooks.openPauseMenu = [] { Menu::LoadResources(13, false); };
+    // A machine in its own paint needs no swap, and a machine without skins would only be named as
+    // unknown.
+    g_VehiclesHooks.applySkin = [](EObjectSlot* object, int skin) {
+        if (skin != 0) SetSkin(&g_Menu, object, skin, 0);
+    };
     g_VehiclesHooks.openStationMenu = [] {
         Menu::LoadResources(10, false);
         g_Menu.ClearMessage();

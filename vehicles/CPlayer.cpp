@@ -364,6 +364,7 @@ void TworzPostacGracza() {
     const int country = g_VehiclesHooks.profileCountry();
     g_Physics.CreateDriver(vehicle, country < 0 ? 0u : static_cast<uint32_t>(country), 1);
     MarkAsPlayerMachine(vehicle);
+    g_VehiclesHooks.applySkin(vehicle, static_cast<int>(machine->m_uSkin));
     p.Respawn();
     p.m_iGear = 0;
     p.m_iPendingGear = 0;

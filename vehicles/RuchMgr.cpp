@@ -18,6 +18,7 @@
 #include "platform/os/Random.h"
 #include "render/EFXMgr.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/MachineRecord.h"
 #include "vehicles/Physics.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
@@ -84,6 +85,7 @@ void RuchMgr::ResetRunState() {
     m_bRaceStarted = 0;
     m_bCombineAtEnd = 0;
     m_pCombine = nullptr;
+    m_uSkinCounter = 0;
 }
 
 void RuchMgr::Start() {
@@ -119,7 +121,16 @@ EObjectSlot* RuchMgr::CreateCarObject(RuchCar& car) {
     if (!o) return nullptr;
     g_Physics.SetObjectTint(o, kOpponentTint);
     std::snprintf(o->m_szName, sizeof o->m_szName, "EnemyTruck%u", car.m_uIndex);
+    PaintOpponent(o);
     return o;
+}
+
+void RuchMgr::PaintOpponent(EObjectSlot* o) {
+    const MachineRecord* player = g_VehiclesHooks.currentMachine();
+    if (player && m_uSkinCounter == player->m_uSkin) ++m_uSkinCounter;
+    if (m_uSkinCounter > 5) m_uSkinCounter = 0;
+    g_VehiclesHooks.applySkin(o, static_cast<int>(m_uSkinCounter));
+    ++m_uSkinCounter;
 }
 
 void RuchMgr::DodajCar(uint32_t index, double startDistance, uint8_t sharesPlayerPath, uint32_t type,

@@ -155,6 +155,8 @@ public:
     int32_t m_iPlayerLap = 0;
     uint8_t m_bRaceStarted = 0;
     EObjectSlot* m_pCombine = nullptr;
+    // The next paint skin (0 to 5) an opponent wears; never the player's own.
+    uint32_t m_uSkinCounter = 0;
 
 private:
     // The first surface of the level below from, between from and to; the object is not tested.
@@ -164,6 +166,7 @@ private:
     // The player's run is over or fading out: positions and rules stand still.
     static bool PlayerFinished();
     EObjectSlot* CreateCarObject(RuchCar& car);
+    void PaintOpponent(EObjectSlot* o);
     void UpdateEngineSound(RuchCar& car);
     void UpdateExhaust(RuchCar& car);
     void UpdateHitValue(RuchCar& car);

@@ -3,11 +3,14 @@
 // slots it can answer; tests install their own. A slot left as it is answers "no profile".
 #include "core/DV.h"
 
+struct EObjectSlot;
 struct MachineRecord;
 
 struct VehiclesHooks {
     // The current profile's country (0 DE, 1 FR, 2 UK, 3 US), or -1 when no profile is current.
     int (*profileCountry)() = [] { return -1; };
+    // The paint skin (0 the machine's own paint, 1 to 5 its skins a to e) put on a machine's object.
+    void (*applySkin)(EObjectSlot* object, int skin) = [](EObjectSlot*, int) {};
     // The current profile's machine, or null when none is chosen.
     const MachineRecord* (*currentMachine)() = []() -> const MachineRecord* { return nullptr; };
     // The HUD's overview-map strip along the player's start path, built again at each placement.

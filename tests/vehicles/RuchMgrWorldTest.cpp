@@ -1,10 +1,14 @@
 // The opponents as machines of the physics world on a flat ground with a straight path: the flicker
 // rules by the pose a car is left in, the free-spot search, the return from flicker, two touching
 // opponents and the combine taking an opponent's slot.
+#include <vector>
+
 #include "PhysicsFixture.h"
 
 #include "collision/CollisionHooks.h"
 #include "collision/MeshCollision.h"
+#include "vehicles/MachineRecord.h"
+#include "vehicles/VehiclesHooks.h"
 #include "vehicles/RuchMgr.h"
 #include "world/BezierMgr.h"
 #include "world/CollisionFixture.h"
@@ -243,6 +247,26 @@ TEST_F(OpponentsWorldTest, TheCombineTakingTheFirstSlotRemovesThatOpponentsMachi
     g_RuchMgr.Reset();
     EXPECT_EQ(g_Engine.FindObject("EnemyTruck1", false), nullptr);
     for (const RuchCar& c : g_RuchMgr.m_Cars) EXPECT_FALSE(c.m_bActive);
+}
+
+// Opponents wear the skins in turn, 0 to 5 and round again, passing over the player's own; the
+// player's machine wears the profile's.
+TEST_F(OpponentsWorldTest, OpponentsWearTheSkinsInTurnButNeverThePlayers) {
+    static std::vector<int> worn;
+    static MachineRecord player;
+    worn.clear();
+    player.m_uSkin = 2;
+    g_VehiclesHooks.applySkin = [](EObjectSlot*, int skin) { worn.push_back(skin); };
+    g_VehiclesHooks.currentMachine = []() -> const MachineRecord* { return &player; };
+    for (uint32_t i = 0; i < 7; ++i) g_RuchMgr.DodajCar(i, 10.0 + 20 * i, 1, RuchCar::kOpponent, 0);
+    EXPECT_EQ(worn, (std::vector<int>{0, 1, 3, 4, 5, 0, 1}));
+    g_RuchMgr.RemoveAllCars();
+    g_RuchMgr.ResetRunState();
+    worn.clear();
+    player.m_uSkin = 5;
+    for (uint32_t i = 0; i < 7; ++i) g_RuchMgr.DodajCar(i, 10.0 + 20 * i, 1, RuchCar::kOpponent, 0);
+    EXPECT_EQ(worn, (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+    g_VehiclesHooks = VehiclesHooks{};
 }
 
 }  // namespace

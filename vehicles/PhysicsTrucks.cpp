@@ -404,6 +404,9 @@ void Physics::DestroyTruck(EObjectSlot* object) {
     g_PlantMgr.UnregisterCombine(object);
     ReleaseTruckSound(object);
     UnreleaseTruckControls(object);
+    // Its pin to a path's marker goes before its chassis: left in the world, the next step would
+    // walk a constraint whose body is gone.
+    TruckOdczepOdDummy(object);
     // A trailer that this machine pulled no longer follows it.
     for (int i = 0; i < g_Engine.m_iMeshMark; ++i)
         if (Truck* other = g_Engine.m_Objects[i].m_hTruck; other && other->m_pTowing == object) other->m_pTowing = nullptr;

@@ -224,5 +224,19 @@ TEST_F(TrucksTest, AMachinePinnedToItsMarkerStaysThereAndLetsGo) {
     Step(5);
 }
 
+// A machine destroyed while pinned to its marker takes the pin with it; the world steps on.
+TEST_F(TrucksTest, AMachineDestroyedWhilePinnedLeavesNoPinBehind) {
+    EObjectSlot* marker = AddObject(kGroundModel, {0, 0, 30});
+    g_Engine.SetObjectScaling(marker, DV{0.01f, 1, 0.01f});
+    EObjectSlot* tractor = AddObject(kTractorModel, {0.3f, 0.05f, 28.0f});
+    tractor->m_pLinkedObject = marker;
+    g_Physics.TruckPrzyczepDoDummy(tractor);
+    ASSERT_EQ(g_Physics.m_dynamicsWorld->getNumConstraints(), 1);
+    g_Physics.DestroyTruck(tractor);
+    EXPECT_EQ(tractor->m_pDummyConstraint, nullptr);
+    EXPECT_EQ(g_Physics.m_dynamicsWorld->getNumConstraints(), 0);
+    Step(5);
+}
+
 }  // namespace
 }  // namespace test

@@ -34,13 +34,24 @@ std::atomic<bool> g_CountAllocations{false};
 std::atomic<int> g_Allocations{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Every plain form of new and delete is replaced together: a sanitizer's own new paired with this
+// file's delete (the library's nothrow new under a stable sort, say) is reported as a mismatch.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     if (g_CountAllocations) ++g_Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size) {
+    if (void* p = operator new(size, std::nothrow)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -148,7 +159,9 @@ TEST_F(Birds, AHenIsScaredBelowSixCalmedAboveSevenAndKeepsItsStateBetween) {
         g_Hens.TestThreats(hen, DV{c.player, 0, 0});
         const std::string what = std::to_string(c.before) + " " + std::to_string(c.player) + " " + std::to_string(c.carX);
         EXPECT_EQ(hen.m_bScared, c.after) << what;
-        if (c.fleeFromX != 0) EXPECT_FLOAT_EQ(hen.m_vFleeFrom.x, c.fleeFromX) << what;
+        if (c.fleeFromX != 0) {
+            EXPECT_FLOAT_EQ(hen.m_vFleeFrom.x, c.fleeFromX) << what;
+        }
     }
 }
 

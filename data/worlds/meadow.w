@@ -62,7 +62,7 @@ mesh prefabs\special\czujnik.x
 name brama_czujnik
 xpos 45.000000
 ypos 1.500000
-zpos -50.000000
+zpos -89.000000
 scaling_axis 1.500000 1.000000 1.000000
 flags 268435465
 invisible_in_game 1
@@ -70,6 +70,15 @@ action_general_opt 1 1
 action_general_2 1 0
 action_console_print Czujnik bramy: maszyna wjechala
 action_give_action_to___mesh brama
+
+mesh prefabs\special\czujnik.x
+name brama_przejazd
+xpos 45.000000
+ypos 1.500000
+zpos -50.000000
+scaling_axis 1.500000 1.000000 1.000000
+flags 268435465
+invisible_in_game 1
 
 mesh prefabs\obiekty\brama.x
 name brama

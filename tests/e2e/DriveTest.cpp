@@ -103,7 +103,7 @@ TEST_F(Drive, TheMachineDrivesForwardTurnsLeftWithTheCameraBehindAndTheRunRepeat
         EXPECT_GT(t.eye[1], t.pos[1] + 1.0) << t.text;
     }
 
-    // The road passes the gate's trigger: driving into it opens the gate.
+    // The machine starts in the gate's trigger: the gate up the road opens.
     EXPECT_NE(first.log.find("Czujnik bramy: maszyna wjechala"), std::string::npos) << first.log;
     EXPECT_NE(first.log.find("Brama sie otwiera"), std::string::npos) << first.log;
 

@@ -30,7 +30,7 @@ protected:
 TEST_F(DemoLevelLogic, TheCameraPassingTheGateIsNoticedOnce) {
     ASSERT_NE(g_GameAI.CurrentLevel(), nullptr);
     g_GameAI.SetVariable("meadow_started", nullptr);
-    const DV gate = Object("brama_czujnik")->m_vPosition;
+    const DV gate = Object("brama_przejazd")->m_vPosition;
     // The chase camera comes down the road towards the gate, 4 m up.
     for (float z = gate.z - 30; z < gate.z + 20; z += 0.2f) {
         g_Camera.m_vPosition = DV{45, 4.1f, z};

@@ -1,5 +1,5 @@
-// The demo world's own objects in the engine: a machine driving into the gate's trigger opens the
-// gate, driving into the barrel blows it up, the level-start object starts the level and the
+// The demo world's own objects in the engine: a machine at the start line, in the gate's trigger,
+// opens the gate, driving into the barrel blows it up, the level-start object starts the level and the
 // fence generator lines the road where the hedges stand.
 #include <gtest/gtest.h>
 
@@ -31,20 +31,23 @@ protected:
     }
 };
 
-TEST_F(DemoWorldActions, DrivingIntoTheTriggerOpensTheGate) {
+// The gate's trigger is the start line: a machine lining up there opens the gate before the race's
+// machines, which start ahead of the player, reach it.
+TEST_F(DemoWorldActions, AMachineAtTheStartLineOpensTheGate) {
     EObjectSlot* gate = Object("brama");
     ASSERT_NE(gate, nullptr);
     const DV closed = gate->m_vPosition;
-    DriveTo(-53);
+    test::g_PlayerMachine.z = -97;
+    DriveTo(-93);
     EXPECT_FALSE(Logged("Czujnik bramy: maszyna wjechala"));
-    DriveTo(-51);
+    DriveTo(-90);
     EXPECT_TRUE(Logged("Czujnik bramy: maszyna wjechala"));
     EXPECT_TRUE(Logged("Brama sie otwiera"));
     for (int i = 0; i < 40; ++i) g_EngineObject.Update();
     EXPECT_NEAR(gate->m_vPosition.x, closed.x + 5.8f, 1e-3f);
     // The trigger fires once: driving through it again leaves the gate open.
-    test::g_PlayerMachine.z = -60;
-    DriveTo(-45);
+    test::g_PlayerMachine.z = -97;
+    DriveTo(-80);
     for (int i = 0; i < 40; ++i) g_EngineObject.Update();
     EXPECT_NEAR(gate->m_vPosition.x, closed.x + 5.8f, 1e-3f);
 }

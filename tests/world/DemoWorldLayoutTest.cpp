@@ -67,10 +67,11 @@ TEST_F(DemoWorldLayout, InvisibleObjectsNeitherStopAMachineNorCastAShadow) {
         EXPECT_TRUE(o.m_uFlags & FLAG_NO_SHADOW) << o.m_szName;
         EXPECT_FALSE(o.m_uFlags & FLAG_STATIC_LEVEL_MESH) << o.m_szName;
     }
-    // The two triggers and the start, the slalom's and the race's finish, barrier and level-start
-    // markers; the crowd's 27 spawn markers, the podium's three places and its camera; the
-    // bale-collecting route's target box and its waypoint.
-    EXPECT_EQ(invisible, 40);
+    // The two triggers, the box the level logic watches before the gate, and the start, the
+    // slalom's and the race's finish, barrier and level-start markers; the crowd's 27 spawn
+    // markers, the podium's three places and its camera; the bale-collecting route's target box and
+    // its waypoint.
+    EXPECT_EQ(invisible, 41);
 }
 
 TEST_F(DemoWorldLayout, ThePowerLineStandsBesideTheRoadWithItsCablesAtThePoleTops) {

@@ -53,6 +53,9 @@ const char* TaskKey(const RouteRecord& r) {
     if (r.m_bSlalom) return ">TD02";
     if (r.m_bGrain) return ">TD06";
     if (r.m_bPlanting) return ">TD10";
+    // Bale collecting has no line of the list above; the race's line would send a player looking for
+    // opponents, so it has its own.
+    if (r.m_bBaleCollecting) return ">TD12";
     return ">TD01";
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/EMouse.h"
 #include "core/ESettings.h"
+#include "core/ETextMgr.h"
 #include "game/CMainGame.h"
 #include "game/CProfileMgr.h"
 #include "support/TestSupport.h"
@@ -195,6 +196,29 @@ TEST_F(CMenuTest, TheGridOpensOnlyTheFirstRouteWithoutAResultAndTheNextColumnAft
     p.m_iMoney = 99;
     g_Menu.BuildRouteGrid();
     EXPECT_TRUE(enabled().empty());
+}
+
+TEST_F(CMenuTest, EachTileReadsItsOwnTask) {
+    std::filesystem::create_directories(m_dir.path() / "scripts");
+    std::filesystem::copy(std::filesystem::path(FURROW_GAME_DIR) / "scripts" / "text_keys.txt",
+                          m_dir.path() / "scripts" / "text_keys.txt");
+    g_TextMgr.Load();
+    PlayingProfile(5000);
+    g_RoutesMgr.ReadRoutes(
+        "trasa worlds\\r0.w\nz_przeciwnikami\n"
+        "trasa worlds\\r1.w\nbelowanie\n"
+        "trasa worlds\\r2.w\nzbieranie_beli\n"
+        "trasa worlds\\r3.w\nsadzenie\n");
+    g_Menu.BuildRouteGrid();
+    ASSERT_EQ(g_Menu.m_uTileCount, 4u);
+    const char* const expected[] = {">TD01", ">TD04", ">TD12", ">TD10"};
+    for (uint32_t t = 0; t < 4; ++t) {
+        const char* text = g_TextMgr.FindText(expected[t]);
+        ASSERT_NE(text, nullptr) << expected[t];
+        EXPECT_STREQ(g_Menu.m_Tiles[t].m_szTask, text) << t;
+    }
+    std::filesystem::remove_all(m_dir.path() / "scripts");
+    g_TextMgr.Load();
 }
 
 TEST_F(CMenuTest, AnEventStartsForItsFeeAndARestartCostsNothing) {

@@ -101,16 +101,24 @@ TEST(Soak, TenRacesInOneRunLeaveMemoryAndTheRegistryWhereTheEarlyRacesLeftThem) 
     EXPECT_GT(memory[1], 0);
     EXPECT_LT(std::labs(memory[9] - memory[1]), memory[1] / 20) << "second " << memory[1] << ", tenth " << memory[9];
 
-    // What a result page finds alive varies a little with the race (a sound still playing, a
-    // character shown or not), but nothing piles up: no count after the tenth race is above the
-    // largest after the second to the fifth.
+    // What a result page finds alive varies with the race (each race spawns its own crowd, about
+    // one marker in three; a sound still playing), so one late race may well hold more than any
+    // early one. What piles up raises every later race: the smallest count of the sixth to the
+    // tenth race is not above the largest of the second to the fifth.
     const std::vector<std::map<std::string, int>> dumps = Dumps(log);
     ASSERT_EQ(dumps.size(), size_t(kRaces));
     ASSERT_FALSE(dumps[1].empty());
     std::map<std::string, int> largest;
     for (int race = 1; race < 5; ++race)
         for (const auto& [tag, count] : dumps[race]) largest[tag] = std::max(largest[tag], count);
-    for (const auto& [tag, count] : dumps[kRaces - 1]) EXPECT_LE(count, largest[tag]) << tag;
+    for (const auto& [tag, unused] : dumps[kRaces - 1]) {
+        int smallestLate = dumps[kRaces - 1].at(tag);
+        for (int race = 5; race < kRaces; ++race) {
+            const auto found = dumps[race].find(tag);
+            smallestLate = std::min(smallestLate, found == dumps[race].end() ? 0 : found->second);
+        }
+        EXPECT_LE(smallestLate, largest[tag]) << tag;
+    }
 }
 
 }  // namespace

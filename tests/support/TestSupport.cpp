@@ -141,6 +141,8 @@ void CopyShippedGameTo(const fs::path& dir) {
         fs::copy(entry.path(), dir / entry.path().filename(),
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
+    // The intro's eye path, recorded by the first play of the game, is no shipped file either.
+    fs::remove(dir / "scripts" / "cutscenes" / "intro.bin");
 }
 
 void CopyGameTo(const fs::path& dir) {

@@ -49,6 +49,9 @@ void CShadowMaps::Enable() {
     m_fTime = 0.0f;
     m_vLastEye1 = DV{-1e8f, -1e8f, -1e8f};
     m_bEnabled = 1;
+    // The targets are made with the world, so its first frame finds them; BeginRender makes them
+    // only when they went missing since (a failed creation, a device reset).
+    if (!HasTargets(0) || !HasTargets(1)) CreateRenderTextures();
 }
 
 void CShadowMaps::Disable() {

@@ -179,7 +179,11 @@ TEST_F(CShadowMapsTest, AMapThatCannotBeMadeIsSkippedWithoutTouchingTheBackBuffe
 
 TEST_F(CShadowMapsTest, BeginRenderDrawsIntoTheMapAndEndRenderRestoresTheDevice) {
     g_Settings.m_iShadowQuality = 2;
+    // Enabled with the world, the maps have their targets before the first frame asks for them.
     g_ShadowMaps.Enable();
+    EXPECT_TRUE(g_ShadowMaps.m_pTexture[0] && g_ShadowMaps.m_pTexture[1]);
+    // Targets gone since are made again when a map is drawn.
+    g_ShadowMaps.ReleaseRenderTextures();
     int before = g_pd3dDevice->LiveDefaultPoolResources();
     EXPECT_TRUE(g_ShadowMaps.BeginRender(1));
     EXPECT_TRUE(Logged("Nie ma, tworze 1"));

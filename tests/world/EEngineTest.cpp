@@ -143,8 +143,9 @@ TEST_F(EngineWorld, TheOldWorldsShadowMapsAndTexturesGoBeforeTheNewWorldStarts) 
     g_Engine.RequestStartWorld("worlds\\farm.w");
     g_Engine.ProcessStartWorld(g_Engine.m_szPendingWorld);
     EXPECT_EQ(g_Renderer.GetTexture(stone), nullptr);
-    // The old maps went with the old world; the new world's are enabled, to be drawn afresh.
-    EXPECT_EQ(g_ShadowMaps.m_pTexture[0], nullptr);
+    // The old maps went with the old world (the world's end lets them go, as the next test shows);
+    // the new world's are made with it and enabled, to be drawn afresh.
+    EXPECT_NE(g_ShadowMaps.m_pTexture[0], nullptr);
     EXPECT_EQ(g_ShadowMaps.m_bEnabled, 1);
     EXPECT_EQ(g_ShadowMaps.m_bRendered[1], 0);
     EXPECT_EQ(g_Engine.m_szPendingWorld[0], 0);

@@ -34,8 +34,8 @@ const char* const kFaultWordsWhole[] = {"nie"};
 
 // Lines that hold such a word and report no fault.
 const char* const kNotes[] = {
-    // The shadow maps' targets are made when the first frame of a world asks for them; only a
-    // failure to make them ("Dalej nie ma, wychodze") is a fault.
+    // A shadow map whose targets went missing (a device reset) has them made again when it is
+    // drawn; only a failure to make them ("Dalej nie ma, wychodze") is a fault.
     "Nie ma, tworze ",
     // A world whose ground bears no tufts (or a run that draws nothing, whose probe sees no
     // grass) has no sectors of them to build.

@@ -2,9 +2,10 @@
 // the meadow, ended by the developer's finish ("koniec") just before the finish line (after a
 // restart the machine may meet an opponent on the way), and its result page restarts it, ten times
 // over. Between the races nothing may pile up: the process's memory after the tenth stays within
-// 5 % of the second's, and the allocation registry
-// ("SystemDebug 1", dumped by the console's "DropDebug 1" on each result page: objects' blocks,
-// sounds, effects, meshes, menu items, surfaces) ends no higher than the early races left it.
+// 5 % of the second's, and the allocation registry ("SystemDebug 1", dumped by the console's
+// "DropDebug 1" on each result page: objects' blocks, sounds, effects, meshes, menu items,
+// surfaces) holds the level's objects at the same counts in every race and ends no higher than the
+// early races left it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -69,6 +70,12 @@ TEST(Soak, TenRacesInOneRunLeaveMemoryAndTheRegistryWhereTheEarlyRacesLeftThem) 
     test::CopyGameTo(game);
     test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "SystemDebug 1\n");
 
+    // Before the first frame the video options (the first start has none saved) turn the
+    // post-processing on, so that every spawn marker gets its spectator and each race makes the
+    // same crowd; then the launcher starts the game.
+    std::string launcher;
+    for (const char* at : {"40 68", "210 344", "102 438"})
+        launcher += std::string("0 mousedown 0 ") + at + "\n0 mouseup 0 " + at + "\n";
     test::MenuScript script;
     for (int race = 0; race < kRaces; ++race) {
         script.StartAt(race * kPeriod);
@@ -79,7 +86,7 @@ TEST(Soak, TenRacesInOneRunLeaveMemoryAndTheRegistryWhereTheEarlyRacesLeftThem) 
         if (race + 1 < kRaces) script.Click(kRestart, kRestartX, kRestartY);
     }
     script.Add(kRaces * kPeriod - 100, "close");
-    test::WriteWholeFile(game / "input.txt", script.Text());
+    test::WriteWholeFile(game / "input.txt", launcher + script.Text());
 
     // The memory is read once on each result page, as the race's result reaches the log.
     std::vector<long> memory;
@@ -101,13 +108,25 @@ TEST(Soak, TenRacesInOneRunLeaveMemoryAndTheRegistryWhereTheEarlyRacesLeftThem) 
     EXPECT_GT(memory[1], 0);
     EXPECT_LT(std::labs(memory[9] - memory[1]), memory[1] / 20) << "second " << memory[1] << ", tenth " << memory[9];
 
-    // What a result page finds alive varies with the race (each race spawns its own crowd, about
-    // one marker in three; a sound still playing), so one late race may well hold more than any
-    // early one. What piles up raises every later race: the smallest count of the sixth to the
-    // tenth race is not above the largest of the second to the fifth.
     const std::vector<std::map<std::string, int>> dumps = Dumps(log);
     ASSERT_EQ(dumps.size(), size_t(kRaces));
     ASSERT_FALSE(dumps[1].empty());
+    EXPECT_EQ(test::CountOf(log, "Dodano kibicow: "), kRaces);
+
+    // Each race's level holds the same objects: its meshes and characters (the crowd among
+    // them), their action, death and path blocks, the screen rectangles and the effects' buffers.
+    for (const char* tag : {"EMesh", "ESkinMesh", "strActionParams", "strDeathParams", "strBezierMovingParameters",
+                            "strBezierMovingState", "ERect", "FXVB"}) {
+        ASSERT_GT(dumps[1].count(tag), 0u) << tag;
+        for (int race = 2; race < kRaces; ++race)
+            EXPECT_EQ(dumps[race].count(tag) ? dumps[race].at(tag) : 0, dumps[1].at(tag)) << tag << ", race " << race + 1;
+    }
+
+    // What else a result page finds alive varies with the race (the models and sounds the
+    // spectators' random clips and the race's knocks happened to load; a sound still playing), so
+    // one late race may well hold more than any early one. What piles up raises every later race:
+    // the smallest count of the sixth to the tenth race is not above the largest of the second to
+    // the fifth.
     std::map<std::string, int> largest;
     for (int race = 1; race < 5; ++race)
         for (const auto& [tag, count] : dumps[race]) largest[tag] = std::max(largest[tag], count);

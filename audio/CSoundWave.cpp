@@ -1,6 +1,9 @@
 #include "audio/CSoundWave.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/EConsole.h"
 #include "core/EDebug.h"
@@ -9,6 +12,9 @@
 namespace {
 
 constexpr const char* kDataTag = "m_pReadedWaveData";
+constexpr const char* kChannelTag = "CSoundWave_m_pWave";
+constexpr uint16_t kFormatPcm = 1;
+constexpr int64_t kLoudest = 2147483647;
 
 constexpr uint32_t FourCC(const char (&id)[5]) {
     return uint32_t(uint8_t(id[0])) | uint32_t(uint8_t(id[1])) << 8 | uint32_t(uint8_t(id[2])) << 16 |
@@ -29,6 +35,42 @@ bool ReadU32(FILE* f, uint32_t& v) {
     return true;
 }
 
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void PutId(std::vector<uint8_t>& out, const char (&id)[5]) { out.insert(out.end(), id, id + 4); }
+
+// A little-endian sample of `bytes` bytes placed in the top bits of 32: sign extension and the
+// shift to the top in one. 8-bit samples are unsigned around 128; flipping the top bit centres
+// them on zero.
+int32_t SampleAtTop(const uint8_t* sample, uint32_t bytes) {
+    uint32_t v = 0;
+    for (uint32_t i = 0; i < bytes; ++i) v |= uint32_t(sample[i]) << (8 * (4 - bytes + i));
+    if (bytes == 1) v ^= 0x80000000u;
+    return static_cast<int32_t>(v);
+}
+
+// The inverse of SampleAtTop: the top `bytes` bytes, little-endian.
+void PutSampleFromTop(std::vector<uint8_t>& out, int32_t value, uint32_t bytes) {
+    uint32_t v = static_cast<uint32_t>(value);
+    if (bytes == 1) v ^= 0x80000000u;
+    for (uint32_t i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * (4 - bytes + i))));
+}
+
+// Rounded to the nearest; with |value| <= largest the result stays within +-2147483647, so the
+// one value without a positive twin never appears.
+int32_t Scaled(int32_t value, int64_t largest) {
+    const int64_t product = int64_t(value) * kLoudest;
+    const int64_t half = largest / 2;
+    return static_cast<int32_t>((product + (product < 0 ? -half : half)) / largest);
+}
+
 long FileSize(FILE* f) {
     std::fseek(f, 0, SEEK_END);
     long size = std::ftell(f);
@@ -38,7 +80,9 @@ long FileSize(FILE* f) {
 
 }  // namespace
 
-CSoundWave::CSoundWave() : m_szName{}, m_Format{}, m_uDataSize(0) { g_Debug.AddAlloc("CSoundWave"); }
+CSoundWave::CSoundWave() : m_szName{}, m_Format{}, m_uDataSize(0), m_uSamplesPerChannel(0) {
+    g_Debug.AddAlloc("CSoundWave");
+}
 
 CSoundWave::~CSoundWave() {
     Clear();
@@ -51,7 +95,17 @@ void CSoundWave::FreeData() {
     g_Debug.RemoveAlloc(kDataTag);
 }
 
+void CSoundWave::FreeChannels() {
+    for (std::unique_ptr<int32_t[]>& channel : m_pWave) {
+        if (!channel) continue;
+        channel.reset();
+        g_Debug.RemoveAlloc(kChannelTag);
+    }
+    m_uSamplesPerChannel = 0;
+}
+
 void CSoundWave::Clear() {
+    FreeChannels();
     FreeData();
     m_Format = {};
     m_szName[0] = 0;
@@ -114,5 +168,78 @@ bool CSoundWave::LoadWaveFromFile(const char* path) {
     if (!formatFound) g_Console.Print("ERR #2: format chunk wrong");
     if (!dataFound) g_Console.Print("ERR #3: data chunk wrong");
     Clear();
+    return false;
+}
+
+uint32_t CSoundWave::SplitSampleBytes() const {
+    const uint32_t bits = m_Format.bitsPerSample;
+    const uint32_t channels = m_Format.channels;
+    // Float or compressed data read as integers would be noise, and a block alignment other than
+    // one sample per channel would put the channels in the wrong places.
+    if (m_Format.formatTag != kFormatPcm || (bits != 8 && bits != 16 && bits != 24 && bits != 32)) return 0;
+    if (channels == 0 || channels > kMaxChannels || m_Format.blockAlign != channels * bits / 8) return 0;
+    return bits / 8;
+}
+
+bool CSoundWave::SplitIntoChannels() {
+    FreeChannels();
+    const uint32_t bytes = SplitSampleBytes();
+    if (!m_pData || bytes == 0) return false;
+    const uint32_t channels = m_Format.channels;
+    const uint32_t frames = m_uDataSize / m_Format.blockAlign;
+    if (frames == 0) return false;
+    for (uint32_t c = 0; c < channels; ++c) {
+        m_pWave[c] = std::make_unique<int32_t[]>(frames);
+        g_Debug.AddAlloc(kChannelTag);
+    }
+    const uint8_t* sample = m_pData.get();
+    for (uint32_t f = 0; f < frames; ++f)
+        for (uint32_t c = 0; c < channels; ++c, sample += bytes) m_pWave[c][f] = SampleAtTop(sample, bytes);
+    m_uSamplesPerChannel = frames;
+    return true;
+}
+
+bool CSoundWave::NormalizeChannels() {
+    if (m_uSamplesPerChannel == 0) return false;
+    int64_t largest = 0;
+    for (const std::unique_ptr<int32_t[]>& channel : m_pWave)
+        for (uint32_t i = 0; channel && i < m_uSamplesPerChannel; ++i)
+            largest = std::max(largest, std::abs(int64_t(channel[i])));
+    if (largest == 0) return true;
+    for (std::unique_ptr<int32_t[]>& channel : m_pWave)
+        for (uint32_t i = 0; channel && i < m_uSamplesPerChannel; ++i) channel[i] = Scaled(channel[i], largest);
+    return true;
+}
+
+bool CSoundWave::SaveWaveToFile(const char* path) {
+    const uint32_t bytes = SplitSampleBytes();
+    const uint32_t channels = m_Format.channels;
+    // The arrays must still match the format they were split by.
+    if (!path || bytes == 0 || m_uSamplesPerChannel == 0 || !m_pWave[channels - 1]) return false;
+    const uint64_t dataSize = uint64_t(m_uSamplesPerChannel) * m_Format.blockAlign;
+    const uint64_t riffSize = 4 + (8 + 16) + (8 + dataSize + (dataSize & 1));
+    if (riffSize > UINT32_MAX) return false;
+
+    std::vector<uint8_t> file;
+    file.reserve(8 + riffSize);
+    PutId(file, "RIFF");
+    PutU32(file, static_cast<uint32_t>(riffSize));
+    PutId(file, "WAVE");
+    PutId(file, "fmt ");
+    PutU32(file, 16);
+    PutU16(file, m_Format.formatTag);
+    PutU16(file, m_Format.channels);
+    PutU32(file, m_Format.samplesPerSec);
+    PutU32(file, m_Format.avgBytesPerSec);
+    PutU16(file, m_Format.blockAlign);
+    PutU16(file, m_Format.bitsPerSample);
+    PutId(file, "data");
+    PutU32(file, static_cast<uint32_t>(dataSize));
+    for (uint32_t f = 0; f < m_uSamplesPerChannel; ++f)
+        for (uint32_t c = 0; c < channels; ++c) PutSampleFromTop(file, m_pWave[c][f], bytes);
+    if (dataSize & 1) file.push_back(0);
+
+    if (plat::WriteFileBytes(path, file.data(), file.size())) return true;
+    g_Console.PrintStr2("ERROR: CSoundWave::SaveWaveToFile cannot write ", path);
     return false;
 }

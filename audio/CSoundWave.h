@@ -21,11 +21,32 @@ public:
     bool ReadFormatChunk(uint32_t id, uint32_t size, FILE* file);
     bool ReadDataChunk(uint32_t id, uint32_t size, FILE* file);
 
+    // Work on the samples themselves, for tools; the game plays the data as it was read.
+    // Splits integer PCM data of 8, 16, 24 or 32 bits and up to kMaxChannels channels into one
+    // 32-bit array per channel, each sample moved to the top bits so that every depth shares one
+    // scale. A trailing part of a frame is left out. False (and no arrays) for data or a format
+    // that cannot be split.
+    bool SplitIntoChannels();
+    // Scales the split arrays by one factor, so that the largest magnitude of any channel becomes
+    // 2147483647 and the balance between channels stays. Silence stays as it is. False without
+    // split arrays.
+    bool NormalizeChannels();
+    // Writes the split arrays as a RIFF WAVE file in the wave's own format, replacing the file
+    // only once it is written whole. False, with a console line, when it cannot be written.
+    bool SaveWaveToFile(const char* path);
+
+    static constexpr uint32_t kMaxChannels = 10;
+
     char m_szName[260];
     snd::WaveFormat m_Format;
     uint32_t m_uDataSize;
     std::unique_ptr<uint8_t[]> m_pData;
+    uint32_t m_uSamplesPerChannel;
+    std::unique_ptr<int32_t[]> m_pWave[kMaxChannels];
 
 private:
     void FreeData();
+    void FreeChannels();
+    // Bytes per sample of a format the split understands, else 0.
+    uint32_t SplitSampleBytes() const;
 };

@@ -1,6 +1,7 @@
 #include "platform/os/Files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -383,6 +384,20 @@ bool ReadFileBytes(std::string_view gamePath, std::vector<char>& out) {
     const bool ok = AppendRest(file, out);
     std::fclose(file);
     return ok;
+}
+
+bool WriteFileBytes(std::string_view gamePath, const void* data, size_t size) {
+    const std::string temporary = std::string(gamePath) + ".tmp";
+    FILE* file = OpenFile(temporary, "wb");
+    if (!file) return false;
+    bool written = std::fwrite(data, 1, size, file) == size && std::fflush(file) == 0;
+    // Files kept in memory have no descriptor to sync.
+    const int descriptor = ::fileno(file);
+    written = written && (descriptor < 0 || ::fsync(descriptor) == 0);
+    written = std::fclose(file) == 0 && written;
+    if (written && RenameFile(temporary, gamePath)) return true;
+    DeleteFile(temporary);
+    return false;
 }
 
 void SetMemoryFile(std::string_view gamePath, const void* data, size_t size) {

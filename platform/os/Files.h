@@ -38,6 +38,10 @@ std::vector<std::string> ListDirectory(std::string_view gameDir, std::string_vie
 // A whole file's bytes; false (with errno saying why) when it cannot be read or is not a regular
 // file, as OpenFile.
 bool ReadFileBytes(std::string_view gamePath, std::vector<char>& out);
+// Writes a whole file or nothing: the bytes go to a temporary file beside it (the path with
+// ".tmp" added), flushed to the disk, which then replaces the file. On any failure the temporary
+// file is removed, an old file stays as it was, and the answer is false.
+bool WriteFileBytes(std::string_view gamePath, const void* data, size_t size);
 
 // Files held in memory, for fuzzing readers at full speed: while a game path is set here, reading
 // it (OpenFile in a read mode, ReadFileBytes, FileExists, CopyFile from it) gives these bytes and

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <strings.h>
-
 #include "audio/CMusicThread.h"
 #include "core/EDebug.h"
 #include "SoundFixture.h"
@@ -257,11 +255,6 @@ TEST_F(SoundMgrTest, MusicThatCannotBeLoadedIsReported) {
 TEST_F(SoundMgrTest, WavesAndMusicAreRegisteredExactlyWhileTheyLive) {
     test::ResetGlobal(g_Debug);
     g_Settings.m_iSystemDebug = 1;
-    auto allocs = [](const char* tag) {
-        for (int i = 0; i < EDebug::kTagSlots; ++i)
-            if (g_Debug.m_bTagUsed[i] && !strcasecmp(g_Debug.m_szTagNames[i], tag)) return g_Debug.m_uTagCounts[i];
-        return 0u;
-    };
     const char* tags[] = {"CSoundWave", "m_pReadedWaveData", "strSound", "CMusicThread",
                           "CMusicSource", "MusicSource.m_pData", "OGG_Stream"};
 
@@ -273,10 +266,10 @@ TEST_F(SoundMgrTest, WavesAndMusicAreRegisteredExactlyWhileTheyLive) {
     g_SoundMgr.Music_Play("Music\\bad.ogg", false);
     WriteTrack("Music\\1.ogg");
     g_SoundMgr.Music_Play("Music\\1.ogg", false);
-    for (const char* tag : tags) EXPECT_EQ(allocs(tag), 1u) << tag;
+    for (const char* tag : tags) EXPECT_EQ(Allocs(tag), 1u) << tag;
 
     g_SoundMgr.Release();
-    for (const char* tag : tags) EXPECT_EQ(allocs(tag), 0u) << tag;
+    for (const char* tag : tags) EXPECT_EQ(Allocs(tag), 0u) << tag;
     EXPECT_FALSE(Logged("Remove CSoundWave nie ma odpowiednika!"));
 }
 

@@ -1,6 +1,11 @@
 #include "audio/CSoundWave.h"
 
+#include <filesystem>
+#include <initializer_list>
+#include <vector>
+
 #include "SoundFixture.h"
+#include "platform/os/Files.h"
 
 namespace {
 
@@ -100,6 +105,223 @@ TEST_F(WaveFileTest, ADataChunkLongerThanTheFileIsCutAtTheEnd) {
     CSoundWave wave;
     ASSERT_TRUE(wave.LoadWaveFromFile("a.wav"));
     EXPECT_EQ(wave.m_uDataSize, 6u);
+}
+
+// The sample operations.
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string bytes;
+    for (int v : values) bytes += static_cast<char>(v);
+    return bytes;
+}
+
+// A format chunk with a block alignment and a tag of the test's choosing.
+std::string FmtOf(uint16_t channels, uint16_t bits, uint16_t tag = 1, int blockAlign = -1) {
+    std::string body;
+    const auto block = static_cast<uint16_t>(blockAlign < 0 ? channels * bits / 8 : blockAlign);
+    synth::PutU16(body, tag);
+    synth::PutU16(body, channels);
+    synth::PutU32(body, 22050);
+    synth::PutU32(body, 22050u * block);
+    synth::PutU16(body, block);
+    synth::PutU16(body, bits);
+    std::string c;
+    PutChunk(c, "fmt ", body);
+    return c;
+}
+
+std::string DataOf(const CSoundWave& wave) {
+    return std::string(reinterpret_cast<const char*>(wave.m_pData.get()), wave.m_uDataSize);
+}
+
+using Channels = std::vector<std::vector<int32_t>>;
+
+Channels ChannelsOf(const CSoundWave& wave) {
+    Channels channels;
+    for (const auto& array : wave.m_pWave)
+        if (array) channels.emplace_back(array.get(), array.get() + wave.m_uSamplesPerChannel);
+    return channels;
+}
+
+// A wave's layout and data, and the channel arrays expected of it.
+struct SampleCase {
+    const char* what;
+    uint16_t channels;
+    uint16_t bits;
+    std::string data;
+    Channels expected;
+};
+
+constexpr int32_t kMin = INT32_MIN;
+constexpr int32_t kMax = INT32_MAX;
+
+class WaveSamplesTest : public SoundTest {
+protected:
+    // Loads a wave of the given layout and data, as a tool would before working on its samples.
+    void Load(CSoundWave& wave, const std::string& fmt, const std::string& data) {
+        WriteFile("in.wav", Riff(fmt + Data(data)));
+        ASSERT_TRUE(wave.LoadWaveFromFile("in.wav"));
+    }
+};
+
+TEST_F(WaveSamplesTest, SplitsEveryDepthIntoChannelsAtTheTopOfThirtyTwoBits) {
+    const SampleCase cases[] = {
+        {"8-bit mono, unsigned around 128", 1, 8, Bytes({0x00, 0x80, 0xFF, 0x81}),
+         {{kMin, 0, 0x7F000000, 0x01000000}}},
+        {"8-bit stereo", 2, 8, Bytes({0x00, 0xFF, 0x80, 0x7F}), {{kMin, 0}, {0x7F000000, -0x01000000}}},
+        {"16-bit mono", 1, 16, Bytes({0x00, 0x80, 0xFF, 0x7F, 0xFF, 0xFF, 0x01, 0x00}),
+         {{kMin, 0x7FFF0000, -0x10000, 0x10000}}},
+        {"16-bit stereo", 2, 16, Bytes({0x34, 0x12, 0xFE, 0xFF, 0x00, 0x80, 0x00, 0x00}),
+         {{0x12340000, kMin}, {-0x20000, 0}}},
+        {"24-bit mono", 1, 24, Bytes({0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00}),
+         {{kMin, 0x7FFFFF00, -0x100, 0x100}}},
+        {"24-bit stereo", 2, 24, Bytes({0x56, 0x34, 0x12, 0xBA, 0xDC, 0xFE}),
+         {{0x12345600}, {static_cast<int32_t>(0xFEDCBA00u)}}},
+        {"32-bit mono, as it is", 1, 32,
+         Bytes({0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF}), {{kMin, kMax, -1}}},
+        {"32-bit stereo", 2, 32, Bytes({0x04, 0x03, 0x02, 0x01, 0xC0, 0xD0, 0xE0, 0xF0}),
+         {{0x01020304}, {static_cast<int32_t>(0xF0E0D0C0u)}}},
+        // A data chunk that ends inside a frame: the whole frames are split, the rest is left out.
+        {"8-bit stereo with half a frame", 2, 8, Bytes({0x00, 0xFF, 0x80}), {{kMin}, {0x7F000000}}},
+        {"24-bit stereo with most of a frame", 2, 24, Bytes({0x56, 0x34, 0x12, 0xBA, 0xDC, 0xFE, 1, 2, 3, 4, 5}),
+         {{0x12345600}, {static_cast<int32_t>(0xFEDCBA00u)}}},
+    };
+    for (const SampleCase& c : cases) {
+        CSoundWave wave;
+        Load(wave, FmtOf(c.channels, c.bits), c.data);
+        ASSERT_TRUE(wave.SplitIntoChannels()) << c.what;
+        EXPECT_EQ(ChannelsOf(wave), c.expected) << c.what;
+    }
+}
+
+TEST_F(WaveSamplesTest, AFormatOrDataThatCannotBeSplitGivesNoArrays) {
+    struct Case {
+        const char* what;
+        std::string fmt;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"float samples", FmtOf(1, 32, 3), Bytes({0, 0, 0x80, 0x3F})},
+        {"12-bit samples", FmtOf(1, 12, 1, 2), Bytes({0, 0})},
+        {"no channels", FmtOf(0, 16, 1, 2), Bytes({0, 0})},
+        {"eleven channels", FmtOf(11, 8), std::string(11, '\x80')},
+        {"padded frames", FmtOf(2, 16, 1, 6), std::string(12, '\0')},
+        {"less than a frame", FmtOf(2, 16), Bytes({1, 2, 3})},
+    };
+    for (const Case& c : cases) {
+        CSoundWave wave;
+        Load(wave, c.fmt, c.data);
+        EXPECT_FALSE(wave.SplitIntoChannels()) << c.what;
+        EXPECT_TRUE(ChannelsOf(wave).empty()) << c.what;
+        EXPECT_EQ(wave.m_uSamplesPerChannel, 0u) << c.what;
+    }
+    CSoundWave empty;
+    EXPECT_FALSE(empty.SplitIntoChannels());
+    EXPECT_FALSE(empty.NormalizeChannels());
+    EXPECT_FALSE(empty.SaveWaveToFile("out.wav"));
+    EXPECT_FALSE(plat::FileExists("out.wav"));
+}
+
+TEST_F(WaveSamplesTest, TheChannelArraysAreRegisteredWhileTheyLive) {
+    test::ResetGlobal(g_Debug);
+    g_Settings.m_iSystemDebug = 1;
+    {
+        CSoundWave wave;
+        Load(wave, FmtOf(2, 16), std::string(8, '\0'));
+        ASSERT_TRUE(wave.SplitIntoChannels());
+        ASSERT_TRUE(wave.SplitIntoChannels());  // a second split replaces the first arrays
+        EXPECT_EQ(Allocs("CSoundWave_m_pWave"), 2u);
+        ASSERT_TRUE(wave.LoadWaveFromFile("in.wav"));  // a new load starts without arrays
+        EXPECT_EQ(Allocs("CSoundWave_m_pWave"), 0u);
+        EXPECT_TRUE(ChannelsOf(wave).empty());
+        ASSERT_TRUE(wave.SplitIntoChannels());
+    }
+    EXPECT_EQ(Allocs("CSoundWave_m_pWave"), 0u);
+}
+
+TEST_F(WaveSamplesTest, ScalingMakesTheLargestMagnitudeFullAcrossAllChannels) {
+    const SampleCase cases[] = {
+        {"a positive peak", 1, 32, Bytes({0, 0, 0, 0x40, 0, 0, 0, 0xE0, 0, 0, 0, 0}),
+         {{kMax, -1073741824, 0}}},
+        // The most negative value has no positive twin: it becomes -2147483647.
+        {"the negative extreme", 1, 32, Bytes({0, 0, 0, 0x80, 0, 0, 0, 0x40}), {{-kMax, 1073741824}}},
+        {"a negative peak", 1, 16, Bytes({0x00, 0xC0, 0x00, 0x20}), {{-kMax, 1073741824}}},
+        // One factor for all channels keeps the quieter channel quieter.
+        {"stereo balance", 2, 16, Bytes({0x00, 0x10, 0x00, 0xF8}), {{kMax}, {-1073741824}}},
+        {"8-bit near the middle", 1, 8, Bytes({0x81, 0x7F, 0x80}), {{kMax, -kMax, 0}}},
+        {"already full", 1, 32, Bytes({0xFF, 0xFF, 0xFF, 0x7F, 0x01, 0, 0, 0x80}), {{kMax, -kMax}}},
+        {"silence stays silent", 2, 16, std::string(8, '\0'), {{0, 0}, {0, 0}}},
+    };
+    for (const SampleCase& c : cases) {
+        CSoundWave wave;
+        Load(wave, FmtOf(c.channels, c.bits), c.data);
+        ASSERT_TRUE(wave.SplitIntoChannels()) << c.what;
+        EXPECT_TRUE(wave.NormalizeChannels()) << c.what;
+        EXPECT_EQ(ChannelsOf(wave), c.expected) << c.what;
+    }
+}
+
+// What is written reads back through the reader as the same format and the same whole frames;
+// an odd data size is followed by its pad byte (the expected file is built with the chunk writer
+// that pads).
+TEST_F(WaveSamplesTest, AWrittenWaveReadsBackAsItWasSplit) {
+    struct Case {
+        const char* what;
+        uint16_t channels;
+        uint16_t bits;
+        std::string data;
+        std::string written;  // the data chunk's body
+    };
+    const Case cases[] = {
+        {"8-bit mono of odd size", 1, 8, Bytes({0x00, 0x80, 0xFF}), Bytes({0x00, 0x80, 0xFF})},
+        {"16-bit stereo", 2, 16, Bytes({1, 2, 3, 4, 0xFF, 0x80, 0, 0x7F}), Bytes({1, 2, 3, 4, 0xFF, 0x80, 0, 0x7F})},
+        {"24-bit mono of odd size", 1, 24, Bytes({1, 2, 3}), Bytes({1, 2, 3})},
+        {"32-bit stereo without its half frame", 2, 32, Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+         Bytes({1, 2, 3, 4, 5, 6, 7, 8})},
+    };
+    for (const Case& c : cases) {
+        CSoundWave wave;
+        Load(wave, FmtOf(c.channels, c.bits), c.data);
+        ASSERT_TRUE(wave.SplitIntoChannels()) << c.what;
+        ASSERT_TRUE(wave.SaveWaveToFile("Out.wav")) << c.what;
+
+        const std::string file = ReadFile("Out.wav");
+        const std::string expected = Riff(FmtOf(c.channels, c.bits) + Data(c.written));
+        EXPECT_EQ(file, expected) << c.what;
+        CSoundWave read;
+        ASSERT_TRUE(read.LoadWaveFromFile("out.wav")) << c.what;
+        EXPECT_EQ(read.m_Format.channels, c.channels) << c.what;
+        EXPECT_EQ(read.m_Format.bitsPerSample, c.bits) << c.what;
+        EXPECT_EQ(read.m_Format.samplesPerSec, 22050u) << c.what;
+        EXPECT_EQ(DataOf(read), c.written) << c.what;
+    }
+}
+
+TEST_F(WaveSamplesTest, AScaledWaveIsWrittenScaled) {
+    CSoundWave wave;
+    Load(wave, FmtOf(1, 16), Bytes({0x00, 0x20, 0x00, 0xF0}));
+    ASSERT_TRUE(wave.SplitIntoChannels());
+    ASSERT_TRUE(wave.NormalizeChannels());
+    ASSERT_TRUE(wave.SaveWaveToFile("out.wav"));
+    CSoundWave read;
+    ASSERT_TRUE(read.LoadWaveFromFile("out.wav"));
+    EXPECT_EQ(DataOf(read), Bytes({0xFF, 0x7F, 0x00, 0xC0}));
+}
+
+TEST_F(WaveSamplesTest, AFailedWriteIsReportedAndLeavesNoFile) {
+    CSoundWave wave;
+    Load(wave, FmtOf(1, 8), Bytes({1, 2, 3}));
+    ASSERT_TRUE(wave.SplitIntoChannels());
+    // The name is taken by a folder, so the written file cannot take its place.
+    std::filesystem::create_directories(Path("sounds\\out.wav\\inner"));
+    EXPECT_FALSE(wave.SaveWaveToFile("sounds\\out.wav"));
+    EXPECT_TRUE(Logged("ERROR: CSoundWave::SaveWaveToFile cannot write sounds\\out.wav"));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("sounds\\out.wav\\inner")));
+    EXPECT_EQ(plat::ListDirectory("sounds", "*"), std::vector<std::string>{});
+
+    EXPECT_FALSE(wave.SaveWaveToFile("missing\\out.wav"));
+    EXPECT_TRUE(Logged("ERROR: CSoundWave::SaveWaveToFile cannot write missing\\out.wav"));
+    EXPECT_FALSE(std::filesystem::exists(Path("missing")));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // A temporary start directory with the recording sound backend, fresh sound globals and an open
 // console log, plus writers of small wave and Ogg files.
+#include <strings.h>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "audio/CSoundCache.h"
 #include "audio/CSoundMgr.h"
 #include "core/EConsole.h"
+#include "core/EDebug.h"
 #include "core/ESettings.h"
 #include "core/FrameFacts.h"
 #include "platform/sound/NullSound.h"
@@ -47,6 +50,12 @@ protected:
     }
 
     std::string Log() const { return ReadFile("!console.txt"); }
+    // Live allocations registered under a tag (counted only while m_iSystemDebug is set).
+    static uint32_t Allocs(const char* tag) {
+        for (int i = 0; i < EDebug::kTagSlots; ++i)
+            if (g_Debug.m_bTagUsed[i] && !strcasecmp(g_Debug.m_szTagNames[i], tag)) return g_Debug.m_uTagCounts[i];
+        return 0;
+    }
     bool Logged(const std::string& line) const { return Log().find(line + "\n") != std::string::npos; }
 
     // A 16-bit wave of `frames` frames of a ramp, so every byte position is recognisable.

@@ -142,6 +142,35 @@ TEST_F(FilesTest, AMemoryFileIsReadInsteadOfTheDiskUnderAnySpellingButNeverWritt
     EXPECT_EQ(std::string(read.begin(), read.end()), "written");
 }
 
+TEST_F(FilesTest, AWholeFileWriteReplacesTheOldFile) {
+    WriteFile("Save/Out.bin", "old contents");
+    ASSERT_TRUE(plat::WriteFileBytes("save\\out.bin", "new", 3));
+    EXPECT_EQ(ReadFile("Save/Out.bin"), "new");
+    EXPECT_EQ(plat::ListDirectory("save", "*"), std::vector<std::string>{"Out.bin"});
+}
+
+// A write that cannot finish reports so and leaves no file that looks written: the old file
+// keeps its bytes and the temporary file is gone.
+TEST_F(FilesTest, AFailedWholeFileWriteLeavesTheOldFileAndNoTemporary) {
+    struct Case {
+        const char* what;
+        const char* folder;  // made before the write, so that the write fails
+        const char* path;
+    } cases[] = {
+        {"the path is a folder", "save/target/inner", "save\\target"},
+        {"the temporary name is a folder", "save/out.bin.tmp", "save\\out.bin"},
+        {"the folder is missing", nullptr, "missing\\out.bin"},
+    };
+    for (const Case& c : cases) {
+        WriteFile("save/out.bin", "old");
+        if (c.folder) std::filesystem::create_directories(Path(c.folder));
+        EXPECT_FALSE(plat::WriteFileBytes(c.path, "new", 3)) << c.what;
+        EXPECT_EQ(ReadFile("save/out.bin"), "old") << c.what;
+        EXPECT_FALSE(plat::FileExists(std::string(c.path) + ".tmp")) << c.what;
+        std::filesystem::remove_all(Path("save"));
+    }
+}
+
 TEST_F(FilesTest, KeptInMemoryWritesNeverTouchTheDisk) {
     WriteFile("Reports/log.txt", "on disk\n");
     plat::KeepWritesInMemory(true);
@@ -161,6 +190,10 @@ TEST_F(FilesTest, KeptInMemoryWritesNeverTouchTheDisk) {
     EXPECT_EQ(read.size(), 10u);
     EXPECT_TRUE(plat::DeleteFile("reports\\log.txt"));
     EXPECT_FALSE(plat::DeleteFile("reports\\log.txt"));  // the disk's file stays where it was
+    ASSERT_TRUE(plat::WriteFileBytes("new\\whole.bin", "ab", 2));
+    ASSERT_TRUE(plat::ReadFileBytes("new\\whole.bin", read));
+    EXPECT_EQ(std::string(read.begin(), read.end()), "ab");
+    EXPECT_FALSE(plat::FileExists("new\\whole.bin.tmp"));
     // Appending to an input's file grows a copy: the input's own bytes stay as they were.
     const std::string input = "input\n";
     plat::SetMemoryFile("qv.cfg", input.data(), input.size());

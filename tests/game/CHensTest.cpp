@@ -36,6 +36,10 @@ std::atomic<int> g_Allocations{0};
 
 // Every plain form of new and delete is replaced together: a sanitizer's own new paired with this
 // file's delete (the library's nothrow new under a stable sort, say) is reported as a mismatch.
+// The compiler, seeing free() meet a pointer that came from operator new, warns of the same
+// mismatch; here both sides are malloc and free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     if (g_CountAllocations) ++g_Allocations;
     return std::malloc(size ? size : 1);
@@ -52,6 +56,7 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 

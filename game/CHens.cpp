@@ -4,9 +4,6 @@
 
 #include "audio/CSoundMgr.h"
 #include "core/NumericHelpers.h"
-#include "core/SegmentHit.h"
-#include "core/SegmentQuery.h"
-#include "collision/EIntersectSegment.h"
 #include "game/CProfileMgr.h"
 #include "platform/os/Random.h"
 #include "render/EFXMgr.h"
@@ -60,16 +57,7 @@ EObjectSlot* CreateHenObject(const DV& position, float scale, uint32_t flags) {
 
 bool DropHenOntoGround(DV* position, EObjectSlot* object) {
     const DV from = *position + DV{0, kGroundLift, 0};
-    const DV to = from - DV{0, kGroundProbe, 0};
-    SegmentQuery query;
-    query.m_pStart = &from;
-    query.m_pEnd = &to;
-    query.m_pFilter = IntersectFilterFlagged;
-    query.m_pFilterArgument = object;
-    SegmentHit hit;
-    if (!g_IntersectSegment.Intersect(&query, &hit)) return false;
-    *position = hit.m_vPoint;
-    return true;
+    return LevelSurfaceHit(from, from - DV{0, kGroundProbe, 0}, object, position);
 }
 
 CHens::CHens() : m_vFlockCentre{kNowhere, kNowhere, kNowhere} {}

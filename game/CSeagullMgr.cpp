@@ -4,12 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "collision/EIntersectSegment.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/NumericHelpers.h"
-#include "core/SegmentHit.h"
-#include "core/SegmentQuery.h"
 #include "mesh/EMesh.h"
 #include "platform/os/Random.h"
 #include "world/EEngine.h"
@@ -63,15 +60,9 @@ bool CSeagullMgr::FlightArea(DV* centre, float* sizeX, float* sizeZ) const {
         return false;
     }
     const DV from = marker->m_vPosition + DV{0, kProbeAbove, 0};
-    const DV to = from - DV{0, kProbeLength, 0};
-    SegmentQuery query;
-    query.m_pStart = &from;
-    query.m_pEnd = &to;
-    query.m_pFilter = IntersectFilterFlagged;
-    query.m_pFilterArgument = marker;
-    SegmentHit hit;
-    if (g_IntersectSegment.Intersect(&query, &hit)) {
-        *centre = hit.m_vPoint + DV{0, kFlightHeight, 0};
+    DV ground;
+    if (LevelSurfaceHit(from, from - DV{0, kProbeLength, 0}, marker, &ground)) {
+        *centre = ground + DV{0, kFlightHeight, 0};
     } else {
         *centre = marker->m_vPosition + DV{0, kHeightWithoutGround, 0};
         g_Console.Print("BRAK ziemi pod markerem grass.");

@@ -3,11 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "collision/EIntersectSegment.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
-#include "core/SegmentHit.h"
-#include "core/SegmentQuery.h"
 #include "core/StringHelpers.h"
 #include "game/CProfileMgr.h"
 #include "platform/os/Random.h"
@@ -101,14 +98,7 @@ bool CSpectators::AddSpectator(EObjectSlot* marker, uint32_t model) {
     const SpectatorModel& m = m_Models[model];
     DV position = marker->m_vPosition;
     const DV from = position + DV{0, kGroundAbove, 0};
-    const DV to = from - DV{0, kGroundBelow, 0};
-    SegmentQuery query;
-    query.m_pStart = &from;
-    query.m_pEnd = &to;
-    query.m_pFilter = IntersectFilterFlagged;
-    query.m_pFilterArgument = marker;
-    SegmentHit hit;
-    if (g_IntersectSegment.Intersect(&query, &hit)) position = hit.m_vPoint;
+    LevelSurfaceHit(from, from - DV{0, kGroundBelow, 0}, marker, &position);
     const float s = model == kLargeModel ? kLargeModelScale : kScale;
     const DV scale{s, s, s};
     EObjectSlot* object = g_Engine.CreateObject(OT_SKINMESH, m.m_szFile, kSpectatorFlags, 0, &position, &scale);

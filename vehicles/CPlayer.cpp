@@ -5,13 +5,10 @@
 #include <numbers>
 
 #include "audio/CSoundMgr.h"
-#include "collision/EIntersectSegment.h"
 #include "core/CoreHooks.h"
 #include "core/EConsole.h"
 #include "core/EInput.h"
 #include "core/ESettings.h"
-#include "core/SegmentHit.h"
-#include "core/SegmentQuery.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/MachineRecord.h"
 #include "vehicles/Physics.h"
@@ -192,16 +189,7 @@ void CPlayer::PlaySound3D(const char* wave, SoundRecord** slot, bool loop, bool 
 
 bool CPlayer::DropOntoGround(DV* position, float above, float below) const {
     const DV from = *position + DV{0, above, 0};
-    const DV to = *position - DV{0, below, 0};
-    SegmentQuery query;
-    query.m_pStart = &from;
-    query.m_pEnd = &to;
-    query.m_pFilter = IntersectFilterFlagged;
-    query.m_pFilterArgument = m_pVehicle;
-    SegmentHit hit;
-    if (!g_IntersectSegment.Intersect(&query, &hit)) return false;
-    *position = hit.m_vPoint;
-    return true;
+    return LevelSurfaceHit(from, *position - DV{0, below, 0}, m_pVehicle, position);
 }
 
 void CPlayer::Respawn() {

@@ -7,11 +7,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "collision/EIntersectSegment.h"
 #include "core/EConsole.h"
 #include "core/EDebug.h"
-#include "core/SegmentHit.h"
-#include "core/SegmentQuery.h"
 #include "mesh/EMesh.h"
 #include "render/EFXMgr.h"
 #include "vehicles/CPlayer.h"
@@ -262,15 +259,10 @@ void EPlantMgr::UpdateStrawSwath(uint32_t kind, uint32_t slot) {
     if (t.m_fSwathTimer < kSwathInterval) return;
     t.m_fSwathTimer = 0;
     t.m_fStraw -= kStrawPerSwath;
-    const DV below = spout - DV{0, kSwathRay, 0};
-    SegmentQuery query;
-    query.m_pStart = &spout;
-    query.m_pEnd = &below;
-    query.m_pFilter = IntersectFilterFlagged;
-    SegmentHit hit;
-    if (!g_IntersectSegment.Intersect(&query, &hit)) return;
+    DV ground, normal;
+    if (!LevelSurfaceHit(spout, spout - DV{0, kSwathRay, 0}, nullptr, &ground, &normal)) return;
     const DV& front = combine->m_Orientation.m_Front;
-    for (int twice = 0; twice < 2; ++twice) g_GroundMgr.AddGroundEffect(0, &hit.m_vPoint, &front, &hit.m_vNormal);
+    for (int twice = 0; twice < 2; ++twice) g_GroundMgr.AddGroundEffect(0, &ground, &front, &normal);
 }
 
 void EPlantMgr::UpdateGrassMowing() {

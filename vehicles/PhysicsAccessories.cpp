@@ -7,9 +7,6 @@
 #include "core/EConsole.h"
 #include "core/IntersectionTests.h"
 #include "core/NumericHelpers.h"
-#include "core/SegmentHit.h"
-#include "core/SegmentQuery.h"
-#include "collision/EIntersectSegment.h"
 #include "mesh/EMesh.h"
 #include "mesh/ESkinMesh.h"
 #include "render/EFXMgr.h"
@@ -350,13 +347,8 @@ bool Physics::ObjectsOverlap(EObjectSlot* a, EObjectSlot* b, float margin) const
 float Physics::GetGroundHeight(const DV* point) const {
     if (!point) return 0;
     const DV start = *point + DV{0, kGroundProbe, 0};
-    const DV end = *point - DV{0, kGroundProbe, 0};
-    SegmentQuery query;
-    query.m_pStart = &start;
-    query.m_pEnd = &end;
-    query.m_pFilter = IntersectFilterFlagged;
-    SegmentHit hit;
-    if (g_IntersectSegment.Intersect(&query, &hit)) return hit.m_vPoint.y;
+    DV ground;
+    if (LevelSurfaceHit(start, *point - DV{0, kGroundProbe, 0}, nullptr, &ground)) return ground.y;
     return start.y - kGroundMissBelowStart;
 }
 

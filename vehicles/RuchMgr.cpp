@@ -9,12 +9,9 @@
 #include <cstring>
 
 #include "audio/CSoundMgr.h"
-#include "collision/EIntersectSegment.h"
 #include "core/CoreHooks.h"
 #include "core/EConsole.h"
 #include "core/NumericHelpers.h"
-#include "core/SegmentHit.h"
-#include "core/SegmentQuery.h"
 #include "platform/os/Random.h"
 #include "render/EFXMgr.h"
 #include "vehicles/CPlayer.h"
@@ -54,19 +51,6 @@ int KlasaOfRoute(int route) { return route < 11 ? 0 : route <= 21 ? 1 : 2; }
 int DifficultyLevel(int profileValue) { return profileValue >= 0 && profileValue <= 2 ? profileValue : 2; }
 
 int CurrentDifficulty() { return DifficultyLevel(g_VehiclesHooks.profileDifficulty()); }
-
-bool RuchMgr::GroundHit(const DV& from, const DV& to, EObjectSlot* skip, DV* point, DV* normal) {
-    SegmentQuery query;
-    query.m_pStart = &from;
-    query.m_pEnd = &to;
-    query.m_pFilter = IntersectFilterFlagged;
-    query.m_pFilterArgument = skip;
-    SegmentHit hit;
-    if (!g_IntersectSegment.Intersect(&query, &hit)) return false;
-    if (point) *point = hit.m_vPoint;
-    if (normal) *normal = hit.m_vNormal;
-    return true;
-}
 
 DV RuchMgr::FlatUnit(DV v) {
     v.y = 0;
@@ -187,7 +171,7 @@ bool RuchMgr::FindSpawnPoint(DV* position, EOrientation* orientation) {
     }
     DV direction{0, 0, 1};
     g_BezierMgr.EvaluatePoint(path, d, &point, &direction);
-    GroundHit(point, point - DV{0, 64.0f, 0}, g_Player.m_pVehicle, &point, nullptr);
+    LevelSurfaceHit(point, point - DV{0, 64.0f, 0}, g_Player.m_pVehicle, &point, nullptr);
     direction = pmath::Normalize(direction);
     if (direction == DV{}) direction = DV{0, 0, 1};
     *position = point;
@@ -301,7 +285,7 @@ void RuchMgr::SwitchPhysicsOff(RuchCar& car) {
 void RuchMgr::PlaceCarOnPath(RuchCar& car, const DV& target, const EOrientation& orientation) {
     if (car.m_bFlicker || !car.m_pObject) return;
     DV ground = target, normal{0, 1, 0};
-    GroundHit(target, target - DV{0, 164.0f, 0}, car.m_pObject, &ground, &normal);
+    LevelSurfaceHit(target, target - DV{0, 164.0f, 0}, car.m_pObject, &ground, &normal);
     const DV forward = pmath::Normalize(orientation.m_Front);
     DV current;
     g_Engine.GetObjectPosition(car.m_pObject, &current);

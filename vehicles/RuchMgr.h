@@ -160,7 +160,6 @@ public:
 
 private:
     // The first surface of the level below from, between from and to; the object is not tested.
-    static bool GroundHit(const DV& from, const DV& to, EObjectSlot* skip, DV* point, DV* normal);
     // The vector with its height set to 0, normalised; a zero vector stays zero.
     static DV FlatUnit(DV v);
     // The player's run is over or fading out: positions and rules stand still.

@@ -14,6 +14,7 @@
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
+#include "world/IntersectFilters.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void RuchMgr::FireFlicker(RuchCar& car, const char* why) {
 bool RuchMgr::RoadBelow(RuchCar& car, bool timersGrew) {
     DV hit;
     const DV& p = car.m_vPosition;
-    if (!GroundHit(p + DV{0, kRoadAbove, 0}, p - DV{0, kRoadBelow, 0}, car.m_pObject, &hit, nullptr)) return false;
+    if (!LevelSurfaceHit(p + DV{0, kRoadAbove, 0}, p - DV{0, kRoadBelow, 0}, car.m_pObject, &hit, nullptr)) return false;
     // Upright and on the road here: a place to come back to.
     if (!timersGrew && pmath::Length(hit - p) <= kGoodHeight) car.m_dGoodDistance = car.m_dDistance;
     return true;
@@ -151,7 +152,7 @@ void RuchMgr::StartFlicker(RuchCar& car) {
     g_BezierMgr.EvaluatePoint(car.m_szPath, spot, &point, &direction);
     direction = FlatUnit(direction);
     const EOrientation orientation = EOrientation::EOrientationFromDirection(&direction);
-    GroundHit(point, point - DV{0, kRoadBelow, 0}, car.m_pObject, &point, nullptr);
+    LevelSurfaceHit(point, point - DV{0, kRoadBelow, 0}, car.m_pObject, &point, nullptr);
     point.y += kGroundLift;
     car.m_vPosition = point;
     car.m_Orientation = orientation;

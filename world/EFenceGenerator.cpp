@@ -4,11 +4,8 @@
 #include <cstring>
 #include <numbers>
 
-#include "collision/EIntersectSegment.h"
 #include "core/EConsole.h"
 #include "core/EOrientation.h"
-#include "core/SegmentHit.h"
-#include "core/SegmentQuery.h"
 #include "mesh/EMesh.h"
 #include "platform/os/Random.h"
 #include "world/BezierMgr.h"
@@ -38,16 +35,7 @@ constexpr int32_t kFenceViewDistance = 120;
 const DV kFenceParking{0, -80, 0};
 
 // The first scenery hit along the segment (the level's static meshes, no machines).
-bool Scenery(const DV& from, const DV& to, DV* point) {
-    SegmentQuery query;
-    query.m_pStart = &from;
-    query.m_pEnd = &to;
-    query.m_pFilter = IntersectFilterFlagged;
-    SegmentHit hit;
-    if (!g_IntersectSegment.Intersect(&query, &hit)) return false;
-    *point = hit.m_vPoint;
-    return true;
-}
+bool Scenery(const DV& from, const DV& to, DV* point) { return LevelSurfaceHit(from, to, nullptr, point); }
 
 }  // namespace
 

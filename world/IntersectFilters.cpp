@@ -1,6 +1,7 @@
 #include "world/IntersectFilters.h"
 
 #include "collision/EIntersectSegment.h"
+#include "core/SegmentHit.h"
 #include "core/SegmentQuery.h"
 #include "world/EObjectSlot.h"
 
@@ -50,6 +51,19 @@ bool IntersectFilterStaticMeshes(EObjectSlot* c, EObjectSlot* o) {
 
 bool IntersectFilterFlagged(EObjectSlot* c, EObjectSlot* o) {
     return c && c != o && !c->m_hTruck && (c->m_uFlags & FLAG_STATIC_LEVEL_MESH);
+}
+
+bool LevelSurfaceHit(const DV& from, const DV& to, EObjectSlot* skip, DV* point, DV* normal) {
+    SegmentQuery query;
+    query.m_pStart = &from;
+    query.m_pEnd = &to;
+    query.m_pFilter = IntersectFilterFlagged;
+    query.m_pFilterArgument = skip;
+    SegmentHit hit;
+    if (!g_IntersectSegment.Intersect(&query, &hit)) return false;
+    if (point) *point = hit.m_vPoint;
+    if (normal) *normal = hit.m_vNormal;
+    return true;
 }
 
 bool IntersectFilterOnlyTargetAny(EObjectSlot* c, EObjectSlot* o) { return c && c == o; }

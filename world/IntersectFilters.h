@@ -5,6 +5,8 @@
 // "the argument" is the query's filter object. The default filter, IntersectFilterAll, is the
 // segment query's own.
 
+#include "core/DV.h"
+
 class EObjectSlot;
 
 // Not excluded; class not 128; no firing action block.
@@ -27,6 +29,9 @@ bool IntersectFilterMeshOrSkinMeshAlive(EObjectSlot* candidate, EObjectSlot* arg
 bool IntersectFilterStaticMeshes(EObjectSlot* candidate, EObjectSlot* argument);
 // Not the argument; no truck; flags bit 0x4 (a static mesh of the level).
 bool IntersectFilterFlagged(EObjectSlot* candidate, EObjectSlot* argument);
+// The first hit of the level's static meshes (IntersectFilterFlagged, `skip` left out) along the
+// segment from `from` to `to`: its point and, when asked, its normal. False when nothing is met.
+bool LevelSurfaceHit(const DV& from, const DV& to, EObjectSlot* skip, DV* point, DV* normal = nullptr);
 // The argument itself.
 bool IntersectFilterOnlyTargetAny(EObjectSlot* candidate, EObjectSlot* argument);
 // Not the argument; no vehicle mark; class neither 16384 nor 8192.

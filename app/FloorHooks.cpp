@@ -56,6 +56,7 @@ void InstallCoreHooks() {
     h.menuActive = [] { return g_Menu.m_bActive != 0; };
     h.loadingScreenActive = [] { return g_LoadingScreen.m_bActive != 0; };
     h.cameraOverride = [] { return g_Camera.m_bOverride != 0; };
+    h.cameraPositioning = [] { return g_Camera.m_bPositioning != 0; };
     h.hudDiscardsMouse = [] { return g_HudPanel.m_bDiscardMouse != 0; };
     h.surfaceForceFeedback = [] { return g_Player.m_bSurfaceForceFeedback != 0; };
     h.getGamma = [] {

@@ -54,6 +54,13 @@ void FileReadOrientation(FILE* stream, EOrientation* orientation) {
     *orientation = OrientationFromBytes(bytes);
 }
 
+bool FileReadComplete(FILE* stream) { return stream && !std::feof(stream) && !std::ferror(stream); }
+
+void BinaryTransfer::Orientation(EOrientation& orientation) {
+    if (m_writing) FileWriteOrientation(m_stream, orientation);
+    else FileReadOrientation(m_stream, &orientation);
+}
+
 void FileWriteString(FILE* stream, const char* text) {
     if (!stream) return;
     if (!text) text = "";

@@ -53,5 +53,34 @@ void FileWriteString(FILE* stream, const char* text);
 void FileReadString(FILE* stream, char* buffer, int capacity);
 void FileReadString(FILE* stream, std::string* text);
 
+// True while every read so far found its bytes: the stream has neither ended early nor failed.
+bool FileReadComplete(FILE* stream);
+
+// Moves fields to or from a stream, one direction per object, so that a state's writer and reader
+// are one list of fields in one order. Values go as their bytes in memory; texts as a length and
+// their characters, coming back cut to their field.
+class BinaryTransfer {
+public:
+    BinaryTransfer(FILE* stream, bool writing) : m_stream(stream), m_writing(writing) {}
+
+    bool Writing() const { return m_writing; }
+
+    template <class T>
+    void Value(T& v) {
+        if (m_writing) FileWrite(m_stream, &v, sizeof v);
+        else FileRead(m_stream, &v, sizeof v);
+    }
+    template <size_t N>
+    void Text(char (&text)[N]) {
+        if (m_writing) FileWriteString(m_stream, text);
+        else FileReadString(m_stream, text, static_cast<int>(N));
+    }
+    void Orientation(EOrientation& orientation);
+
+private:
+    FILE* m_stream;
+    bool m_writing;
+};
+
 // A 32-bit checksum of a whole file (0 when it cannot be opened), read in 4096-byte blocks.
 uint32_t FileChecksum(const char* path);

@@ -35,6 +35,8 @@ struct CoreHooks {
     bool (*loadingScreenActive)() = [] { return false; };
     // The camera is steered by something other than the mouse (a cutscene, a fly-to).
     bool (*cameraOverride)() = [] { return false; };
+    // The camera looks from an object at another: the mouse does not turn the view in the game.
+    bool (*cameraPositioning)() = [] { return false; };
     bool (*hudDiscardsMouse)() = [] { return false; };
     // The player allows the surface force-feedback effects (sliding, gravel).
     bool (*surfaceForceFeedback)() = [] { return false; };

@@ -75,8 +75,11 @@ void EMouse::Poll() {
     if (InGameView() && !g_CoreHooks.cameraOverride() &&
         (g_CoreHooks.gameFrame() < kStillMouseFrames || g_CoreHooks.hudDiscardsMouse()))
         m_State.m_dDeltaX = m_State.m_dDeltaY = m_State.m_dDeltaWheel = 0;
-    m_State.m_dLookX += m_State.m_dDeltaX * factor;
-    m_State.m_dLookY += m_State.m_dDeltaY * factor;
+    // The menu's cursor runs on the look angles too, so only the game's view stops following.
+    if (!InGameView() || !g_CoreHooks.cameraPositioning()) {
+        m_State.m_dLookX += m_State.m_dDeltaX * factor;
+        m_State.m_dLookY += m_State.m_dDeltaY * factor;
+    }
     m_State.m_dWheel += m_State.m_dDeltaWheel * factor;
     if (InGameView()) m_State.m_dLookY = std::clamp(m_State.m_dLookY, -kLookLimit, kLookLimit);
 }

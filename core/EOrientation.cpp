@@ -72,8 +72,10 @@ void EOrientation::Aim(const DV& direction, const DV& upHint) {
         side = pmath::Cross(fallback, front);
     }
     side = pmath::Normalize(side);
-    const DV up = pmath::Cross(front, side);
+    SetFrame(side, pmath::Cross(front, side), front);
+}
 
+void EOrientation::SetFrame(const DV& side, const DV& up, const DV& front) {
     pmath::Matrix frame = pmath::Identity();
     SetRow(frame, 0, side);
     SetRow(frame, 1, up);
@@ -83,6 +85,10 @@ void EOrientation::Aim(const DV& direction, const DV& upHint) {
     // usable transform (row and column 3 of the identity) and agrees with the quaternion.
     UpdateMatrix();
 }
+
+void EOrientation::SetLookDown() { SetFrame(DV{1, 0, 0}, DV{0, 0, 1}, DV{0, -1, 0}); }
+
+void EOrientation::SetLookMinusX() { SetFrame(DV{0, 0, 1}, DV{0, 1, 0}, DV{-1, 0, 0}); }
 
 void EOrientation::SetQuaternion(const pmath::Quaternion* quaternion) {
     if (!quaternion) return;

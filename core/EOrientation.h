@@ -30,6 +30,9 @@ public:
     void GetYawPitchRoll(float* pitch, float* yaw, float* roll) const;
     // Matrix and axes from the quaternion.
     void UpdateMatrix();
+    // Two fixed views: straight down with up along +z, and along -x with world up.
+    void SetLookDown();
+    void SetLookMinusX();
 
     pmath::Quaternion m_Quaternion;
     pmath::Matrix m_Matrix;
@@ -39,6 +42,8 @@ public:
 
 private:
     void Aim(const DV& direction, const DV& upHint);
+    // The rotation whose matrix rows are side, up and front (a right-turning unit frame).
+    void SetFrame(const DV& side, const DV& up, const DV& front);
 };
 
 // The binary form in save files: quaternion (x, y, z, w), the matrix row by row, then front, side

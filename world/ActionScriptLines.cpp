@@ -24,6 +24,10 @@
 //                                   8 m_bCameraSettingLast
 //   action_respawn_params           1 m_fRespawnValue  2 m_iRespawnCount
 //   action_shoot_general            1 m_bShoot  2-3 m_iShoot[0..1]
+//   action_constant_shake_params    1-6 m_ConstantShake.m_Axes[0..2] amplitude, period
+//   action_short_shake_params       1-6 m_ShortShake.m_Axes[0..2] amplitude, period
+//                                   7 m_fRange  8 m_fDuration
+//   action_constant_shake_screen / _range, action_short_shake_screen: m_bOn / m_fRange of their shake
 //   action_render_params_states     1-8 m_bRenderStates[0..7]
 //   action_render_params_show_sectors / _hide_sectors
 //                                   1 entry (0-31)  2 m_iShowSectors / m_iHideSectors[entry]
@@ -88,6 +92,14 @@ void Float(BlockOf<Field>& b, const WorldLine& line, const char*) {
 template <size_t N>
 void Floats(float (&out)[N], const WorldLine& line, int firstWord) {
     for (size_t i = 0; i < N; ++i) out[i] = line.Float(firstWord + static_cast<int>(i));
+}
+
+// A shake's amplitude and period for pitch, yaw and roll, words 1 to 6.
+void ShakeAxes(ShakeAxisParams (&axes)[3], const WorldLine& line) {
+    for (int k = 0; k < 3; ++k) {
+        axes[k].m_fAmplitude = line.Float(1 + 2 * k);
+        axes[k].m_fPeriod = line.Float(2 + 2 * k);
+    }
 }
 
 // A list line: word 1 is the entry, which must lie in the list.
@@ -169,8 +181,13 @@ const Row<A> kActionLines[] = {
          b.m_iShoot[0] = l.Int(2);
          b.m_iShoot[1] = l.Int(3);
      }},
-    {"action_constant_shake_params", [](A& b, const WorldLine& l, const char*) { Floats(b.m_fConstantShake, l, 1); }},
-    {"action_short_shake_params", [](A& b, const WorldLine& l, const char*) { Floats(b.m_fShortShake, l, 1); }},
+    {"action_constant_shake_params", [](A& b, const WorldLine& l, const char*) { ShakeAxes(b.m_ConstantShake.m_Axes, l); }},
+    {"action_short_shake_params",
+     [](A& b, const WorldLine& l, const char*) {
+         ShakeAxes(b.m_ShortShake.m_Axes, l);
+         b.m_ShortShake.m_fRange = l.Float(7);
+         b.m_ShortShake.m_fDuration = l.Float(8);
+     }},
     {"action_render_params_states",
      [](A& b, const WorldLine& l, const char*) {
          for (int i = 0; i < 8; ++i) b.m_bRenderStates[i] = l.Bool(i + 1);
@@ -324,8 +341,8 @@ const Row<A> kActionLines[] = {
     {"action_multi_check_point", Bool<&A::m_bMultiCheckPoint>},
     {"action_action_on_look", Bool<&A::m_bActionOnLook>},
     {"action_shake_screen", Bool<&A::m_bShakeScreen>},
-    {"action_constant_shake_screen", Bool<&A::m_bConstantShakeScreen>},
-    {"action_short_shake_screen", Bool<&A::m_bShortShakeScreen>},
+    {"action_constant_shake_screen", [](A& b, const WorldLine& l, const char*) { b.m_ConstantShake.m_bOn = l.Bool(1); }},
+    {"action_short_shake_screen", [](A& b, const WorldLine& l, const char*) { b.m_ShortShake.m_bOn = l.Bool(1); }},
     {"action_render_params_use_render_params", Bool<&A::m_bUseRenderParams>},
     {"action_default_set_fx_tie_to_me", Bool<&A::m_bDefaultSetFXTieToMe>},
     {"action_default_unset_fx_tie_to_me", Bool<&A::m_bDefaultUnsetFXTieToMe>},
@@ -371,7 +388,7 @@ const Row<A> kActionLines[] = {
     {"action_push_obj_force", Float<&A::m_fKickForce>},
     {"action_kill_delay", Float<&A::m_fKillDelay>},
     {"action_rotation_acceleration", Float<&A::m_fTurnAcceleration>},
-    {"action_constant_shake_range", Float<&A::m_fConstantShakeRange>},
+    {"action_constant_shake_range", [](A& b, const WorldLine& l, const char*) { b.m_ConstantShake.m_fRange = l.Float(1); }},
     {"action_render_params_farz", Float<&A::m_fFarZ>},
     {"action_spread_attachments_force", Float<&A::m_fSpreadAttachmentsForce>},
     {"action_move_camera_to_object_time", Float<&A::m_fCameraMoveTime>},

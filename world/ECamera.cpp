@@ -7,6 +7,7 @@
 
 #include "audio/CSoundMgr.h"
 #include "core/EConsole.h"
+#include "core/EMouse.h"
 #include "core/ESettings.h"
 #include "render/D3DDevice.h"
 #include "render/DrawRecord.h"
@@ -27,6 +28,8 @@ constexpr float kZoomWidening = 0.25f;
 constexpr float kSniperFovFactor = 0.35f;
 constexpr DV kStartPosition{1, 1600, -128};
 constexpr float kStartYaw = -std::numbers::pi_v<float>;
+// The mouse takes over a pitch only within this much either way of level (54 degrees).
+constexpr float kMaxMousePitch = 0.9424778f;
 
 void FillChannel(uint16_t (&channel)[256], float gamma) {
     double exponent = 1.0 / std::max(gamma, 0.01f);
@@ -60,10 +63,12 @@ ECamera::ECamera()
       m_fFrameTime(0), m_bZoomRequested(0), m_fZoomAmount(0), m_fFovFactor(1.0f), m_fFrustumHeight(0),
       m_fFrustumWidth(0), m_fListenerTimer(0), m_bMoveActive(0), m_fMoveDuration(0), m_fMoveElapsed(0),
       m_pMoveTarget(nullptr), m_bLookFromActive(0), m_pLookFromObject(nullptr), m_szLookFromSocket{},
-      m_fLookFromTime(0) {
+      m_fLookFromTime(0), m_ShortShake{}, m_ConstantShake{}, m_bPositioning(0), m_szPositioningObject{},
+      m_fPositioningAngle(0) {
     // Until a world places it, the eye stands high above the origin; the base orientation faces
-    // back along z while the axes still say +z, as nothing has turned the camera yet.
+    // back along z while the view and its axes still say +z, as nothing has turned the camera yet.
     m_vPosition = kStartPosition;
+    m_vLookAt = m_vPosition + m_vDirection;
     m_Orientation = EOrientation::EOrientationFromYawPitchRoll(kStartYaw, 0, 0);
 }
 
@@ -143,6 +148,7 @@ void ECamera::SetPosition(const DV& position) {
 
 void ECamera::SetOrientation(const EOrientation& orientation) {
     m_Orientation = orientation;
+    m_EffectiveOrientation = orientation;
     m_vDirection = orientation.m_Front;
     m_vSide = orientation.m_Side;
     m_vUp = orientation.m_Up;
@@ -151,9 +157,22 @@ void ECamera::SetOrientation(const EOrientation& orientation) {
 
 // The renderer's passes read the camera from its draw record.
 void ECamera::UpdateViewMatrix() {
-    m_View = pmath::LookAtLH(m_vPosition, m_vPosition + m_vDirection, m_vUp);
+    EOrientation shaken;
+    ApplyShake(shaken, m_EffectiveOrientation);
+    m_vLookAt = m_vPosition + shaken.m_Front;
+    m_View = pmath::LookAtLH(m_vPosition, m_vLookAt, shaken.m_Up);
     g_DrawCamera.view = m_View;
     g_DrawCamera.position = m_vPosition;
+}
+
+void ECamera::SaveOrientation() {
+    m_SavedOrientation = m_Orientation;
+    m_SavedEffectiveOrientation = m_EffectiveOrientation;
+}
+
+void ECamera::RestoreOrientation() {
+    m_Orientation = m_SavedOrientation;
+    m_EffectiveOrientation = m_SavedEffectiveOrientation;
 }
 
 void ECamera::MoveToObject(const char* objectName, float time) {
@@ -237,6 +256,26 @@ void ECamera::UpdateLookFrom() {
     SetOrientation(orientation);
 }
 
+void ECamera::SetCameraPositioning(const char* objectName, float angle) {
+    MouseState& mouse = g_Mouse.m_State;
+    if (objectName && objectName[0] && g_Engine.FindObject(objectName, false)) {
+        m_bPositioning = 1;
+        std::snprintf(m_szPositioningObject, sizeof m_szPositioningObject, "%s", objectName);
+        m_fPositioningAngle = std::min(angle, kMaxPositioningAngle);
+        mouse.m_dLookX = mouse.m_dLookY = 0;
+        return;
+    }
+    m_bPositioning = 0;
+    // The angles come in 0 .. 2 pi; a view tilted up has its pitch just under 2 pi, which the
+    // mouse keeps as the small negative angle it is.
+    float pitch = 0, yaw = 0, roll = 0;
+    m_EffectiveOrientation.GetYawPitchRoll(&pitch, &yaw, &roll);
+    pitch = std::remainder(pitch, 2 * std::numbers::pi_v<float>);
+    if (std::fabs(pitch) > kMaxMousePitch) pitch = 0;
+    mouse.m_dLookX = yaw;
+    mouse.m_dLookY = pitch;
+}
+
 void ECamera::UpdateSoundListener() {
     m_fListenerTimer -= m_fFrameTime;
     if (m_fListenerTimer > 0) return;
@@ -254,4 +293,3 @@ void ECamera::OnEndWorld() {
     m_pMoveTarget = nullptr;
     m_pLookFromObject = nullptr;
 }
-void ECamera::StopConstantShakeFrom(const EObjectSlot*) {}

@@ -1,20 +1,51 @@
 #pragma once
 // The game camera: where the view is and where it looks, view and projection, zoom and the
 // sniper view, the screen gamma ramp, the scripted flight to an object and view from an object's
-// socket, and the sound listener that follows the eye.
+// socket, the two screen shakes, the look from one object at another, the sound listener that
+// follows the eye, and the camera's saved state.
 #include <cstdint>
+#include <cstdio>
 
 #include "core/DV.h"
 #include "core/EOrientation.h"
 #include "platform/math/Matrix.h"
+#include "world/ShakeParams.h"
 
+class BinaryTransfer;
 class EObjectSlot;
 
 class ECamera {
 public:
     static constexpr int kSocketNameSize = 64;
+    static constexpr int kPositioningNameSize = 67;
+    // The widest angle of the look from an object (degrees).
+    static constexpr float kMaxPositioningAngle = 88.0f;
     // The listener is moved at most this often (seconds).
     static constexpr float kListenerPeriod = 0.25f;
+
+    // One axis of a running shake: where its swing is, how wide (radians) and long (seconds) the
+    // current swing is, and the angle it turns the view by.
+    struct ShakeAxis {
+        float m_fPhase;
+        float m_fAmplitude;
+        float m_fPeriod;
+        float m_fOutput;
+    };
+    struct ShortShake {
+        ShortShakeParams m_Params;
+        DV m_vSource;
+        uint8_t m_bActive;
+        ShakeAxis m_Axes[3];
+        float m_fRemaining;
+        // +1 or -1: the way the first swing goes.
+        float m_fDirection;
+    };
+    struct ConstantShake {
+        ConstantShakeParams m_Params;
+        uint8_t m_bActive;
+        ShakeAxis m_Axes[3];
+        EObjectSlot* m_pSource;
+    };
 
     ECamera();
     virtual ~ECamera();
@@ -42,8 +73,13 @@ public:
     // The eye, and the direction it looks along with its axes; both rebuild the view.
     void SetPosition(const DV& position);
     void SetOrientation(const EOrientation& orientation);
-    // The view from the position along the orientation.
+    // The view from the position along the orientation, turned by the running shakes.
     void UpdateViewMatrix();
+    // The orientation turned by the running shakes' angles about its side, up and front axes.
+    void ApplyShake(EOrientation& out, const EOrientation& in) const;
+    // Kept while the menu runs and given back after it.
+    void SaveOrientation();
+    void RestoreOrientation();
 
     // A flight from where the eye is to the named object over time seconds; nothing starts for
     // an unknown object or a time of 0 or less.
@@ -58,15 +94,46 @@ public:
     // The world's start and end.
     void OnStartWorld();
     void OnEndWorld();
+
+    // A shake seen from the source point that dies away over the block's duration; nothing starts
+    // without amplitudes or duration.
+    void StartShortShake(const ShortShakeParams* params, const DV* source);
+    // A shake from the object that runs until it is stopped; it starts when the block has an
+    // amplitude, and a running one takes the new block.
+    void SetConstantShakeParams(const ConstantShakeParams* params, EObjectSlot* source);
     // A deleted object stops the constant shake it started.
     void StopConstantShakeFrom(const EObjectSlot* object);
+    void StopShakes();
+    // Both shakes off and back to their default blocks.
+    void ResetShakes();
+    // The shakes' step for one frame: each axis swings on and the angles fade with the distance
+    // from the source; the short shake dies away with its remaining time.
+    void UpdateShakeScreen();
+
+    // Looks from the named object (at most kMaxPositioningAngle wide), the mouse's look angles
+    // starting again from 0; with no such object the look ends and the mouse takes over from
+    // where the camera looks.
+    void SetCameraPositioning(const char* objectName, float angle);
+
+    // The camera's state: shakes, zoom, flight, look from a socket, look from an object, far
+    // plane and clear colour, orientations and axes. Loading refuses a state that ends early or
+    // is damaged and then changes nothing.
+    bool SaveState(FILE* file);
+    bool LoadState(FILE* file);
 
     DV m_vPosition;
     // The front axis, unit length, with the side and up axes.
     DV m_vDirection{0, 0, 1};
     DV m_vSide{1, 0, 0};
     DV m_vUp{0, 1, 0};
+    // The point the view looks at: one unit ahead of the eye along the shaken front axis.
+    DV m_vLookAt;
+    // The orientation last set, and the one the view is built from. Nothing rolls the camera, so
+    // each set makes them equal; until the first they differ (the axes above follow the second).
     EOrientation m_Orientation;
+    EOrientation m_EffectiveOrientation;
+    EOrientation m_SavedOrientation;
+    EOrientation m_SavedEffectiveOrientation;
     pmath::Matrix m_View = pmath::Identity();
     pmath::Matrix m_Projection = pmath::Identity();
     pmath::Matrix m_ProjectionNear = pmath::Identity();
@@ -103,6 +170,19 @@ public:
     EObjectSlot* m_pLookFromObject;
     char m_szLookFromSocket[kSocketNameSize];
     float m_fLookFromTime;
+
+    ShortShake m_ShortShake;
+    ConstantShake m_ConstantShake;
+
+    // The look from an object: while on, the mouse does not turn the view.
+    uint8_t m_bPositioning;
+    char m_szPositioningObject[kPositioningNameSize];
+    float m_fPositioningAngle;
+
+private:
+    // The state's fields in file order, in either direction.
+    void TransferState(BinaryTransfer& f, uint32_t& clearColour);
+    bool StateIsPlausible() const;
 };
 
 extern ECamera g_Camera;

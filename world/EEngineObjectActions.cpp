@@ -176,8 +176,8 @@ void EEngineObject::RunPointAndLightActions(EObjectSlot* o, const strActionParam
     }
 }
 
-// Another object teleported here, the camera's flight and view from a socket, the shake (only told:
-// the camera has no shakes).
+// Another object teleported here, the camera's flight and view from a socket, the shakes from this
+// object (not again while it is the last to start them).
 void EEngineObject::RunObjectMoves(EObjectSlot* o, const strActionParams& a) {
     if (Named(a.m_szTeleportObjectHere)) {
         g_Console.PrintStr2("Chce teleportowac tu obiekt ", a.m_szTeleportObjectHere);
@@ -200,6 +200,8 @@ void EEngineObject::RunObjectMoves(EObjectSlot* o, const strActionParams& a) {
     }
     if (a.m_bShakeScreen && m_pLastShaker != o) {
         g_Console.PrintStr2(o->m_szName, " ustawia shake screen.");
+        if (a.m_ConstantShake.m_bOn) g_Camera.SetConstantShakeParams(&a.m_ConstantShake, o);
+        if (a.m_ShortShake.m_bOn) g_Camera.StartShortShake(&a.m_ShortShake, &o->m_vPosition);
         m_pLastShaker = o;
     }
     if (Named(a.m_szRemoveJointsFor))

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr char kTag[8] = {'Q', 'V', 'S', 'T', 'A', 'T', 'E', 0};
-constexpr int32_t kVersion = 1;
+constexpr int32_t kVersion = 2;
 constexpr uint32_t kRecordEnd = 0x444E4552;  // "REND"
 // A record is written here first, so that its length can go before it.
 constexpr const char* kScratchFile = "save\\state_record.tmp";
@@ -152,41 +152,16 @@ void TakeObject(const EObjectSlot& o, ObjectRecord& r) {
     }
 }
 
-// Moves each field to or from the file; texts go as a length and their characters, and come back
-// cut to their field.
-class RecordFile {
-public:
-    RecordFile(FILE* file, bool writing) : m_file(file), m_writing(writing) {}
+// A present byte, then the block's bytes as they lie in memory.
+template <class Block>
+void RawBlock(BinaryTransfer& f, uint8_t& present, Block& block) {
+    f.Value(present);
+    if (!present) return;
+    f.Value(block);
+    if (!f.Writing()) TerminateTexts(block);
+}
 
-    template <class T>
-    void Value(T& v) {
-        if (m_writing) FileWrite(m_file, &v, sizeof v);
-        else FileRead(m_file, &v, sizeof v);
-    }
-    template <size_t N>
-    void Text(char (&text)[N]) {
-        if (m_writing) FileWriteString(m_file, text);
-        else FileReadString(m_file, text, static_cast<int>(N));
-    }
-    void Orientation(EOrientation& o) {
-        if (m_writing) FileWriteOrientation(m_file, o);
-        else FileReadOrientation(m_file, &o);
-    }
-    // A present byte, then the block's bytes as they lie in memory.
-    template <class Block>
-    void RawBlock(uint8_t& present, Block& block) {
-        Value(present);
-        if (!present) return;
-        Value(block);
-        if (!m_writing) TerminateTexts(block);
-    }
-
-private:
-    FILE* m_file;
-    bool m_writing;
-};
-
-void TransferRecord(RecordFile& f, ObjectRecord& r) {
+void TransferRecord(BinaryTransfer& f, ObjectRecord& r) {
     f.Value(r.kind);
     f.Text(r.fileName);
     f.Text(r.name);
@@ -200,13 +175,13 @@ void TransferRecord(RecordFile& f, ObjectRecord& r) {
     f.Text(r.animation), f.Value(r.animationLoop);
     f.Value(r.tied), f.Text(r.tieTarget), f.Text(r.tieSocket);
     f.Text(r.fx);
-    f.RawBlock(r.hasAction, r.action);
-    f.RawBlock(r.hasDeath, r.death);
-    f.RawBlock(r.hasLightControl, r.lightControl);
-    f.RawBlock(r.hasBlinking, r.blinking);
-    f.RawBlock(r.hasPaint, r.paint);
-    f.RawBlock(r.hasPlotek, r.plotek);
-    f.RawBlock(r.hasBezier, r.bezier);
+    RawBlock(f, r.hasAction, r.action);
+    RawBlock(f, r.hasDeath, r.death);
+    RawBlock(f, r.hasLightControl, r.lightControl);
+    RawBlock(f, r.hasBlinking, r.blinking);
+    RawBlock(f, r.hasPaint, r.paint);
+    RawBlock(f, r.hasPlotek, r.plotek);
+    RawBlock(f, r.hasBezier, r.bezier);
     f.Value(r.hasSound);
     if (r.hasSound) f.Text(r.soundFile), f.Value(r.soundDistance), f.Text(r.soundVariable);
 }
@@ -216,7 +191,7 @@ void TransferRecord(RecordFile& f, ObjectRecord& r) {
 void WriteObject(FILE* f, EObjectSlot& o) {
     ObjectRecord r;
     TakeObject(o, r);
-    RecordFile out(f, true);
+    BinaryTransfer out(f, true);
     TransferRecord(out, r);
     if (ESkinMesh* skin = o.SkinMesh()) skin->SaveState(f);
     else if (o.Type == OT_MESH) g_RigidBodySimulation.SaveGame(&o, f);
@@ -242,8 +217,6 @@ bool WriteRecord(FILE* file, EObjectSlot& o) {
 
 // ---- Reading ----------------------------------------------------------------------------------
 
-bool Complete(FILE* f) { return !std::feof(f) && !std::ferror(f); }
-
 // Reads and drops n bytes, a block at a time, up to the end of the file; false when it ended first.
 bool Skip(FILE* f, uint32_t n) {
     char block[4096];
@@ -256,9 +229,9 @@ bool Skip(FILE* f, uint32_t n) {
 }
 
 bool ReadRecordHead(FILE* f, ObjectRecord& r) {
-    RecordFile in(f, false);
+    BinaryTransfer in(f, false);
     TransferRecord(in, r);
-    return Complete(f);
+    return FileReadComplete(f);
 }
 
 // The saved object in a new slot, with everything the record gives it.
@@ -366,7 +339,7 @@ bool EEngine::LoadState(FILE* file) {
     uint32_t count = 0;
     FileReadFloat(file, &levelTime);
     FileRead(file, &count, sizeof count);
-    if (!Complete(file) || count > static_cast<uint32_t>(kSearchedSlots)) {
+    if (!FileReadComplete(file) || count > static_cast<uint32_t>(kSearchedSlots)) {
         g_Console.Print("ERROR: EEngine::LoadState: damaged state file");
         return false;
     }
@@ -374,7 +347,7 @@ bool EEngine::LoadState(FILE* file) {
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t length = 0;
         FileRead(file, &length, sizeof length);
-        if (!Complete(file) || length > kMaxRecordBytes || !ReadRecord(*this, file, length)) {
+        if (!FileReadComplete(file) || length > kMaxRecordBytes || !ReadRecord(*this, file, length)) {
             g_Console.Print("ERROR: EEngine::LoadState: damaged state file");
             return false;
         }
@@ -388,7 +361,7 @@ bool EEngine::LoadAmbientSound(FILE* file) {
     float volume = 0;
     FileReadString(file, name, sizeof name);
     FileReadFloat(file, &volume);
-    if (!Complete(file)) return false;
+    if (!FileReadComplete(file)) return false;
     if (name[0]) g_EngineObject.SetAmbientSound(name, volume);
     else g_EngineObject.StopAmbientSound();
     return true;

@@ -37,8 +37,6 @@ struct SavedAction {
     uint8_t done;
 };
 
-bool Complete(FILE* f) { return !std::feof(f) && !std::ferror(f); }
-
 void WriteName(FILE* f, const char* name) {
     char block[kNameBytes] = {};
     std::snprintf(block, sizeof block, "%s", name);
@@ -57,7 +55,7 @@ bool ReadList(FILE* f, std::vector<Record>& out, ReadOne readOne) {
     for (;;) {
         uint8_t more = 0;
         FileRead(f, &more, 1);
-        if (!Complete(f) || more > 1) return false;
+        if (!FileReadComplete(f) || more > 1) return false;
         if (!more) return true;
         if (out.size() == kMaxRecords) return false;
         Record r{};
@@ -72,13 +70,13 @@ bool ReadVariable(FILE* f, SavedVariable& v) {
     FileRead(f, &v.counter, sizeof v.counter);
     FileRead(f, &v.set, sizeof v.set);
     FileRead(f, &v.integer, sizeof v.integer);
-    return Complete(f) && v.type <= strzmienne::kInteger;
+    return FileReadComplete(f) && v.type <= strzmienne::kInteger;
 }
 
 bool ReadAction(FILE* f, SavedAction& a) {
     ReadName(f, a.name);
     FileRead(f, &a.done, sizeof a.done);
-    return Complete(f);
+    return FileReadComplete(f);
 }
 
 // Names the variable setters ignore are ignored here too.

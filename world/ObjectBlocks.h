@@ -6,6 +6,7 @@
 
 #include "core/DV.h"
 #include "core/EOrientation.h"
+#include "world/ShakeParams.h"
 
 class SoundRecord;
 struct BezierNode;
@@ -148,13 +149,10 @@ struct strActionParams {
     float m_fCameraLookFromTime = 0;
     uint8_t m_bCameraLookFromCharacter = 0;
     float m_fFOVMultiplier = 0;
-    // Camera shakes: the switches, the constant shake (six values and its range) and the short one.
+    // Camera shakes: the switch for both, then each shake with its own switch, from this object.
     uint8_t m_bShakeScreen = 0;
-    uint8_t m_bConstantShakeScreen = 0;
-    uint8_t m_bShortShakeScreen = 0;
-    float m_fConstantShake[6] = {};
-    float m_fConstantShakeRange = 0;
-    float m_fShortShake[8] = {};
+    ConstantShakeParams m_ConstantShake;
+    ShortShakeParams m_ShortShake;
 
     // Motion after firing: slide along the move vector up to the limit at the speed.
     DV m_vMove;

@@ -141,6 +141,24 @@ TEST_F(EMouseTest, StillMouseForTheFirst200FramesUnlessTheCameraOverrides) {
     EXPECT_EQ(g_Mouse.m_State.m_dDeltaX, 50.0);
 }
 
+// While the camera looks from an object the game's view does not follow the mouse; the menu's
+// cursor still does.
+TEST_F(EMouseTest, TheLookFromAnObjectHoldsTheLookAnglesInTheGameOnly) {
+    g_Settings.m_fMouseOptionValue = 1.0f;  // factor 0.01
+    g_Mouse.Init(nullptr);
+    test::g_FakeGame.cameraPositioning = true;
+    const double lookX = g_Mouse.m_State.m_dLookX;
+    Move(30, 40);
+    Tick();
+    EXPECT_EQ(g_Mouse.m_State.m_dLookX, lookX);
+    EXPECT_EQ(g_Mouse.m_State.m_dLookY, 0.0);
+    EXPECT_EQ(g_Mouse.m_State.m_dDeltaX, 30.0);
+    test::g_FakeGame.menuActive = true;
+    Move(30, 0);
+    Tick();
+    EXPECT_DOUBLE_EQ(g_Mouse.m_State.m_dLookX, lookX + 0.3);
+}
+
 TEST_F(EMouseTest, LostOrOverflowedReadDropsTheTickAndAcquiresOncePerTick) {
     g_Mouse.Init(nullptr);
     for (uint32_t i = 0; i <= plat::kMouseBufferCapacity; ++i) Move(1, 0);

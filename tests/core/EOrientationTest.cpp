@@ -112,6 +112,25 @@ TEST(EOrientationTest, YawPitchRollTurnsTheFrame) {
     EXPECT_TRUE(IsConsistent(pitched));
 }
 
+// The fixed views replace whatever the orientation was; their matrices' rows are side, up and front.
+TEST(EOrientationTest, FixedViewsSetTheirFrameWhateverCameBefore) {
+    struct Case {
+        const char* what;
+        void (EOrientation::*set)();
+        Frame expected;
+    };
+    const Case cases[] = {
+        {"down", &EOrientation::SetLookDown, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}},
+        {"minus x", &EOrientation::SetLookMinusX, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}},
+    };
+    for (const Case& c : cases) {
+        EOrientation o = EOrientation::EOrientationFromYawPitchRoll(0.7f, -0.4f, 1.1f);
+        (o.*c.set)();
+        EXPECT_TRUE(HasFrame(o, c.expected)) << c.what;
+        EXPECT_TRUE(IsConsistent(o)) << c.what;
+    }
+}
+
 TEST(EOrientationTest, MultiplyAndRotateAxisTurnAfterTheCurrentRotation) {
     // Facing +x, then a turn about the world z axis lifts front to +y. (About the local z axis,
     // which is world x, front would not move.)

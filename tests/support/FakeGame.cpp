@@ -17,6 +17,7 @@ void InstallFakeGame() {
     h.menuActive = [] { return g_FakeGame.menuActive; };
     h.loadingScreenActive = [] { return g_FakeGame.loadingActive; };
     h.cameraOverride = [] { return g_FakeGame.cameraOverride; };
+    h.cameraPositioning = [] { return g_FakeGame.cameraPositioning; };
     h.hudDiscardsMouse = [] { return g_FakeGame.hudDiscardsMouse; };
     h.surfaceForceFeedback = [] { return g_FakeGame.surfaceForceFeedback; };
     h.getGamma = [] { return g_FakeGame.gamma; };

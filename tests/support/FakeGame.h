@@ -15,6 +15,7 @@ struct FakeGame {
     bool menuActive = false;
     bool loadingActive = false;
     bool cameraOverride = false;
+    bool cameraPositioning = false;
     bool hudDiscardsMouse = false;
     bool surfaceForceFeedback = true;
     float gamma = 1.0f;

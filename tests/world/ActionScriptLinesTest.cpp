@@ -99,6 +99,39 @@ TEST_F(ActionScript, LinesWithSeveralValuesFillTheirFieldsWordByWord) {
     EXPECT_EQ(a->m_fMinimumInterval, 5.0f);
 }
 
+// The shake lines fill the two shake blocks; a block without its values line keeps its defaults.
+TEST_F(ActionScript, ShakeLinesFillTheirBlocksOverTheirDefaults) {
+    EObjectSlot* o = Mesh({"action_general_opt 1 0", "action_shake_screen 1", "action_short_shake_screen 1",
+                           "action_short_shake_params 1 2 3 4 5 6 300 2.5", "action_constant_shake_screen 1",
+                           "action_constant_shake_params 0.5 0.25 0 1 2 3", "action_constant_shake_range 80"});
+    const strActionParams* a = o->m_pActionParams;
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->m_bShakeScreen, 1);
+    const ShortShakeParams& s = a->m_ShortShake;
+    EXPECT_EQ(s.m_bOn, 1);
+    EXPECT_EQ(s.m_Axes[0].m_fAmplitude, 1.0f);
+    EXPECT_EQ(s.m_Axes[1].m_fPeriod, 4.0f);
+    EXPECT_EQ(s.m_Axes[2].m_fAmplitude, 5.0f);
+    EXPECT_EQ(s.m_Axes[2].m_fPeriod, 6.0f);
+    EXPECT_EQ(s.m_fRange, 300.0f);
+    EXPECT_EQ(s.m_fDuration, 2.5f);
+    const ConstantShakeParams& c = a->m_ConstantShake;
+    EXPECT_EQ(c.m_bOn, 1);
+    EXPECT_EQ(c.m_Axes[0].m_fPeriod, 0.25f);
+    EXPECT_EQ(c.m_Axes[1].m_fAmplitude, 0.0f);
+    EXPECT_EQ(c.m_Axes[2].m_fPeriod, 3.0f);
+    EXPECT_EQ(c.m_fRange, 80.0f);
+
+    o = Mesh({"action_general_opt 1 0", "action_short_shake_screen 1"});
+    const ShortShakeParams& d = o->m_pActionParams->m_ShortShake;
+    EXPECT_EQ(d.m_bOn, 1);
+    EXPECT_EQ(d.m_Axes[0].m_fAmplitude, 20.0f);
+    EXPECT_EQ(d.m_Axes[1].m_fPeriod, 1.4f);
+    EXPECT_EQ(d.m_fRange, 640.0f);
+    EXPECT_EQ(d.m_fDuration, 4.0f);
+    EXPECT_EQ(o->m_pActionParams->m_ConstantShake.m_Axes[2].m_fAmplitude, 0.3f);
+}
+
 TEST_F(ActionScript, TheTwoNamesOfAVoiceFillOneField) {
     EObjectSlot* o = Mesh({"action_general_opt 1 0", "action_voice_hero0 first", "action_voice_druvel second",
                            "action_voice_moskat third", "action_voice_enemy shout"});

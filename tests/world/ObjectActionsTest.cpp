@@ -153,6 +153,16 @@ TEST_F(ObjectActions, EachActionChangesTheEngineWhetherFiredByNameOrByTouch) {
              return g_Camera.m_bLookFromActive == 1 && g_Camera.m_pLookFromObject == object("barn") &&
                     std::strcmp(g_Camera.m_szLookFromSocket, "oczy") == 0 && g_Camera.m_fLookFromTime == 3.0f;
          }},
+        {"camera shakes from the object",
+         [](strActionParams& a) {
+             a.m_bShakeScreen = 1;
+             a.m_ShortShake.m_bOn = 1;
+             a.m_ConstantShake.m_bOn = 1;
+         },
+         [&] {
+             return g_Camera.m_ShortShake.m_bActive == 1 && g_Camera.m_ShortShake.m_vSource == DV{10, 0, 10} &&
+                    g_Camera.m_ConstantShake.m_bActive == 1 && g_Camera.m_ConstantShake.m_pSource == object("trigger");
+         }},
         {"hand-over", [](strActionParams& a) { std::strcpy(a.m_szHandOver, "barn"); },
          [&] { return object("barn")->m_bHasRun == 1 && g_GameAI.IsSet("barn_ran"); }},
     };
@@ -187,6 +197,29 @@ TEST_F(ObjectActions, EachActionChangesTheEngineWhetherFiredByNameOrByTouch) {
             EXPECT_TRUE(c.done());
         }
     }
+}
+
+// The block's switch for shakes lets each shake start only when its own switch is on too.
+TEST_F(ObjectActions, AShakeActionStartsOnlyTheShakesItsBlockSwitchesOn) {
+    struct Case {
+        uint8_t shake, shortOn, constantOn;
+        bool shortRuns, constantRuns;
+    } cases[] = {{1, 1, 0, true, false}, {1, 0, 1, false, true}, {1, 0, 0, false, false}, {0, 1, 1, false, false}};
+    for (const Case& c : cases) {
+        for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
+        test::ResetGlobal(g_Camera);
+        Trigger("quake", false, [&](strActionParams& a) {
+            a.m_bShakeScreen = c.shake;
+            a.m_ShortShake.m_bOn = c.shortOn;
+            a.m_ConstantShake.m_bOn = c.constantOn;
+        });
+        g_Engine.RunAction("quake");
+        EXPECT_EQ(g_Camera.m_ShortShake.m_bActive, c.shortRuns) << int(c.shake) << int(c.shortOn) << int(c.constantOn);
+        EXPECT_EQ(g_Camera.m_ConstantShake.m_bActive, c.constantRuns) << int(c.shake) << int(c.shortOn) << int(c.constantOn);
+    }
+    // Deleting the source stops its constant shake.
+    g_Engine.DeleteObject(g_Engine.FindObject("quake", true));
+    EXPECT_EQ(g_Camera.m_ConstantShake.m_bActive, 0);
 }
 
 // Two objects that hand their actions to each other at once run once each, not without end.

@@ -28,7 +28,7 @@ constexpr const char* kBackIcon = "menu_ico_wroc.tga";
 constexpr const char* kQuitIcon = "menu_ico_wyjdz.tga";
 constexpr float kPi = 3.14159265f;
 constexpr float kTextSize = 20.0f;
-constexpr uint32_t kKeyEnter = 13, kKeyEscape = 27, kKeyF8 = 119;
+constexpr uint32_t kKeyEnter = 13, kKeyEscape = 27, kKeyLeft = 37, kKeyRight = 39, kKeyF8 = 119;
 constexpr uint32_t kBarWhite = 0xFFFFFFFF, kBarIdle = 0xFFA0A0A0, kBarDisabled = 0xFF606060;
 
 float Sx() { return g_Settings.m_fScaleX; }
@@ -58,7 +58,8 @@ CMenu::CMenu()
       m_iOfferedSlot(-1), m_iDeleteSlot(-1), m_iEntrySlot(-1), m_szEntryName{}, m_iEntryCursor(0), m_bCapturing(0),
       m_bCaptureLatch(0), m_iCaptureRow(-1), m_iCaptureColumn(0), m_fCreditsScroll(768), m_fShowcaseYaw{},
       m_fEffectTimer(0), m_bSceneryLoaded(0), m_pTerrain(nullptr), m_pBuildings(nullptr), m_pTrees(nullptr),
-      m_pHens{}, m_pWindmills{}, m_pShowcase{}, m_bShowcasePlaced{} {}
+      m_pHens{}, m_pWindmills{}, m_pShowcase{}, m_bShowcasePlaced{}, m_Carousel{}, m_uCarouselCount(0),
+      m_uCarouselIndex(0), m_bCarouselMoving(0), m_uCarouselDirection(0), m_fCarouselProgress(0) {}
 
 CMenu::~CMenu() {
     while (m_pItems) {
@@ -100,6 +101,7 @@ uint32_t CMenu::AddItem(uint32_t kind, const char* text, float x, float y, float
 }
 
 void CMenu::ClearItems() {
+    ClearCarousel();
     while (m_pItems) {
         MenuItem* next = m_pItems->m_pNext;
         delete m_pItems;
@@ -344,7 +346,7 @@ void CMenu::OnKeyDown(uint32_t key) {
     }
     const bool naming = m_uPage == 9 && m_iEntrySlot >= 0;
     if (key == kKeyEnter) {
-        if (naming) EditProfileName(key);
+        if (!ChooseCarouselEntry() && naming) EditProfileName(key);
         return;
     }
     if (key == kKeyEscape) {
@@ -364,17 +366,24 @@ void CMenu::OnKeyDown(uint32_t key) {
         }
         return;
     }
-    if (naming) EditProfileName(key);
+    if (naming) {
+        EditProfileName(key);
+    } else if (key == kKeyRight) {
+        CarouselNext();
+    } else if (key == kKeyLeft) {
+        CarouselPrev();
+    }
 }
 
 void CMenu::OnKeyUp(uint32_t) {}
 
+bool CMenu::CursorIn(const float rect[4]) const {
+    return m_fCursorX >= rect[0] * Sx() && m_fCursorX <= rect[2] * Sx() && m_fCursorY >= rect[1] * Sy() &&
+           m_fCursorY <= rect[3] * Sy();
+}
+
 bool CMenu::ItemContains(const MenuItem& item) const {
-    if (item.m_uKind == MenuItem::kCarousel) {
-        if (!item.m_bCarouselVisible) return false;
-        return m_fCursorX >= item.m_fCarousel[0] * Sx() && m_fCursorX <= item.m_fCarousel[2] * Sx() &&
-               m_fCursorY >= item.m_fCarousel[1] * Sy() && m_fCursorY <= item.m_fCarousel[3] * Sy();
-    }
+    if (item.m_uKind == MenuItem::kCarousel) return item.m_bCarouselVisible && CursorIn(item.m_fCarousel);
     return m_fCursorX >= (item.m_fX - 24) * Sx() && m_fCursorX <= (item.m_fX + item.m_fWidth + 24) * Sx() &&
            m_fCursorY >= (item.m_fY - 8) * Sy() && m_fCursorY <= (item.m_fY + 28) * Sy();
 }
@@ -433,6 +442,7 @@ void CMenu::Update() {
     if (m_bActive && m_bButtonDownLast && !m_bButtonDown && !m_bWaitForRelease) HandleSelection();
     // The pause pages hold the event still; everywhere else the machines' world runs on.
     if (m_bActive && m_uPage != 13 && m_uPage != 15) g_Physics.Update();
+    UpdateCarousel();
     if (m_bActive && m_uPage == 30 && m_bButtonDown && !m_bButtonDownLast) PickRoute();
     g_SoundMgr.Music_SetVolume(g_Settings.m_fMusicVolume);
     g_SoundMgr.SetMasterVolume(0);
@@ -463,6 +473,8 @@ void CMenu::Render() {
     if (m_uPage == 30) DrawRouteGrid();
     DrawItems();
     if (m_uPage == 80) DrawCredits();
+    DrawCarouselEntries();
+    DrawCarouselArrows();
     m_BackIcon.SetRect(40 * Sx(), 670 * Sy(), 118 * Sx(), 748 * Sy());
     m_Cursor.SetRect(m_fCursorX, m_fCursorY, m_fCursorX + 48 * Sx(), m_fCursorY + 48 * Sy());
     m_Cursor.RenderWithStates(true, true);

@@ -54,6 +54,20 @@ struct MenuSlider {
     float* m_pValue;
 };
 
+// An entry of the icon carousel: its icon, its caption and the hidden item choosing it acts on.
+struct CarouselEntry {
+    static constexpr int kCaptionSize = 64;
+    uint8_t m_bUsed;
+    // Shown in this frame's row.
+    uint8_t m_bVisible;
+    MenuItem* m_pItem;
+    char m_szCaption[kCaptionSize];
+    ERect m_Icon;
+    // Where the row puts the icon this frame (1024 x 768 frame) and its tint.
+    float m_fRect[4];
+    uint32_t m_uColour;
+};
+
 class EObjectSlot;
 
 class CMenu {
@@ -77,6 +91,9 @@ public:
     static constexpr int kShowcaseSlots = 64;
     static constexpr int kHens = 5;
     static constexpr int kWindmills = 6;
+    static constexpr uint32_t kCarouselEntries = 64;
+    // The id AddCarouselEntry answers when the carousel is full.
+    static constexpr uint32_t kNoItem = 0xFFFFFFFF;
 
     CMenu();
     virtual ~CMenu();
@@ -162,6 +179,24 @@ public:
     void DrawSliders();
     void UpdateSliders();
     void DrawCredits();
+    // When a profile is chosen: the HUD's help list hidden, the computer-driven machines removed
+    // and the player's engine sound stopped.
+    void ResetRunState();
+
+    // The icon carousel: a row of entries under the page, stepped with the arrows or the Left and
+    // Right keys; Enter chooses the entry in the middle. Empty, it draws nothing and ignores keys.
+    uint32_t AddCarouselEntry(const char* iconFile, const char* caption);
+    void CarouselPrev();
+    void CarouselNext();
+    // Advances a move, presses on the arrows, and places the row's icons and their items.
+    void UpdateCarousel();
+    void DrawCarouselEntries();
+    void DrawCarouselArrows();
+    // Acts on the middle entry's item as a click on it would; false when there is none.
+    bool ChooseCarouselEntry();
+    void ClearCarousel();
+    // Clears the carousel and lets its arrows go.
+    void ReleaseCarousel();
 
     // The menu's 3-D scene (scene mode only): sky, sun, scenery, hens, windmills and the showcase
     // machines, loaded behind one loading frame drawn at once.
@@ -267,6 +302,17 @@ public:
     // The profile bar's icons: profile, money, and the difficulties easy, normal and hard.
     ERect m_ProfileIcons[5];
 
+    // The carousel: its entries, the one in the middle, and a move under way (direction 1 towards
+    // the previous entry, 0 towards the next; progress runs to +1 or -1 and then the move ends).
+    CarouselEntry m_Carousel[kCarouselEntries];
+    uint32_t m_uCarouselCount;
+    uint32_t m_uCarouselIndex;
+    uint8_t m_bCarouselMoving;
+    uint32_t m_uCarouselDirection;
+    float m_fCarouselProgress;
+    // The left and right arrows.
+    ERect m_CarouselArrows[2];
+
 private:
     void ShowPageItems(uint32_t pageId);
     void ShowGaragePage();
@@ -289,6 +335,10 @@ private:
     void DrawSelectionBar(MenuItem& item);
     uint32_t ItemColour(const MenuItem& item) const;
     bool ItemContains(const MenuItem& item) const;
+    // Whether the cursor lies in a rectangle of the 1024 x 768 frame.
+    bool CursorIn(const float rect[4]) const;
+    void PlaceCarouselEntries();
+    void CreateCarouselArrows();
 };
 
 extern CMenu g_Menu;

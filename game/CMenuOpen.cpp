@@ -76,6 +76,8 @@ void CMenu::LoadResources(uint32_t page, bool sceneMode) {
     m_SliderBar.Create("hud_menu_slider_bar.tga", 0, 0, 1, 1, 0xFFFFFFFF);
     m_SliderKnob.Create("hud_menu_slider.tga", 0, 0, 1, 1, 0xFFFFFFFF);
     m_Tyre.Create(kTyre, 0, 0, 64, 64, 0xFFFFFFFF);
+    CreateCarouselArrows();
+    ClearCarousel();
     float gamma = 1.0f;
     g_Camera.GetGamma(gamma);
     m_fGamma = m_fAppliedGamma = gamma / 3;
@@ -116,6 +118,7 @@ void CMenu::ExitWorld() {
     m_Overlay.Release();
     m_Tyre.Release();
     m_BackIcon.Release();
+    ReleaseCarousel();
     DeleteCars();
     ReleaseScene();
 }

@@ -9,10 +9,13 @@
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
 #include "game/Achievements.h"
+#include "game/CHudPanel.h"
 #include "game/CMainGame.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
 #include "render/EFont.h"
+#include "vehicles/CPlayer.h"
+#include "vehicles/RuchMgr.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
 
@@ -213,9 +216,8 @@ void CMenu::HandleProfileSelection(uint32_t id) {
     if (m_iOfferedSlot < 0) return;
     const uint32_t slot = static_cast<uint32_t>(m_iOfferedSlot);
     if (id == 10 && m_iDeleteSlot < 0) {
-        // The profiles page shows only in the menu's own scene: the world, its player and its
-        // opponents are gone already, so no run state is left to reset.
         g_ProfileMgr.SelectProfile(slot);
+        ResetRunState();
         m_iOfferedSlot = -1;
         ShowPage(Profile().m_iDifficulty < 0 ? 11 : 10);
     } else if (id == 11 && m_iDeleteSlot < 0) {
@@ -229,6 +231,15 @@ void CMenu::HandleProfileSelection(uint32_t id) {
         m_iDeleteSlot = m_iOfferedSlot = -1;
         ShowPage(9);
     }
+}
+
+// Another farmer takes over: whatever a run left behind goes with the one before, should the world
+// have ended without taking it (the HUD's help list, the computer-driven machines, the engine's
+// loop).
+void CMenu::ResetRunState() {
+    g_HudPanel.m_bHelpShown = 0;
+    g_RuchMgr.Reset();
+    g_Player.PlaySound3D(nullptr, &g_Player.m_pEngineSound, false, false);
 }
 
 void CMenu::EditProfileName(uint32_t key) {

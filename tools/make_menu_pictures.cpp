@@ -1,7 +1,8 @@
 // Writes the menu's pictures below the given game directory (textures\menu\): the cursor, the
 // selection bars, the profiles page's farm picture (16:9, cropped to the screen's aspect), the
-// route grid's medals, the option slider's bar and knob, the back and quit icons, the result
-// page's podium tyre and, below misc\HUD\, the result page's success and defeat pictures.
+// route grid's medals, the option slider's bar and knob, the back and quit icons, the carousel's
+// arrows, the result page's podium tyre and, below misc\HUD\, the result page's success and defeat
+// pictures.
 #include <stb_image_write.h>
 
 #include <cmath>
@@ -131,6 +132,21 @@ void Icons() {
     Save("menu_ico_wyjdz.tga", quit);
 }
 
+// The carousel's arrows, light shapes the menu tints: a head pointing left or right.
+void CarouselArrows() {
+    const struct {
+        const char* name;
+        double tip, back;
+    } arrows[] = {{"menu_strzalka_lewo.tga", 10, 50}, {"menu_strzalka_prawo.tga", 54, 14}};
+    for (const auto& a : arrows) {
+        Canvas c(64, 64);
+        const Shape head = Grow(Polygon({{a.tip, 32}, {a.back, 10}, {a.back, 54}}), 2);
+        c.Halo(head, 3, 0.6);
+        c.Fill(head, VerticalGradient({1, 1, 1}, {0.82, 0.82, 0.82}, 8, 56));
+        Save(a.name, c);
+    }
+}
+
 // The profile bar's icons, light shapes the bar tints: the farmer, the money and the three
 // difficulties (one, two and three ears of wheat).
 void ProfileIcons() {
@@ -255,6 +271,7 @@ int main(int argc, char** argv) {
     Medals();
     Slider();
     Icons();
+    CarouselArrows();
     ProfileIcons();
     Tyre();
     const std::filesystem::path hud = std::filesystem::path(argv[1]) / "misc" / "HUD";

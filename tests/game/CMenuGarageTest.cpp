@@ -12,6 +12,7 @@
 #include "core/ESettings.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
+#include "game/MenuInput.h"
 #include "game/MachineRules.h"
 #include "game/MachineSkin.h"
 #include "support/TestSupport.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
 // The fleet: slot, name, class (also the nationality), kinds and countries.
 enum Slot { kField, kMedium, kHeavy, kCombineDE, kCombineFR, kLoaderUK, kTrailer, kRacer, kFleet };
 
@@ -31,11 +30,7 @@ class CMenuGarageTest : public test::StartDirTest {
 protected:
     void SetUp() override {
         StartDirTest::SetUp();
-        test::ResetGlobal(g_Menu);
-        test::ResetGlobal(g_ProfileMgr);
-        test::ResetGlobal(g_Mouse);
-        test::ResetGlobal(g_Engine);
-        g_Settings.SetScreenSize(1024, 768);
+        test::ResetMenuGlobals();
         struct {
             const char* name;
             int klasa;
@@ -94,26 +89,10 @@ protected:
         g_ProfileMgr.LoadProfile(0);
         return g_ProfileMgr.m_Profiles[0];
     }
-    static void Mouse(double x, double y, bool held) {
-        g_Mouse.m_State.m_dLookX = x / 1024 * kPi;
-        g_Mouse.m_State.m_dLookY = y / 768 * kPi;
-        g_Mouse.m_State.m_Buttons[0] = held ? 0x80 : 0;
-    }
-    static void Frame() {
-        g_Engine.m_fFrameTime = 1.0f / 60;
-        g_Menu.Update();
-    }
-    static void Open(uint32_t page) {
-        g_Menu.ShowPage(page);
-        Mouse(0, 0, false);
-        Frame();
-    }
-    static void Click(double x, double y) {
-        Mouse(x, y, true);
-        Frame();
-        Mouse(x, y, false);
-        Frame();
-    }
+    static void Mouse(double x, double y, bool held) { test::MenuMouse(x, y, held); }
+    static void Frame() { test::MenuFrame(); }
+    static void Open(uint32_t page) { test::OpenMenuPage(page); }
+    static void Click(double x, double y) { test::MenuClick(x, y); }
     // The slots the shop offers, stepping forwards through all of them.
     static std::set<int> ShopOffers() {
         std::set<int> seen;

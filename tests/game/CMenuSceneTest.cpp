@@ -10,6 +10,7 @@
 #include "core/ESettings.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
+#include "game/MenuInput.h"
 #include "support/ConsoleLogTest.h"
 #include "vehicles/Physics.h"
 #include "world/ECamera.h"
@@ -21,11 +22,7 @@ class CMenuSceneTest : public test::ConsoleLogTest {
 protected:
     void SetUp() override {
         ConsoleLogTest::SetUp();
-        test::ResetGlobal(g_Menu);
-        test::ResetGlobal(g_ProfileMgr);
-        test::ResetGlobal(g_Mouse);
-        test::ResetGlobal(g_Engine);
-        g_Settings.SetScreenSize(1024, 768);
+        test::ResetMenuGlobals();
         // One drivable tractor in slot 0; the scene's models are not in the start directory.
         g_Physics.m_uVehicleCount = 1;
         VehicleType& v = g_Physics.m_Vehicles[0];

@@ -10,29 +10,30 @@
 #include <string>
 #include <vector>
 
+#include "audio/CSoundMgr.h"
 #include "core/EMouse.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "game/CHudPanel.h"
 #include "game/CMainGame.h"
 #include "game/CProfileMgr.h"
+#include "game/MenuInput.h"
+#include "platform/sound/NullSound.h"
 #include "support/TestSupport.h"
+#include "tools/SoundSynth.h"
+#include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RuchMgr.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-
 class CMenuTest : public test::StartDirTest {
 protected:
     void SetUp() override {
         StartDirTest::SetUp();
-        test::ResetGlobal(g_Menu);
-        test::ResetGlobal(g_ProfileMgr);
-        test::ResetGlobal(g_Mouse);
-        test::ResetGlobal(g_Engine);
-        g_Settings.SetScreenSize(1024, 768);
+        test::ResetMenuGlobals();
         g_Physics.m_uVehicleCount = 1;
         g_Physics.m_Vehicles[0].m_bPlayerCanDrive = 1;
         g_Physics.m_Vehicles[0].m_bTraktor = 1;
@@ -49,28 +50,10 @@ protected:
         g_MainGame.m_uFrameCounter = 0;
         StartDirTest::TearDown();
     }
-    // The cursor at a point of the frame, the button held or not.
-    static void Mouse(double x, double y, bool held) {
-        g_Mouse.m_State.m_dLookX = x / 1024 * kPi;
-        g_Mouse.m_State.m_dLookY = y / 768 * kPi;
-        g_Mouse.m_State.m_Buttons[0] = held ? 0x80 : 0;
-    }
-    static void Frame() {
-        g_Engine.m_fFrameTime = 1.0f / 60;
-        g_Menu.Update();
-    }
-    // A page as the player sees it: opened, then a frame with the button up.
-    static void Open(uint32_t page) {
-        g_Menu.ShowPage(page);
-        Mouse(0, 0, false);
-        Frame();
-    }
-    static void Click(double x, double y) {
-        Mouse(x, y, true);
-        Frame();
-        Mouse(x, y, false);
-        Frame();
-    }
+    static void Mouse(double x, double y, bool held) { test::MenuMouse(x, y, held); }
+    static void Frame() { test::MenuFrame(); }
+    static void Open(uint32_t page) { test::OpenMenuPage(page); }
+    static void Click(double x, double y) { test::MenuClick(x, y); }
     // A used, selected profile with the demo's tractor bought and selected.
     static void PlayingProfile(int32_t money) {
         g_ProfileMgr.ResetProfile(0);
@@ -152,6 +135,34 @@ TEST_F(CMenuTest, ANameTakesNineteenCharactersAndBecomesAProfileOnEnter) {
     EXPECT_EQ(g_ProfileMgr.m_Profiles[0].m_bUsed, 1);
     EXPECT_EQ(std::string(g_ProfileMgr.m_Profiles[0].m_szName), "A.B-XXXXXXXXXXXXXXX");
     EXPECT_EQ(ReadFile("save\\0.prf").size(), CProfileMgr::kFileSize);
+}
+
+// A farmer chosen on the profiles page starts clean: whatever a run left behind is gone, the HUD's
+// help list, an opponent with its sound, the player's engine loop.
+TEST_F(CMenuTest, ChoosingAProfileDropsWhatARunLeftBehind) {
+    snd::ResetNullSoundBackend();
+    test::ResetGlobal(g_SoundMgr);
+    g_SoundMgr.Initialize(nullptr);
+    WriteFile("sounds\\engine.wav", synth::Wave(1, 22050, 16, synth::Pcm16(std::vector<float>(400, 0.1f))));
+    g_Player.PlaySound3D("sounds\\engine.wav", &g_Player.m_pEngineSound, true, true);
+    ASSERT_NE(g_Player.m_pEngineSound, nullptr);
+    RuchCar& opponent = g_RuchMgr.m_Cars[3];
+    opponent.m_bActive = 1;
+    opponent.m_pSound = g_SoundMgr.CreateSound3D("sounds\\engine.wav", false);
+    g_HudPanel.m_bHelpShown = 1;
+    PlayingProfile(5000);
+
+    Open(9);
+    Click(180, 222);  // the profile's line offers ">M07" beside it
+    Mouse(0, 0, false);
+    Frame();  // the page rebuilt waits for the button to come up
+    Click(720, 222);
+    EXPECT_EQ(g_Menu.m_uPage, 10u);
+    EXPECT_EQ(g_HudPanel.m_bHelpShown, 0);
+    EXPECT_FALSE(opponent.m_bActive);
+    EXPECT_EQ(g_Player.m_pEngineSound, nullptr);
+    EXPECT_EQ(g_SoundMgr.m_pSounds, nullptr);
+    g_SoundMgr.Release();
 }
 
 TEST_F(CMenuTest, EscapeDropsANameQuitsFromTheProfilesAndResumesAnEvent) {

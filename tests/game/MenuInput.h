@@ -1,0 +1,51 @@
+#pragma once
+// The player's hand on the menu at 1024 x 768 (one layout unit a pixel): the menu and what it
+// reads made fresh, the cursor put on a point of the frame with the button held or not, one frame
+// of the menu, a page opened, a click.
+#include <cstdint>
+
+#include "core/EMouse.h"
+#include "core/ESettings.h"
+#include "game/CMenu.h"
+#include "game/CProfileMgr.h"
+#include "support/TestSupport.h"
+#include "world/EEngine.h"
+
+namespace test {
+
+inline void ResetMenuGlobals() {
+    ResetGlobal(g_Menu);
+    ResetGlobal(g_ProfileMgr);
+    ResetGlobal(g_Mouse);
+    ResetGlobal(g_Engine);
+    g_Settings.SetScreenSize(1024, 768);
+}
+
+inline void MenuMouse(double x, double y, bool held) {
+    constexpr double kPi = 3.14159265358979;
+    g_Mouse.m_State.m_dLookX = x / 1024 * kPi;
+    g_Mouse.m_State.m_dLookY = y / 768 * kPi;
+    g_Mouse.m_State.m_Buttons[0] = held ? 0x80 : 0;
+}
+
+inline void MenuFrame(float seconds = 1.0f / 60) {
+    g_Engine.m_fFrameTime = seconds;
+    g_Menu.Update();
+}
+
+// A page as the player sees it: opened, then a frame with the button up.
+inline void OpenMenuPage(uint32_t page) {
+    g_Menu.ShowPage(page);
+    MenuMouse(0, 0, false);
+    MenuFrame();
+}
+
+// Pressed in one frame, released in the next: the click acts on the release.
+inline void MenuClick(double x, double y) {
+    MenuMouse(x, y, true);
+    MenuFrame();
+    MenuMouse(x, y, false);
+    MenuFrame();
+}
+
+}  // namespace test

@@ -84,6 +84,8 @@ void CMenu::LoadResources(uint32_t page, bool sceneMode) {
     g_Engine.ReleaseKeyboard();
     g_Mouse.SaveState();
     g_Mouse.m_State.m_dLookX = g_Mouse.m_State.m_dLookY = 0;
+    // The menu's scene moves the camera; the level's view comes back when the menu closes.
+    g_Camera.SaveOrientation();
     m_fClock = 0;
     if (sceneMode && !g_ProfileMgr.m_bProfileSelected) {
         m_iOfferedSlot = m_iDeleteSlot = m_iEntrySlot = -1;
@@ -100,6 +102,7 @@ void CMenu::CloseMenu() {
     g_Mouse.RestoreState();
     g_Engine.AcquireKeyboard();
     m_bActive = 0;
+    g_Camera.RestoreOrientation();
     ClearItems();
     DeleteCars();
     ExitWorld();

@@ -25,6 +25,7 @@
 #include "vehicles/Physics.h"
 #include "vehicles/RuchMgr.h"
 #include "world/CRoutesMgr.h"
+#include "world/ECamera.h"
 #include "world/EEngine.h"
 
 namespace {
@@ -180,6 +181,24 @@ TEST_F(CMenuTest, EscapeDropsANameQuitsFromTheProfilesAndResumesAnEvent) {
     g_Menu.ShowPage(13);
     g_Menu.OnKeyDown(27);
     EXPECT_EQ(g_Menu.m_bActive, 0);
+}
+
+// The pause page opens over the level and the menu may turn the camera; resuming gives the level
+// its view back.
+TEST_F(CMenuTest, ClosingTheMenuGivesTheLevelItsCameraBack) {
+    test::ResetGlobal(g_Camera);
+    EOrientation level;
+    level.SetYawPitchRoll(0.7f, 0.2f, 0);
+    g_Camera.SetOrientation(level);
+    g_Menu.m_bActive = 0;
+    g_Menu.LoadResources(13, 0);
+    EOrientation turned;
+    turned.SetYawPitchRoll(-2.0f, 0, 0);
+    g_Camera.SetOrientation(turned);
+    g_Menu.CloseMenu();
+    EXPECT_NEAR(g_Camera.m_Orientation.m_Front.x, level.m_Front.x, 1e-6);
+    EXPECT_NEAR(g_Camera.m_Orientation.m_Front.y, level.m_Front.y, 1e-6);
+    EXPECT_NEAR(g_Camera.m_Orientation.m_Front.z, level.m_Front.z, 1e-6);
 }
 
 TEST_F(CMenuTest, TheGridOpensOnlyTheFirstRouteWithoutAResultAndTheNextColumnAfterRouteTen) {

@@ -10,6 +10,7 @@
 #include "core/ESettings.h"
 #include "core/FrameFacts.h"
 #include "core/NumericHelpers.h"
+#include "platform/os/Files.h"
 #include "platform/os/Random.h"
 #include "render/D3DDevice.h"
 #include "render/ERenderer.h"
@@ -81,6 +82,20 @@ void EFXMgr::ClearInstances() {
 void EFXMgr::Release() {
     for (int s = 1; s < kMaxInstances; ++s) Remove(m_Instances[s]);
     OnLostDevice();
+}
+
+void EFXMgr::WriteInstanceList() {
+    constexpr const char* kListFile = "!FX.txt";
+    plat::DeleteFile(kListFile);
+    FILE* f = plat::OpenFile(kListFile, "w");
+    if (!f) {
+        g_Console.Print("nie moge pisac !FX.txt");
+        return;
+    }
+    std::fprintf(f, "Lista FX:\n \n");
+    for (const EFXInstance& fx : m_Instances)
+        std::fprintf(f, "%.*s\n", static_cast<int>(sizeof fx.m_szName), fx.m_szName);
+    std::fclose(f);
 }
 
 void EFXMgr::RefillReserved() {

@@ -79,6 +79,10 @@ public:
     void LoadAfx(const char* path);
     void SaveAll();
     void SaveAfx(const char* path, int index);
+    // Every named definition's position offset, velocity and their spreads (and a sprite's scale
+    // and its spread) shrink 64 times, its gravity with them; then every definition file is
+    // written again.
+    void RescaleDefinitions();
     // The report of textures that sprites use both additively and normally, in "!fx_bugs.txt";
     // the file is deleted when nothing at all was reported.
     void CheckTextureUse();
@@ -106,6 +110,9 @@ public:
     void Update(bool force);
     // Every instance removed and every buffer released.
     void Release();
+    // "!FX.txt" written anew: a heading, then the name of every instance slot in slot order, an
+    // empty line for a free one.
+    void WriteInstanceList();
 
     // ---- Scripted kinds ----------------------------------------------------------------------
     // A falling bomb from the position along the direction.

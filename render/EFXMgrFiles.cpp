@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -408,6 +409,20 @@ void EFXMgr::SaveAfx(const char* path, int index) {
     for (const EFXChild& c : d.m_Every)
         if (c.m_szName[0]) std::fprintf(f, "Every %f %s %f\n", c.m_fTime, c.m_szName, c.m_fRandom);
     std::fclose(f);
+}
+
+void EFXMgr::RescaleDefinitions() {
+    constexpr float kShrink = 1.0f / 64.0f;
+    for (EFXDefinition& d : m_Definitions) {
+        if (!d.m_szName[0]) continue;
+        for (DV* v : {&d.m_vPos, &d.m_vPosRand, &d.m_vVel, &d.m_vVelRand}) *v *= kShrink;
+        if (d.m_uType == FX_SPRITE) {
+            d.m_vScale *= kShrink;
+            d.m_vScaleRand *= kShrink;
+        }
+        d.m_fGravity *= kShrink;
+    }
+    SaveAll();
 }
 
 void EFXMgr::CheckTextureUse() {

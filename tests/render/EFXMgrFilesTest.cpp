@@ -1,5 +1,6 @@
 // The effect definition files: their keywords as the reader takes them, a save read back, the
-// report of textures used both ways, malformed files reported and skipped, and the blood-drop lists.
+// rescale, the report of textures used both ways, malformed files reported and skipped, and the
+// blood-drop lists.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,6 +112,34 @@ TEST_F(EFXMgrFilesTest, ASavedDefinitionReadsBackTheSame) {
     EXPECT_EQ(after.m_uEveryCount, 2u);
     EXPECT_EQ(after.m_Every[1].m_pTarget, nullptr);
     EXPECT_STREQ(after.m_Every[1].m_szName, "nobody");
+}
+
+// Motion shrinks 64 times in every definition, the scale only in sprites; what is held and what
+// the rewritten files give back agree.
+TEST_F(EFXMgrFilesTest, RescalingShrinksMotionSixtyFourTimesAndTheScaleOfSpritesOnly) {
+    WriteFile("afx\\spark.afx",
+              "Type Sprite\nScale 64 128 32\nScale_Rand 64 0 0\nPos 64 -128 0\nPos_Rand 32 0 0\nVel 0 640 0\n"
+              "Vel_Rand 16 0 0\nGravity 320\nLife_Time 2\n");
+    WriteFile("afx\\rock.afx", "Type Mesh\nScale 2 2 2\nScale_Rand 1 0 0\nVel 0 64 0\nGravity 64\n");
+    g_FXMgr.LoadAll();
+    g_FXMgr.RescaleDefinitions();
+    for (bool reread : {false, true}) {
+        if (reread) g_FXMgr.LoadAll();
+        const EFXDefinition& spark = *g_FXMgr.FindDefinition("spark");
+        EXPECT_EQ(spark.m_vScale, (DV{1, 2, 0.5f})) << reread;
+        EXPECT_EQ(spark.m_vScaleRand, (DV{1, 0, 0})) << reread;
+        EXPECT_EQ(spark.m_vPos, (DV{1, -2, 0})) << reread;
+        EXPECT_EQ(spark.m_vPosRand, (DV{0.5f, 0, 0})) << reread;
+        EXPECT_EQ(spark.m_vVel, (DV{0, 10, 0})) << reread;
+        EXPECT_EQ(spark.m_vVelRand, (DV{0.25f, 0, 0})) << reread;
+        EXPECT_FLOAT_EQ(spark.m_fGravity, 5.0f) << reread;
+        EXPECT_FLOAT_EQ(spark.m_fLifeTime, 2.0f) << reread;
+        const EFXDefinition& rock = *g_FXMgr.FindDefinition("rock");
+        EXPECT_EQ(rock.m_vScale, (DV{2, 2, 2})) << reread;
+        EXPECT_EQ(rock.m_vScaleRand, (DV{1, 0, 0})) << reread;
+        EXPECT_EQ(rock.m_vVel, (DV{0, 1, 0})) << reread;
+        EXPECT_FLOAT_EQ(rock.m_fGravity, 1.0f) << reread;
+    }
 }
 
 TEST_F(EFXMgrFilesTest, AKindTheFilesCannotNameReadsBackAsNone) {

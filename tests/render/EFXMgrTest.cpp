@@ -1,11 +1,14 @@
 // The effects manager's instances: refusals, slots and eviction, lifetimes, child timers, effect
-// time, spread, placement on sockets, explosions, and the colour and alpha keys over a life.
+// time, spread, placement on sockets, explosions, the list of instances, and the colour and alpha
+// keys over a life.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/ESettings.h"
 #include "core/FrameFacts.h"
@@ -340,6 +343,33 @@ TEST_F(EFXMgrTest, TheReservedSlotsAreTheFirstFreeOnesAfterEachUpdate) {
     EXPECT_EQ(g_FXMgr.m_uReserved[1], 7);
     EXPECT_EQ(g_FXMgr.m_uReserved[2], 41);
     EXPECT_EQ(Spawn("fx")->m_iIndex, 3);
+}
+
+// ---- The instance list -----------------------------------------------------------------------
+
+// One line per slot in slot order: the dummy's and the free slots' lines are empty. An older list
+// is replaced, not appended to.
+TEST_F(EFXMgrTest, TheInstanceListNamesEverySlotInOrder) {
+    DefineEffect("smoke", 10.0f);
+    DefineEffect("fire", 10.0f);
+    Spawn("smoke");
+    Spawn("fire");
+    Spawn("smoke");
+    g_FXMgr.RemoveFX(1);
+    WriteFile("!FX.txt", "an older list\n");
+    g_FXMgr.WriteInstanceList();
+    std::vector<std::string> lines = ReadLines("!FX.txt");
+    ASSERT_EQ(lines.size(), 2u + EFXMgr::kMaxInstances);
+    const std::vector<std::string> head = {"Lista FX:", " ", "", "", "fire", "smoke", ""};
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
+    EXPECT_EQ(lines.back(), "");
+}
+
+TEST_F(EFXMgrTest, AnInstanceListThatCannotBeCreatedIsReported) {
+    std::filesystem::create_directory(Path("!FX.txt"));
+    g_FXMgr.WriteInstanceList();
+    EXPECT_TRUE(Logged("nie moge pisac !FX.txt"));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("!FX.txt")));
 }
 
 // ---- Colour and alpha keys -------------------------------------------------------------------

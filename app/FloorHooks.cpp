@@ -188,6 +188,9 @@ void InstallRenderHooks() {
     h.deleteObject = [](const DrawVisibility* object) {
         g_Engine.DeleteObject(const_cast<EObjectSlot*>(static_cast<const EObjectSlot*>(object)));
     };
+    h.objectLightSet = [](const DrawVisibility* object) {
+        return static_cast<int>(static_cast<const EObjectSlot*>(object)->m_bAmbientLightIdx);
+    };
     h.setShaderLights = [](ShaderLights& constants) { g_Engine.SetShaderLights(constants); };
     h.drawTextBox = [](ERect& quad) { g_Menu.DrawTextBox(quad); };
     h.renderOverviewMap = [] { g_AutoMap.RenderToTarget(); };

@@ -228,6 +228,11 @@ void ESky::GetAmbientLightVector(float* vector) const {
     vector[3] = 0.0f;
 }
 
+uint32_t ESky::GetObjectAmbientColour(const DrawVisibility* object) const {
+    const int set = object ? g_RenderHooks.objectLightSet(object) : 0;
+    return m_uAmbientColour[ClampSet(set)] & 0x00FFFFFFu;
+}
+
 void ESky::SetAmbientLightR(float value, int set) {
     uint32_t& colour = m_uAmbientColour[ClampSet(set)];
     colour = LightWithChannel(colour, kRedShift, value);

@@ -75,6 +75,9 @@ public:
     void SetAmbientLightR(float value, int set);
     void SetAmbientLightG(float value, int set);
     void SetAmbientLightB(float value, int set);
+    // The ambient colour of the light set the object is lit with (set 0 without an object), as
+    // 0x00RRGGBB.
+    uint32_t GetObjectAmbientColour(const DrawVisibility* object) const;
 
     void SetSkyLightColour(uint32_t colour);
     void GetSkyLightColour(uint32_t& colour) const;

@@ -107,6 +107,8 @@ struct RenderHooks {
         return nullptr;
     };
     void (*deleteObject)(const DrawVisibility* object) = [](const DrawVisibility*) {};
+    // The sky's light set (0..3) an engine object is lit with.
+    int (*objectLightSet)(const DrawVisibility* object) = [](const DrawVisibility*) { return 0; };
     // Drawn by the floors above in the renderer's frame: the overview map's target (before the
     // scene) and the grass (after the alpha-tested pass); the light and effect counts overlay.
     void (*renderOverviewMap)() = [] {};

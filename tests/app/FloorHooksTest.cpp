@@ -247,4 +247,11 @@ TEST_F(FloorHooksTest, EffectsAndPowerLinesSeeTheEnginesObjectsAndWorld) {
     EXPECT_FALSE(g_RenderHooks.effectObject(found, facts));
 }
 
+TEST_F(FloorHooksTest, TheSkySeesTheLightSetAnObjectIsLitWith) {
+    EObjectSlot& barn = g_Engine.m_Objects[3];
+    barn.m_bUsed = 1;
+    barn.m_bAmbientLightIdx = 2;
+    EXPECT_EQ(g_RenderHooks.objectLightSet(&barn), 2);
+}
+
 }  // namespace

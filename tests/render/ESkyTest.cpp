@@ -1,5 +1,5 @@
-// The sky: its time-of-day records, the environment following the clock, the accessors and the
-// dome's life.
+// The sky: its time-of-day records, the environment following the clock, the accessors (an
+// object's ambient colour among them) and the dome's life.
 #include "render/ESky.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +152,23 @@ TEST_F(ESkyTest, FogColourOfAnotherSetLeavesTheConsoleButReachesTheCamera) {
     EXPECT_FLOAT_EQ(vector[0], 1.0f);
     EXPECT_FLOAT_EQ(vector[1], 128.0f / 255.0f);
     EXPECT_FLOAT_EQ(vector[3], 0.0f);
+}
+
+// Each object takes the ambient colour of its own light set, without the alpha byte; a set past 3
+// and no object at all take the world's set 0.
+TEST_F(ESkyTest, AnObjectsAmbientColourIsThatOfItsLightSet) {
+    const uint32_t colours[] = {0xFF102030u, 0x00405060u, 0x80708090u, 0x00A0B0C0u};
+    for (int set = 0; set < ESky::kSets; ++set) g_Sky.SetAmbientLight(colours[set], set);
+    const struct {
+        int set;
+        uint32_t expected;
+    } cases[] = {{0, 0x00102030u}, {1, 0x00405060u}, {2, 0x00708090u}, {3, 0x00A0B0C0u}, {4, 0x00102030u}};
+    for (const auto& c : cases) {
+        test::FakeObject& o = test::g_FakeEngine.AddObject("lit", DV{});
+        o.lightSet = c.set;
+        EXPECT_EQ(g_Sky.GetObjectAmbientColour(&o), c.expected) << c.set;
+    }
+    EXPECT_EQ(g_Sky.GetObjectAmbientColour(nullptr), 0x00102030u);
 }
 
 TEST_F(ESkyTest, TheDomeIsMadeByTheEngineAndGoesWithTheWorld) {

@@ -100,6 +100,7 @@ void InstallFakeEngine() {
     h.setCameraFarZ = [](float distance) { g_FakeEngine.cameraFarZ = distance; };
     h.setClearColour = [](uint32_t colour) { g_FakeEngine.clearColour = colour; };
     h.createSkyDome = [](const char*) { return g_FakeEngine.skyDome; };
+    h.objectLightSet = [](const DrawVisibility* object) { return Fake(object)->lightSet; };
     InstallEffectHooks(h);
 }
 

@@ -15,14 +15,16 @@
 
 namespace test {
 
-// An engine object as the effects and the power lines see it; sockets lie at offsets from its
-// position.
+// An engine object as the effects, the power lines and the sky see it; sockets lie at offsets from
+// its position.
 struct FakeObject : DrawVisibility {
     std::string name;
     std::string file;
     EffectObject facts;
     std::map<std::string, DV> sockets;
     DV scale{1.0f, 1.0f, 1.0f};
+    // The sky's light set it is lit with.
+    int lightSet = 0;
     bool deleted = false;
 };
 

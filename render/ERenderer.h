@@ -48,6 +48,11 @@ public:
     // ---- Sky-light passes ---------------------------------------------------------------------
     // The texture's current animation frame on stage 0 (the second argument is not used).
     void BindTextureFrame(strtexture* texture, uint32_t unused);
+    // A loaded texture's animation, by the texture's name: held at its frame, stopped back at the
+    // texture itself, or played on from where it stands. A name no loaded texture has is logged.
+    void AnimationPause(const char* name);
+    void AnimationStop(const char* name);
+    void AnimationPlay(const char* name);
     void RenderSkinMeshesSkyLight(bool translucent);
     void RenderMeshesSkyLight();
     void RenderTrees();
@@ -219,6 +224,8 @@ private:
     const char* TextureFileName(const char* path);
     // The loaded texture of that name (a .tga and a .dds of one name are one texture), or null.
     strtexture* FindLoadedTexture(const char* name) const;
+    // The loaded texture of a requested name, or null after "<routine>: not found <name>".
+    strtexture* FindAnimationTexture(const char* name, const char* routine);
     const char* HighVariantPath(const char* path);
     void ReadImageInfo(strtexture* record, const char* path);
     void ApplyTextureDescription(strtexture* record, const strtexturepaths* definition);

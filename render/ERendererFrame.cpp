@@ -1,5 +1,6 @@
 // The renderer's frame: the per-frame update and texture grouping, the pre-render step, the main
-// scene pass in its fixed order, the translucent pass, the world start, and what the passes share.
+// scene pass in its fixed order, the translucent pass, the world start, what the passes share, and
+// the pausing, stopping and playing of texture animations.
 #include <algorithm>
 #include <cstdio>
 
@@ -424,4 +425,26 @@ void ERenderer::BindTextureFrame(strtexture* t, uint32_t) {
     } else if (const strtexture* frame = t->m_pFrames[t->m_uCurrentFrame - 1]) {
         g_RenderStateCache.SetTexture(0, frame->DeviceTexture());
     }
+}
+
+strtexture* ERenderer::FindAnimationTexture(const char* name, const char* routine) {
+    strtexture* t = name && *name ? FindLoadedTexture(TextureFileName(name)) : nullptr;
+    if (!t) g_Console.PrintStr3(routine, ": not found ", name ? name : "");
+    return t;
+}
+
+void ERenderer::AnimationPause(const char* name) {
+    if (strtexture* t = FindAnimationTexture(name, "AnimationPause")) t->m_bPlaying = 0;
+}
+
+void ERenderer::AnimationStop(const char* name) {
+    strtexture* t = FindAnimationTexture(name, "AnimationStop");
+    if (!t) return;
+    t->m_bPlaying = 0;
+    t->m_uCurrentFrame = 0;
+    t->m_fAnimationTime = 0;
+}
+
+void ERenderer::AnimationPlay(const char* name) {
+    if (strtexture* t = FindAnimationTexture(name, "AnimationPlay")) t->m_bPlaying = 1;
 }

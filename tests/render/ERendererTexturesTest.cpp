@@ -1,4 +1,4 @@
-// Loaded textures, their mesh entries and the per-texture render lists.
+// Loaded textures, their mesh entries, their animations and the per-texture render lists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,6 +127,59 @@ TEST_F(ERendererTexturesTest, TheFirstMeshOfATextureLoadsItsMapsAndLaterOnesDoNo
     g_Renderer.ClearTextures();
     EXPECT_EQ(g_Renderer.m_pTextures, nullptr);
     EXPECT_EQ(g_Renderer.GetTexture(id), nullptr);
+}
+
+// With a frame shown 0.1 s and binds 0.06 s apart: a pause holds the frame and the time into it,
+// play goes on from there, and stop goes back to the texture itself with no time into it.
+TEST_F(ERendererTexturesTest, AnAnimationPausesStopsAndPlaysOnOverFrames) {
+    for (const char* f : {"t\\water.tga", "t\\w1.tga", "t\\w2.tga"}) Image(f);
+    WriteFile("scripts\\textures.txt",
+              "texture water.tga\nanimation_frame w1.tga\nanimation_frame w2.tga\nanimation_speed 0.1\n");
+    g_Renderer.InitTextures();
+    DrawVisibility object;
+    int pond = 0;
+    strtexture* water =
+        g_Renderer.GetTexture(g_Renderer.AddMeshToTextureLists("water.tga", DrawRecord{&pond, "pond.x", 0, &object}));
+    ASSERT_NE(water, nullptr);
+    ASSERT_TRUE(water->m_bAnimated);
+    g_Renderer.m_fFrameTime = 0.06f;
+    auto shown = [water](int binds) {
+        std::vector<uint32_t> frames;
+        for (int i = 0; i < binds; ++i) {
+            g_Renderer.BindTextureFrame(water, 0);
+            frames.push_back(water->m_uCurrentFrame);
+        }
+        return frames;
+    };
+    using Frames = std::vector<uint32_t>;
+    EXPECT_EQ(shown(3), (Frames{0, 1, 1}));
+    g_Renderer.AnimationPause("WATER.tga");
+    EXPECT_EQ(shown(3), (Frames{1, 1, 1}));
+    g_Renderer.AnimationPlay("textures\\water.dds");
+    EXPECT_EQ(shown(3), (Frames{2, 2, 0}));
+    EXPECT_EQ(shown(1), (Frames{0}));
+    g_Renderer.AnimationStop("water.tga");
+    EXPECT_EQ(shown(3), (Frames{0, 0, 0}));
+    g_Renderer.AnimationPlay("water.tga");
+    EXPECT_EQ(shown(2), (Frames{0, 1}));
+    EXPECT_EQ(ConsoleLog().find("not found"), std::string::npos);
+}
+
+TEST_F(ERendererTexturesTest, AnAnimationOfATextureNotLoadedIsLogged) {
+    Image("t\\water.tga");
+    g_Renderer.InitTextures();
+    const struct {
+        void (ERenderer::*call)(const char*);
+        const char* line;
+    } cases[] = {{&ERenderer::AnimationPause, "AnimationPause: not found lava.tga"},
+                 {&ERenderer::AnimationStop, "AnimationStop: not found lava.tga"},
+                 {&ERenderer::AnimationPlay, "AnimationPlay: not found lava.tga"}};
+    for (const auto& c : cases) {
+        (g_Renderer.*c.call)("lava.tga");
+        EXPECT_TRUE(Logged(c.line)) << c.line;
+        (g_Renderer.*c.call)(nullptr);
+    }
+    EXPECT_EQ(g_Renderer.m_pTextures, nullptr);
 }
 
 TEST_F(ERendererTexturesTest, ASkinnedMeshContainerIsEnteredOnce) {

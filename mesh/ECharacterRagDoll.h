@@ -153,6 +153,14 @@ public:
     bool IsLyingFlat() const;
     void ApplyPendingImpulses();
     void PlaceParticlesFromSkeleton();
+    // The frames along a two-segment limb: two axes of the body turned from the limb's rest
+    // direction onto its first segment, then from the first segment onto the second.
+    struct LimbFrames {
+        DV first[2];
+        DV second[2];
+    };
+    static LimbFrames TurnLimbFrames(const DV& rest, const DV& axis0, const DV& axis1, const DV& segment1,
+                                     const DV& segment2);
 
     // ---- Frame update and write-back ----
     void UpdatePhysics();
@@ -163,6 +171,18 @@ public:
     void GatherCollisionTriangles();
     void CollideConstraintsWithTriangles();
     bool IntersectsCollisionTriangles(const DV& a, const DV& b) const;
+    // While active, the box around every particle grown by its radius; false, with min and max
+    // left as they were, while inactive or without particles.
+    bool GetBounds(DV& min, DV& max) const;
+    // A triangle's unit normal from its corners (zero when they enclose no area) and its box.
+    static void DescribeTriangle(CharacterCollisionTriangle& triangle);
+    // Pushes the segment a-b out of the triangles: at most 30 passes, each moving both ends along
+    // the normal of every triangle the segment crosses and stamping that triangle, until a pass
+    // crosses none. Whether anything was crossed.
+    static bool PushOutOfTriangles(DV& a, DV& b, CharacterCollisionTriangle* triangles, uint32_t count, int32_t stamp);
+    // Whether the segment crosses one of the triangles that carry the stamp.
+    static bool CrossesStampedTriangle(const DV& a, const DV& b, const CharacterCollisionTriangle* triangles,
+                                       uint32_t count, int32_t stamp);
 
     // ---- Solver ----
     void BuildSDCTable();

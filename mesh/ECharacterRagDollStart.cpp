@@ -258,9 +258,10 @@ void PlaceLeg(RD& r, const PoseNodes& n, bool left) {
              foot = n.Node((prefix + "Foot").c_str());
     const DV x0 = Unit(n.rt - n.lt), f0 = Unit(pmath::Cross(x0, n.u));
     const float rad = pmath::Length(n.rt - n.lt) * 0.5f;
-    const DV d1 = calf - thigh;
-    const pmath::Matrix m1 = RotationFromTo(-n.u, d1);
-    const DV x1 = Turn(m1, x0), f1 = Turn(m1, f0);
+    const DV d1 = calf - thigh, d2 = foot - calf;
+    const RD::LimbFrames frames = RD::TurnLimbFrames(-n.u, x0, f0, d1, d2);
+    const DV x1 = frames.first[0], f1 = frames.first[1];
+    const DV x2 = frames.second[0], f2 = frames.second[1];
     const int udo = left ? RD::Slot("L_udo1") : RD::Slot("P_udo1");
     const int udo8 = left ? RD::Slot("L_udo8") : RD::Slot("P_udo8");
     r.At(udo) = calf + f1 * rad + x1 * rad;
@@ -272,9 +273,6 @@ void PlaceLeg(RD& r, const PoseNodes& n, bool left) {
     r.At(udo8) = hip + f1 * 7.0f - x1 * rad;
     r.At(udo + 5) = hip - f1 * 7.0f - x1 * rad;
     r.At(udo + 4) = hip - f1 * 7.0f + x1 * rad;
-    const DV d2 = foot - calf;
-    const pmath::Matrix m2 = RotationFromTo(d1, d2);
-    const DV x2 = Turn(m2, x1), f2 = Turn(m2, f1);
     const int lydka = left ? RD::Slot("L_lydka1") : RD::Slot("P_lydka1");
     r.At(lydka + 2) = foot + f2 * rad + x2 * rad;
     r.At(lydka + 3) = foot + f2 * rad - x2 * rad;
@@ -294,9 +292,10 @@ void PlaceArm(RD& r, const PoseNodes& n, bool left) {
              hand = n.Node((prefix + "Hand").c_str());
     const DV xa = Unit(n.ru - n.lu), ua = Unit(n.s - n.Node("Bip01_Spine"));
     const DV fa = Unit(pmath::Cross(xa, ua));
-    const DV du = fore - upper;
-    const pmath::Matrix m1 = RotationFromTo(left ? -xa : xa, du);
-    const DV u1 = Turn(m1, ua), f1 = Turn(m1, fa);
+    const DV du = fore - upper, df = hand - fore;
+    const RD::LimbFrames frames = RD::TurnLimbFrames(left ? -xa : xa, ua, fa, du, df);
+    const DV u1 = frames.first[0], f1 = frames.first[1];
+    const DV u2 = frames.second[0], f2 = frames.second[1];
     const int ramie = left ? RD::Slot("L_ramie1") : RD::Slot("P_ramie1");
     r.At(ramie) = upper + f1 * 7.0f - u1 * 7.0f;
     r.At(ramie + 3) = upper - f1 * 7.0f - u1 * 7.0f;
@@ -306,9 +305,6 @@ void PlaceArm(RD& r, const PoseNodes& n, bool left) {
     r.At(ramie + 2) = fore - f1 * 3.0f - u1 * 3.0f;
     r.At(ramie + 6) = fore - f1 * 3.0f + u1 * 3.0f;
     r.At(ramie + 5) = fore + f1 * 3.0f + u1 * 3.0f;
-    const DV df = hand - fore;
-    const pmath::Matrix m2 = RotationFromTo(du, df);
-    const DV u2 = Turn(m2, u1), f2 = Turn(m2, f1);
     const int przedramie = left ? RD::Slot("L_przedramie1") : RD::Slot("P_przedramie1");
     r.At(przedramie) = hand + f2 * 3.0f - u2 * 3.0f;
     r.At(przedramie + 1) = hand - f2 * 3.0f - u2 * 3.0f;
@@ -322,6 +318,18 @@ void PlaceArm(RD& r, const PoseNodes& n, bool left) {
 }
 
 }  // namespace
+
+ECharacterRagDoll::LimbFrames ECharacterRagDoll::TurnLimbFrames(const DV& rest, const DV& axis0, const DV& axis1,
+                                                                const DV& segment1, const DV& segment2) {
+    const pmath::Matrix m1 = RotationFromTo(rest, segment1);
+    LimbFrames frames;
+    frames.first[0] = Turn(m1, axis0);
+    frames.first[1] = Turn(m1, axis1);
+    const pmath::Matrix m2 = RotationFromTo(segment1, segment2);
+    frames.second[0] = Turn(m2, frames.first[0]);
+    frames.second[1] = Turn(m2, frames.first[1]);
+    return frames;
+}
 
 void ECharacterRagDoll::PlaceParticlesFromSkeleton() {
     const PoseNodes nodes(*m_pOwner);

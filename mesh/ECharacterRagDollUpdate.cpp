@@ -1,6 +1,6 @@
 // One frame of an active ragdoll: fixed sub-steps of the pushes, the Verlet step, the solvers,
-// the joint limits and the collision with the world's triangles; the rest test; the replay; and
-// the write-back of the pose into the skeleton's node targets.
+// the joint limits and the collision with the world's triangles; the rest test; the replay; the
+// body's bounds; and the write-back of the pose into the skeleton's node targets.
 #include <algorithm>
 #include <cmath>
 
@@ -45,10 +45,12 @@ bool BoxesMeet(const DV& aMin, const DV& aMax, const DV& bMin, const DV& bMax) {
            aMax.z >= bMin.z;
 }
 
+// The component-wise least and greatest of two points.
+DV LowerCorner(const DV& a, const DV& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+DV UpperCorner(const DV& a, const DV& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+
 bool SegmentCrosses(const CharacterCollisionTriangle& t, const DV& a, const DV& b) {
-    const DV lo{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-    const DV hi{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
-    return BoxesMeet(lo, hi, t.vMin, t.vMax) &&
+    return BoxesMeet(LowerCorner(a, b), UpperCorner(a, b), t.vMin, t.vMax) &&
            SegmentTriangleIntersectN(&a, &b, &t.vCorners[0], &t.vCorners[1], &t.vCorners[2], &t.vNormal);
 }
 
@@ -196,6 +198,30 @@ void ECharacterRagDoll::GatherCollisionTriangles() {
     if (excluded) g_MeshHooks.setOwnerFlags(excluded, flags);
 }
 
+bool ECharacterRagDoll::PushOutOfTriangles(DV& a, DV& b, CharacterCollisionTriangle* triangles, uint32_t count,
+                                           int32_t stamp) {
+    bool crossed = false;
+    for (int pass = 0; pass < kPushOutPasses; ++pass) {
+        bool any = false;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (!SegmentCrosses(triangles[i], a, b)) continue;
+            a += triangles[i].vNormal;
+            b += triangles[i].vNormal;
+            triangles[i].iMarker = stamp;
+            any = crossed = true;
+        }
+        if (!any) break;
+    }
+    return crossed;
+}
+
+bool ECharacterRagDoll::CrossesStampedTriangle(const DV& a, const DV& b, const CharacterCollisionTriangle* triangles,
+                                               uint32_t count, int32_t stamp) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (triangles[i].iMarker == stamp && SegmentCrosses(triangles[i], a, b)) return true;
+    return false;
+}
+
 // Each constraint's segment is pushed out along the normals of the triangles it crosses, then
 // crept back towards where it was without entering them again.
 void ECharacterRagDoll::CollideConstraintsWithTriangles() {
@@ -204,26 +230,11 @@ void ECharacterRagDoll::CollideConstraintsWithTriangles() {
         DV& a = c->m_pA->m_vPosition;
         DV& b = c->m_pB->m_vPosition;
         const DV a0 = a;
-        bool crossed = false;
-        for (int pass = 0; pass < kPushOutPasses; ++pass) {
-            bool any = false;
-            for (uint32_t i = 0; i < m_uNumTriangles; ++i) {
-                if (!SegmentCrosses(triangles[i], a, b)) continue;
-                a += triangles[i].vNormal;
-                b += triangles[i].vNormal;
-                triangles[i].iMarker = static_cast<int32_t>(m_uConstraintStamp);
-                any = crossed = true;
-            }
-            if (!any) break;
-        }
-        if (crossed) {
+        const auto stamp = static_cast<int32_t>(m_uConstraintStamp);
+        if (PushOutOfTriangles(a, b, triangles, m_uNumTriangles, stamp)) {
             DV delta = (a0 - a) * 0.5f;
             for (int k = 0; k < kCreepBackSteps; ++k) {
-                bool blocked = false;
-                for (uint32_t i = 0; i < m_uNumTriangles && !blocked; ++i)
-                    blocked = triangles[i].iMarker == static_cast<int32_t>(m_uConstraintStamp) &&
-                              SegmentCrosses(triangles[i], a + delta, b + delta);
-                if (!blocked) a += delta, b += delta;
+                if (!CrossesStampedTriangle(a + delta, b + delta, triangles, m_uNumTriangles, stamp)) a += delta, b += delta;
                 delta *= 0.5f;
             }
             ++c->m_pA->m_uRestart;
@@ -237,6 +248,24 @@ bool ECharacterRagDoll::IntersectsCollisionTriangles(const DV& a, const DV& b) c
     for (uint32_t i = 0; i < m_uNumTriangles; ++i)
         if (SegmentCrosses(m_pCharacterCollisionTrojkaty[i], a, b)) return true;
     return false;
+}
+
+void ECharacterRagDoll::DescribeTriangle(CharacterCollisionTriangle& t) {
+    const DV* c = t.vCorners;
+    t.vNormal = pmath::Normalize(pmath::Cross(c[1] - c[0], c[2] - c[0]));
+    t.vMin = LowerCorner(LowerCorner(c[0], c[1]), c[2]);
+    t.vMax = UpperCorner(UpperCorner(c[0], c[1]), c[2]);
+}
+
+bool ECharacterRagDoll::GetBounds(DV& min, DV& max) const {
+    if (!m_bActive || m_iNumParticles == 0) return false;
+    for (uint32_t i = 0; i < m_iNumParticles; ++i) {
+        const ZParticle& p = m_Particles[i];
+        const DV grown{p.m_fRadius, p.m_fRadius, p.m_fRadius};
+        min = i == 0 ? p.m_vPosition - grown : LowerCorner(min, p.m_vPosition - grown);
+        max = i == 0 ? p.m_vPosition + grown : UpperCorner(max, p.m_vPosition + grown);
+    }
+    return true;
 }
 
 // ---- Write-back -----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The particle ragdoll of a skinned character: its death folder, the start from the pose, the
-// solver and joint limits, the world triangles, the fall onto the ground and the write-back.
+// solver and joint limits, the world triangles, the fall onto the ground, the write-back, the
+// body's bounds and the limb frames.
 #include "mesh/ECharacterRagDoll.h"
 
 #include <gtest/gtest.h>
@@ -548,6 +549,92 @@ TEST_F(ECharacterRagDollTest, AConstraintThroughTheGroundIsPushedOutToJustAboveI
     EXPECT_EQ(c->m_pA->m_uRestart, 1u);
     EXPECT_TRUE(r.IntersectsCollisionTriangles({0, 1, 0}, {0, -1, 0}));
     EXPECT_FALSE(r.IntersectsCollisionTriangles({0, 1, 0}, {0, 0.5f, 0}));
+}
+
+// The push-out over a given list moves both ends a normal at a time and stamps only what it
+// crossed (here the half of the ground where x > z); it gives up after 30 passes.
+TEST(RagDollTrianglesTest, PushOutOverAGivenListStampsWhatItCrossedAndStopsAfterThirtyPasses) {
+    struct Case {
+        DV a, b;
+        bool crossed;
+        DV movedA, movedB;
+    } cases[] = {
+        {{0, 5, 0}, {3, -2.5f, 0}, true, {0, 8, 0}, {3, 0.5f, 0}},
+        {{0, 5, 0}, {3, 2.5f, 0}, false, {0, 5, 0}, {3, 2.5f, 0}},
+        {{2, 5, 0}, {2, -100, 0}, true, {2, 35, 0}, {2, -70, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<CharacterCollisionTriangle> ground = Ground();
+        DV a = c.a, b = c.b;
+        EXPECT_EQ(RD::PushOutOfTriangles(a, b, ground.data(), 2, 9), c.crossed) << c.b.y;
+        EXPECT_TRUE(test::Near(a, c.movedA)) << c.b.y;
+        EXPECT_TRUE(test::Near(b, c.movedB)) << c.b.y;
+        EXPECT_EQ(ground[0].iMarker, c.crossed ? 9 : -1) << c.b.y;
+        EXPECT_EQ(ground[1].iMarker, -1) << c.b.y;
+        // Only the stamped half counts, and only under its own stamp.
+        EXPECT_EQ(RD::CrossesStampedTriangle({5, 1, 0}, {5, -1, 0}, ground.data(), 2, 9), c.crossed) << c.b.y;
+        EXPECT_FALSE(RD::CrossesStampedTriangle({5, 1, 0}, {5, -1, 0}, ground.data(), 2, 8)) << c.b.y;
+        EXPECT_FALSE(RD::CrossesStampedTriangle({0, 1, 5}, {0, -1, 5}, ground.data(), 2, 9)) << c.b.y;
+    }
+}
+
+// The normal is unit length, or zero for corners that enclose no area; the box holds the corners.
+TEST(RagDollTrianglesTest, TriangleBoundsGiveTheUnitNormalAndTheBox) {
+    struct Case {
+        const char* what;
+        DV corners[3];
+        DV normal, min, max;
+    } cases[] = {
+        {"flat", {{0, 0, 0}, {0, 0, 4}, {3, 0, 0}}, {0, 1, 0}, {0, 0, 0}, {3, 0, 4}},
+        {"slanted", {{0, 0, 0}, {2, 0, 0}, {0, 2, 2}}, {0, -0.70710678f, 0.70710678f}, {0, 0, 0}, {2, 2, 2}},
+        {"on a line", {{1, 1, 1}, {4, 4, 4}, {2, 2, 2}}, {0, 0, 0}, {1, 1, 1}, {4, 4, 4}},
+        {"one point", {{5, -1, 2}, {5, -1, 2}, {5, -1, 2}}, {0, 0, 0}, {5, -1, 2}, {5, -1, 2}},
+    };
+    for (const Case& c : cases) {
+        CharacterCollisionTriangle t{{c.corners[0], c.corners[1], c.corners[2]}, {9, 9, 9}, {9, 9, 9}, {-9, -9, -9}, 3, 0};
+        RD::DescribeTriangle(t);
+        EXPECT_TRUE(test::Near(t.vNormal, c.normal)) << c.what;
+        EXPECT_EQ(t.vMin, c.min) << c.what;
+        EXPECT_EQ(t.vMax, c.max) << c.what;
+        EXPECT_EQ(t.iMarker, 3) << c.what;
+    }
+}
+
+// The body's box reaches each particle's radius beyond it, and only while the body is active.
+TEST(RagDollBoundsTest, TheBoundsHoldEveryParticleGrownByItsRadius) {
+    RD r;
+    DV min{7, 7, 7}, max{7, 7, 7};
+    r.m_bActive = 1;
+    EXPECT_FALSE(r.GetBounds(min, max));  // no particles
+    const struct {
+        const char* name;
+        DV at;
+        float radius;
+    } particles[] = {{"a", {0, 0, 0}, 2}, {"b", {10, -5, 3}, 1}, {"c", {4, 8, -6}, 0.5f}};
+    for (const auto& p : particles) {
+        ASSERT_TRUE(r.AddParticle(p.name, "", 0, p.radius, ""));
+        r.FindParticle(p.name)->m_vPosition = p.at;
+    }
+    r.m_bActive = 0;
+    EXPECT_FALSE(r.GetBounds(min, max));
+    EXPECT_EQ(min, (DV{7, 7, 7}));
+    r.m_bActive = 1;
+    ASSERT_TRUE(r.GetBounds(min, max));
+    EXPECT_EQ(min, (DV{-2, -6, -6.5f}));
+    EXPECT_EQ(max, (DV{11, 8.5f, 4}));
+}
+
+// A limb along its rest direction keeps the body's axes; a lower segment bent forward turns them
+// about the bend, the axis of the bend staying as it was.
+TEST(RagDollLimbFramesTest, TheFramesFollowTheLimbsSegments) {
+    const DV rest{0, -1, 0}, side{1, 0, 0}, front{0, 0, 1};
+    const RD::LimbFrames straight = RD::TurnLimbFrames(rest, side, front, {0, -10, 0}, {0, -8, 0});
+    for (const DV& axis : {straight.first[0], straight.second[0]}) EXPECT_TRUE(test::Near(axis, side));
+    for (const DV& axis : {straight.first[1], straight.second[1]}) EXPECT_TRUE(test::Near(axis, front));
+    const RD::LimbFrames bent = RD::TurnLimbFrames(rest, side, front, {0, -10, 0}, {0, 0, 8});
+    EXPECT_TRUE(test::Near(bent.first[1], front));
+    EXPECT_TRUE(test::Near(bent.second[0], side));
+    EXPECT_TRUE(test::Near(bent.second[1], {0, 1, 0}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/IntersectionTests.h"
 #include "core/SegmentHit.h"
 #include "core/SegmentQuery.h"
+#include "mesh/EMesh.h"
 #include "mesh/ESkinMesh.h"
 #include "mesh/MeshHooks.h"
 
@@ -99,6 +100,15 @@ uint32_t HitKind(const char* zone) {
     return 0;
 }
 
+// Whether a mesh object has an entry in the table that ordinary queries search, or in the one that
+// see-through queries search.
+bool BelongsIn(const CollisionObjectFacts& facts, bool seeThroughQueries) {
+    if (facts.kind != CollisionObjectFacts::MESH || !facts.indices || (facts.flags2 & EIntersectSegment::kFlag2NeverHit))
+        return false;
+    return seeThroughQueries ? !(facts.flags2 & EIntersectSegment::kFlag2Solid)
+                             : !(facts.flags & EIntersectSegment::kFlagSeeThrough);
+}
+
 // No filter (the default, or none at all) tests every candidate.
 bool Accepts(const SegmentQuery& query, EObjectSlot* object) {
     return !query.m_pFilter || query.m_pFilter == IntersectFilterAll || query.m_pFilter(object, query.m_pFilterArgument);
@@ -140,6 +150,63 @@ void EIntersectSegment::RemoveEverywhere(EIntersectObject* table, int& count, EO
             if (grid) grid->Remove(i);
         }
     while (count > 0 && !table[count - 1].m_bUsed) --count;
+}
+
+void EIntersectSegment::Clear(EIntersectObject* table, int& count) {
+    EIntersectGrid* grid = GridOf(table);
+    for (int i = 0; i < count; ++i)
+        if (table[i].m_bUsed) {
+            table[i] = EIntersectObject{};
+            if (grid) grid->Remove(i);
+        }
+    count = 0;
+}
+
+void EIntersectSegment::RebuildFromEngine() {
+    Clear(m_IntersectObjects, m_Max_Intersect);
+    Clear(m_CanSeeThruObjects, m_Max_CanSeeThru);
+    Clear(m_SkinMeshes, m_Max_SkinMeshes);
+    g_CollisionHooks.forEachObject(
+        [](EObjectSlot* object, void* self) { static_cast<EIntersectSegment*>(self)->AddEngineObject(object); }, this);
+}
+
+int EIntersectSegment::CheckIntersectTable() {
+    return CheckTable(m_IntersectObjects, m_Max_Intersect, false,
+                      "ERROR: void EIntersectSegment::CheckIntersectTable(): POPRAWNEGO OBIEKTU Z SILNIKA NIE MA W "
+                      "m_IntersectObjects");
+}
+
+int EIntersectSegment::CheckCanSeeThruTable() {
+    return CheckTable(m_CanSeeThruObjects, m_Max_CanSeeThru, true,
+                      "ERROR: void EIntersectSegment::CheckCanSeeThruTable(): POPRAWNEGO OBIEKTU Z SILNIKA NIE MA W "
+                      "m_CanSeeThruObjects");
+}
+
+int EIntersectSegment::CheckTable(const EIntersectObject* table, int count, bool seeThroughQueries,
+                                  const char* message) {
+    struct Check {
+        const EIntersectObject* table;
+        int count;
+        bool seeThroughQueries;
+        const char* message;
+        int missing;
+    } check{table, count, seeThroughQueries, message, 0};
+    g_CollisionHooks.forEachObject(
+        [](EObjectSlot* object, void* context) {
+            Check& c = *static_cast<Check*>(context);
+            const CollisionObjectFacts facts = g_CollisionHooks.objectFacts(object);
+            if (!BelongsIn(facts, c.seeThroughQueries)) return;
+            const uint32_t index =
+                c.seeThroughQueries ? facts.indices->m_uCanSeeThruIndex : facts.indices->m_uIntersectIndex;
+            if (index < static_cast<uint32_t>(c.count) && c.table[index].m_bUsed && c.table[index].m_hObject == object)
+                return;
+            ++c.missing;
+            g_Console.Print(c.message);
+            const EMesh* mesh = g_MeshHooks.objectMesh(object);
+            g_Console.Print(mesh ? mesh->m_szFileName : "");
+        },
+        &check);
+    return check.missing;
 }
 
 void EIntersectSegment::AddEngineObject(EObjectSlot* object) {

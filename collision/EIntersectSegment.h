@@ -63,6 +63,13 @@ public:
     void UpdateEngineObject(EObjectSlot* object);
     void UpdateObject(EObjectSlot* object);
     void RemoveEngineObject(EObjectSlot* object);
+    // Empties the tables and registers every object of the engine's table again, in slot order,
+    // as if each had just been made.
+    void RebuildFromEngine();
+    // Every mesh object that belongs in the intersect table (or the can-see-through table) and is
+    // not there is named on the console; how many were missing.
+    int CheckIntersectTable();
+    int CheckCanSeeThruTable();
 
     // The object that filters refuse whatever the query (the player's own machine).
     EObjectSlot* m_pExcluded = nullptr;
@@ -100,6 +107,9 @@ private:
     // Frees the entry at index when it is the object's.
     void Remove(EIntersectObject* table, int& count, uint32_t index, EObjectSlot* object);
     void RemoveEverywhere(EIntersectObject* table, int& count, EObjectSlot* object);
+    void Clear(EIntersectObject* table, int& count);
+    // Names each mesh object that belongs in the table and whose entry there is not its own.
+    int CheckTable(const EIntersectObject* table, int count, bool seeThroughQueries, const char* message);
     void TestCandidates(SegmentHit* hit);
     void FollowSkinMeshPoses();
     void TestMesh(const EIntersectCandidate& candidate, SegmentHit* hit);

@@ -6,6 +6,7 @@
 
 #include "core/EConsole.h"
 #include "world/EEngine.h"
+#include "world/TextLineWriter.h"
 #include "world/WorldLine.h"
 
 // Each keyword fills the field named after it. The lines with several values fill these fields,
@@ -65,28 +66,83 @@ template <auto Field>
 using BlockOf = typename Member<decltype(Field)>::Block;
 
 template <class B>
-using Apply = void (*)(B& block, const WorldLine& line, const char* keyword);
+using Read = void (*)(B& block, const WorldLine& line, const char* keyword);
+template <class B>
+using Write = void (*)(const B& block, TextLineWriter& out, const char* keyword);
+
+// How a keyword's line changes its block, and how the block's fields are written as that line (as
+// several lines for a list); no writer for a line the writer leaves to another keyword.
+template <class B>
+struct Form {
+    Read<B> read;
+    Write<B> write;
+};
 
 // The one-argument forms: the rest of the line, the first word, a bool, an integer, a float.
 template <auto Field>
-void Rest(BlockOf<Field>& b, const WorldLine& line, const char* keyword) {
+void ReadRest(BlockOf<Field>& b, const WorldLine& line, const char* keyword) {
     CopyField(b.*Field, line.Rest(), keyword);
 }
 template <auto Field>
-void Word(BlockOf<Field>& b, const WorldLine& line, const char* keyword) {
+void ReadWord(BlockOf<Field>& b, const WorldLine& line, const char* keyword) {
     CopyField(b.*Field, line.Word(1), keyword);
 }
 template <auto Field>
-void Bool(BlockOf<Field>& b, const WorldLine& line, const char*) {
+void ReadBool(BlockOf<Field>& b, const WorldLine& line, const char*) {
     b.*Field = line.Bool(1) ? 1 : 0;
 }
 template <auto Field>
-void Int(BlockOf<Field>& b, const WorldLine& line, const char*) {
+void ReadInt(BlockOf<Field>& b, const WorldLine& line, const char*) {
     b.*Field = line.Int(1);
 }
 template <auto Field>
-void Float(BlockOf<Field>& b, const WorldLine& line, const char*) {
+void ReadFloat(BlockOf<Field>& b, const WorldLine& line, const char*) {
     b.*Field = line.Float(1);
+}
+
+// A text field is written up to its end, terminated there or not.
+template <size_t N>
+void WriteText(TextLineWriter& out, const char* keyword, const char (&text)[N]) {
+    out.Line("%s %.*s", keyword, static_cast<int>(N), text);
+}
+template <auto Field>
+void WriteText(const BlockOf<Field>& b, TextLineWriter& out, const char* keyword) {
+    WriteText(out, keyword, b.*Field);
+}
+template <auto Field>
+void WriteInt(const BlockOf<Field>& b, TextLineWriter& out, const char* keyword) {
+    out.Line("%s %d", keyword, static_cast<int>(b.*Field));
+}
+template <auto Field>
+void WriteFloat(const BlockOf<Field>& b, TextLineWriter& out, const char* keyword) {
+    out.Line("%s %f", keyword, b.*Field);
+}
+
+template <auto Field>
+constexpr Form<BlockOf<Field>> Rest{ReadRest<Field>, WriteText<Field>};
+template <auto Field>
+constexpr Form<BlockOf<Field>> Word{ReadWord<Field>, WriteText<Field>};
+template <auto Field>
+constexpr Form<BlockOf<Field>> Bool{ReadBool<Field>, WriteInt<Field>};
+template <auto Field>
+constexpr Form<BlockOf<Field>> Int{ReadInt<Field>, WriteInt<Field>};
+template <auto Field>
+constexpr Form<BlockOf<Field>> Float{ReadFloat<Field>, WriteFloat<Field>};
+
+// The rest of the line or the first word into one text of a table of texts.
+template <auto Table, int Index>
+constexpr Form<BlockOf<Table>> RestAt{
+    [](BlockOf<Table>& b, const WorldLine& line, const char* k) { CopyField((b.*Table)[Index], line.Rest(), k); },
+    [](const BlockOf<Table>& b, TextLineWriter& out, const char* k) { WriteText(out, k, (b.*Table)[Index]); }};
+template <auto Table, int Index>
+constexpr Form<BlockOf<Table>> WordAt{
+    [](BlockOf<Table>& b, const WorldLine& line, const char* k) { CopyField((b.*Table)[Index], line.Word(1), k); },
+    [](const BlockOf<Table>& b, TextLineWriter& out, const char* k) { WriteText(out, k, (b.*Table)[Index]); }};
+
+// A second keyword for the field of another: read, never written.
+template <class B>
+constexpr Form<B> ReadOnly(Form<B> form) {
+    return {form.read, nullptr};
 }
 
 template <size_t N>
@@ -116,108 +172,169 @@ using D = strDeathParams;
 template <class B>
 struct Row {
     const char* keyword;
-    Apply<B> apply;
+    Form<B> form;
 };
+
+using Out = TextLineWriter;
+
+// A line of a sector table: word 1 the entry, word 2 the sector; written as one line per entry.
+template <int32_t (A::*Sectors)[A::kSectors]>
+constexpr Form<A> SectorList{[](A& b, const WorldLine& l, const char* k) {
+                                 if (int e; Entry(l, A::kSectors, k, &e)) (b.*Sectors)[e] = l.Int(2);
+                             },
+                             [](const A& b, Out& o, const char* k) {
+                                 for (int e = 0; e < A::kSectors; ++e) o.Line("%s %d %d", k, e, (b.*Sectors)[e]);
+                             }};
 
 const Row<A> kActionLines[] = {
     {"action_general_opt",
-     [](A& b, const WorldLine& l, const char*) {
-         b.m_uEnabled = l.Bool(1);
-         b.m_uOnTouch = l.Bool(2);
-     }},
+     {[](A& b, const WorldLine& l, const char*) {
+          b.m_uEnabled = l.Bool(1);
+          b.m_uOnTouch = l.Bool(2);
+      },
+      [](const A& b, Out& o, const char* k) { o.Line("%s %u %u", k, b.m_uEnabled, b.m_uOnTouch); }}},
     {"action_general_2",
-     [](A& b, const WorldLine& l, const char*) {
-         b.m_uOnce = l.Bool(1);
-         b.m_uGeneral2 = l.Bool(2);
-     }},
+     {[](A& b, const WorldLine& l, const char*) {
+          b.m_uOnce = l.Bool(1);
+          b.m_uGeneral2 = l.Bool(2);
+      },
+      [](const A& b, Out& o, const char* k) { o.Line("%s %u %u", k, b.m_uOnce, b.m_uGeneral2); }}},
     {"action_general_3",
-     [](A& b, const WorldLine& l, const char*) {
-         for (int i = 0; i < 3; ++i) b.m_uGeneral3[i] = l.Bool(i + 1);
-     }},
+     {[](A& b, const WorldLine& l, const char*) {
+          for (int i = 0; i < 3; ++i) b.m_uGeneral3[i] = l.Bool(i + 1);
+      },
+      [](const A& b, Out& o, const char* k) {
+          o.Line("%s %u %u %u", k, b.m_uGeneral3[0], b.m_uGeneral3[1], b.m_uGeneral3[2]);
+      }}},
     {"action_moving",
-     [](A& b, const WorldLine& l, const char*) {
-         b.m_vMove = DV{l.Float(1), l.Float(2), l.Float(3)};
-         b.m_fMoveSpeed = l.Float(4);
-         b.m_fMoveLimit = l.Float(5);
-     }},
+     {[](A& b, const WorldLine& l, const char*) {
+          b.m_vMove = DV{l.Float(1), l.Float(2), l.Float(3)};
+          b.m_fMoveSpeed = l.Float(4);
+          b.m_fMoveLimit = l.Float(5);
+      },
+      [](const A& b, Out& o, const char* k) {
+          o.Line("%s %f %f %f %f %f", k, b.m_vMove.x, b.m_vMove.y, b.m_vMove.z, b.m_fMoveSpeed, b.m_fMoveLimit);
+      }}},
     {"action_rotation",
-     [](A& b, const WorldLine& l, const char*) {
-         Floats(b.m_fTurnTargets, l, 1);
-         b.m_fTurnSpeed = l.Float(4);
-     }},
+     {[](A& b, const WorldLine& l, const char*) {
+          Floats(b.m_fTurnTargets, l, 1);
+          b.m_fTurnSpeed = l.Float(4);
+      },
+      [](const A& b, Out& o, const char* k) {
+          const float* t = b.m_fTurnTargets;
+          o.Line("%s %f %f %f %f", k, t[0], t[1], t[2], b.m_fTurnSpeed);
+      }}},
     {"action_door",
-     [](A& b, const WorldLine& l, const char*) {
-         b.m_uSwing = l.Bool(1);
-         b.m_uSwingAwayFromPlayer = l.Bool(2);
-         b.m_fSwingAngle = l.Float(3);
-         b.m_fSwingSpeed = l.Float(4);
-         b.m_fDoorValue = l.Float(5);
-     }},
+     {[](A& b, const WorldLine& l, const char*) {
+          b.m_uSwing = l.Bool(1);
+          b.m_uSwingAwayFromPlayer = l.Bool(2);
+          b.m_fSwingAngle = l.Float(3);
+          b.m_fSwingSpeed = l.Float(4);
+          b.m_fDoorValue = l.Float(5);
+      },
+      [](const A& b, Out& o, const char* k) {
+          o.Line("%s %u %u %f %f %f", k, b.m_uSwing, b.m_uSwingAwayFromPlayer, b.m_fSwingAngle, b.m_fSwingSpeed,
+                 b.m_fDoorValue);
+      }}},
     {"action_knob_general",
-     [](A& b, const WorldLine& l, const char*) {
-         b.m_uSecondSwing = l.Bool(1);
-         b.m_fSwing2Speed = l.Float(2);
-         b.m_fSwing2Target = l.Float(3);
-     }},
+     {[](A& b, const WorldLine& l, const char*) {
+          b.m_uSecondSwing = l.Bool(1);
+          b.m_fSwing2Speed = l.Float(2);
+          b.m_fSwing2Target = l.Float(3);
+      },
+      [](const A& b, Out& o, const char* k) {
+          o.Line("%s %u %f %f", k, b.m_uSecondSwing, b.m_fSwing2Speed, b.m_fSwing2Target);
+      }}},
     {"action_camera_position_mesh",
-     [](A& b, const WorldLine& l, const char* k) {
-         b.m_uCameraPositioning = l.Bool(1);
-         CopyField(b.m_szCameraPositioning, l.Word(2), k);
-     }},
+     {[](A& b, const WorldLine& l, const char* k) {
+          b.m_uCameraPositioning = l.Bool(1);
+          CopyField(b.m_szCameraPositioning, l.Word(2), k);
+      },
+      [](const A& b, Out& o, const char* k) {
+          o.Line("%s %u %.*s", k, b.m_uCameraPositioning, static_cast<int>(sizeof b.m_szCameraPositioning),
+                 b.m_szCameraPositioning);
+      }}},
     {"action_camera_positioning",
-     [](A& b, const WorldLine& l, const char*) {
-         b.m_bCameraSetting = l.Bool(1);
-         Floats(b.m_fCameraSetting, l, 2);
-         b.m_bCameraSettingLast = l.Bool(8);
-     }},
+     {[](A& b, const WorldLine& l, const char*) {
+          b.m_bCameraSetting = l.Bool(1);
+          Floats(b.m_fCameraSetting, l, 2);
+          b.m_bCameraSettingLast = l.Bool(8);
+      },
+      [](const A& b, Out& o, const char* k) {
+          const float* c = b.m_fCameraSetting;
+          o.Line("%s %d %f %f %f %f %f %f %d", k, b.m_bCameraSetting, c[0], c[1], c[2], c[3], c[4], c[5],
+                 b.m_bCameraSettingLast);
+      }}},
+    // Three more values follow in the written line; nothing reads them.
     {"action_respawn_params",
-     [](A& b, const WorldLine& l, const char*) {
-         b.m_fRespawnValue = l.Float(1);
-         b.m_iRespawnCount = static_cast<int32_t>(l.Float(2));
-     }},
+     {[](A& b, const WorldLine& l, const char*) {
+          b.m_fRespawnValue = l.Float(1);
+          b.m_iRespawnCount = static_cast<int32_t>(l.Float(2));
+      },
+      [](const A& b, Out& o, const char* k) {
+          o.Line("%s %f %d %f %f %f", k, b.m_fRespawnValue, b.m_iRespawnCount, 0.0, 0.0, 0.0);
+      }}},
     {"action_shoot_general",
-     [](A& b, const WorldLine& l, const char*) {
-         b.m_bShoot = l.Bool(1);
-         b.m_iShoot[0] = l.Int(2);
-         b.m_iShoot[1] = l.Int(3);
-     }},
-    {"action_constant_shake_params", [](A& b, const WorldLine& l, const char*) { ShakeAxes(b.m_ConstantShake.m_Axes, l); }},
+     {[](A& b, const WorldLine& l, const char*) {
+          b.m_bShoot = l.Bool(1);
+          b.m_iShoot[0] = l.Int(2);
+          b.m_iShoot[1] = l.Int(3);
+      },
+      [](const A& b, Out& o, const char* k) { o.Line("%s %d %d %d", k, b.m_bShoot, b.m_iShoot[0], b.m_iShoot[1]); }}},
+    {"action_constant_shake_params",
+     {[](A& b, const WorldLine& l, const char*) { ShakeAxes(b.m_ConstantShake.m_Axes, l); },
+      [](const A& b, Out& o, const char* k) {
+          const ShakeAxisParams* a = b.m_ConstantShake.m_Axes;
+          o.Line("%s %f %f %f %f %f %f", k, a[0].m_fAmplitude, a[0].m_fPeriod, a[1].m_fAmplitude, a[1].m_fPeriod,
+                 a[2].m_fAmplitude, a[2].m_fPeriod);
+      }}},
     {"action_short_shake_params",
-     [](A& b, const WorldLine& l, const char*) {
-         ShakeAxes(b.m_ShortShake.m_Axes, l);
-         b.m_ShortShake.m_fRange = l.Float(7);
-         b.m_ShortShake.m_fDuration = l.Float(8);
-     }},
+     {[](A& b, const WorldLine& l, const char*) {
+          ShakeAxes(b.m_ShortShake.m_Axes, l);
+          b.m_ShortShake.m_fRange = l.Float(7);
+          b.m_ShortShake.m_fDuration = l.Float(8);
+      },
+      [](const A& b, Out& o, const char* k) {
+          const ShortShakeParams& s = b.m_ShortShake;
+          const ShakeAxisParams* a = s.m_Axes;
+          o.Line("%s %f %f %f %f %f %f %f %f", k, a[0].m_fAmplitude, a[0].m_fPeriod, a[1].m_fAmplitude,
+                 a[1].m_fPeriod, a[2].m_fAmplitude, a[2].m_fPeriod, s.m_fRange, s.m_fDuration);
+      }}},
     {"action_render_params_states",
-     [](A& b, const WorldLine& l, const char*) {
-         for (int i = 0; i < 8; ++i) b.m_bRenderStates[i] = l.Bool(i + 1);
-     }},
-    {"action_render_params_show_sectors",
-     [](A& b, const WorldLine& l, const char* k) {
-         if (int e; Entry(l, A::kSectors, k, &e)) b.m_iShowSectors[e] = l.Int(2);
-     }},
-    {"action_render_params_hide_sectors",
-     [](A& b, const WorldLine& l, const char* k) {
-         if (int e; Entry(l, A::kSectors, k, &e)) b.m_iHideSectors[e] = l.Int(2);
-     }},
+     {[](A& b, const WorldLine& l, const char*) {
+          for (int i = 0; i < 8; ++i) b.m_bRenderStates[i] = l.Bool(i + 1);
+      },
+      [](const A& b, Out& o, const char* k) {
+          const uint8_t* s = b.m_bRenderStates;
+          o.Line("%s %d %d %d %d %d %d %d %d", k, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+      }}},
+    {"action_render_params_show_sectors", SectorList<&A::m_iShowSectors>},
+    {"action_render_params_hide_sectors", SectorList<&A::m_iHideSectors>},
     {"action_player_move_and_view_fades",
-     [](A& b, const WorldLine& l, const char*) {
-         b.m_bFadeIn = l.Bool(1);
-         b.m_fFadeIn = l.Float(2);
-         b.m_bFadeOut = l.Bool(3);
-         b.m_fFadeOut = l.Float(4);
-     }},
+     {[](A& b, const WorldLine& l, const char*) {
+          b.m_bFadeIn = l.Bool(1);
+          b.m_fFadeIn = l.Float(2);
+          b.m_bFadeOut = l.Bool(3);
+          b.m_fFadeOut = l.Float(4);
+      },
+      [](const A& b, Out& o, const char* k) {
+          o.Line("%s %d %f %d %f", k, b.m_bFadeIn, b.m_fFadeIn, b.m_bFadeOut, b.m_fFadeOut);
+      }}},
     {"action_player_move_and_view_motion_blur",
-     [](A& b, const WorldLine& l, const char*) {
-         b.m_iMotionBlur = l.Int(1);
-         b.m_bMotionBlur = l.Bool(2);
-     }},
+     {[](A& b, const WorldLine& l, const char*) {
+          b.m_iMotionBlur = l.Int(1);
+          b.m_bMotionBlur = l.Bool(2);
+      },
+      [](const A& b, Out& o, const char* k) { o.Line("%s %d %d", k, b.m_iMotionBlur, b.m_bMotionBlur); }}},
     {"action_player_move_and_view_mouse_inertia",
-     [](A& b, const WorldLine& l, const char*) {
-         b.m_iMouseInertia = l.Int(1);
-         b.m_fMouseInertia = l.Float(2);
-         b.m_bMouseInertia = l.Bool(3);
-     }},
+     {[](A& b, const WorldLine& l, const char*) {
+          b.m_iMouseInertia = l.Int(1);
+          b.m_fMouseInertia = l.Float(2);
+          b.m_bMouseInertia = l.Bool(3);
+      },
+      [](const A& b, Out& o, const char* k) {
+          o.Line("%s %d %f %d", k, b.m_iMouseInertia, b.m_fMouseInertia, b.m_bMouseInertia);
+      }}},
 
     // rest(32)
     {"action_ifset", Rest<&A::m_szActionIf>},
@@ -230,10 +347,8 @@ const Row<A> kActionLines[] = {
     {"action_set_if_pickedup", Rest<&A::m_szSetIfPickedUp>},
     {"action_set_if_ontarget", Rest<&A::m_szSetIfOnTarget>},
     {"action_respawn_character_name", Rest<&A::m_szRespawnCharacter>},
-    {"action_respawn_character_phase0",
-     [](A& b, const WorldLine& l, const char* k) { CopyField(b.m_szRespawnPhases[0], l.Rest(), k); }},
-    {"action_respawn_character_phase1",
-     [](A& b, const WorldLine& l, const char* k) { CopyField(b.m_szRespawnPhases[1], l.Rest(), k); }},
+    {"action_respawn_character_phase0", RestAt<&A::m_szRespawnPhases, 0>},
+    {"action_respawn_character_phase1", RestAt<&A::m_szRespawnPhases, 1>},
     {"action_respawn_character_do_not_respawn_if", Rest<&A::m_szRespawnUnless>},
     {"action_respawn_character_action_after_last_respawn", Rest<&A::m_szRespawnLastAction>},
     {"action_kill_object", Rest<&A::m_szKillObject>},
@@ -273,12 +388,12 @@ const Row<A> kActionLines[] = {
     {"action_make_object_move_on_bezier_bezier_name", Word<&A::m_szBezierForNode>},
     {"action_remove_joints_for", Word<&A::m_szRemoveJointsFor>},
     {"action_direction_pointer_to", Word<&A::m_szDirectionPointerTo>},
-    {"action_voice_hero0", [](A& b, const WorldLine& l, const char* k) { CopyField(b.m_szVoices[0], l.Word(1), k); }},
-    {"action_voice_druvel", [](A& b, const WorldLine& l, const char* k) { CopyField(b.m_szVoices[0], l.Word(1), k); }},
-    {"action_voice_hero1", [](A& b, const WorldLine& l, const char* k) { CopyField(b.m_szVoices[1], l.Word(1), k); }},
-    {"action_voice_moskat", [](A& b, const WorldLine& l, const char* k) { CopyField(b.m_szVoices[1], l.Word(1), k); }},
-    {"action_voice_other", [](A& b, const WorldLine& l, const char* k) { CopyField(b.m_szVoices[2], l.Word(1), k); }},
-    {"action_voice_enemy", [](A& b, const WorldLine& l, const char* k) { CopyField(b.m_szVoices[3], l.Word(1), k); }},
+    {"action_voice_hero0", WordAt<&A::m_szVoices, 0>},
+    {"action_voice_druvel", ReadOnly(WordAt<&A::m_szVoices, 0>)},
+    {"action_voice_hero1", WordAt<&A::m_szVoices, 1>},
+    {"action_voice_moskat", ReadOnly(WordAt<&A::m_szVoices, 1>)},
+    {"action_voice_other", WordAt<&A::m_szVoices, 2>},
+    {"action_voice_enemy", WordAt<&A::m_szVoices, 3>},
     {"action_kill_character", Word<&A::m_szKillCharacter>},
     {"action_teleport_object_here", Word<&A::m_szTeleportObjectHere>},
     {"action_switch_green_point_for", Word<&A::m_szGreenPointFor>},
@@ -294,12 +409,9 @@ const Row<A> kActionLines[] = {
     {"action_camera_look_from_socket", Word<&A::m_szCameraLookFromSocket>},
     {"action_start_hero_dialogue", Word<&A::m_szHeroDialogue>},
     {"action_start_dialogue0", Word<&A::m_szDialogue0>},
-    {"action_start_dialogue_actor0",
-     [](A& b, const WorldLine& l, const char* k) { CopyField(b.m_szDialogueActors[0], l.Word(1), k); }},
-    {"action_start_dialogue_actor1",
-     [](A& b, const WorldLine& l, const char* k) { CopyField(b.m_szDialogueActors[1], l.Word(1), k); }},
-    {"action_start_dialogue_actor2",
-     [](A& b, const WorldLine& l, const char* k) { CopyField(b.m_szDialogueActors[2], l.Word(1), k); }},
+    {"action_start_dialogue_actor0", WordAt<&A::m_szDialogueActors, 0>},
+    {"action_start_dialogue_actor1", WordAt<&A::m_szDialogueActors, 1>},
+    {"action_start_dialogue_actor2", WordAt<&A::m_szDialogueActors, 2>},
     {"action_add_new_objective", Word<&A::m_szNewObjective>},
     {"action_add_new_hint", Word<&A::m_szNewHint>},
     {"action_player_move_and_view_bezier_to_walk_on", Word<&A::m_szViewBezierWalk>},
@@ -341,8 +453,12 @@ const Row<A> kActionLines[] = {
     {"action_multi_check_point", Bool<&A::m_bMultiCheckPoint>},
     {"action_action_on_look", Bool<&A::m_bActionOnLook>},
     {"action_shake_screen", Bool<&A::m_bShakeScreen>},
-    {"action_constant_shake_screen", [](A& b, const WorldLine& l, const char*) { b.m_ConstantShake.m_bOn = l.Bool(1); }},
-    {"action_short_shake_screen", [](A& b, const WorldLine& l, const char*) { b.m_ShortShake.m_bOn = l.Bool(1); }},
+    {"action_constant_shake_screen",
+     {[](A& b, const WorldLine& l, const char*) { b.m_ConstantShake.m_bOn = l.Bool(1); },
+      [](const A& b, Out& o, const char* k) { o.Line("%s %d", k, b.m_ConstantShake.m_bOn); }}},
+    {"action_short_shake_screen",
+     {[](A& b, const WorldLine& l, const char*) { b.m_ShortShake.m_bOn = l.Bool(1); },
+      [](const A& b, Out& o, const char* k) { o.Line("%s %d", k, b.m_ShortShake.m_bOn); }}},
     {"action_render_params_use_render_params", Bool<&A::m_bUseRenderParams>},
     {"action_default_set_fx_tie_to_me", Bool<&A::m_bDefaultSetFXTieToMe>},
     {"action_default_unset_fx_tie_to_me", Bool<&A::m_bDefaultUnsetFXTieToMe>},
@@ -388,7 +504,9 @@ const Row<A> kActionLines[] = {
     {"action_push_obj_force", Float<&A::m_fKickForce>},
     {"action_kill_delay", Float<&A::m_fKillDelay>},
     {"action_rotation_acceleration", Float<&A::m_fTurnAcceleration>},
-    {"action_constant_shake_range", [](A& b, const WorldLine& l, const char*) { b.m_ConstantShake.m_fRange = l.Float(1); }},
+    {"action_constant_shake_range",
+     {[](A& b, const WorldLine& l, const char*) { b.m_ConstantShake.m_fRange = l.Float(1); },
+      [](const A& b, Out& o, const char* k) { o.Line("%s %f", k, b.m_ConstantShake.m_fRange); }}},
     {"action_render_params_farz", Float<&A::m_fFarZ>},
     {"action_spread_attachments_force", Float<&A::m_fSpreadAttachmentsForce>},
     {"action_move_camera_to_object_time", Float<&A::m_fCameraMoveTime>},
@@ -409,55 +527,88 @@ const Row<A> kActionLines[] = {
 
 const Row<D> kDeathLines[] = {
     {"death_params_1",
-     [](D& b, const WorldLine& l, const char*) {
-         b.m_bEnabled = l.Bool(1);
-         b.m_bExplosionDamage = l.Bool(2);
-         b.m_bDeleteOnDeath = l.Bool(3);
-         b.m_bFallWithPhysics = l.Bool(4);
-         b.m_bMortarExplosion = l.Bool(5);
-         b.m_bDeathSound = l.Bool(6);
-         b.m_bAnimationAndHandOver[0] = l.Bool(7);
-         b.m_bAnimationAndHandOver[1] = l.Bool(8);
-         b.m_bKillTarget = l.Bool(9);
-         b.m_bRemoveJoints = l.Bool(10);
-         b.m_fInitialHitPoints = l.Float(11);
-     }},
+     {[](D& b, const WorldLine& l, const char*) {
+          b.m_bEnabled = l.Bool(1);
+          b.m_bExplosionDamage = l.Bool(2);
+          b.m_bDeleteOnDeath = l.Bool(3);
+          b.m_bFallWithPhysics = l.Bool(4);
+          b.m_bMortarExplosion = l.Bool(5);
+          b.m_bDeathSound = l.Bool(6);
+          b.m_bAnimationAndHandOver[0] = l.Bool(7);
+          b.m_bAnimationAndHandOver[1] = l.Bool(8);
+          b.m_bKillTarget = l.Bool(9);
+          b.m_bRemoveJoints = l.Bool(10);
+          b.m_fInitialHitPoints = l.Float(11);
+      },
+      [](const D& b, Out& o, const char* k) {
+          o.Line("%s %d %d %d %d %d %d %d %d %d %d %f", k, b.m_bEnabled, b.m_bExplosionDamage, b.m_bDeleteOnDeath,
+                 b.m_bFallWithPhysics, b.m_bMortarExplosion, b.m_bDeathSound, b.m_bAnimationAndHandOver[0],
+                 b.m_bAnimationAndHandOver[1], b.m_bKillTarget, b.m_bRemoveJoints, b.m_fInitialHitPoints);
+      }}},
+    // Words 1 and 3 are kept for the line's form; nothing reads them.
     {"death_params_2",
-     [](D& b, const WorldLine& l, const char*) {
-         b.m_bParams2[0] = l.Bool(2);
-         b.m_bParams2[1] = l.Bool(4);
-         b.m_bParams2[2] = l.Bool(5);
-     }},
+     {[](D& b, const WorldLine& l, const char*) {
+          b.m_bParams2[0] = l.Bool(2);
+          b.m_bParams2[1] = l.Bool(4);
+          b.m_bParams2[2] = l.Bool(5);
+      },
+      [](const D& b, Out& o, const char* k) {
+          o.Line("%s 0 %d 0 %d %d", k, b.m_bParams2[0], b.m_bParams2[1], b.m_bParams2[2]);
+      }}},
     {"death_params_4", Bool<&D::m_bParams4>},
     {"death_params_5", Bool<&D::m_bParams5>},
     {"death_params_6",
-     [](D& b, const WorldLine& l, const char*) {
-         b.m_bParams6[0] = l.Bool(1);
-         b.m_bParams6[1] = l.Bool(2);
-         Floats(b.m_fParams6, l, 3);
-     }},
+     {[](D& b, const WorldLine& l, const char*) {
+          b.m_bParams6[0] = l.Bool(1);
+          b.m_bParams6[1] = l.Bool(2);
+          Floats(b.m_fParams6, l, 3);
+      },
+      [](const D& b, Out& o, const char* k) {
+          const float* f = b.m_fParams6;
+          o.Line("%s %d %d %f %f %f", k, b.m_bParams6[0], b.m_bParams6[1], f[0], f[1], f[2]);
+      }}},
     {"death_params_AddSpeed",
-     [](D& b, const WorldLine& l, const char*) { b.m_vAddSpeed = DV{l.Float(1), l.Float(2), l.Float(3)}; }},
+     {[](D& b, const WorldLine& l, const char*) { b.m_vAddSpeed = DV{l.Float(1), l.Float(2), l.Float(3)}; },
+      [](const D& b, Out& o, const char* k) {
+          o.Line("%s %f %f %f", k, b.m_vAddSpeed.x, b.m_vAddSpeed.y, b.m_vAddSpeed.z);
+      }}},
     {"death_params_pane_crash_params",
-     [](D& b, const WorldLine& l, const char*) {
-         b.m_OneHit.m_iOneHit = l.Int(1);
-         b.m_OneHit.m_bPaneCrash[0] = l.Bool(2);
-         b.m_OneHit.m_bPaneCrash[1] = l.Bool(3);
-         Floats(b.m_OneHit.m_fPaneCrash, l, 4);
-     }},
+     {[](D& b, const WorldLine& l, const char*) {
+          b.m_OneHit.m_iOneHit = l.Int(1);
+          b.m_OneHit.m_bPaneCrash[0] = l.Bool(2);
+          b.m_OneHit.m_bPaneCrash[1] = l.Bool(3);
+          Floats(b.m_OneHit.m_fPaneCrash, l, 4);
+      },
+      [](const D& b, Out& o, const char* k) {
+          const strOneHit& h = b.m_OneHit;
+          const float* f = h.m_fPaneCrash;
+          o.Line("%s %d %d %d %f %f %f %f %f", k, h.m_iOneHit, h.m_bPaneCrash[0], h.m_bPaneCrash[1], f[0], f[1], f[2],
+                 f[3], f[4]);
+      }}},
     {"death_params_pane_crash_parameters2",
-     [](D& b, const WorldLine& l, const char*) {
-         b.m_OneHit.m_iPaneCrash[0] = l.Int(1);
-         b.m_OneHit.m_iPaneCrash[1] = l.Int(2);
-     }},
+     {[](D& b, const WorldLine& l, const char*) {
+          b.m_OneHit.m_iPaneCrash[0] = l.Int(1);
+          b.m_OneHit.m_iPaneCrash[1] = l.Int(2);
+      },
+      [](const D& b, Out& o, const char* k) {
+          o.Line("%s %d %d", k, b.m_OneHit.m_iPaneCrash[0], b.m_OneHit.m_iPaneCrash[1]);
+      }}},
     {"death_params_physics_hit_teleported_objects_hit_force",
-     [](D& b, const WorldLine& l, const char*) { b.m_vTeleportForce = DV{l.Float(1), l.Float(2), l.Float(3)}; }},
+     {[](D& b, const WorldLine& l, const char*) { b.m_vTeleportForce = DV{l.Float(1), l.Float(2), l.Float(3)}; },
+      [](const D& b, Out& o, const char* k) {
+          o.Line("%s %f %f %f", k, b.m_vTeleportForce.x, b.m_vTeleportForce.y, b.m_vTeleportForce.z);
+      }}},
     {"death_params_teleport_objects_here_list",
-     [](D& b, const WorldLine& l, const char* k) {
-         // The names hold 63 characters less their terminator, though each entry has 64 bytes.
-         if (int e; Entry(l, D::kTeleportNames, k, &e)) CopyField(b.m_szTeleportNames[e], 63, l.Word(2), k);
-     }},
-    {"death_params_remove_joints_when_dead", [](D&, const WorldLine&, const char*) {}},
+     {[](D& b, const WorldLine& l, const char* k) {
+          // The names hold 63 characters less their terminator, though each entry has 64 bytes.
+          if (int e; Entry(l, D::kTeleportNames, k, &e)) CopyField(b.m_szTeleportNames[e], 63, l.Word(2), k);
+      },
+      [](const D& b, Out& o, const char* k) {
+          for (int e = 0; e < D::kTeleportNames; ++e)
+              o.Line("%s %d %.*s", k, e, static_cast<int>(sizeof b.m_szTeleportNames[e]), b.m_szTeleportNames[e]);
+      }}},
+    // The line carries no value: the switch of death_params_1 says it.
+    {"death_params_remove_joints_when_dead", {[](D&, const WorldLine&, const char*) {}, nullptr}},
     // rest(32), rest(31), rest(255), rest(256)
     {"death_params_ActivateObjectName", Rest<&D::m_szActivateObjectName>},
     {"death_params_DeadAnimName", Rest<&D::m_szDeadAnimName>},
@@ -507,7 +658,7 @@ enum class LightReader { Objects, Meshes };
 struct LightRow {
     const char* keyword;
     LightReader reader;
-    Apply<L> apply;
+    Form<L> form;
 };
 
 // A light's number and name: a number outside the table drops the line with its message.
@@ -529,23 +680,30 @@ void LightSwitches(L& b, const WorldLine& l, const char*) {
     b.m_bSecond = l.Bool(2);
 }
 
+void WriteLightSwitches(const L& b, Out& o, const char* k) { o.Line("%s %d %d", k, b.m_bEnabled, b.m_bSecond); }
+
+void WriteLightNames(const L& b, Out& o, const char* k) {
+    for (int n = 0; n < L::kLights; ++n) o.Line("%s %d %.*s", k, n, kLightNameLimit, b.m_szLights[n]);
+}
+
 template <int N>
 void LegacyLight(L& b, const WorldLine& l, const char* k) {
     CopyField(b.m_szLights[N], kLightNameLimit, l.Rest(), k);
 }
 
+// The writer uses the object lines; the mesh lines are read only.
 const LightRow kLightLines[] = {
-    {"object_light_control_params", LightReader::Objects, LightSwitches},
-    {"object_light_control2_light", LightReader::Objects, NumberedLight<kObjectLightError>},
-    {"mesh_light_control_params", LightReader::Meshes, LightSwitches},
-    {"mesh_light_control2_light", LightReader::Meshes, NumberedLight<kMeshLightError>},
-    {"mesh_light_control_light0", LightReader::Meshes, LegacyLight<0>},
-    {"mesh_light_control_light1", LightReader::Meshes, LegacyLight<1>},
-    {"mesh_light_control_light2", LightReader::Meshes, LegacyLight<2>},
-    {"mesh_light_control_light3", LightReader::Meshes, LegacyLight<3>},
-    {"mesh_light_control_light4", LightReader::Meshes, LegacyLight<4>},
-    {"mesh_light_control_light5", LightReader::Meshes, LegacyLight<5>},
-    {"mesh_light_control_light6", LightReader::Meshes, LegacyLight<6>},
+    {"object_light_control_params", LightReader::Objects, {LightSwitches, WriteLightSwitches}},
+    {"object_light_control2_light", LightReader::Objects, {NumberedLight<kObjectLightError>, WriteLightNames}},
+    {"mesh_light_control_params", LightReader::Meshes, {LightSwitches, nullptr}},
+    {"mesh_light_control2_light", LightReader::Meshes, {NumberedLight<kMeshLightError>, nullptr}},
+    {"mesh_light_control_light0", LightReader::Meshes, {LegacyLight<0>, nullptr}},
+    {"mesh_light_control_light1", LightReader::Meshes, {LegacyLight<1>, nullptr}},
+    {"mesh_light_control_light2", LightReader::Meshes, {LegacyLight<2>, nullptr}},
+    {"mesh_light_control_light3", LightReader::Meshes, {LegacyLight<3>, nullptr}},
+    {"mesh_light_control_light4", LightReader::Meshes, {LegacyLight<4>, nullptr}},
+    {"mesh_light_control_light5", LightReader::Meshes, {LegacyLight<5>, nullptr}},
+    {"mesh_light_control_light6", LightReader::Meshes, {LegacyLight<6>, nullptr}},
 };
 
 using P = strBezierMovingParameters;
@@ -553,21 +711,28 @@ using P = strBezierMovingParameters;
 const Row<P> kPathLines[] = {
     {"bezier_moving_____start_node_name", Rest<&P::m_szStartNode>},
     {"bezier_moving_____params0",
-     [](P& b, const WorldLine& l, const char*) {
-         b.m_iLapLimit = l.Int(1);
-         b.m_bEnabled = l.Bool(2);
-         b.m_dFirstLapWait = l.Float(3);
-         b.m_dLaterLapWait = l.Float(4);
-         // These three count only when written as 1.
-         b.m_bStartAtLoad = l.Int(5) == 1;
-         b.m_bPassThroughBlockers = l.Int(6) == 1;
-         b.m_bBlockerStop = l.Int(7) == 1;
-     }},
+     {[](P& b, const WorldLine& l, const char*) {
+          b.m_iLapLimit = l.Int(1);
+          b.m_bEnabled = l.Bool(2);
+          b.m_dFirstLapWait = l.Float(3);
+          b.m_dLaterLapWait = l.Float(4);
+          // These three count only when written as 1.
+          b.m_bStartAtLoad = l.Int(5) == 1;
+          b.m_bPassThroughBlockers = l.Int(6) == 1;
+          b.m_bBlockerStop = l.Int(7) == 1;
+      },
+      [](const P& b, Out& o, const char* k) {
+          o.Line("%s %d %d %f %f %d %d %d", k, b.m_iLapLimit, b.m_bEnabled, b.m_dFirstLapWait, b.m_dLaterLapWait,
+                 b.m_bStartAtLoad, b.m_bPassThroughBlockers, b.m_bBlockerStop);
+      }}},
     {"bezier_moving_____params1",
-     [](P& b, const WorldLine& l, const char*) {
-         b.m_bKeepOwnOrientation = l.Bool(1);
-         b.m_bPlaceOnPathAtLoad = l.Bool(2);
-     }},
+     {[](P& b, const WorldLine& l, const char*) {
+          b.m_bKeepOwnOrientation = l.Bool(1);
+          b.m_bPlaceOnPathAtLoad = l.Bool(2);
+      },
+      [](const P& b, Out& o, const char* k) {
+          o.Line("%s %d %d", k, b.m_bKeepOwnOrientation, b.m_bPlaceOnPathAtLoad);
+      }}},
 };
 
 // One keyword's line, whichever family it belongs to.
@@ -590,12 +755,20 @@ const std::unordered_map<std::string_view, Line>& Keywords() {
 }
 
 // Read the block, change it, write it back.
-template <class B, class Get, class Set>
-void Change(EObjectSlot* object, const Row<B>& row, const WorldLine& line, Get get, Set set) {
+template <class B>
+void Change(EObjectSlot* object, const char* keyword, const Form<B>& form, const WorldLine& line,
+            void (EEngine::*get)(EObjectSlot*, B*) const, void (EEngine::*set)(EObjectSlot*, const B*)) {
     B block;
     (g_Engine.*get)(object, &block);
-    row.apply(block, line, row.keyword);
+    form.read(block, line, keyword);
     (g_Engine.*set)(object, &block);
+}
+
+// The lines of every row that has a writer, in the table's order.
+template <class Rows, class B>
+void WriteRows(const Rows& rows, const B& block, TextLineWriter& out) {
+    for (const auto& row : rows)
+        if (row.form.write) row.form.write(block, out, row.keyword);
 }
 
 }  // namespace
@@ -607,29 +780,31 @@ bool ActionScriptLines::Apply(EObjectSlot* object, bool inBlock, const WorldLine
     const Line& l = found->second;
     switch (l.family) {
         case Line::Action:
-            if (inBlock)
-                Change(object, *static_cast<const Row<A>*>(l.row), line, &EEngine::GetActionParams,
-                       &EEngine::SetActionParams);
+            if (inBlock) {
+                const Row<A>& row = *static_cast<const Row<A>*>(l.row);
+                Change(object, row.keyword, row.form, line, &EEngine::GetActionParams, &EEngine::SetActionParams);
+            }
             break;
         case Line::Death:
-            if (inBlock)
-                Change(object, *static_cast<const Row<D>*>(l.row), line, &EEngine::GetDeathParams,
-                       &EEngine::SetDeathParams);
+            if (inBlock) {
+                const Row<D>& row = *static_cast<const Row<D>*>(l.row);
+                Change(object, row.keyword, row.form, line, &EEngine::GetDeathParams, &EEngine::SetDeathParams);
+            }
             break;
         case Line::Light: {
             const LightRow& row = *static_cast<const LightRow*>(l.row);
             bool reads = row.reader == LightReader::Meshes ? object->Type == OT_MESH : object->Type != OT_LIGHT;
-            if (!inBlock || !reads) break;
-            L block;
-            g_Engine.GetLightControlParams(object, &block);
-            row.apply(block, line, row.keyword);
-            g_Engine.SetLightControlParams(object, &block);
+            if (inBlock && reads)
+                Change(object, row.keyword, row.form, line, &EEngine::GetLightControlParams,
+                       &EEngine::SetLightControlParams);
             break;
         }
-        case Line::Path:
-            Change(object, *static_cast<const Row<P>*>(l.row), line, &EEngine::GetBezierMovingParameters,
+        case Line::Path: {
+            const Row<P>& row = *static_cast<const Row<P>*>(l.row);
+            Change(object, row.keyword, row.form, line, &EEngine::GetBezierMovingParameters,
                    &EEngine::SetBezierMovingParameters);
             break;
+        }
         case Line::Effect: {
             // A name too long for its field leaves the field empty: the object loses its effect.
             char name[255];
@@ -639,4 +814,22 @@ bool ActionScriptLines::Apply(EObjectSlot* object, bool inBlock, const WorldLine
         }
     }
     return true;
+}
+
+// Each family's table starts with its on-switch line, so that the lines after it are kept.
+void ActionScriptLines::WriteActionLines(TextLineWriter& out, const EObjectSlot& object) {
+    if (object.m_pActionParams) WriteRows(kActionLines, *object.m_pActionParams, out);
+}
+
+void ActionScriptLines::WriteDeathLines(TextLineWriter& out, const EObjectSlot& object) {
+    if (object.m_pDeathParams) WriteRows(kDeathLines, *object.m_pDeathParams, out);
+}
+
+void ActionScriptLines::WriteLightControlLines(TextLineWriter& out, const EObjectSlot& object) {
+    if (object.m_pLightControlParams && object.Type != OT_LIGHT)
+        WriteRows(kLightLines, *object.m_pLightControlParams, out);
+}
+
+void ActionScriptLines::WriteBezierMovingLines(TextLineWriter& out, const EObjectSlot& object) {
+    if (object.m_pBezierParams) WriteRows(kPathLines, *object.m_pBezierParams, out);
 }

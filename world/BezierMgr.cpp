@@ -14,6 +14,7 @@
 #include "render/EFXMgr.h"
 #include "world/EEngine.h"
 #include "world/GameAI.h"
+#include "world/TextLineWriter.h"
 #include "world/TextLines.h"
 #include "world/WorldLine.h"
 
@@ -68,6 +69,33 @@ void ApplyNodeLine(BezierNode& n, const char* line) {
     else if (IsKeyword(line, "values"))
         for (int i = 0; i < 5; ++i) n.m_fValues[i] = ParseFloat(GetWord(line, i + 1));
     else if (IsKeyword(line, "next_in_path_nr")) n.m_iNextInPathNr = ParseInt(GetWord(line, 1));
+}
+
+// A node as the path reader reads it back; its length is written for the reader of the file but
+// always computed again.
+void WriteNode(TextLineWriter& out, const BezierNode& n) {
+    auto vector = [&](const char* keyword, const DV& v) { out.Line("%s %f %f %f", keyword, v.x, v.y, v.z); };
+    out.Line("bezier_node %s", n.m_szName);
+    out.Line("nr %d", n.m_iNr);
+    vector("pos", n.m_vPosition);
+    vector("ksztalt1", n.m_vShape1);
+    vector("ksztalt2", n.m_vShape2);
+    out.Line("length %.10lf", n.m_dLength);
+    vector("fixed_rotation", n.m_vFixedRotation);
+    vector("interpolation_rotation", n.m_vInterpolationRotation);
+    out.Line("dont_follow %d", n.m_bDontFollow);
+    out.Line("emit_bomb %d", n.m_bEmitBomb);
+    out.Line("gameai_set %s", n.m_szGameAISet);
+    out.Line("gameai_unset %s", n.m_szGameAIUnset);
+    out.Line("give_action_to_mesh %s", n.m_szGiveActionToMesh);
+    out.Line("blocker %d", n.m_bBlocker);
+    out.Line("dont_render %d", n.m_bDontRender);
+    out.Line("pause_in_node %d", n.m_bPauseInNode);
+    out.Line("pause_pause_time %lf", n.m_dPauseTime);
+    out.Line("road_beginning %d", n.m_bRoadBeginning);
+    const float* v = n.m_fValues;
+    out.Line("values %f %f %f %f %f", v[0], v[1], v[2], v[3], v[4]);
+    out.Line("next_in_path_nr %d", n.m_iNextInPathNr);
 }
 
 // The point at fraction f of step j of the node's samples.
@@ -126,6 +154,15 @@ void BezierMgr::ReadPaths(std::string_view text) {
         ComputeNodeLength(n);
         m_uTotalSteps += static_cast<uint32_t>(n->m_iSampleCount - 1);
     }
+}
+
+// The reader puts each node at the front of the list: the file takes the list from its back.
+bool BezierMgr::SavePaths(const char* fileName) const {
+    std::vector<const BezierNode*> nodes;
+    for (const BezierNode* n = m_pHead; n; n = n->m_pNextInList) nodes.push_back(n);
+    TextLineWriter out;
+    for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) WriteNode(out, **n);
+    return out.Save(fileName);
 }
 
 void BezierMgr::LinkNodes() {

@@ -63,6 +63,10 @@ public:
     bool LoadPaths(const char* fileName);
     // The nodes of a path file held in memory, linked and sampled; nobody is started.
     void ReadPaths(std::string_view text);
+    // Writes every node to a path file in the order it was read, so that reading the file back
+    // gives the same list (and the same node where two share a name or a number). False, with
+    // the console's line, when the file cannot be written.
+    bool SavePaths(const char* fileName) const;
     // The first node of that name (case-insensitive), which is the one read last; null for an
     // empty name or none.
     BezierNode* FindNode(const char* name) const;

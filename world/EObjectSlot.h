@@ -46,6 +46,8 @@ constexpr uint32_t kFlags3NeedsPhysics = 8;
 constexpr uint32_t FLAG3_ALWAYS_UPDATE = 0x1000;
 constexpr uint32_t FLAG3_INVISIBLE_IN_GAME = 0x20000;
 constexpr uint32_t FLAG3_INVISIBLE_IN_EDITOR = 0x80000;
+// An object the world writer leaves out of the world file.
+constexpr uint32_t FLAG3_NOT_SAVED = 0x100000;
 
 // A light's range and a mesh's radius until its geometry says otherwise.
 constexpr float kDefaultLightRange = 320.0f;

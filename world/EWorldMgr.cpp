@@ -270,7 +270,9 @@ const std::unordered_map<std::string_view, Row>& Keywords() {
         {"sky_light_color", {Row::Setting, 0, [](W&, O, Ln l) { g_Sky.SetSkyLightColour(l.Uint(1)); }}},
         {"sky_light_power", {Row::Setting, 0, SkyFloat<&ESky::m_fSkyLightPower>}},
         {"sky_mesh", {Row::Setting, 0, [](W& w, O, Ln l) {
-             g_Sky.CreateSkyDome(std::string(l.Rest()).c_str());
+             const std::string mesh(l.Rest());
+             g_Sky.CreateSkyDome(mesh.c_str());
+             std::snprintf(w.m_szSkyMesh, sizeof w.m_szSkyMesh, "%s", mesh.c_str());
              w.m_bSkyMeshLoaded = 1;
          }}},
         {"sky_light_projector", {Row::Setting, 0, [](W&, O, Ln l) {
@@ -559,6 +561,7 @@ bool EWorldMgr::LoadWorld(const char* fileName) {
     }
     m_bFogEnabled = 0;
     m_bSkyMeshLoaded = 0;
+    m_szSkyMesh[0] = 0;
     m_fSkyLightPitch = m_fSkyLightRotation = 0;
     std::vector<char> bytes;
     if (!plat::ReadFileBytes(fileName, bytes)) {

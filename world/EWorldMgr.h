@@ -2,6 +2,7 @@
 // The world loader: reads a world file, creates one engine object per object header, applies the
 // property lines to the object just created, hands the world-wide light, fog and sky settings to
 // the sky and the camera, removes the visibility-blocker objects and last loads the world's paths.
+// The editor's writer makes the same files from the running world.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ public:
     static std::string PathFileName(const char* worldFile);
     // One more line of a failed creation; lines beyond the 36th are dropped.
     void AddErrorLine(const char* text);
+    // The editor's writer: the world's objects and settings to a world file the loader reads back
+    // as the same world, and its paths to the path file beside it. False when either file cannot
+    // be written (the console says which and why).
+    bool SaveWorld(const char* fileName) const;
 
     // Set when the file does not open or an object could not be made; the failures' lines in order:
     // the objects' and, for a file that could not be loaded, which and why (the game shows these
@@ -32,10 +37,11 @@ public:
     uint8_t m_bError = 0;
     char m_szErrorLines[kErrorLines][kErrorLineSize] = {};
     uint32_t m_uErrorLines = 0;
-    // What the last load set for the rest of the game: fog on, a sky dome made, the sky light's
-    // pitch and rotation in degrees.
+    // What the last load set for the rest of the game: fog on, a sky dome made (and its mesh
+    // file), the sky light's pitch and rotation in degrees.
     uint8_t m_bFogEnabled = 0;
     uint8_t m_bSkyMeshLoaded = 0;
+    char m_szSkyMesh[256] = {};
     float m_fSkyLightPitch = 0;
     float m_fSkyLightRotation = 0;
     // The ids of the last "editor_undo_pesel" line.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,63 @@ TEST_F(Paths, TheNearestPointOfAPathAndHowFarAlongItLies) {
     along = 5;
     g_BezierMgr.FindNearestPointOnPath("nowhere", DV{}, &point, &along);
     EXPECT_EQ(along, 5.0);
+}
+
+// Every field of every node, in list order, with the node it leads to.
+Lines Describe(const BezierMgr& paths) {
+    Lines out;
+    for (const BezierNode* n = paths.m_pHead; n; n = n->m_pNextInList) {
+        char line[1024];
+        auto v = [](const DV& d) { return std::to_string(d.x) + "," + std::to_string(d.y) + "," + std::to_string(d.z); };
+        std::snprintf(line, sizeof line, "%s nr=%d next=%d->%s pos=%s s1=%s s2=%s fix=%s int=%s len=%.4f "
+                      "flags=%d%d%d%d%d%d pause=%.3f set=%s unset=%s give=%s values=%g,%g,%g,%g,%g",
+                      n->m_szName, n->m_iNr, n->m_iNextInPathNr, n->m_pNextInPath ? n->m_pNextInPath->m_szName : "-",
+                      v(n->m_vPosition).c_str(), v(n->m_vShape1).c_str(), v(n->m_vShape2).c_str(),
+                      v(n->m_vFixedRotation).c_str(), v(n->m_vInterpolationRotation).c_str(), n->m_dLength,
+                      n->m_bDontFollow, n->m_bEmitBomb, n->m_bBlocker, n->m_bDontRender, n->m_bRoadBeginning,
+                      n->m_bPauseInNode, n->m_dPauseTime, n->m_szGameAISet, n->m_szGameAIUnset,
+                      n->m_szGiveActionToMesh, n->m_fValues[0], n->m_fValues[1], n->m_fValues[2], n->m_fValues[3],
+                      n->m_fValues[4]);
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST_F(Paths, WrittenPathsReadBackAsTheSameNodesInTheSameOrder) {
+    // A loop, a road whose nodes carry every field, and a second "road" read last, which a name
+    // finds first.
+    std::vector<PathNode> nodes = test::Square();
+    nodes.push_back({"road", 20, 0, 0, 0, 21, {"fixed_rotation 0 90 0", "interpolation_rotation 1.5 0 -2",
+                                                "dont_follow 1", "emit_bomb 1", "gameai_set gate open",
+                                                "gameai_unset lights", "give_action_to_mesh barn door",
+                                                "blocker 1", "dont_render 1", "pause_in_node 1",
+                                                "pause_pause_time 2.5", "road_beginning 1",
+                                                "values 12.5 -3 0.25 4 5"}, false});
+    nodes.push_back({"road_end", 21, 0, 0, 100, 99, {"ksztalt1 30 0 0", "ksztalt2 -30 0 60"}});
+    nodes.push_back({"road", 22, 500, 0, 0, 23, {}, true, {500, 0, 50}});
+    nodes.push_back({"", 23, 500, 0, 50, -1});
+    Read(PathText(nodes));
+    const Lines before = Describe(g_BezierMgr);
+
+    ASSERT_TRUE(g_BezierMgr.SavePaths("saved.bzr"));
+    g_BezierMgr.Release();
+    ASSERT_TRUE(g_BezierMgr.LoadPaths("saved.bzr"));
+    EXPECT_EQ(Describe(g_BezierMgr), before);
+    EXPECT_EQ(g_BezierMgr.FindNode("road")->m_iNr, 22);
+
+    // The file is written with CR LF line ends, in the order it was read.
+    const std::string text = ReadFile("saved.bzr");
+    EXPECT_EQ(text.substr(0, text.find("ksztalt1")), "bezier_node loop\r\nnr 1\r\npos 0.000000 0.000000 0.000000\r\n");
+    size_t bareFeeds = 0;
+    for (size_t i = 0; i < text.size(); ++i) bareFeeds += text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
+    EXPECT_EQ(bareFeeds, 0u);
+}
+
+TEST_F(Paths, APathFileThatCannotBeWrittenIsReported) {
+    Read(PathText(test::StraightRoad()));
+    EXPECT_FALSE(g_BezierMgr.SavePaths("missing\\saved.bzr"));
+    EXPECT_EQ(ConsoleLines(), Lines{"The file missing\\saved.bzr could not be written: No such file or directory"});
+    EXPECT_FALSE(std::filesystem::exists(Path("missing")));
 }
 
 }  // namespace

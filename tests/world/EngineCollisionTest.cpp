@@ -110,4 +110,41 @@ TEST_F(EngineCollision, AMovingSkinnedMeshJoinsAndLeavesTouchLists) {
     g_Engine.DeleteObject(figure);
 }
 
+TEST_F(EngineCollision, TheTableChecksNameTheMeshObjectsMissingFromTheirTables) {
+    WriteFile("lost.x", test::kXHeader + test::CubeMesh());
+    ASSERT_NE(AddMesh("listed", DV{0, 0, 0}, "box.x"), nullptr);
+    EObjectSlot* glass = AddMesh("glass", DV{5, 0, 0}, "box.x");
+    EObjectSlot* lost = AddMesh("lost", DV{10, 0, 0}, "lost.x");
+    ASSERT_NE(glass, nullptr);
+    ASSERT_NE(lost, nullptr);
+    ASSERT_NE(AddLight("lamp"), nullptr);
+    // Glass is only for see-through queries; the lost box left both tables and came back to
+    // belong in them without the tables being told.
+    g_Engine.SetObjectFlags(glass, EIntersectSegment::kFlagSeeThrough, EIntersectSegment::kFlagSeeThrough);
+    g_Engine.SetObjectFlags2(lost, EIntersectSegment::kFlag2NeverHit, ~0u);
+    lost->m_uFlags2 = 0;
+    // The checks name the objects by their meshes' files.
+    g_MeshHooks.objectMesh = [](const EObjectSlot* o) -> EMesh* { return o->Mesh(); };
+    const size_t before = ConsoleLines().size();
+    auto checkLines = [&] {
+        const std::vector<std::string> lines = ConsoleLines();
+        return std::vector<std::string>(lines.begin() + static_cast<long>(before), lines.end());
+    };
+
+    EXPECT_EQ(g_IntersectSegment.CheckIntersectTable(), 1);
+    EXPECT_EQ(g_IntersectSegment.CheckCanSeeThruTable(), 1);
+    EXPECT_EQ(checkLines(),
+              (std::vector<std::string>{"ERROR: void EIntersectSegment::CheckIntersectTable(): POPRAWNEGO OBIEKTU Z "
+                                        "SILNIKA NIE MA W m_IntersectObjects",
+                                        "lost.x",
+                                        "ERROR: void EIntersectSegment::CheckCanSeeThruTable(): POPRAWNEGO OBIEKTU Z "
+                                        "SILNIKA NIE MA W m_CanSeeThruObjects",
+                                        "lost.x"}));
+
+    g_IntersectSegment.RebuildFromEngine();
+    EXPECT_EQ(g_IntersectSegment.CheckIntersectTable(), 0);
+    EXPECT_EQ(g_IntersectSegment.CheckCanSeeThruTable(), 0);
+    EXPECT_EQ(checkLines().size(), 4u);
+}
+
 }  // namespace

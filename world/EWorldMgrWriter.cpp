@@ -130,8 +130,12 @@ void TexturePaint(Out& out, const strTexturePaint& p) {
         out.Line("texture_paint_texture_additional_color %d %f %f %f", slot, c[0], c[1], c[2]);
     }
     for (int row = 0; row < strTexturePaint::kRows; ++row) {
+        // One bit a subset. Written as a plain test and set: GCC 12's bounds sanitizer at -Og
+        // miscompiles the branch-free form of this loop (the mask came out 0).
+        const uint8_t* used = p.m_bSubsetUsed[row];
         uint32_t mask = 0;
-        for (int i = 0; i < 16; ++i) mask |= (p.m_bSubsetUsed[row][i] ? 1u : 0u) << i;
+        for (int i = 0; i < 16; ++i)
+            if (used[i]) mask |= 1u << i;
         out.Line("texture_paint_subset_used %d %u", row, mask);
     }
 }

@@ -10,6 +10,7 @@
 
 #include "app/FloorHooks.h"
 #include "core/EConsole.h"
+#include "core/EDebug.h"
 #include "core/EProfiler.h"
 #include "core/ESettings.h"
 #include "game/CHudPanel.h"
@@ -36,8 +37,10 @@ protected:
     void TearDown() override {
         ResetComponents();
         // Commands switch the allocation registry on; left on, the globals destroyed at exit would
-        // report their tags as unmatched to a console that is gone by then.
+        // report their tags as unmatched to a console that is gone by then. The tags it counted
+        // meanwhile are forgotten with it, or the next test's dump would list them.
         test::ResetGlobal(g_Settings);
+        test::ResetGlobal(g_Debug);
         test::ResetFloorHooks();
         ConsoleLogTest::TearDown();
     }

@@ -1,8 +1,8 @@
-// The bale-collecting route as a player drives it, headless on the GL backend: the loader tractor
+// The bale-collecting route as a player drives it, headless on the null video backend: the loader tractor
 // lowers its loader, leaves the hedged lane for the hay field, slows down with its grab at a bale
 // and lifts it, rolls on and sets it down in the marked place; the trace shows the
-// bale-collecting percentage rising from 0 once the bale is down, and the screenshots show the
-// loader with the bale and the bales on the field.
+// bale-collecting percentage rising from 0 once the bale is down, and F8 takes the screenshots of
+// the loader with the bale and the bales on the field.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,8 +35,7 @@ TEST(BaleCollectingRun, TheLoaderBringsABaleToTheMarkedPlace) {
     const fs::path game = root.path() / "game";
     test::CopyGameTo(game);
     test::PrepareRouteRun(game, 7, kScript, {"yard_loader.txt"});
-    // A long drive on the software renderer: more time than the short drives.
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 900);
+    const test::ProgramRun run = test::RunScripted(game, root.path());
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string log = test::ReadWholeFile(game / "!console.txt");

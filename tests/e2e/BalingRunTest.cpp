@@ -1,7 +1,7 @@
-// The baling route as a player drives it, headless on the GL backend: the tractor takes the round
+// The baling route as a player drives it, headless on the null video backend: the tractor takes the round
 // baler out of the hedged lane with the baler working, across to the hay field by the power line
 // and up along its swaths; the trace shows the baling percentage rising from 0, never past 100,
-// and the screenshots show the swaths, the baler and bales.
+// and F8 takes the screenshots of the swaths, the baler and bales.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,8 +33,7 @@ TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
     const fs::path game = root.path() / "game";
     test::CopyGameTo(game);
     test::PrepareRouteRun(game, 6, kScript, {"tractor.txt", "worktools.txt"});
-    // A long drive on the software renderer: more time than the short drives.
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 900);
+    const test::ProgramRun run = test::RunScripted(game, root.path());
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string log = test::ReadWholeFile(game / "!console.txt");

@@ -143,21 +143,24 @@ protected:
     std::vector<std::string> m_log;
 };
 
-TEST_F(CleanRun, TheShippedDemoWritesNoReportAndNoErrorLine) {
-    const Machine machines[] = {
-        // As a player sees it, on a machine with a sound device (the recording one).
-        {"drawn, with sound", {{"FURROW_VIDEO", "gl"}, {"FURROW_AUDIO", "null"}}, {}},
-        // A machine without sound: OpenAL is offered no output of its own ("none" names no
-        // driver), as on a computer with no sound card. Nothing is drawn, to keep the run short.
-        {"without a sound device",
-         {{"FURROW_VIDEO", "null"}, {"FURROW_AUDIO", "openal"}, {"ALSOFT_DRIVERS", "none"}},
-         // The menu's music asks for the missing device once more.
-         {"Sound Initialize Failed... (DirectSoundCreate8)", "Music_Play !m_pDS"}},
-    };
-    for (const Machine& machine : machines) {
-        Play(machine);
-        ExpectClean(machine);
-    }
+// As a player sees it, on a machine with a sound device (the recording one). The demo's whole
+// run is the longest drawn one: the rasteriser gets four threads, so that it ends within a minute.
+TEST_F(CleanRun, TheShippedDemoDrawnWritesNoReportAndNoErrorLine) {
+    const Machine drawn{
+        "drawn, with sound", {{"FURROW_VIDEO", "gl"}, {"FURROW_AUDIO", "null"}, {"LP_NUM_THREADS", "4"}}, {}};
+    Play(drawn);
+    ExpectClean(drawn);
+}
+
+// A machine without sound: OpenAL is offered no output of its own ("none" names no driver), as on
+// a computer with no sound card. Nothing is drawn, to keep the run short.
+TEST_F(CleanRun, TheShippedDemoWithoutASoundDeviceWritesNoReportAndNoErrorLine) {
+    const Machine silent{"without a sound device",
+                         {{"FURROW_VIDEO", "null"}, {"FURROW_AUDIO", "openal"}, {"ALSOFT_DRIVERS", "none"}},
+                         // The menu's music asks for the missing device once more.
+                         {"Sound Initialize Failed... (DirectSoundCreate8)", "Music_Play !m_pDS"}};
+    Play(silent);
+    ExpectClean(silent);
 }
 
 }  // namespace

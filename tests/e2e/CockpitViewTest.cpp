@@ -1,5 +1,6 @@
 // The player's view on the demo route, headless on the fixed clock: the camera chosen in one run
-// is the one the next run starts in, and from the cockpit the player sees the road ahead.
+// is the one the next run starts in (on the null video backend), and from the cockpit the player
+// sees the road ahead (drawn on the GL backend).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,10 +109,10 @@ protected:
         test::CopyGameTo(m_game);
         test::WriteWholeFile(m_game / "qv.cfg", test::ReadWholeFile(m_game / "qv.cfg") + "PlayerTrace 1\n");
     }
-    // One run of the game in its folder; returns the player's trace.
-    std::vector<test::Trace> Run(const std::string& script) {
+    // One run of the game in its folder on the video backend named; returns the player's trace.
+    std::vector<test::Trace> Run(const std::string& script, const char* video = "null") {
         test::WriteWholeFile(m_game / "input.txt", script);
-        test::ProgramRun run = test::RunScripted(m_game, m_root.path());
+        test::ProgramRun run = test::RunScripted(m_game, m_root.path(), video);
         EXPECT_FALSE(run.timedOut) << run.output;
         EXPECT_EQ(run.exitCode, 0) << run.output;
         m_log = test::ReadWholeFile(m_game / "!console.txt");
@@ -154,7 +155,8 @@ TEST_F(CockpitView, FromTheCockpitTheRoadLiesAhead) {
     // picture is taken a second into the drive.
     const std::vector<test::Trace> traces = Run(std::string(kStartPrompt) +
                                                 "300 keydown C\n301 keyup C\n453 keydown Up\n"
-                                                "520 keydown F8\n521 keyup F8\n530 close\n");
+                                                "520 keydown F8\n521 keyup F8\n530 close\n",
+                                                "gl");
     ASSERT_STREQ(Name(ViewAt(traces, kReleased)), Name(View::Cockpit));
     const Picture picture(test::ReadWholeFile(m_game / "qv_screen0000.bmp"));
     ASSERT_EQ(picture.Width(), 800);

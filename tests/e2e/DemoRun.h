@@ -11,12 +11,13 @@
 
 namespace test {
 
-// Runs the game in its folder on the GL backend (or on the video backend named), silent, playing
-// the folder's input.txt on the fixed clock of 60 frames a second, for at most `timeoutSeconds`. The
-// single-instance lock lives in runtimeDir, so that runs of parallel tests are not taken for a
-// second instance.
+// Runs the game in its folder on the null video backend (or on the one named: "gl" where a picture
+// is judged), silent, playing the folder's input.txt on the fixed clock of 60 frames a second, for
+// at most `timeoutSeconds`. The single-instance lock lives in runtimeDir, so that runs of parallel
+// tests are not taken for a second instance. The game's rules play out the same on both backends;
+// only the GL one draws, on the software rasteriser, at a hundred times the cost of a frame.
 inline ProgramRun RunScripted(const std::filesystem::path& game, const std::filesystem::path& runtimeDir,
-                              const char* video = "gl", int timeoutSeconds = 600,
+                              const char* video = "null", int timeoutSeconds = 600,
                               const ProgramSignal& signal = {}) {
     return RunProgram(game,
                       {{"FURROW_VIDEO", video},
@@ -25,6 +26,20 @@ inline ProgramRun RunScripted(const std::filesystem::path& game, const std::file
                        {"FURROW_CLOCK", "fixed:60"},
                        {"XDG_RUNTIME_DIR", runtimeDir.string()}},
                       timeoutSeconds, signal);
+}
+
+// Saves the video options of a player who has been through the launcher's video page: the
+// defaults, or the defaults without the shadows, whose maps take the software rasteriser nearly
+// half of every frame (for the GL runs whose pictures judge something else; the shipped defaults
+// are drawn by the clean run of the demo). With saved options the launcher comes first.
+enum class Shadows { On, Off };
+inline void SaveVideoOptions(const std::filesystem::path& game, Shadows shadows) {
+    // "save\video.cfg": version 10; draw the minor objects, the shadows, options confirmed; the
+    // three texture and shadow qualities 0; grass, birds and dust on, no post-processing.
+    std::string options("\x0a\0\0\0\x01\x01\x01\0\0\0\0\0\0\0\0\0\0\0\0\x01\x01\x01\0", 23);
+    options[5] = shadows == Shadows::On ? 1 : 0;
+    std::filesystem::create_directories(game / "save");
+    WriteWholeFile(game / "save" / "video.cfg", options);
 }
 
 // The game in its folder starts straight into the route of the table's number, traces the player

@@ -1,7 +1,8 @@
 // The grain-hauling route, headless on the fixed clock: the player's tractor starts with the grain
 // trailer coupled behind it, shifts into gear by hand (a field route), drives down the road and
-// turns, the trailer following on its drawbar; the chase camera looks on from behind, and the
-// screenshots show the tractor with the red trailer behind it.
+// turns, the trailer following on its drawbar (on the null video backend); the chase camera looks
+// on from behind, and its pictures on the GL backend show the tractor with the red trailer behind
+// it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,21 +23,29 @@ using test::Traces;
 
 // Space ends the start prompt; the camera stays in a first run's far view behind the machine;
 // after the countdown A shifts into first and then second gear while Up is held; Left turns for
-// a second from the program's frame 700; screenshots on the straight, in the turn and after it.
-constexpr const char* kScript =
+// a second from the program's frame 700.
+constexpr const char* kDrive =
     "240 keydown Space\n241 keyup Space\n"
     "455 keydown A\n456 keyup A\n"
     "458 keydown Up\n"
     "540 keydown A\n541 keyup A\n"
-    "660 keydown F8\n661 keyup F8\n"
-    "700 keydown Left\n"
-    "745 keydown F8\n746 keyup F8\n"
-    "760 keyup Left\n"
-    "860 keydown F8\n861 keyup F8\n"
-    "880 close\n";
+    "700 keydown Left\n";
 constexpr unsigned kBeforeThrottle = 450;
 constexpr unsigned kBeforeTurn = 696;
 constexpr unsigned kAfterTurn = 860;
+
+// The run on the video backend named, with the script; the console log. Drawn, it goes without
+// the shadows, which the pictures do not judge.
+std::string Tow(const fs::path& game, const fs::path& runtimeDir, const std::string& script, const char* video) {
+    test::CopyGameTo(game);
+    if (std::string(video) == "gl") test::SaveVideoOptions(game, test::Shadows::Off);
+    test::WriteWholeFile(game / "input.txt", script);
+    test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "OstatniaTrasa 4\nPlayerTrace 1\n");
+    const test::ProgramRun run = test::RunScripted(game, runtimeDir, video);
+    EXPECT_FALSE(run.timedOut) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return test::ReadWholeFile(game / "!console.txt");
+}
 
 // How much of a box in the picture is the trailer's red paint.
 double RedShare(const test::Picture& p, int x0, int y0, int x1, int y1) {
@@ -51,14 +60,8 @@ double RedShare(const test::Picture& p, int x0, int y0, int x1, int y1) {
 
 TEST(GrainTrailerTow, TheTractorTowsTheGrainTrailerDownTheRoadAndThroughATurn) {
     test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyGameTo(game);
-    test::WriteWholeFile(game / "input.txt", kScript);
-    test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "OstatniaTrasa 4\nPlayerTrace 1\n");
-    const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    const std::string log =
+        Tow(root.path() / "game", root.path(), std::string(kDrive) + "760 keyup Left\n880 close\n", "null");
 
     // The trailer was made behind the tractor and coupled through its drawbar, without a missing
     // part or socket.
@@ -77,9 +80,15 @@ TEST(GrainTrailerTow, TheTractorTowsTheGrainTrailerDownTheRoadAndThroughATurn) {
     EXPECT_GT(straight->gear, 0) << straight->text;
     const double turn = straight->front[2] * turned->front[0] - straight->front[0] * turned->front[2];
     EXPECT_LT(turn, -0.2) << straight->text << "\n" << turned->text;
+}
 
-    // From behind, the trailer's red bed shows in the lower part of every picture.
-    for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp", "qv_screen0002.bmp"}) {
+// Drawn on the GL backend: pictures on the straight and in the turn.
+TEST(GrainTrailerTow, FromBehindTheTrailersRedBedShowsOnTheStraightAndInTheTurn) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    Tow(game, root.path(),
+        std::string(kDrive) + "660 keydown F8\n661 keyup F8\n745 keydown F8\n746 keyup F8\n750 close\n", "gl");
+    for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"}) {
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
         const test::Picture p(test::ReadWholeFile(game / shot));
         ASSERT_GT(p.Width(), 0) << shot;

@@ -1,8 +1,8 @@
-// The bare-ground routes as a player starts them, headless on the GL backend: ploughing, sowing and
+// The bare-ground routes as a player starts them, headless on the null video backend: ploughing, sowing and
 // planting on the farm's plot. The machine starts on the routes' start node south of the plot,
 // lowers its implement and drives north across the plot; the trace shows the task's percentage
-// rising from 0 as fast as the implement's working width over the plot's area predicts, and the
-// screenshots show the ploughed, sown or planted strip behind it.
+// rising from 0 as fast as the implement's working width over the plot's area predicts, and F8
+// takes the screenshots of the ploughed, sown or planted strip behind it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,7 +60,7 @@ TEST_P(GroundWorkRun, TheImplementWorksAStripAndThePercentageRisesWithIt) {
     j.Shot(1200);
     j.Add(1210, "close");
     test::WriteWholeFile(game / "input.txt", j.Text());
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 600);
+    const test::ProgramRun run = test::RunScripted(game, root.path());
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string log = test::ReadWholeFile(game / "!console.txt");

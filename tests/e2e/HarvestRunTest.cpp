@@ -1,6 +1,6 @@
-// The harvest route as a player drives it, headless on the GL backend: the combine leaves the farm
+// The harvest route as a player drives it, headless on the null video backend: the combine leaves the farm
 // track for the wheat with its cutting on and cuts a strip across it; the trace shows
-// the harvest percentage rising from 0, never past 100, and the screenshots show the run.
+// the harvest percentage rising from 0, never past 100, and F8 takes the screenshots of the run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -45,14 +45,7 @@ TEST(HarvestRun, TheCombineCutsTheWheatAndTheHarvestRises) {
     config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa 3");
     test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
     test::WriteWholeFile(game / "input.txt", kScript);
-    // A long drive over the grass on the software renderer: more time than the other drives.
-    const test::ProgramRun run = test::RunProgram(game,
-                                                  {{"FURROW_VIDEO", "gl"},
-                                                   {"FURROW_AUDIO", "null"},
-                                                   {"FURROW_INPUT", "script:input.txt"},
-                                                   {"FURROW_CLOCK", "fixed:60"},
-                                                   {"XDG_RUNTIME_DIR", root.path().string()}},
-                                                  900);
+    const test::ProgramRun run = test::RunScripted(game, root.path());
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string log = test::ReadWholeFile(game / "!console.txt");

@@ -1,4 +1,4 @@
-// The demo race's hens and seagulls on the GL backend: the flock stands on the road ahead, the
+// The demo race's hens and seagulls, headless on the null video backend: the flock stands on the road ahead, the
 // machines come through it and the hens run, dropping feathers and clucking; the seagulls circle
 // over the meadow. The run is clean and its pictures are taken as the player reaches the flock.
 #include <gtest/gtest.h>

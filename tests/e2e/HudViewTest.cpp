@@ -1,6 +1,7 @@
-// The HUD of the demo race as a player sees it, headless on the GL backend at 800 x 600: the red
-// start light during the countdown, then, driving, the race panel with its figures, the speed
-// needle on the dashboard and the overview map with the route's strip and the player's machine.
+// The HUD of the demo race as a player sees it, headless on the GL backend at 800 x 600 (the
+// shadows off, which the HUD does not need): the red start light during the countdown, then,
+// driving, the race panel with its figures, the speed needle on the dashboard and the overview map
+// with the route's strip and the player's machine.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,12 +40,13 @@ TEST(HudView, TheCountdownLightsThePanelTheDialAndTheMapShowOverTheRace) {
     test::TempDir root;
     const fs::path game = root.path() / "game";
     test::CopyGameTo(game);
+    test::SaveVideoOptions(game, test::Shadows::Off);
     // The start prompt ends at once; the light "3" is photographed half grown, the rest two
     // seconds into the drive.
     test::WriteWholeFile(game / "input.txt",
                          "240 keydown Space\n241 keyup Space\n270 keydown F8\n271 keyup F8\n453 keydown Up\n"
                          "600 keydown F8\n601 keyup F8\n610 close\n");
-    const test::ProgramRun run = test::RunScripted(game, root.path());
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
 

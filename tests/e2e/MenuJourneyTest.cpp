@@ -1,7 +1,8 @@
-// A new player's way from the menu into the first race, headless on the GL backend at 800 x 600
-// with the mouse and keys of a script: the profiles page, the name typed, the difficulty, the first
-// tractor bought, the garage, the main menu, the route grid, the route page and its start button.
-// Every page is photographed; the profile file holds what the player did, and the race runs.
+// A new player's way from the menu into the first race, headless with the mouse and keys of a
+// script: the profiles page, the name typed, the difficulty, the first tractor bought, the garage,
+// the main menu, the route grid, the route page and its start button. The profile file holds what
+// the player did, and the race runs; every page, drawn on the GL backend at 800 x 600, shows its
+// texts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,10 +24,9 @@ using test::Picture;
 constexpr int kIntroStop = 240;
 constexpr uint32_t kPlain = test::kPlainText, kIdle = test::kIdleButton;
 
-TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
-    test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyShippedGameTo(game);
+// The journey's input from the intro through the pages to the route page, each photographed
+// (screenshots 0 to 8).
+test::MenuScript ThroughThePages() {
     test::MenuScript j;
     // The intro plays first; Escape stops it and the menu opens on the profiles page.
     j.Key(kIntroStop, "Escape");
@@ -50,6 +50,14 @@ TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
     j.Shot(300);                                            // 7: the route grid
     j.Click(320, 250, 139);                                 // route 0's tile
     j.Shot(340);                                            // 8: the route page
+    return j;
+}
+
+TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyShippedGameTo(game);
+    test::MenuScript j = ThroughThePages();
     j.Click(360, 512, 630);                                 // start
     j.Key(700, "Space");
     j.Shot(760);                                            // 9: the race
@@ -82,7 +90,26 @@ TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
     EXPECT_EQ(profile[4 + 56372 + selected], 1);
     EXPECT_EQ(IntAt(profile, 4 + 57736), 1);  // machines bought
 
-    // Each page shows its texts where the page puts them.
+    for (int shot = 0; shot <= 9; ++shot) {
+        char name[32];
+        std::snprintf(name, sizeof name, "qv_screen%04d.bmp", shot);
+        EXPECT_EQ(Picture(test::ReadWholeFile(game / name)).Width(), 800) << name;
+    }
+}
+
+// The pages drawn on the GL backend (the shadows of the menu's scene off: the texts are judged).
+TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyShippedGameTo(game);
+    test::SaveVideoOptions(game, test::Shadows::Off);
+    test::MenuScript j = ThroughThePages();
+    j.Add(345, "close");
+    test::WriteWholeFile(game / "input.txt", j.Text());
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
     struct Expect {
         int shot;
         const char* what;
@@ -112,8 +139,6 @@ TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
         ASSERT_EQ(p.Width(), 800) << name;
         EXPECT_GT(CountNear(p, e.left, e.top, e.right, e.bottom, e.colour), 20) << e.what << " in " << name;
     }
-    const Picture race(test::ReadWholeFile(game / "qv_screen0009.bmp"));
-    EXPECT_EQ(race.Width(), 800);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The menu's 3-D scene, headless on the GL backend at 800 x 600: a new farmer reaches the shop, the
-// farmyard stands lit behind the pages with the offered tractor on its spot and the profile bar in
-// the corner, the next offer replaces the machine on the spot, and the one bought is saved in the
-// profile; the garage's paint button repaints the tractor on the spot. Without the scene's ground
-// the menu works on, with nothing placed.
+// The menu's 3-D scene, headless on the GL backend at 800 x 600: a new farmer, past the launcher
+// with the intro skipped, reaches the shop, the farmyard stands lit behind the pages with the
+// offered tractor on its spot and the profile bar in the corner, the next offer replaces the
+// machine on the spot, and the one bought is saved in the profile; the garage's paint button
+// repaints the tractor on the spot. Without the scene's ground the menu works on, with nothing
+// placed (on the null video backend).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,7 +22,8 @@ namespace {
 using test::Colour;
 using test::Picture;
 
-constexpr int kIntroStop = 240;
+using test::kMenuOpen;
+
 constexpr uint32_t kProfileBar = 0xD9D5BF;
 
 int32_t IntAt(const std::string& bytes, size_t offset) {
@@ -40,12 +42,21 @@ void OpenRaceTractorClass(const fs::path& game) {
     test::WriteWholeFile(racer, text);
 }
 
+// A copy of the shipped game whose player has been through the video options: the launcher comes
+// first, and its input skips the intro. The shadows are off: the pictures judge the scene's light,
+// its objects and their paint, and the shadow maps would double the cost of every drawn frame.
+fs::path ShippedGameWithSavedOptions(const fs::path& root) {
+    const fs::path game = root / "game";
+    test::CopyShippedGameTo(game);
+    test::SaveVideoOptions(game, test::Shadows::Off);
+    return game;
+}
+
 // A new farmer "FARMER" on normal difficulty reaches the shop; then the shop's offer, the next
 // offer and the garage after buying it are photographed (screenshots 0, 1 and 2).
 std::string ShopScript() {
     test::MenuScript s;
-    s.Key(kIntroStop, "Escape");
-    s.StartAt(kIntroStop);
+    s.StartAt(kMenuOpen);
     s.Click(40, 180, 574);
     for (int i = 0; i < 6; ++i) s.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
     s.Key(90, "Return");
@@ -61,7 +72,7 @@ std::string ShopScript() {
     s.Click(640, 512, 650);
     s.Shot(680);
     s.Add(700, "close");
-    return s.Text();
+    return test::LauncherInput(false) + s.Text();
 }
 
 // The share of the picture's pixels whose green leads red and blue: grass, leaves and needles.
@@ -104,12 +115,11 @@ Picture Shot(const fs::path& game, int n) {
 
 TEST(MenuScene, TheShopShowsItsTractorInTheFarmyardAndTheOneBoughtIsSaved) {
     test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyShippedGameTo(game);
+    const fs::path game = ShippedGameWithSavedOptions(root.path());
     OpenRaceTractorClass(game);
     test::WriteWholeFile(game / "input.txt", ShopScript());
 
-    const test::ProgramRun run = test::RunScripted(game, root.path());
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
@@ -148,8 +158,7 @@ TEST(MenuScene, TheShopShowsItsTractorInTheFarmyardAndTheOneBoughtIsSaved) {
 // photographed before and after its paint button is pressed once (screenshots 0 and 1).
 std::string PaintScript() {
     test::MenuScript s;
-    s.Key(kIntroStop, "Escape");
-    s.StartAt(kIntroStop);
+    s.StartAt(kMenuOpen);
     s.Click(40, 180, 574);
     for (int i = 0; i < 6; ++i) s.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
     s.Key(90, "Return");
@@ -166,7 +175,7 @@ std::string PaintScript() {
     s.Add(602, "mousemove 393 314");
     s.Shot(640);
     s.Add(660, "close");
-    return s.Text();
+    return test::LauncherInput(false) + s.Text();
 }
 
 // Pixels of the rectangle in the red of the first paint: red more than twice green and blue (the
@@ -183,11 +192,10 @@ int RedPaint(const Picture& p, int left, int top, int right, int bottom) {
 
 TEST(MenuScene, TheGaragesPaintButtonRepaintsTheTractorOnTheSpot) {
     test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyShippedGameTo(game);
+    const fs::path game = ShippedGameWithSavedOptions(root.path());
     test::WriteWholeFile(game / "input.txt", PaintScript());
 
-    const test::ProgramRun run = test::RunScripted(game, root.path());
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
@@ -206,8 +214,7 @@ TEST(MenuScene, TheGaragesPaintButtonRepaintsTheTractorOnTheSpot) {
 
 TEST(MenuScene, WithoutItsGroundTheMenuPlacesNothingAndStillSellsTheTractor) {
     test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyShippedGameTo(game);
+    const fs::path game = ShippedGameWithSavedOptions(root.path());
     fs::remove(game / "prefabs" / "menu" / "teren_de_nocenter.x");
     test::WriteWholeFile(game / "input.txt", ShopScript());
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DemoRun.h"
 #include "Screenshot.h"
@@ -51,6 +52,24 @@ private:
     std::string m_text;
     int m_start = 0;
 };
+
+// The dialogs before the game's first frame: the launcher's skip-intro box and "Start the game!";
+// the very first start (no saved video options) shows the video options first, which OK closes.
+// The first start also turns the shadows and the grass off in the video options: drawn by the
+// software renderer of a headless run, they would make the race slow.
+inline std::string LauncherInput(bool firstStart) {
+    std::string script;
+    std::vector<const char*> clicks;
+    if (firstStart) clicks = {"40 96", "40 124", "210 344"};
+    clicks.push_back("40 312");
+    clicks.push_back("102 438");
+    for (const char* at : clicks) script += std::string("0 mousedown 0 ") + at + "\n0 mouseup 0 " + at + "\n";
+    return script;
+}
+
+// Past the launcher, the menu opens on the game's first frame; a journey's steps count from a few
+// frames later.
+constexpr int kMenuOpen = 20;
 
 // The pixels of a rectangle (in 1024 x 768 units) of an 800 x 600 screenshot near a colour.
 inline int CountNear(const Picture& p, double left, double top, double right, double bottom, uint32_t rgb) {

@@ -1,4 +1,4 @@
-// The mowing route as a player drives it, headless on the GL backend, started straight from the
+// The mowing route as a player drives it, headless on the null video backend, started straight from the
 // configuration and from the menu's route grid: the machine starts on the route's own start node
 // beside the meadow strip, lowers the mower and drives one pass along the strip; the trace shows
 // the percentage following the cut length of the strip up to all of it, Return ends the finished
@@ -48,8 +48,6 @@ constexpr double kStripStart = -50, kStripLength = 48;
 // The grass falls this far ahead of the machine's origin: the bar's reach of 2.1 less the 3 or so
 // the bar trails the tractor by.
 constexpr double kCutAhead = -0.9;
-
-constexpr int kLongDrive = 900;
 
 
 // The run's log from the route's start on and the screenshots: the start on the route's node, the
@@ -108,8 +106,7 @@ TEST(MowingRun, OnePassAlongTheStripMowsItAllAndTheRunEndsWithItsResult) {
     j.StartAt(240);
     DriveTheStrip(j);
     test::WriteWholeFile(game / "input.txt", j.Text());
-    // A long drive over the grass on the software renderer: more time than the other drives.
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", kLongDrive);
+    const test::ProgramRun run = test::RunScripted(game, root.path());
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ExpectTheStripMown(game, test::ReadWholeFile(game / "!console.txt"), 0);
@@ -166,7 +163,7 @@ TEST(MowingRun, PickedInTheRouteGridItRunsToTheResultPage) {
     j.StartAt(kIntroStop + 170 + 340);
     DriveTheStrip(j);        // 3, 4, 5: the strip, its end, the result page
     test::WriteWholeFile(game / "input.txt", j.Text());
-    run = test::RunScripted(game, root.path(), "gl", kLongDrive);
+    run = test::RunScripted(game, root.path());
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
     // The intro's machine leaves its own trace lines before the route starts.

@@ -1,11 +1,13 @@
-// A new player's whole way through the game, headless on the GL backend at 800 x 600 on the fixed
-// clock, with the dialogs, mouse and keys of a script and no profile at the start: the launcher
+// A new player's whole way through the game, headless on the fixed clock, with the dialogs, mouse
+// and keys of a script and no profile at the start: the launcher
 // with the intro skipped, the profile "FARMER" named and picked, the difficulty, the first tractor
 // bought in the shop, the garage, the main menu, the route grid, route 0's page and its start, the
 // level's start and countdown, the pause page, the race ended, the result page with the prize, and
 // the main menu again with the route's medal. The game is started three times in one folder, so
 // that the profile file can be read where the journey leaves it: once the profile is made, once
-// the entry fee is paid, and at the end. Every step is photographed.
+// the entry fee is paid, and at the end. Every step is photographed: the journey's rules play out on
+// the null video backend, and two more journeys draw its pages on the GL backend at 800 x 600 (the
+// first two starts, and the third), where each page shows its texts.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,6 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using test::CountNear;
+using test::kMenuOpen;
 using test::IntAt;
 using test::MenuScript;
 using test::Picture;
@@ -33,23 +36,6 @@ constexpr uint32_t kPlain = test::kPlainText, kIdle = test::kIdleButton;
 constexpr size_t kName = 5, kBestPlace0 = 40, kBestTime0 = 556, kMoney = 1068, kDifficulty = 1072, kOwnedCount = 1076,
                  kMachinesBought = 4 + 57736;
 constexpr size_t kProfileSize = 57764;
-
-// The dialogs before the game's first frame: the launcher's skip-intro box and "Start the game!";
-// the very first start shows the video options first, which OK closes.
-// The first start also turns the shadows and the grass off in the video options: drawn by the
-// software renderer of a headless run, they would make the race slow.
-std::string Launcher(bool firstStart) {
-    std::string script;
-    std::vector<const char*> clicks;
-    if (firstStart) clicks = {"40 96", "40 124", "210 344"};
-    clicks.push_back("40 312");
-    clicks.push_back("102 438");
-    for (const char* at : clicks) script += std::string("0 mousedown 0 ") + at + "\n0 mouseup 0 " + at + "\n";
-    return script;
-}
-
-// The menu opens on the game's first frame; the journey's steps count from a few frames later.
-constexpr int kMenuOpen = 20;
 
 float FloatAt(const std::string& bytes, size_t offset) {
     const int32_t bits = IntAt(bytes, offset);
@@ -65,10 +51,10 @@ protected:
         m_game = m_root.path() / "game";
         test::CopyShippedGameTo(m_game);
     }
-    // One start of the game with the script; the console log of the run.
-    std::string Play(const std::string& script) {
+    // One start of the game with the script on the video backend named; the console log of the run.
+    std::string Play(const std::string& script, const char* video = "null") {
         test::WriteWholeFile(m_game / "input.txt", script);
-        const test::ProgramRun run = test::RunScripted(m_game, m_root.path());
+        const test::ProgramRun run = test::RunScripted(m_game, m_root.path(), video);
         EXPECT_FALSE(run.timedOut) << run.output;
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_FALSE(fs::exists(m_game / "!error.txt")) << test::ReadWholeFile(m_game / "!error.txt");
@@ -95,27 +81,125 @@ protected:
         }
     }
 
+    // J1 to J3: no profile yet; the launcher skips the intro, the menu opens on the profiles page,
+    // "FARMER" is typed into slot 0 and picked: a new farmer chooses the difficulty first.
+    static std::string FirstStart() {
+        MenuScript first;
+        first.StartAt(kMenuOpen);
+        first.Shot(10);                                          // 0: the empty profiles page
+        first.Click(20, 180, 574);                               // ">M08", a new profile
+        for (int i = 0; i < 6; ++i) first.Key(40 + 3 * i, std::string(1, "FARMER"[i]).c_str());
+        first.Shot(65);                                          // 1: the name being typed
+        first.Key(70, "Return");
+        first.Click(90, 180, 222);                               // the profile
+        first.Shot(105);                                         // 2: its play and delete buttons
+        first.Click(110, 720, 222);                              // ">M07", play
+        first.Shot(130);                                         // 3: the difficulty page
+        first.Add(140, "close");
+        return test::LauncherInput(true) + first.Text();
+    }
+    void ExpectFirstStartsTexts() const {
+        ExpectTexts({{0, "profiles title", 100, 135, 260, 170, kPlain},
+                     {0, "new-profile line", 100, 560, 260, 595, kIdle},
+                     {1, "typed name", 376, 560, 520, 595, kPlain},
+                     {2, "profile's name", 100, 207, 260, 242, kIdle},
+                     {2, "play button", 660, 207, 780, 242, kIdle},
+                     {3, "difficulty question", 300, 175, 724, 215, kPlain},
+                     {3, "normal button", 450, 375, 574, 405, kIdle}});
+    }
+
+    // J3 to J9, in a second start: the profile is listed, played, normal difficulty, the shop
+    // (Escape does nothing there without a tractor), the tractor bought, the garage, Escape to the
+    // main menu, the route grid, route 0's page and its start button.
+    static std::string SecondStart() {
+        MenuScript second;
+        second.StartAt(kMenuOpen);
+        second.Shot(10);                                         // 4: FARMER on the profiles page
+        second.Click(20, 180, 222);
+        second.Click(35, 720, 222);                              // play: the difficulty page again
+        second.Click(55, 512, 390);                              // ">M43", normal
+        second.Shot(75);                                         // 5: the shop
+        second.Key(85, "Escape");
+        second.Shot(95);                                         // 6: still the shop
+        second.Click(105, 512, 650);                             // ">G05", buy
+        second.Shot(125);                                        // 7: the garage
+        second.Key(135, "Escape");
+        second.Shot(155);                                        // 8: the main menu
+        second.Click(165, 150, 190);                             // ">M55", the routes
+        second.Shot(185);                                        // 9: the route grid
+        second.Click(195, 250, 139);                             // route 0's tile
+        second.Shot(215);                                        // 10: the route page
+        second.Click(225, 512, 630);                             // ">G74", start
+        second.Add(300, "close");
+        return test::LauncherInput(false) + second.Text();
+    }
+    void ExpectSecondStartsTexts() const {
+        ExpectTexts({{4, "FARMER listed", 100, 207, 260, 242, kIdle},
+                     {5, "shop title", 330, 112, 694, 150, kPlain},
+                     {6, "shop title after Escape", 330, 112, 694, 150, kPlain},
+                     {7, "garage title", 440, 12, 584, 50, kPlain},
+                     {8, "main menu title", 420, 12, 604, 50, kPlain},
+                     {8, "routes button", 130, 176, 260, 210, kIdle},
+                     {9, "route 0's task", 158, 120, 560, 140, kIdle},
+                     {10, "route info", 250, 78, 774, 104, kPlain},
+                     {10, "start button", 470, 616, 554, 650, kIdle}});
+    }
+
+    // J7 to J13, in a third start: the profile played again opens the main menu (its difficulty is
+    // chosen), the route grid, route 0 and its start (the fee is paid once more), the level's
+    // start, the countdown, the race, the result with the prize, and the main menu again.
+    static std::string ThirdStart() {
+        MenuScript third;
+        third.StartAt(kMenuOpen);
+        third.Click(10, 180, 222);
+        third.Click(25, 720, 222);                               // play: the main menu
+        third.Shot(45);                                          // 11: the main menu with the profile bar
+        third.Click(55, 150, 190);
+        third.Click(75, 250, 139);
+        third.Click(95, 512, 630);                               // start
+        const int start = 101;                                   // the start button's release
+        third.StartAt(kMenuOpen + start);
+        third.Shot(60);                                          // 12: the loading screen
+        third.Shot(225);                                         // 13: "press a key"
+        third.Key(240, "Space");
+        third.Shot(275);                                         // 14: the countdown's 3
+        third.Add(453, "keydown Up");
+        third.Shot(460);                                         // 15: the flag, the race starts
+        third.Key(600, "Escape");                                // the pause page over the race
+        third.Shot(615);                                         // 16: paused
+        third.Key(630, "Escape");                                // and on again
+        third.Shot(700);                                         // 17: on the road
+        // The drive to the finish marker is the demo race's own test, where the opponents win;
+        // here the developer's finish ends the race with the first place.
+        third.TypeIntoConsole(710, "koniec 1");
+        third.Add(740, "keyup Up");
+        third.Shot(900);                                         // 18: the outro round the machine
+        third.Shot(1250);                                        // 19: the result page with the prize
+        third.Click(1260, 512, 555);                             // ">M65", the main menu
+        third.Shot(1280);                                        // 20: the main menu
+        third.Click(1290, 150, 190);
+        third.Shot(1310);                                        // 21: the route grid with the medal
+        third.Add(1320, "close");
+        return test::LauncherInput(false) + third.Text();
+    }
+    void ExpectThirdStartsTexts() const {
+        ExpectTexts({{11, "main menu title", 420, 12, 604, 50, kPlain},
+                     {16, "pause title", 400, 232, 624, 268, kPlain},
+                     {16, "resume button", 440, 296, 584, 322, kIdle},
+                     {19, "result's first line", 300, 405, 724, 432, kPlain},
+                     {19, "main-menu button", 440, 541, 584, 572, kIdle},
+                     {20, "main menu title", 420, 12, 604, 50, kPlain},
+                     {21, "route 0's task", 158, 120, 560, 140, kIdle},
+                     {21, "route 0's gold medal", 120, 123, 152, 155, 0xF0C040}});
+    }
+
     test::TempDir m_root;
     fs::path m_game;
 };
 
 TEST_F(PlayerJourney, ANewFarmerGoesFromTheLauncherThroughTheShopToTheFirstRaceAndBackWithTheMedal) {
-    // J1 to J3: no profile yet; the launcher skips the intro, the menu opens on the profiles page,
-    // "FARMER" is typed into slot 0 and picked: a new farmer chooses the difficulty first.
     ASSERT_FALSE(fs::exists(m_game / "save"));
-    MenuScript first;
-    first.StartAt(kMenuOpen);
-    first.Shot(10);                                          // 0: the empty profiles page
-    first.Click(20, 180, 574);                               // ">M08", a new profile
-    for (int i = 0; i < 6; ++i) first.Key(40 + 3 * i, std::string(1, "FARMER"[i]).c_str());
-    first.Shot(65);                                          // 1: the name being typed
-    first.Key(70, "Return");
-    first.Click(90, 180, 222);                               // the profile
-    first.Shot(105);                                         // 2: its play and delete buttons
-    first.Click(110, 720, 222);                              // ">M07", play
-    first.Shot(130);                                         // 3: the difficulty page
-    first.Add(140, "close");
-    std::string log = Play(Launcher(true) + first.Text());
+    std::string log = Play(FirstStart());
     EXPECT_NE(log.find("Skipping intro - launching menu\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Launching intro"), std::string::npos);
     std::string profile = Profile();
@@ -125,37 +209,8 @@ TEST_F(PlayerJourney, ANewFarmerGoesFromTheLauncherThroughTheShopToTheFirstRaceA
     EXPECT_EQ(IntAt(profile, kMoney), 21000);
     EXPECT_EQ(IntAt(profile, kDifficulty), -1);
     for (int slot = 1; slot < 8; ++slot) EXPECT_FALSE(fs::exists(m_game / "save" / (std::to_string(slot) + ".prf")));
-    ExpectTexts({{0, "profiles title", 100, 135, 260, 170, kPlain},
-                 {0, "new-profile line", 100, 560, 260, 595, kIdle},
-                 {1, "typed name", 376, 560, 520, 595, kPlain},
-                 {2, "profile's name", 100, 207, 260, 242, kIdle},
-                 {2, "play button", 660, 207, 780, 242, kIdle},
-                 {3, "difficulty question", 300, 175, 724, 215, kPlain},
-                 {3, "normal button", 450, 375, 574, 405, kIdle}});
 
-    // J3 to J9, in a second start: the profile is listed, played, normal difficulty, the shop
-    // (Escape does nothing there without a tractor), the tractor bought, the garage, Escape to the
-    // main menu, the route grid, route 0's page and its start button.
-    MenuScript second;
-    second.StartAt(kMenuOpen);
-    second.Shot(10);                                         // 4: FARMER on the profiles page
-    second.Click(20, 180, 222);
-    second.Click(35, 720, 222);                              // play: the difficulty page again
-    second.Click(55, 512, 390);                              // ">M43", normal
-    second.Shot(75);                                         // 5: the shop
-    second.Key(85, "Escape");
-    second.Shot(95);                                         // 6: still the shop
-    second.Click(105, 512, 650);                             // ">G05", buy
-    second.Shot(125);                                        // 7: the garage
-    second.Key(135, "Escape");
-    second.Shot(155);                                        // 8: the main menu
-    second.Click(165, 150, 190);                             // ">M55", the routes
-    second.Shot(185);                                        // 9: the route grid
-    second.Click(195, 250, 139);                             // route 0's tile
-    second.Shot(215);                                        // 10: the route page
-    second.Click(225, 512, 630);                             // ">G74", start
-    second.Add(300, "close");
-    log = Play(Launcher(false) + second.Text());
+    log = Play(SecondStart());
     EXPECT_NE(log.find("Start wyscigu\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Start turnieju: worlds\\meadow.w\n"), std::string::npos) << log;
     profile = Profile();
@@ -165,51 +220,8 @@ TEST_F(PlayerJourney, ANewFarmerGoesFromTheLauncherThroughTheShopToTheFirstRaceA
     EXPECT_EQ(IntAt(profile, kDifficulty), 1);
     EXPECT_EQ(IntAt(profile, kOwnedCount), 1);
     EXPECT_EQ(IntAt(profile, kMachinesBought), 1);
-    ExpectTexts({{4, "FARMER listed", 100, 207, 260, 242, kIdle},
-                 {5, "shop title", 330, 112, 694, 150, kPlain},
-                 {6, "shop title after Escape", 330, 112, 694, 150, kPlain},
-                 {7, "garage title", 440, 12, 584, 50, kPlain},
-                 {8, "main menu title", 420, 12, 604, 50, kPlain},
-                 {8, "routes button", 130, 176, 260, 210, kIdle},
-                 {9, "route 0's task", 158, 120, 560, 140, kIdle},
-                 {10, "route info", 250, 78, 774, 104, kPlain},
-                 {10, "start button", 470, 616, 554, 650, kIdle}});
 
-    // J7 to J13, in a third start: the profile played again opens the main menu (its difficulty is
-    // chosen), the route grid, route 0 and its start (the fee is paid once more), the level's
-    // start, the countdown, the race, the result with the prize, and the main menu again.
-    MenuScript third;
-    third.StartAt(kMenuOpen);
-    third.Click(10, 180, 222);
-    third.Click(25, 720, 222);                               // play: the main menu
-    third.Shot(45);                                          // 11: the main menu with the profile bar
-    third.Click(55, 150, 190);
-    third.Click(75, 250, 139);
-    third.Click(95, 512, 630);                               // start
-    const int start = 101;                                   // the start button's release
-    third.StartAt(kMenuOpen + start);
-    third.Shot(60);                                          // 12: the loading screen
-    third.Shot(225);                                         // 13: "press a key"
-    third.Key(240, "Space");
-    third.Shot(275);                                         // 14: the countdown's 3
-    third.Add(453, "keydown Up");
-    third.Shot(460);                                         // 15: the flag, the race starts
-    third.Key(600, "Escape");                                // the pause page over the race
-    third.Shot(615);                                         // 16: paused
-    third.Key(630, "Escape");                                // and on again
-    third.Shot(700);                                         // 17: on the road
-    // The drive to the finish marker is the demo race's own test, where the opponents win; here
-    // the developer's finish ends the race with the first place.
-    third.TypeIntoConsole(710, "koniec 1");
-    third.Add(740, "keyup Up");
-    third.Shot(900);                                         // 18: the outro round the machine
-    third.Shot(1250);                                        // 19: the result page with the prize
-    third.Click(1260, 512, 555);                             // ">M65", the main menu
-    third.Shot(1280);                                        // 20: the main menu
-    third.Click(1290, 150, 190);
-    third.Shot(1310);                                        // 21: the route grid with the medal
-    third.Add(1320, "close");
-    log = Play(Launcher(false) + third.Text());
+    log = Play(ThirdStart());
     EXPECT_NE(log.find("Start turnieju: worlds\\meadow.w\n"), std::string::npos) << log;
     EXPECT_NE(log.find("exiting TworzPostacGracza()\n"), std::string::npos);
     EXPECT_NE(log.find("Result: place 1, time "), std::string::npos) << log;
@@ -227,15 +239,21 @@ TEST_F(PlayerJourney, ANewFarmerGoesFromTheLauncherThroughTheShopToTheFirstRaceA
     EXPECT_EQ(IntAt(profile, kBestPlace0), 1);
     EXPECT_GT(FloatAt(profile, kBestTime0), 0.0f);
     EXPECT_LT(FloatAt(profile, kBestTime0), 1800.0f);
-    for (int shot = 12; shot <= 18; ++shot) EXPECT_EQ(Shot(shot).Width(), 800) << shot;
-    ExpectTexts({{11, "main menu title", 420, 12, 604, 50, kPlain},
-                 {16, "pause title", 400, 232, 624, 268, kPlain},
-                 {16, "resume button", 440, 296, 584, 322, kIdle},
-                 {19, "result's first line", 300, 405, 724, 432, kPlain},
-                 {19, "main-menu button", 440, 541, 584, 572, kIdle},
-                 {20, "main menu title", 420, 12, 604, 50, kPlain},
-                 {21, "route 0's task", 158, 120, 560, 140, kIdle},
-                 {21, "route 0's gold medal", 120, 123, 152, 155, 0xF0C040}});
+    for (int shot = 0; shot <= 21; ++shot) EXPECT_EQ(Shot(shot).Width(), 800) << shot;
+}
+
+TEST_F(PlayerJourney, TheMenusPagesUpToTheFirstRacesStartShowTheirTexts) {
+    Play(FirstStart(), "gl");
+    ExpectFirstStartsTexts();
+    Play(SecondStart(), "gl");
+    ExpectSecondStartsTexts();
+}
+
+TEST_F(PlayerJourney, ThePausePageTheResultAndTheMedalShowTheirTexts) {
+    Play(FirstStart());
+    Play(SecondStart());
+    Play(ThirdStart(), "gl");
+    ExpectThirdStartsTexts();
 }
 
 }  // namespace

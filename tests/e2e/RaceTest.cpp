@@ -1,8 +1,8 @@
 // The demo race from start to result, headless on the fixed clock: the opponents are put on the
 // race's road ahead of the player, drive it, and the player's lap and place are traced; a scripted
 // drive follows the road round the meadow to the finish, the camera orbits the machine while the
-// run fades out, and the result (place, time, prize) is logged. A short run on the GL backend
-// takes pictures of the opponents ahead as the race starts.
+// run fades out, and the result (place, time, prize) is logged. A short run takes pictures of the
+// opponents ahead as the race starts (how the start looks on the GL backend is the HUD's test).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,7 +23,7 @@ using test::Traces;
 // The demo race's drive to the finish, then the game closes.
 const std::string kDrive = std::string(test::kDemoRaceDrive) + "3400 close\n";
 
-// The start on the GL backend: pictures as the countdown ends and two seconds into the race.
+// The start: pictures as the countdown ends and two seconds into the race.
 constexpr const char* kStartPictures =
     "240 keydown Space\n241 keyup Space\n453 keydown Up\n"
     "455 keydown F8\n456 keyup F8\n600 keydown F8\n601 keyup F8\n"
@@ -45,12 +45,12 @@ Standing StandingOf(const Trace& t) {
 
 class Race : public ::testing::Test {
 protected:
-    std::string Play(const std::string& name, const char* script, const char* video) {
+    std::string Play(const std::string& name, const char* script) {
         m_game = m_root.path() / name;
         test::CopyGameTo(m_game);
         test::WriteWholeFile(m_game / "input.txt", script);
         test::WriteWholeFile(m_game / "qv.cfg", test::ReadWholeFile(m_game / "qv.cfg") + "PlayerTrace 1\n");
-        const test::ProgramRun run = test::RunScripted(m_game, m_root.path(), video);
+        const test::ProgramRun run = test::RunScripted(m_game, m_root.path());
         EXPECT_FALSE(run.timedOut) << run.output;
         EXPECT_EQ(run.exitCode, 0) << run.output;
         return test::ReadWholeFile(m_game / "!console.txt");
@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(Race, TheOpponentsRaceThePlayerToTheFinishAndTheResultIsLogged) {
-    const std::string log = Play("race", kDrive.c_str(), "null");
+    const std::string log = Play("race", kDrive.c_str());
     // No profile chose a difficulty: the race is hard, five opponents.
     for (const char* added : {"exiting RuchMgr.DodajCar 0", "exiting RuchMgr.DodajCar 4"})
         EXPECT_NE(log.find(added), std::string::npos) << added;
@@ -111,7 +111,7 @@ TEST_F(Race, TheOpponentsRaceThePlayerToTheFinishAndTheResultIsLogged) {
 }
 
 TEST_F(Race, TheStartIsPicturedWithTheOpponentsOnTheRoadAhead) {
-    const std::string log = Play("start", kStartPictures, "gl");
+    const std::string log = Play("start", kStartPictures);
     EXPECT_NE(log.find("exiting RuchMgr.DodajCar 4"), std::string::npos);
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"}) {
         ASSERT_TRUE(fs::exists(m_game / shot)) << shot;

@@ -1,7 +1,7 @@
-// The fence command typed at the console of the demo race, headless on the GL backend: typed with
-// a value ("GenerujPlotki 1") it lays fence pieces along the road at the feet of its hedges on both
-// sides, seen from behind the machine waiting at the start; typed without one it is only echoed,
-// as every console command is, and lays nothing.
+// The fence command typed at the console of the demo race, headless: typed with a value
+// ("GenerujPlotki 1") it lays fence pieces along the road at the feet of its hedges on both sides,
+// seen on the GL backend from behind the machine waiting at the start; typed without one it is
+// only echoed, as every console command is, and lays nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,13 +17,32 @@ namespace fs = std::filesystem;
 namespace {
 
 // Space ends the start prompt, C twice puts the camera behind the machine, which waits at the
-// start between the hedges of the road; a screenshot before the fences and one after them.
-std::string Script() {
-    return "240 keydown Space\n241 keyup Space\n260 keydown C\n261 keyup C\n270 keydown C\n271 keyup C\n"
-           "500 keydown F8\n501 keyup F8\n" +
-           test::Typed(510, "totalobjects") + test::Typed(550, "generujplotki") +
+// start between the hedges of the road.
+constexpr const char* kBehindTheMachine =
+    "240 keydown Space\n241 keyup Space\n260 keydown C\n261 keyup C\n270 keydown C\n271 keyup C\n";
+
+// The objects counted before and after the command typed without a value and with one.
+std::string CountingScript() {
+    return std::string(kBehindTheMachine) + test::Typed(510, "totalobjects") + test::Typed(550, "generujplotki") +
            test::Typed(590, "totalobjects") + test::Typed(630, "generujplotki 1") + test::Typed(680, "totalobjects") +
-           "740 keydown F8\n741 keyup F8\n750 close\n";
+           "750 close\n";
+}
+
+// A screenshot before the fences and one after them.
+std::string PictureScript() {
+    return std::string(kBehindTheMachine) + "330 keydown F8\n331 keyup F8\n" + test::Typed(340, "generujplotki 1") +
+           "400 keydown F8\n401 keyup F8\n410 close\n";
+}
+
+// The game in the folder plays the script on the video backend named; its log.
+std::string Play(const fs::path& root, const std::string& script, const char* video) {
+    const fs::path game = root / "game";
+    test::CopyGameTo(game);
+    test::WriteWholeFile(game / "input.txt", script);
+    const test::ProgramRun run = test::RunScripted(game, root, video);
+    EXPECT_FALSE(run.timedOut) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return test::ReadWholeFile(game / "!console.txt");
 }
 
 // The object counts the console printed for "totalobjects", in order.
@@ -57,13 +76,7 @@ double Changed(const Picture& a, const Picture& b, int x0, int y0, int x1, int y
 
 TEST(RoadFences, TheTypedCommandLaysFencesAlongTheRoadAtTheFeetOfItsHedges) {
     test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyGameTo(game);
-    test::WriteWholeFile(game / "input.txt", Script());
-    const test::ProgramRun run = test::RunScripted(game, root.path());
-    EXPECT_FALSE(run.timedOut) << run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    const std::string log = Play(root.path(), CountingScript(), "null");
 
     // Without a value the command is echoed and lays nothing; with one it walks the road path
     // and lays the pieces, found on the ground at the foot of every hedge.
@@ -76,6 +89,12 @@ TEST(RoadFences, TheTypedCommandLaysFencesAlongTheRoadAtTheFeetOfItsHedges) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "GenerujPlotkiBeziera"), 1) << log;
     EXPECT_NE(log.find("Nazwa Beziera: \"droga_start\""), std::string::npos) << log;
     EXPECT_EQ(log.find("Nie znaleziono gruntu"), std::string::npos) << log;
+}
+
+TEST(RoadFences, FromBehindTheMachineTheFencesShowOnBothSidesOfTheRoad) {
+    test::TempDir root;
+    Play(root.path(), PictureScript(), "gl");
+    const fs::path game = root.path() / "game";
 
     // From behind the machine the fences show along both sides of the road, below the horizon;
     // the machine and the road ahead of it are left out, where the pace marker moves.

@@ -1,8 +1,9 @@
-// The meadow's slalom as a player drives it, headless on the GL backend: the machine leaves the
-// hedged lane, weaves left of the first post, right of the second and left of the third through
-// the gate arches beside them, and the course finishes as it passes the third gate (the fourth,
-// the highest, is the finish). The trace shows the next gate stepping 1, 2, 3, 4 in order and the
-// clock stopping at the finish; the screenshots show the arches and a cone.
+// The meadow's slalom as a player drives it, headless on the null video backend: the machine
+// leaves the hedged lane, weaves left of the first post, right of the second and left of the third
+// through the gate arches beside them, and the course finishes as it passes the third gate (the
+// fourth, the highest, is the finish). The trace shows the next gate stepping 1, 2, 3, 4 in order
+// and the clock stopping at the finish. Drawn on the GL backend, the arches stand over the road
+// ahead.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +26,9 @@ constexpr const char* kScript =
     "805 keydown Left\n817 keyup Left\n945 keydown Right\n957 keyup Right\n"
     "1015 keydown Right\n1037 keyup Right\n1142 keydown Left\n1150 keydown F8\n1151 keyup F8\n1170 keyup Left\n"
     "1300 keydown Right\n1312 keyup Right\n1420 keydown F8\n1421 keyup F8\n1450 close\n";
+// The drive into the lane up to the first screenshot, with the arches ahead.
+constexpr const char* kIntoTheLane =
+    "240 keydown Space\n241 keyup Space\n450 keydown Up\n780 keydown F8\n781 keyup F8\n790 close\n";
 
 // Pixels of the arches' red in a box of the picture.
 int RedPixels(const test::Picture& p, int x0, int y0, int x1, int y1) {
@@ -42,8 +46,7 @@ TEST(SlalomRun, TheGatesArePassedInTheirOrderAndTheLastFinishesTheCourse) {
     const fs::path game = root.path() / "game";
     test::CopyGameTo(game);
     test::PrepareRouteRun(game, 1, kScript);
-    // A long drive on the software renderer: more time than the short drives.
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 900);
+    const test::ProgramRun run = test::RunScripted(game, root.path());
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string log = test::ReadWholeFile(game / "!console.txt");
@@ -65,6 +68,19 @@ TEST(SlalomRun, TheGatesArePassedInTheirOrderAndTheLastFinishesTheCourse) {
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp", "qv_screen0002.bmp"})
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
+    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+}
+
+TEST(SlalomRun, FromTheLaneTheGateArchesStandOverTheRoadAhead) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyGameTo(game);
+    // The shadows, which the picture does not judge, would double the cost of the drawn frames.
+    test::SaveVideoOptions(game, test::Shadows::Off);
+    test::PrepareRouteRun(game, 1, kIntoTheLane);
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     // From the lane the arches stand red and white over the road ahead.
     EXPECT_GT(RedPixels(test::Picture(test::ReadWholeFile(game / "qv_screen0000.bmp")), 250, 150, 550, 300), 300);
     EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");

@@ -152,7 +152,9 @@ TEST_F(CockpitView, TheCameraChosenInOneRunIsTheOneTheNextRunStartsIn) {
 
 TEST_F(CockpitView, FromTheCockpitTheRoadLiesAhead) {
     // C during the countdown chooses the cockpit; the throttle is held from the release, and the
-    // picture is taken a second into the drive.
+    // picture is taken a second into the drive, drawn without the shadows (the road's own look is
+    // judged).
+    test::SaveVideoOptions(m_game, test::Shadows::Off);
     const std::vector<test::Trace> traces = Run(std::string(kStartPrompt) +
                                                 "300 keydown C\n301 keyup C\n453 keydown Up\n"
                                                 "520 keydown F8\n521 keyup F8\n530 close\n",

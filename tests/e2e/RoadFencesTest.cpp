@@ -34,10 +34,12 @@ std::string PictureScript() {
            "400 keydown F8\n401 keyup F8\n410 close\n";
 }
 
-// The game in the folder plays the script on the video backend named; its log.
+// The game in the folder plays the script on the video backend named; its log. Drawn, it goes
+// without the shadows: the pictures judge the fences themselves.
 std::string Play(const fs::path& root, const std::string& script, const char* video) {
     const fs::path game = root / "game";
     test::CopyGameTo(game);
+    if (std::string(video) == "gl") test::SaveVideoOptions(game, test::Shadows::Off);
     test::WriteWholeFile(game / "input.txt", script);
     const test::ProgramRun run = test::RunScripted(game, root, video);
     EXPECT_FALSE(run.timedOut) << run.output;

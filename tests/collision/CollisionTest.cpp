@@ -13,14 +13,14 @@ namespace test {
 
 namespace {
 
-std::deque<FakeObject>* g_objects = nullptr;
+std::deque<FakeCollider>* g_objects = nullptr;
 
-FakeObject* Fake(EObjectSlot* o) { return reinterpret_cast<FakeObject*>(o); }
+FakeCollider* Fake(EObjectSlot* o) { return reinterpret_cast<FakeCollider*>(o); }
 
 void InstallHooks() {
     g_CollisionHooks.objectFacts = [](EObjectSlot* o) { return o ? Fake(o)->facts : CollisionObjectFacts{}; };
     g_CollisionHooks.objectGeometry = [](EObjectSlot* o, CollisionGeometry* out) {
-        FakeObject* f = Fake(o);
+        FakeCollider* f = Fake(o);
         out->vertices = reinterpret_cast<const uint8_t*>(f->vertices.data());
         out->vertexCount = static_cast<uint32_t>(f->vertices.size());
         out->stride = sizeof(DV);
@@ -34,7 +34,7 @@ void InstallHooks() {
         return true;
     };
     g_CollisionHooks.forEachObject = [](void (*visit)(EObjectSlot*, void*), void* context) {
-        for (FakeObject& f : *g_objects)
+        for (FakeCollider& f : *g_objects)
             if (f.facts.kind != CollisionObjectFacts::NONE) visit(f.Handle(), context);
     };
 }
@@ -47,7 +47,7 @@ void ResetCollision() {
 
 }  // namespace
 
-void FakeObject::Place(const pmath::Matrix& world) {
+void FakeCollider::Place(const pmath::Matrix& world) {
     facts.world = world;
     facts.centre = pmath::TransformPoint(DV{}, world);
     if (facts.kind == CollisionObjectFacts::MESH) {
@@ -68,7 +68,7 @@ void FakeObject::Place(const pmath::Matrix& world) {
     g_CollisionMgr.UpdateObject(Handle());
 }
 
-std::vector<Triangle> FakeObject::WorldTriangles() const {
+std::vector<Triangle> FakeCollider::WorldTriangles() const {
     std::vector<Triangle> out;
     for (const Triangle& t : triangles)
         out.push_back({pmath::TransformPoint(t.a, facts.world), pmath::TransformPoint(t.b, facts.world),
@@ -90,9 +90,9 @@ void CollisionTest::TearDown() {
     ConsoleLogTest::TearDown();
 }
 
-FakeObject& CollisionTest::AddMesh(const std::vector<Triangle>& triangles, const pmath::Matrix& world,
-                                   const std::vector<SubsetRun>& subsets, uint32_t flags, uint32_t flags2) {
-    FakeObject& f = m_objects.emplace_back();
+FakeCollider& CollisionTest::AddMesh(const std::vector<Triangle>& triangles, const pmath::Matrix& world,
+                                     const std::vector<SubsetRun>& subsets, uint32_t flags, uint32_t flags2) {
+    FakeCollider& f = m_objects.emplace_back();
     f.triangles = triangles;
     for (const Triangle& t : triangles)
         for (const DV& v : {t.a, t.b, t.c}) {
@@ -118,8 +118,8 @@ FakeObject& CollisionTest::AddMesh(const std::vector<Triangle>& triangles, const
     return f;
 }
 
-FakeObject& CollisionTest::AddSkinMesh(const DV& position, float radius, uint32_t flags, uint32_t flags2) {
-    FakeObject& f = m_objects.emplace_back();
+FakeCollider& CollisionTest::AddSkinMesh(const DV& position, float radius, uint32_t flags, uint32_t flags2) {
+    FakeCollider& f = m_objects.emplace_back();
     f.facts.kind = CollisionObjectFacts::SKINMESH;
     f.facts.flags = flags;
     f.facts.flags2 = flags2;
@@ -132,7 +132,7 @@ FakeObject& CollisionTest::AddSkinMesh(const DV& position, float radius, uint32_
     return f;
 }
 
-void CollisionTest::Remove(FakeObject& object) {
+void CollisionTest::Remove(FakeCollider& object) {
     g_CollisionMgr.RemoveObject(object.Handle());
     g_IntersectSegment.RemoveEngineObject(object.Handle());
     object.facts = CollisionObjectFacts{};
@@ -141,14 +141,6 @@ void CollisionTest::Remove(FakeObject& object) {
 bool CollisionTest::Logged(const std::string& line) const {
     const std::vector<std::string> lines = ConsoleLines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-pmath::Matrix Translation(const DV& at) {
-    pmath::Matrix m = pmath::Identity();
-    m.m[3][0] = at.x;
-    m.m[3][1] = at.y;
-    m.m[3][2] = at.z;
-    return m;
 }
 
 pmath::Matrix Scaling(const DV& scale) {

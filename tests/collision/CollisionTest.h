@@ -9,6 +9,7 @@
 #include "core/DV.h"
 #include "platform/math/Matrix.h"
 #include "support/ConsoleLogTest.h"
+#include "support/SceneGeometry.h"
 
 namespace test {
 
@@ -18,7 +19,7 @@ struct Triangle {
 
 // An engine object as collision sees it: a mesh of triangles with its subsets, placed by a world
 // matrix, or a skinned mesh with a bounding sphere. Its address is its handle.
-class FakeObject {
+class FakeCollider {
 public:
     EObjectSlot* Handle() { return reinterpret_cast<EObjectSlot*>(this); }
     // Moves the mesh (or the skinned mesh's centre, by the matrix's translation) and tells
@@ -53,19 +54,18 @@ protected:
 
     // A mesh object made and registered as the engine makes one: placed, then added to the
     // collision records and the segment tables.
-    FakeObject& AddMesh(const std::vector<Triangle>& triangles, const pmath::Matrix& world,
-                        const std::vector<SubsetRun>& subsets = {}, uint32_t flags = 0x5, uint32_t flags2 = 0);
+    FakeCollider& AddMesh(const std::vector<Triangle>& triangles, const pmath::Matrix& world,
+                          const std::vector<SubsetRun>& subsets = {}, uint32_t flags = 0x5, uint32_t flags2 = 0);
     // A skinned-mesh object of the radius at the position.
-    FakeObject& AddSkinMesh(const DV& position, float radius, uint32_t flags = 0x5, uint32_t flags2 = 0);
+    FakeCollider& AddSkinMesh(const DV& position, float radius, uint32_t flags = 0x5, uint32_t flags2 = 0);
     // Deleted as the engine deletes one.
-    void Remove(FakeObject& object);
+    void Remove(FakeCollider& object);
     bool Logged(const std::string& line) const;
 
-    std::deque<FakeObject> m_objects;
+    std::deque<FakeCollider> m_objects;
 };
 
-// Row-vector matrices.
-pmath::Matrix Translation(const DV& at);
+// A row-vector scaling matrix, beside the scene geometry's Translation.
 pmath::Matrix Scaling(const DV& scale);
 // A unit-less cube from -h to h on every axis: 12 faces, two per side.
 std::vector<Triangle> Cube(float h);

@@ -13,7 +13,7 @@
 
 namespace {
 
-using test::FakeObject;
+using test::FakeCollider;
 using test::Triangle;
 
 constexpr float kHalfTurn = 3.14159265f;
@@ -34,14 +34,14 @@ protected:
             out.insert(g_CollisionMgr.m_tTouchTable[e].m_hObject);
         return out;
     }
-    static const ECollisionObject* Record(const FakeObject& o) {
+    static const ECollisionObject* Record(const FakeCollider& o) {
         return g_CollisionMgr.GetRecord(o.indices.m_uCollisionIndex);
     }
 };
 
 TEST_F(ECollisionMgrTest, SubsetsAreCutIntoBoxesOfAtMostAHundredConsecutiveFaces) {
     const std::vector<test::SubsetRun> subsets = {{250, 1, 0}, {0, 2, 0}, {200, 3, 0}, {101, 4, 1}};
-    const FakeObject& o = AddMesh(Strip(551), pmath::Identity(), subsets);
+    const FakeCollider& o = AddMesh(Strip(551), pmath::Identity(), subsets);
     const ECollisionObject* r = Record(o);
     ASSERT_NE(r, nullptr);
     struct Box {
@@ -64,8 +64,8 @@ TEST_F(ECollisionMgrTest, SubsetsAreCutIntoBoxesOfAtMostAHundredConsecutiveFaces
 }
 
 TEST_F(ECollisionMgrTest, FacesKeepTheirBoundsAndUnitNormalsAndADegenerateFaceHasNone) {
-    const FakeObject& o = AddMesh({{{0, 0, 0}, {0, 0, 2}, {2, 0, 0}}, {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}},
-                                  test::Translation({5, 0, 0}));
+    const FakeCollider& o = AddMesh({{{0, 0, 0}, {0, 0, 2}, {2, 0, 0}}, {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}},
+                                    test::Translation({5, 0, 0}));
     const ECollisionObject* r = Record(o);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->CM_vFaceLocalNormal[0], (DV{0, 1, 0}));
@@ -77,7 +77,7 @@ TEST_F(ECollisionMgrTest, FacesKeepTheirBoundsAndUnitNormalsAndADegenerateFaceHa
 }
 
 TEST_F(ECollisionMgrTest, WorldFacesFollowTheTransformWhenAskedFor) {
-    FakeObject& o = AddMesh({{{0, 0, 0}, {0, 0, 2}, {2, 0, 0}}}, pmath::Identity());
+    FakeCollider& o = AddMesh({{{0, 0, 0}, {0, 0, 2}, {2, 0, 0}}}, pmath::Identity());
     o.Place(pmath::MatrixFromYawPitchRoll(0, 0, kHalfTurn / 2) * test::Translation({10, 0, 0}));
     ECollisionObject* r = &g_CollisionMgr.m_Objects[o.indices.m_uCollisionIndex];
     EXPECT_EQ(r->m_bWorldFacesCurrent, 0);
@@ -99,21 +99,21 @@ TEST_F(ECollisionMgrTest, TheLastRecordIsRefusedAndAFreedOneIsTakenAgainFromTheS
     auto add = [&] { return std::ref(AddMesh(one, pmath::Identity(), {}, 0x5, 0x10000)); };
     for (uint32_t i = 1; i < ECollisionMgr::MAX_OBJECTS_IN_COLLISION_MGR; ++i) add();
     EXPECT_EQ(m_objects.back().indices.m_uCollisionIndex, ECollisionMgr::MAX_OBJECTS_IN_COLLISION_MGR - 1);
-    const FakeObject& refused = add();
+    const FakeCollider& refused = add();
     EXPECT_EQ(refused.indices.m_uCollisionIndex, 0u);
     const std::vector<std::string> lines = ConsoleLines();
     EXPECT_EQ(lines, (std::vector<std::string>{" ", "ERROR in CollisionMgr: MAX_OBJECTS_IN_COLLISION_MGR exceeded!", " "}));
     Remove(m_objects[9]);
     EXPECT_EQ(g_CollisionMgr.GetRecord(10), nullptr);
     EXPECT_EQ(m_objects[9].indices.m_uCollisionIndex, 10u);  // kept, though free
-    const FakeObject& again = add();
+    const FakeCollider& again = add();
     EXPECT_EQ(again.indices.m_uCollisionIndex, 10u);
 }
 
 TEST_F(ECollisionMgrTest, TouchListsFollowObjectsMovingInAndOut) {
-    FakeObject& inside = AddMesh(test::Cube(1), test::Translation({0, 0, 0}));
-    FakeObject& beyond = AddMesh(test::Cube(1), test::Translation({100, 0, 0}));
-    FakeObject& figure = AddSkinMesh({0, 0, -200}, 1.0f);
+    FakeCollider& inside = AddMesh(test::Cube(1), test::Translation({0, 0, 0}));
+    FakeCollider& beyond = AddMesh(test::Cube(1), test::Translation({100, 0, 0}));
+    FakeCollider& figure = AddSkinMesh({0, 0, -200}, 1.0f);
     const DV min{-10, -10, -10}, max{10, 10, 10};
     ECollisionFinder* finder = g_CollisionMgr.AddBoxFinder(&min, &max);
     ASSERT_NE(finder, nullptr);
@@ -135,8 +135,8 @@ TEST_F(ECollisionMgrTest, TouchListsFollowObjectsMovingInAndOut) {
 }
 
 TEST_F(ECollisionMgrTest, AFinderKeepsItsListWithinItsMarginAndRebuildsItBeyond) {
-    FakeObject& near = AddMesh(test::Cube(1), test::Translation({0, 0, 0}));
-    FakeObject& far = AddMesh(test::Cube(1), test::Translation({150, 0, 0}));
+    FakeCollider& near = AddMesh(test::Cube(1), test::Translation({0, 0, 0}));
+    FakeCollider& far = AddMesh(test::Cube(1), test::Translation({150, 0, 0}));
     const DV min{-10, -10, -10}, max{10, 10, 10};
     ECollisionFinder* finder = g_CollisionMgr.AddBoxFinder(&min, &max);
     const DV movedMin{50, -10, -10}, movedMax{70, 10, 10};
@@ -189,10 +189,10 @@ TEST_F(ECollisionMgrTest, TheCameraFinderSeesWhatLiesInItsVolume) {
     const DV at{};
     const DV along{1, 0, 0};
     const EOrientation looking = EOrientation::EOrientationFromDirection(&along);
-    FakeObject& ahead = AddMesh(test::Cube(5), test::Translation({500, 0, 0}));
-    FakeObject& behind = AddMesh(test::Cube(5), test::Translation({-30, 0, 0}));
-    FakeObject& aside = AddMesh(test::Cube(5), test::Translation({100, 0, 600}));
-    FakeObject& beyond = AddMesh(test::Cube(5), test::Translation({1300, 0, 0}));
+    FakeCollider& ahead = AddMesh(test::Cube(5), test::Translation({500, 0, 0}));
+    FakeCollider& behind = AddMesh(test::Cube(5), test::Translation({-30, 0, 0}));
+    FakeCollider& aside = AddMesh(test::Cube(5), test::Translation({100, 0, 600}));
+    FakeCollider& beyond = AddMesh(test::Cube(5), test::Translation({1300, 0, 0}));
     ECollisionFinder* camera = g_CollisionMgr.AddProjectorFinder(&at, &looking, 1000, kHalfTurn / 2);
     ASSERT_NE(camera, nullptr);
     EXPECT_TRUE(ConsoleLines().empty());  // every face's normal points out of the volume
@@ -212,8 +212,8 @@ TEST_F(ECollisionMgrTest, TheCameraFinderSeesWhatLiesInItsVolume) {
 
 TEST_F(ECollisionMgrTest, PreciseLevelsStopAtFaceBoxesFaceBoundsOrTheFacesThemselves) {
     // A face whose bounds reach into the sphere's box while the face stays out of the sphere.
-    FakeObject& corner = AddMesh({{{9, 9, -5}, {9, 9, 5}, {20, 20, 0}}}, pmath::Identity());
-    FakeObject& crossing = AddMesh({{{-20, 0, -20}, {-20, 0, 20}, {20, 0, 0}}}, pmath::Identity());
+    FakeCollider& corner = AddMesh({{{9, 9, -5}, {9, 9, 5}, {20, 20, 0}}}, pmath::Identity());
+    FakeCollider& crossing = AddMesh({{{-20, 0, -20}, {-20, 0, 20}, {20, 0, 0}}}, pmath::Identity());
     const DV at{};
     ECollisionFinder* sphere = g_CollisionMgr.AddSphereFinder(&at, 10);
     const bool expectedCorner[] = {true, true, true, false};
@@ -227,8 +227,8 @@ TEST_F(ECollisionMgrTest, PreciseLevelsStopAtFaceBoxesFaceBoundsOrTheFacesThemse
 }
 
 TEST_F(ECollisionMgrTest, BoxFindersDeliverTheWorldTrianglesAroundThem) {
-    FakeObject& ground = AddMesh(test::Hill(10, 10.0f), test::Translation({-50, 0, -50}));
-    FakeObject& hidden = AddMesh(test::Cube(2), test::Translation({0, 0, 0}), {}, /*flags=*/0x1);
+    FakeCollider& ground = AddMesh(test::Hill(10, 10.0f), test::Translation({-50, 0, -50}));
+    FakeCollider& hidden = AddMesh(test::Cube(2), test::Translation({0, 0, 0}), {}, /*flags=*/0x1);
     AddMesh(test::Cube(2), test::Translation({500, 0, 0}));
     const DV min{-12, -12, -12}, max{12, 12, 12};
     CollisionTriangle out[64];

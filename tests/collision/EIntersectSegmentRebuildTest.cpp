@@ -13,7 +13,7 @@
 
 namespace {
 
-using test::FakeObject;
+using test::FakeCollider;
 using test::Translation;
 
 // One entry in use, as a query reads it.
@@ -58,7 +58,7 @@ protected:
                  Rows(s.m_CanSeeThruObjects),
                  Rows(s.m_SkinMeshes),
                  {}};
-        for (const FakeObject& f : m_objects)
+        for (const FakeCollider& f : m_objects)
             if (f.facts.kind != CollisionObjectFacts::NONE)
                 t.indices.emplace_back(f.indices.m_uIntersectIndex, f.indices.m_uCanSeeThruIndex);
         return t;
@@ -67,7 +67,7 @@ protected:
     // The tables made by registering every object in use, one by one in table order.
     Tables RegisteredOneByOne() {
         test::ResetGlobal(g_IntersectSegment);
-        for (FakeObject& f : m_objects)
+        for (FakeCollider& f : m_objects)
             if (f.facts.kind != CollisionObjectFacts::NONE) g_IntersectSegment.AddEngineObject(f.Handle());
         return Snapshot();
     }
@@ -84,13 +84,13 @@ protected:
 
 TEST_F(EIntersectSegmentRebuild, GivesTheTablesOfRegisteringObjectByObject) {
     const auto cube = test::Cube(1.0f);
-    FakeObject& gone = AddMesh(cube, Translation({0, 0, 0}));
-    FakeObject& seeThrough = AddMesh(cube, Translation({10, 0, 0}), {}, 0x5 | EIntersectSegment::kFlagSeeThrough);
-    FakeObject& solid = AddMesh(cube, Translation({20, 0, 0}), {}, 0x5, EIntersectSegment::kFlag2Solid);
-    FakeObject& unlisted = AddMesh(cube, Translation({30, 0, 0}), {}, 0x5, EIntersectSegment::kFlag2NeverHit);
-    FakeObject& goneSkin = AddSkinMesh({0, 0, 50}, 2.0f);
-    FakeObject& skin = AddSkinMesh({10, 0, 50}, 2.0f);
-    FakeObject& stale = AddMesh(cube, Translation({40, 0, 0}));
+    FakeCollider& gone = AddMesh(cube, Translation({0, 0, 0}));
+    FakeCollider& seeThrough = AddMesh(cube, Translation({10, 0, 0}), {}, 0x5 | EIntersectSegment::kFlagSeeThrough);
+    FakeCollider& solid = AddMesh(cube, Translation({20, 0, 0}), {}, 0x5, EIntersectSegment::kFlag2Solid);
+    FakeCollider& unlisted = AddMesh(cube, Translation({30, 0, 0}), {}, 0x5, EIntersectSegment::kFlag2NeverHit);
+    FakeCollider& goneSkin = AddSkinMesh({0, 0, 50}, 2.0f);
+    FakeCollider& skin = AddSkinMesh({10, 0, 50}, 2.0f);
+    FakeCollider& stale = AddMesh(cube, Translation({40, 0, 0}));
     // Holes where objects left, and two flag changes the tables were never told of.
     Remove(gone);
     Remove(goneSkin);
@@ -122,8 +122,8 @@ TEST_F(EIntersectSegmentRebuild, GivesTheTablesOfRegisteringObjectByObject) {
 }
 
 TEST_F(EIntersectSegmentRebuild, OfAnEmptyEngineEmptiesTheTables) {
-    FakeObject& box = AddMesh(test::Cube(1.0f), Translation({0, 0, 0}));
-    FakeObject& skin = AddSkinMesh({0, 0, 20}, 2.0f);
+    FakeCollider& box = AddMesh(test::Cube(1.0f), Translation({0, 0, 0}));
+    FakeCollider& skin = AddSkinMesh({0, 0, 20}, 2.0f);
     Remove(box);
     skin.facts = CollisionObjectFacts{};
     g_IntersectSegment.RebuildFromEngine();

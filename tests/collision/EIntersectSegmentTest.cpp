@@ -14,22 +14,22 @@
 
 namespace {
 
-using test::FakeObject;
+using test::FakeCollider;
 using test::Triangle;
 
 // The nearest crossing of the segment with any face of the objects, found face by face.
 struct BruteHit {
     bool hit = false;
-    const FakeObject* object = nullptr;
+    const FakeCollider* object = nullptr;
     uint32_t face = 0;
     float t = 2.0f;
     DV point;
     DV normal;
 };
 
-BruteHit BruteForce(const std::deque<FakeObject>& objects, const DV& start, const DV& end) {
+BruteHit BruteForce(const std::deque<FakeCollider>& objects, const DV& start, const DV& end) {
     BruteHit best;
-    for (const FakeObject& o : objects) {
+    for (const FakeCollider& o : objects) {
         if (o.facts.kind != CollisionObjectFacts::MESH) continue;
         const std::vector<Triangle> world = o.WorldTriangles();
         for (uint32_t f = 0; f < world.size(); ++f) {
@@ -43,7 +43,7 @@ BruteHit BruteForce(const std::deque<FakeObject>& objects, const DV& start, cons
     return best;
 }
 
-uint32_t TextureOf(const FakeObject& o, uint32_t face) {
+uint32_t TextureOf(const FakeCollider& o, uint32_t face) {
     for (const CollisionSubset& s : o.subsets)
         if (face >= s.faceStart && face < s.faceStart + s.faceCount) return s.textureId;
     return 0;
@@ -78,7 +78,7 @@ protected:
         EXPECT_EQ(hit.m_vStart, start);
         EXPECT_EQ(hit.m_vEnd, end);
         if (!found) return;
-        const auto* object = reinterpret_cast<const FakeObject*>(hit.m_pObject);
+        const auto* object = reinterpret_cast<const FakeCollider*>(hit.m_pObject);
         ASSERT_EQ(object, expected.object);
         EXPECT_EQ(hit.m_uFace, expected.face);
         EXPECT_EQ(hit.m_uTextureId, TextureOf(*object, expected.face));
@@ -168,7 +168,7 @@ TEST_F(EIntersectSegmentTest, TheNoIntersectSubsetIsStillHitAndItsBoxesCarryTheF
 }
 
 TEST_F(EIntersectSegmentTest, NormalsOfANonUniformlyScaledSlopeStayPerpendicularToIt) {
-    FakeObject& slope = AddMesh(Slope(), Placement({1, 3, 1}, 0, 0, 0, {0, 0, 0}), {{2, 1, 0}});
+    FakeCollider& slope = AddMesh(Slope(), Placement({1, 3, 1}, 0, 0, 0, {0, 0, 0}), {{2, 1, 0}});
     SegmentHit hit;
     ASSERT_TRUE(Query({2, 20, 2}, {2, -20, 2}, &hit));
     // The world slope rises 3 in 2: its normal leans back three times as far as it rises.
@@ -180,7 +180,7 @@ TEST_F(EIntersectSegmentTest, NormalsOfANonUniformlyScaledSlopeStayPerpendicular
 }
 
 TEST_F(EIntersectSegmentTest, MovedObjectsAreFoundWhereTheyNowAre) {
-    FakeObject& box = AddMesh(test::Cube(1.0f), pmath::Identity(), {{12, 1, 0}});
+    FakeCollider& box = AddMesh(test::Cube(1.0f), pmath::Identity(), {{12, 1, 0}});
     SegmentHit hit;
     ASSERT_TRUE(Query({0, 10, 0}, {0, -10, 0}, &hit));
     box.Place(test::Translation({30, 0, 0}));
@@ -193,7 +193,7 @@ TEST_F(EIntersectSegmentTest, MovedObjectsAreFoundWhereTheyNowAre) {
 
 TEST_F(EIntersectSegmentTest, AtEqualDistanceTheObjectTestedLaterIsReported) {
     AddMesh(test::Cube(1.0f), pmath::Identity(), {{12, 1, 0}});
-    FakeObject& second = AddMesh(test::Cube(1.0f), pmath::Identity(), {{12, 2, 0}});
+    FakeCollider& second = AddMesh(test::Cube(1.0f), pmath::Identity(), {{12, 2, 0}});
     SegmentHit hit;
     ASSERT_TRUE(Query({0.2f, 10, 0.1f}, {0.2f, -10, 0.1f}, &hit));
     EXPECT_EQ(hit.m_pObject, second.Handle());
@@ -203,12 +203,12 @@ TEST_F(EIntersectSegmentTest, AtEqualDistanceTheObjectTestedLaterIsReported) {
 // Slots freed by a removal are taken again, so the table's order is not the order of adding: the
 // nearby entries a short query visits keep the table's order all the same.
 TEST_F(EIntersectSegmentTest, AtEqualDistanceTheLaterSlotWinsAlsoWhereTheSlotsWereReused) {
-    FakeObject& early = AddMesh(test::Cube(1.0f), test::Translation({100, 0, 100}), {{12, 1, 0}});
-    FakeObject& gone = AddMesh(test::Cube(1.0f), test::Translation({-300, 0, 40}), {{12, 2, 0}});
-    FakeObject& kept = AddMesh(test::Cube(1.0f), test::Translation({100, 0, 100}), {{12, 3, 0}});
+    FakeCollider& early = AddMesh(test::Cube(1.0f), test::Translation({100, 0, 100}), {{12, 1, 0}});
+    FakeCollider& gone = AddMesh(test::Cube(1.0f), test::Translation({-300, 0, 40}), {{12, 2, 0}});
+    FakeCollider& kept = AddMesh(test::Cube(1.0f), test::Translation({100, 0, 100}), {{12, 3, 0}});
     Remove(gone);
     Remove(early);
-    FakeObject& late = AddMesh(test::Cube(1.0f), test::Translation({100, 0, 100}), {{12, 4, 0}});
+    FakeCollider& late = AddMesh(test::Cube(1.0f), test::Translation({100, 0, 100}), {{12, 4, 0}});
     ASSERT_LT(late.indices.m_uIntersectIndex, kept.indices.m_uIntersectIndex);
     SegmentHit hit;
     ASSERT_TRUE(Query({100.2f, 10, 100.1f}, {100.2f, -10, 100.1f}, &hit));
@@ -256,8 +256,8 @@ TEST_F(EIntersectSegmentTest, AWideWorldAgreesWithTheWalkAsObjectsMoveAndLeave) 
 }
 
 TEST_F(EIntersectSegmentTest, FiltersChooseTheCandidatesAndSeeTheQuerysArgument) {
-    FakeObject& nearer = AddMesh(test::Cube(1.0f), test::Translation({0, 5, 0}));
-    FakeObject& farther = AddMesh(test::Cube(1.0f), pmath::Identity());
+    FakeCollider& nearer = AddMesh(test::Cube(1.0f), test::Translation({0, 5, 0}));
+    FakeCollider& farther = AddMesh(test::Cube(1.0f), pmath::Identity());
     static EObjectSlot* s_refused;
     static EObjectSlot* s_argument;
     s_refused = nearer.Handle();
@@ -289,7 +289,7 @@ TEST_F(EIntersectSegmentTest, FlagsChooseWhichQueriesSeeAnObject) {
         {0x85, 0x1000, false, false},
         {0x5, 0x10000, false, false}, // never hit
     };
-    FakeObject& box = AddMesh(test::Cube(1.0f), pmath::Identity());
+    FakeCollider& box = AddMesh(test::Cube(1.0f), pmath::Identity());
     for (const Case& c : cases) {
         box.facts.flags = c.flags;
         box.facts.flags2 = c.flags2;
@@ -302,7 +302,7 @@ TEST_F(EIntersectSegmentTest, FlagsChooseWhichQueriesSeeAnObject) {
 }
 
 TEST_F(EIntersectSegmentTest, AHitOnAMeshWithoutSubsetsIsReportedAsAFailure) {
-    FakeObject& bare = AddMesh(test::Cube(1.0f), pmath::Identity());
+    FakeCollider& bare = AddMesh(test::Cube(1.0f), pmath::Identity());
     // Registered again, without its subset table: the new record replaces the first.
     bare.hasSubsetTable = false;
     g_CollisionMgr.AddObject(bare.Handle());
@@ -326,7 +326,7 @@ TEST_F(EIntersectSegmentTest, MissingRecordsOrEndsAnswerNoHit) {
 }
 
 TEST_F(EIntersectSegmentTest, FarSkinnedMeshesAreHitAtTheirCentreByCoarseQueries) {
-    FakeObject& figure = AddSkinMesh({0, 0, 100}, 2.0f);
+    FakeCollider& figure = AddSkinMesh({0, 0, 100}, 2.0f);
     const DV start{0, 0, 0}, end{0, 0, 200};
     SegmentQuery query;
     query.m_pStart = &start;
@@ -345,7 +345,7 @@ TEST_F(EIntersectSegmentTest, FarSkinnedMeshesAreHitAtTheirCentreByCoarseQueries
     EXPECT_EQ(hit.m_vPoint, (DV{0, 0, 100}));
     EXPECT_EQ(hit.m_vNormal, (DV{0, 0, -1}));
     // A mesh at exactly the same distance wins.
-    FakeObject& wall = AddMesh(test::Cube(1.0f), test::Translation({0, 0, 101}));
+    FakeCollider& wall = AddMesh(test::Cube(1.0f), test::Translation({0, 0, 101}));
     ASSERT_TRUE(g_IntersectSegment.Intersect(&query, &hit));
     EXPECT_EQ(hit.m_pObject, wall.Handle());
     EXPECT_EQ(hit.m_bSkinMesh, 0);
@@ -358,7 +358,7 @@ TEST_F(EIntersectSegmentTest, FarSkinnedMeshesAreHitAtTheirCentreByCoarseQueries
 TEST_F(EIntersectSegmentTest, AFullSkinnedMeshTableRefusesBeforeTakingASlot) {
     for (int i = 0; i < EIntersectSegment::MAX_INTERSECT_SEGMENT_SKIN_MESHES; ++i) AddSkinMesh({0, 0, 0}, 1.0f);
     EXPECT_EQ(g_IntersectSegment.m_Max_SkinMeshes, EIntersectSegment::MAX_INTERSECT_SEGMENT_SKIN_MESHES);
-    FakeObject& late = AddSkinMesh({0, 0, 0}, 1.0f);
+    FakeCollider& late = AddSkinMesh({0, 0, 0}, 1.0f);
     EXPECT_EQ(g_IntersectSegment.m_Max_SkinMeshes, EIntersectSegment::MAX_INTERSECT_SEGMENT_SKIN_MESHES);
     EXPECT_TRUE(Logged("ERROR: EIntersectSegment::AddSkinMesh() ---> m_Max_SkinMeshes>=MAX_INTERSECT_SEGMENT_SKIN_MESHES"));
     for (const EIntersectObject& entry : g_IntersectSegment.m_SkinMeshes) EXPECT_NE(entry.m_hObject, late.Handle());

@@ -14,7 +14,7 @@ class RigidBodyJointsTest : public RigidBodyTest {
 protected:
     // A fixed object whose joint anchor is its position.
     EObjectSlot* AddPost(const DV& position) {
-        FakeObject& f = m_objects.emplace_back();
+        FakeCollider& f = m_objects.emplace_back();
         BodyObject& o = m_bodyObjects[f.Handle()];
         o.name = "post";
         o.position = position;
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(RigidBodyJointsTest, JointsNeedABodyAndTwoDifferentObjects) {
     ERigidBodyPhysics* a = AddBox({0, 100, 0}, 32, 8, "a");
-    FakeObject& fixed = m_objects.emplace_back();
+    FakeCollider& fixed = m_objects.emplace_back();
     g_RigidBodyJointsMgr.AddJoint(a->m_hObject, nullptr, a->m_hObject, nullptr, 0, 0, nullptr, nullptr);
     g_RigidBodyJointsMgr.AddJoint(nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr);
     g_RigidBodyJointsMgr.AddJoint(fixed.Handle(), nullptr, m_objects.emplace_back().Handle(), nullptr, 0, 0, nullptr,
@@ -41,8 +41,8 @@ TEST_F(RigidBodyJointsTest, JointsNeedABodyAndTwoDifferentObjects) {
 
 TEST_F(RigidBodyJointsTest, RemovingAJointKeepsTheBodysListPacked) {
     ERigidBodyPhysics* a = AddBox({0, 100, 0}, 32, 8, "a");
-    FakeObject* others[3];
-    for (FakeObject*& o : others) {
+    FakeCollider* others[3];
+    for (FakeCollider*& o : others) {
         o = &m_objects.emplace_back();
         g_RigidBodyJointsMgr.AddJoint(a->m_hObject, nullptr, o->Handle(), nullptr, 0, 0, nullptr, nullptr);
     }

@@ -108,7 +108,7 @@ TEST_F(RigidBodySimulationTest, TwoJoinedBodiesStayAtTheirJointDistance) {
 
 TEST_F(RigidBodySimulationTest, ANotImportantBodyStaysAsleepWhileSixAreAwake) {
     for (int i = 0; i < 6; ++i) AddBox({i * 100.0f, 100, 0}, kBox, 8, "awake" + std::to_string(i));
-    FakeObject& f = m_objects.emplace_back();
+    FakeCollider& f = m_objects.emplace_back();
     BodyObject& o = m_bodyObjects[f.Handle()];
     o.name = "quiet";
     o.localMin = {-16, -16, -16};
@@ -137,7 +137,7 @@ TEST_F(RigidBodySimulationTest, SpeedCapsFollowThePresets) {
     } cases[] = {{0, 280, 9}, {1, 1000, 50}, {2, 200, 8}};
     int n = 0;
     for (const auto& c : cases) {
-        FakeObject& f = m_objects.emplace_back();
+        FakeCollider& f = m_objects.emplace_back();
         BodyObject& o = m_bodyObjects[f.Handle()];
         o.name = "capped" + std::to_string(n++);
         o.localMin = {-16, -16, -16};
@@ -237,7 +237,7 @@ TEST_F(RigidBodySimulationTest, AHullTriangleNamingAMissingParticleIsLeftOutWith
 }
 
 TEST_F(RigidBodySimulationTest, TracedCrossingsNameTheBodyOrTheFixedObjectTheyMet) {
-    FakeObject& ground = AddGround(1000);
+    FakeCollider& ground = AddGround(1000);
     BodyObject& groundFacts = m_bodyObjects[ground.Handle()];
     groundFacts.meshFile = "models\\field.x";
     groundFacts.fake = &ground;
@@ -342,7 +342,7 @@ TEST_F(RigidBodySimulationTest, AFallingBodyThatLosesItsContactsIsNotShaken) {
 }
 
 TEST_F(RigidBodySimulationTest, ThePlayersMachineIsLeftOutForBodiesThatDoNotPushIt) {
-    FakeObject& machine = AddGround(1000);
+    FakeCollider& machine = AddGround(1000);
     static EObjectSlot* s_machine = nullptr;
     s_machine = machine.Handle();
     g_MeshHooks.excludedObject = [] { return s_machine; };

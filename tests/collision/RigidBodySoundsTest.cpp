@@ -64,7 +64,7 @@ protected:
     }
     // A box high in the air with its own sound of the silence and sound flag, asleep.
     ERigidBodyPhysics* AddHummingBox(float silence, uint8_t soundFlag) {
-        FakeObject& f = m_objects.emplace_back();
+        FakeCollider& f = m_objects.emplace_back();
         BodyObject& o = m_bodyObjects[f.Handle()];
         o.name = "humming";
         o.position = {500, 1000, 0};

@@ -34,7 +34,7 @@ void RigidBodyTest::SetUp() {
     s_test = this;
     g_RigidBodyHooks.createMeshObject = [](const char* file, const char* name, const DV& position, const double* q,
                                            const DV& scale, uint32_t flags, uint32_t) -> EObjectSlot* {
-        FakeObject& f = s_test->AddMesh(Cube(0.5f), PlacementMatrix(position, q, scale), {}, flags);
+        FakeCollider& f = s_test->AddMesh(Cube(0.5f), PlacementMatrix(position, q, scale), {}, flags);
         BodyObject& o = s_test->m_bodyObjects[f.Handle()];
         o.name = name;
         o.meshFile = file;
@@ -96,13 +96,13 @@ void RigidBodyTest::TearDown() {
     CollisionTest::TearDown();
 }
 
-FakeObject& RigidBodyTest::AddGround(float h, float height) {
+FakeCollider& RigidBodyTest::AddGround(float h, float height) {
     const DV a{-h, height, -h}, b{h, height, -h}, c{h, height, h}, d{-h, height, h};
     return AddMesh({{a, c, b}, {a, d, c}}, pmath::Identity());
 }
 
 ERigidBodyPhysics* RigidBodyTest::AddBox(const DV& centre, float size, float mass, const std::string& name) {
-    FakeObject& f = m_objects.emplace_back();
+    FakeCollider& f = m_objects.emplace_back();
     BodyObject& o = m_bodyObjects[f.Handle()];
     o.name = name;
     o.meshFile = "models\\" + name + ".x";

@@ -23,7 +23,7 @@ struct BodyObject {
     DV localMax;
     RigidBodyPhysicsParams params;
     std::map<std::string, DV> sockets;
-    FakeObject* fake = nullptr;
+    FakeCollider* fake = nullptr;
 };
 
 // The row-vector world matrix of a placement.
@@ -35,7 +35,7 @@ protected:
     void TearDown() override;
 
     // A flat static square of the half size at the height.
-    FakeObject& AddGround(float halfSize, float height = 0.0f);
+    FakeCollider& AddGround(float halfSize, float height = 0.0f);
     // A box body of the size (in world units), its centre at the position, awake.
     ERigidBodyPhysics* AddBox(const DV& centre, float size, float mass = 8.0f, const std::string& name = "box");
     BodyObject& Object(EObjectSlot* object) { return m_bodyObjects.at(object); }

@@ -4,15 +4,13 @@
 
 #include <array>
 #include <cstring>
-#include <numbers>
 
 #include "support/MathSupport.h"
 
+using test::kHalfPi;
 using test::Near;
 
 namespace {
-
-constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 
 struct Frame {
     DV front, side, up;

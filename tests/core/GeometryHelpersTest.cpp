@@ -7,12 +7,12 @@
 
 #include "support/MathSupport.h"
 
+using test::kHalfPi;
 using test::Near;
 
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kHalfPi = kPi / 2;
 constexpr float kTwoPi = 2 * kPi;
 
 }  // namespace

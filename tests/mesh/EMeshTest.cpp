@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "MeshTest.h"
-#include "core/EDebug.h"
 #include "core/ESettings.h"
 #include "render/ERenderer.h"
 #include "support/MathSupport.h"
@@ -14,12 +13,6 @@
 #include "support/XFiles.h"
 
 namespace {
-
-uint32_t TagCount(const char* tag) {
-    for (int i = 0; i < EDebug::kTagSlots; ++i)
-        if (g_Debug.m_bTagUsed[i] && std::string(g_Debug.m_szTagNames[i]) == tag) return g_Debug.m_uTagCounts[i];
-    return 0;
-}
 
 class EMeshTest : public test::MeshTest {
 protected:

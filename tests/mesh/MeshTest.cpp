@@ -7,7 +7,7 @@ namespace test {
 
 namespace {
 
-FakeOwner* Owner(const EObjectSlot* slot) { return reinterpret_cast<FakeOwner*>(const_cast<EObjectSlot*>(slot)); }
+FakeOwner* FakeOwnerOf(const EObjectSlot* slot) { return reinterpret_cast<FakeOwner*>(const_cast<EObjectSlot*>(slot)); }
 
 }  // namespace
 
@@ -16,20 +16,24 @@ void MeshTest::SetUp() {
     ASSERT_TRUE(CreateDevice());
     g_MeshMgr.ReleaseAll();
     MeshHooks& h = g_MeshHooks;
-    h.ownerVisibility = [](const EObjectSlot* o) -> const DrawVisibility* { return o ? &Owner(o)->visibility : nullptr; };
-    h.ownerPlacement = [](const EObjectSlot* o) { return o ? Owner(o)->placement : MeshOwnerPlacement{}; };
+    h.ownerVisibility = [](const EObjectSlot* o) -> const DrawVisibility* {
+        return o ? &FakeOwnerOf(o)->visibility : nullptr;
+    };
+    h.ownerPlacement = [](const EObjectSlot* o) { return o ? FakeOwnerOf(o)->placement : MeshOwnerPlacement{}; };
     h.ownerTransformed = [](EObjectSlot* o, const DV& scale, const pmath::Quaternion& rotation) {
         if (!o) return;
-        Owner(o)->scale = scale;
-        Owner(o)->rotation = rotation;
-        ++Owner(o)->moves;
+        FakeOwnerOf(o)->scale = scale;
+        FakeOwnerOf(o)->rotation = rotation;
+        ++FakeOwnerOf(o)->moves;
     };
     h.setOwnerRadius = [](EObjectSlot* o, float radius) {
-        if (o) Owner(o)->radius = radius;
+        if (o) FakeOwnerOf(o)->radius = radius;
     };
-    h.objectMesh = [](const EObjectSlot* o) -> EMesh* { return o ? Owner(o)->mesh : nullptr; };
-    h.setObjectSubsetMap = [](EObjectSlot* o, const uint8_t* map) { std::copy(map, map + 256, Owner(o)->subsetMap); };
-    h.setObjectLod = [](EObjectSlot* o, uint8_t lod) { Owner(o)->lod = lod; };
+    h.objectMesh = [](const EObjectSlot* o) -> EMesh* { return o ? FakeOwnerOf(o)->mesh : nullptr; };
+    h.setObjectSubsetMap = [](EObjectSlot* o, const uint8_t* map) {
+        std::copy(map, map + 256, FakeOwnerOf(o)->subsetMap);
+    };
+    h.setObjectLod = [](EObjectSlot* o, uint8_t lod) { FakeOwnerOf(o)->lod = lod; };
 }
 
 void MeshTest::TearDown() {

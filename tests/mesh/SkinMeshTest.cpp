@@ -8,7 +8,7 @@ namespace test {
 
 namespace {
 
-SkinOwner* Owner(const EObjectSlot* slot) { return reinterpret_cast<SkinOwner*>(const_cast<EObjectSlot*>(slot)); }
+SkinOwner* SkinOwnerOf(const EObjectSlot* slot) { return reinterpret_cast<SkinOwner*>(const_cast<EObjectSlot*>(slot)); }
 
 }  // namespace
 
@@ -18,14 +18,16 @@ void SkinMeshTest::SetUp() {
     ResetGlobal(g_SkinMeshMgr);
     plat::SeedRandom(1);
     MeshHooks& h = g_MeshHooks;
-    h.ownerVisibility = [](const EObjectSlot* o) -> const DrawVisibility* { return o ? &Owner(o)->visibility : nullptr; };
-    h.ownerClass = [](const EObjectSlot* o) { return o ? Owner(o)->objectClass : 0u; };
-    h.ownerFlags = [](const EObjectSlot* o) { return o ? Owner(o)->flags : 0u; };
-    h.ownerFlags2 = [](const EObjectSlot* o) { return o ? Owner(o)->flags2 : 0u; };
-    h.ownerName = [](const EObjectSlot* o) { return o ? Owner(o)->name : ""; };
-    h.objectSkinMesh = [](const EObjectSlot* o) { return o ? Owner(o)->skin : nullptr; };
+    h.ownerVisibility = [](const EObjectSlot* o) -> const DrawVisibility* {
+        return o ? &SkinOwnerOf(o)->visibility : nullptr;
+    };
+    h.ownerClass = [](const EObjectSlot* o) { return o ? SkinOwnerOf(o)->objectClass : 0u; };
+    h.ownerFlags = [](const EObjectSlot* o) { return o ? SkinOwnerOf(o)->flags : 0u; };
+    h.ownerFlags2 = [](const EObjectSlot* o) { return o ? SkinOwnerOf(o)->flags2 : 0u; };
+    h.ownerName = [](const EObjectSlot* o) { return o ? SkinOwnerOf(o)->name : ""; };
+    h.objectSkinMesh = [](const EObjectSlot* o) { return o ? SkinOwnerOf(o)->skin : nullptr; };
     h.ownerTransformed = [](EObjectSlot* o, const DV&, const pmath::Quaternion&) {
-        if (o) ++Owner(o)->moves;
+        if (o) ++SkinOwnerOf(o)->moves;
     };
 }
 

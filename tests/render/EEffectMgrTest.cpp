@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string kEffect = test::EffectText(
+const std::string kSceneAndSkinEffect = test::EffectText(
     "@param float4 g_SkyLightDir\n@param bool g_bDrawTransparent\n@param float4 g_vLightPos\n"
     "@param texture2d g_Texture 0\n",
     {"RenderScene", "RenderSkinMesh"});
@@ -31,9 +31,9 @@ protected:
 };
 
 TEST_F(EEffectMgrTest, LoadsEveryEffectFileUnderItsNameWithoutExtension) {
-    WriteFile("fx\\Water.fxc", kEffect);
-    WriteFile("fx\\skylight.FXC", kEffect);
-    WriteFile("fx\\.fxc", kEffect);
+    WriteFile("fx\\Water.fxc", kSceneAndSkinEffect);
+    WriteFile("fx\\skylight.FXC", kSceneAndSkinEffect);
+    WriteFile("fx\\.fxc", kSceneAndSkinEffect);
     WriteFile("fx\\notes.txt", "not an effect");
     g_EffectMgr.Init();
     EXPECT_EQ(g_EffectMgr.m_bLoaded, 1);
@@ -48,7 +48,7 @@ TEST_F(EEffectMgrTest, LoadsEveryEffectFileUnderItsNameWithoutExtension) {
 }
 
 TEST_F(EEffectMgrTest, CachesDeclaredHandlesAndLeavesTheOthersNull) {
-    WriteFile("fx\\a.fxc", kEffect);
+    WriteFile("fx\\a.fxc", kSceneAndSkinEffect);
     HEFFECT fx = g_EffectMgr.CreateEffect("a", "fx\\a.fxc");
     ASSERT_NE(fx, nullptr);
     EXPECT_EQ(fx->m_hTechnique, fx->RenderScene);
@@ -62,11 +62,11 @@ TEST_F(EEffectMgrTest, CachesDeclaredHandlesAndLeavesTheOthersNull) {
 }
 
 TEST_F(EEffectMgrTest, AnExistingNameIsReturnedWithoutReadingTheFile) {
-    WriteFile("fx\\a.fxc", kEffect);
+    WriteFile("fx\\a.fxc", kSceneAndSkinEffect);
     HEFFECT first = g_EffectMgr.CreateEffect("a", "fx\\a.fxc");
     EXPECT_EQ(g_EffectMgr.CreateEffect("A", "fx\\missing.fxc"), first);
     // Newest first: a second effect goes to the head.
-    WriteFile("fx\\b.fxc", kEffect);
+    WriteFile("fx\\b.fxc", kSceneAndSkinEffect);
     HEFFECT second = g_EffectMgr.CreateEffect("b", "fx\\b.fxc");
     EXPECT_EQ(g_EffectMgr.m_pEffects, second);
     EXPECT_EQ(second->m_pNext, first);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string kEffect =
+const std::string kSceneEffect =
     test::EffectText("@param bool g_bDrawTransparent\n@param bool g_bDrawTranslucent\n", {"RenderScene"});
 
 class ERenderStateCacheTest : public test::DeviceTest {
@@ -20,7 +20,7 @@ protected:
         DeviceTest::SetUp();
         test::ResetGlobal(g_EffectMgr);
         ASSERT_TRUE(CreateDevice());
-        WriteFile("fx\\scene.fxc", kEffect);
+        WriteFile("fx\\scene.fxc", kSceneEffect);
         m_fx = g_EffectMgr.CreateEffect("scene", "fx\\scene.fxc");
         ASSERT_NE(m_fx, nullptr);
         test::ResetGlobal(g_RenderStateCache);

@@ -16,12 +16,6 @@
 
 namespace {
 
-uint32_t TagCount(const char* tag) {
-    for (int i = 0; i < EDebug::kTagSlots; ++i)
-        if (g_Debug.m_bTagUsed[i] && std::strcmp(g_Debug.m_szTagNames[i], tag) == 0) return g_Debug.m_uTagCounts[i];
-    return 0;
-}
-
 class ESurfaceTest : public test::DeviceTest {
 protected:
     void SetUp() override {

@@ -24,8 +24,7 @@ namespace {
 
 using test::Brightness;
 using test::g_FakeEngine;
-
-int Red(uint32_t argb) { return static_cast<int>((argb >> 16) & 0xFF); }
+using test::Red;
 
 class EffectsGlTest : public test::GlRenderTest {
 protected:

@@ -19,11 +19,10 @@
 namespace {
 
 using test::Brightness;
+using test::Green;
+using test::Red;
 using test::SceneGeometry;
 using test::SceneObject;
-
-int Red(uint32_t argb) { return static_cast<int>((argb >> 16) & 0xFF); }
-int Green(uint32_t argb) { return static_cast<int>((argb >> 8) & 0xFF); }
 
 class SceneTest : public test::GlRenderTest {
 protected:

@@ -1,6 +1,9 @@
 #include "support/DeviceTest.h"
 
+#include <cstring>
+
 #include "core/EConsole.h"
+#include "core/EDebug.h"
 #include "core/ESettings.h"
 #include "render/AmbientProbe.h"
 #include "render/CPowerLines.h"
@@ -78,6 +81,12 @@ bool DeviceTest::CreateDevice() {
 
 bool DeviceTest::Logged(const std::string& line) const {
     return ("\n" + ConsoleLog()).find("\n" + line + "\n") != std::string::npos;
+}
+
+uint32_t DeviceTest::TagCount(const char* tag) {
+    for (int i = 0; i < EDebug::kTagSlots; ++i)
+        if (g_Debug.m_bTagUsed[i] && std::strcmp(g_Debug.m_szTagNames[i], tag) == 0) return g_Debug.m_uTagCounts[i];
+    return 0;
 }
 
 }  // namespace test

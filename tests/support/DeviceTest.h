@@ -3,6 +3,8 @@
 // for tests of the components that draw with the device. The render hooks read test::g_FakeEngine.
 #include <string>
 
+#include <cstdint>
+
 #include "support/FakeEngine.h"
 #include "support/TestSupport.h"
 
@@ -21,6 +23,9 @@ protected:
     bool CreateDevice();
     std::string ConsoleLog() const { return ReadFile("!console.txt"); }
     bool Logged(const std::string& line) const;
+    // Heap blocks counted under the tag in the allocation registry (counted while m_iSystemDebug is
+    // set): what a component still holds of the device.
+    static uint32_t TagCount(const char* tag);
 };
 
 }  // namespace test

@@ -126,6 +126,10 @@ SceneGeometry& GlRenderTest::Upload(SceneGeometry& geometry) {
     return geometry;
 }
 
+int Red(uint32_t argb) { return static_cast<int>((argb >> 16) & 0xFF); }
+
+int Green(uint32_t argb) { return static_cast<int>((argb >> 8) & 0xFF); }
+
 int Brightness(uint32_t argb) {
     return static_cast<int>(((argb >> 16) & 0xFF) + ((argb >> 8) & 0xFF) + (argb & 0xFF));
 }

@@ -35,7 +35,9 @@ protected:
     TempDir m_game;
 };
 
-// The sum of red, green and blue.
+// The red and the green channel, and the sum of red, green and blue.
+int Red(uint32_t argb);
+int Green(uint32_t argb);
 int Brightness(uint32_t argb);
 
 }  // namespace test

@@ -1,14 +1,18 @@
 #pragma once
-// Comparisons of vectors and matrices within a tolerance, reported with the values involved.
+// A quarter turn, and comparisons of vectors and matrices within a tolerance, reported with the values involved.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/math/Matrix.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vec3.h"
 
 namespace test {
+
+// A quarter turn, in radians.
+inline constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 
 inline ::testing::AssertionResult Near(const pmath::Vec3& actual, const pmath::Vec3& expected, float tolerance = 1e-5f) {
     if (std::fabs(actual.x - expected.x) <= tolerance && std::fabs(actual.y - expected.y) <= tolerance &&

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60;
+constexpr float kFrameTime = 1.0f / 60;
 
 struct Booking {
     int calls = 0, route = -9, place = -9, prize = -9, defeats = 0, pages = 0;
@@ -61,7 +61,7 @@ protected:
         g_RoutesMgr.m_pCurrentRoute = &m_route;
         g_RoutesMgr.m_iCurrentRoute = 6;
         g_Player.m_pVehicle = &m_vehicle;
-        g_Player.m_fFrameTime = kStep;
+        g_Player.m_fFrameTime = kFrameTime;
     }
     void TearDown() override {
         g_Player.m_pVehicle = nullptr;

@@ -25,7 +25,7 @@ namespace test {
 namespace {
 
 constexpr float kLimit = 0.62831855f;
-constexpr float kStep = 1.0f / 60;
+constexpr float kFrameTime = 1.0f / 60;
 
 class CPlayerTest : public ::testing::Test {
 protected:
@@ -36,7 +36,7 @@ protected:
         g_CoreHooks.gameFrame = [] { return 1000u; };
         m_object.m_hTruck = &m_truck;
         g_Player.m_pVehicle = &m_object;
-        g_Player.m_fFrameTime = kStep;
+        g_Player.m_fFrameTime = kFrameTime;
         g_Player.m_bDrivingEnabled = 1;
         g_Player.m_iPendingGear = -2;
     }
@@ -151,8 +151,8 @@ TEST_F(CPlayerTest, AboveTheSpeedLimitTheDriveIsCutAndTheBrakeGrows) {
             EXPECT_EQ(m_truck.m_fEngineForce, 0.0f) << int(race);
             brakes[i] = m_truck.m_fBrake;
         }
-        EXPECT_NEAR(brakes[0], 2 * (20.0f - 18.0f) * 60 * kStep, 1e-4) << int(race);
-        EXPECT_NEAR(brakes[1], 2 * (25.0f - 18.0f) * 60 * kStep, 1e-4) << int(race);
+        EXPECT_NEAR(brakes[0], 2 * (20.0f - 18.0f) * 60 * kFrameTime, 1e-4) << int(race);
+        EXPECT_NEAR(brakes[1], 2 * (25.0f - 18.0f) * 60 * kFrameTime, 1e-4) << int(race);
     }
 }
 
@@ -229,7 +229,7 @@ TEST_F(CoupledImplementTest, ALoweredPloughLimitsTheSpeedAndHoldsTheMachine) {
     g_Player.UpdateDrivetrain();
     g_Player.ApplyControls();
     EXPECT_EQ(m_truck.m_fEngineForce, 0.0f);
-    EXPECT_NEAR(m_truck.m_fBrake, 2 * (13.0f - 12.0f) * 60 * kStep + 10, 1e-4);
+    EXPECT_NEAR(m_truck.m_fBrake, 2 * (13.0f - 12.0f) * 60 * kFrameTime + 10, 1e-4);
     EXPECT_FLOAT_EQ(m_truck.m_fTargetSteering, 0.11f) << "the plough pulls to one side";
     g_Player.m_fThrottle = 0;
     g_Player.m_fSpeed = 3.0f;
@@ -248,7 +248,7 @@ TEST_F(CoupledImplementTest, ALoweredPloughLimitsTheSpeedAndHoldsTheMachine) {
 // keep the held brake (see Physics::SetTruckControls).
 TEST_F(CoupledImplementTest, TheGrainTrailerBrakesByItsLoad) {
     m_route.m_bGrain = 1;
-    g_Engine.m_fFrameTime = kStep;
+    g_Engine.m_fFrameTime = kFrameTime;
     for (const auto& [fill, brake] : {std::pair{0.1, 0.0f}, std::pair{0.2, 0.0f}, std::pair{0.7, 8.0f}}) {
         m_implement.m_dGrainFill = fill;
         g_Player.Update();

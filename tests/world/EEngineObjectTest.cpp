@@ -444,8 +444,6 @@ TEST_F(EngineObjects, TheDirectionPointerFindsItsObjectAndForgetsIt) {
     EXPECT_TRUE(Logged("Object not found, resetting direction pointer."));
 }
 
-}  // namespace
-
 // A door swings on its hinge (its up axis) with the law that slows it near the target, its knob
 // turns with the second swing, and the actions end only when both have arrived.
 TEST_F(EngineObjects, ADoorSwingsItsMeshAndTurnsItsKnobAndItsActionsEndWhenBothArrive) {
@@ -488,3 +486,5 @@ TEST_F(EngineObjects, ADoorSwingsItsMeshAndTurnsItsKnobAndItsActionsEndWhenBothA
     for (int i = 0; i < 100 && door->m_bActionsRan; ++i) Pass();
     EXPECT_FLOAT_EQ(door->MeshExtraAngles().x, 20.0f);
 }
+
+}  // namespace

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr const char* kDriver = "models\\postacie\\kierowcy\\english\\english.x";
-
 class EEngineSkinMeshTest : public test::EngineTest {
 protected:
     void SetUp() override {
@@ -40,7 +38,8 @@ protected:
 // The demo driver's death folder, made at build time, gives a ragdoll whose every map name is bound.
 TEST_F(EEngineSkinMeshTest, TheDriverLoadsItsRagdollFromItsDeathFolder) {
     const DV seat{1.0f, 1.27f, 0.4f};
-    EObjectSlot* driver = g_Engine.CreateObject(OT_SKINMESH, kDriver, kDefaultObjectFlags, 0, &seat, nullptr);
+    EObjectSlot* driver =
+        g_Engine.CreateObject(OT_SKINMESH, test::kDemoDriverModel, kDefaultObjectFlags, 0, &seat, nullptr);
     ASSERT_NE(driver, nullptr);
     const ECharacterRagDoll* ragdoll = driver->SkinMesh()->m_pRagDoll;
     ASSERT_NE(ragdoll, nullptr);
@@ -53,7 +52,8 @@ TEST_F(EEngineSkinMeshTest, TheDriverLoadsItsRagdollFromItsDeathFolder) {
 
 TEST_F(EEngineSkinMeshTest, TheDriverIsMadePosedByTheSteeringAndHoldsTheWheelBySockets) {
     const DV seat{1.0f, 1.27f, 0.4f};
-    EObjectSlot* driver = g_Engine.CreateObject(OT_SKINMESH, kDriver, kDefaultObjectFlags, 0, &seat, nullptr);
+    EObjectSlot* driver =
+        g_Engine.CreateObject(OT_SKINMESH, test::kDemoDriverModel, kDefaultObjectFlags, 0, &seat, nullptr);
     ASSERT_NE(driver, nullptr);
     EXPECT_GE(driver - g_Engine.m_Objects, EEngine::kFirstSkinMeshSlot);
     ESkinMesh* skin = driver->SkinMesh();
@@ -82,7 +82,8 @@ TEST_F(EEngineSkinMeshTest, TheDriverIsMadePosedByTheSteeringAndHoldsTheWheelByS
 
     // The model stays loaded while a driver uses it.
     ESkinMeshBase* model = skin->m_pSkinMeshBase;
-    EObjectSlot* second = g_Engine.CreateObject(OT_SKINMESH, kDriver, kDefaultObjectFlags, 0, &seat, nullptr);
+    EObjectSlot* second =
+        g_Engine.CreateObject(OT_SKINMESH, test::kDemoDriverModel, kDefaultObjectFlags, 0, &seat, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(model->m_iReferenceCount, 2u);
     g_Engine.DeleteObject(second);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kState = "save\\state.bin";
+constexpr const char* kEngineStateFile = "save\\state.bin";
 
 class EEngineStateTest : public test::WorldTest {
 protected:
@@ -44,13 +44,13 @@ protected:
     }
 
     void Save() {
-        FILE* f = plat::OpenFile(kState, "wb");
+        FILE* f = plat::OpenFile(kEngineStateFile, "wb");
         ASSERT_NE(f, nullptr);
         EXPECT_TRUE(g_Engine.SaveState(f));
         std::fclose(f);
     }
 
-    static bool Load(const char* path = kState) {
+    static bool Load(const char* path = kEngineStateFile) {
         FILE* f = plat::OpenFile(path, "rb");
         if (!f) return false;
         const bool loaded = g_Engine.LoadState(f);
@@ -133,7 +133,7 @@ TEST_F(EEngineStateTest, AModelThatNoLongerLoadsIsLoggedAndPassedOver) {
 TEST_F(EEngineStateTest, AFileCutShortAnywhereIsRefused) {
     MakeFarm();
     Save();
-    const std::string whole = ReadFile(kState);
+    const std::string whole = ReadFile(kEngineStateFile);
     DeleteAll();
     for (size_t size = 0; size < whole.size(); size += 13) {
         WriteFile("save\\cut.bin", whole.substr(0, size));
@@ -142,7 +142,7 @@ TEST_F(EEngineStateTest, AFileCutShortAnywhereIsRefused) {
     }
 }
 
-struct Damage {
+struct DamagedField {
     const char* name;
     size_t offset;  // from the start of the file
     uint32_t value;
@@ -152,9 +152,9 @@ struct Damage {
 TEST_F(EEngineStateTest, DamagedHeadersCountsAndLengthsAreRefused) {
     MakeFarm();
     Save();
-    const std::string whole = ReadFile(kState);
+    const std::string whole = ReadFile(kEngineStateFile);
     DeleteAll();
-    const Damage cases[] = {
+    const DamagedField cases[] = {
         {"tag", 0, 0x21212121},
         {"version", 8, 99},
         {"billions of objects", 16, 0xFFFFFFFFu},
@@ -162,7 +162,7 @@ TEST_F(EEngineStateTest, DamagedHeadersCountsAndLengthsAreRefused) {
         {"a record of four gigabytes", 20, 0xFFFFFFFFu},
         {"a record shorter than its fields", 20, 10},
     };
-    for (const Damage& c : cases) {
+    for (const DamagedField& c : cases) {
         std::string bytes = whole;
         std::memcpy(bytes.data() + c.offset, &c.value, sizeof c.value);
         WriteFile("save\\damaged.bin", bytes);
@@ -205,9 +205,9 @@ protected:
 };
 
 TEST_F(EEngineSkinStateTest, ASkinnedObjectKeepsItsClipAndTheNextRecordStaysInStep) {
-    constexpr const char* kDriver = "models\\postacie\\kierowcy\\english\\english.x";
     const DV seat{1.0f, 1.27f, 0.4f};
-    EObjectSlot* driver = g_Engine.CreateObject(OT_SKINMESH, kDriver, kDefaultObjectFlags, 0, &seat, nullptr);
+    EObjectSlot* driver =
+        g_Engine.CreateObject(OT_SKINMESH, test::kDemoDriverModel, kDefaultObjectFlags, 0, &seat, nullptr);
     ASSERT_NE(driver, nullptr);
     std::snprintf(driver->m_szName, sizeof driver->m_szName, "driver");
     g_Engine.SetObjectAnimation(driver, "drive", true, 0);

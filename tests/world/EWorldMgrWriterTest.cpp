@@ -18,9 +18,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr const char* kDriver = "models\\postacie\\kierowcy\\english\\english.x";
-
-const Lines kWorld = {
+const Lines kWorldLines = {
     "mesh prefabs\\box.x",
     "name barn",
     "xpos 10.5",
@@ -74,7 +72,7 @@ const Lines kWorld = {
     "bezier_moving_____params1 1 0",
     "set_fx smoke",
     "",
-    std::string("skinmesh ") + kDriver,
+    std::string("skinmesh ") + test::kDemoDriverModel,
     "name driver",
     "xpos 4",
     "rotation_angles 0 90 0",
@@ -178,7 +176,7 @@ protected:
 };
 
 TEST_F(WorldWriter, AWrittenWorldLoadsAsTheSameWorldAndWritesTheSameFile) {
-    ASSERT_TRUE(LoadWorld(kWorld));
+    ASSERT_TRUE(LoadWorld(kWorldLines));
     ASSERT_EQ(ObjectNames(), (Lines{"barn", "mill", "cart", "driver", "lamp"}));
     const Lines objects = Objects();
     ASSERT_TRUE(g_WorldMgr.SaveWorld("worlds\\saved.w"));
@@ -272,7 +270,7 @@ TEST_F(WorldWriter, ObjectsThatAreNoPartOfTheWorldFileAreLeftOut) {
 }
 
 TEST_F(WorldWriter, AWorldFileThatCannotBeWrittenIsReported) {
-    ASSERT_TRUE(LoadWorld(kWorld));
+    ASSERT_TRUE(LoadWorld(kWorldLines));
     const size_t before = ConsoleLines().size();
     EXPECT_FALSE(g_WorldMgr.SaveWorld("missing\\saved.w"));
     EXPECT_FALSE(g_WorldMgr.SaveWorld(nullptr));

@@ -97,6 +97,9 @@ inline constexpr const char* kTriangleModel =
     "xof 0303txt 0032\n"
     "Mesh {\n 3;\n 0.0;0.0;0.0;,\n 1.0;0.0;0.0;,\n 0.0;0.0;1.0;;\n 1;\n 3;0,1,2;;\n}\n";
 
+// The demo game's driver, a skinned model with its clips, in the models copied from the built game.
+inline constexpr const char* kDemoDriverModel = "models\\postacie\\kierowcy\\english\\english.x";
+
 class EngineTest : public DeviceTest {
 protected:
     void SetUp() override {
@@ -154,13 +157,6 @@ protected:
     }
 
     std::vector<std::string> ConsoleLines() const { return ReadLines("!console.txt"); }
-
-    // Heap blocks counted under the tag in the allocation registry.
-    static uint32_t TagCount(const char* tag) {
-        for (int i = 0; i < EDebug::kTagSlots; ++i)
-            if (g_Debug.m_bTagUsed[i] && std::strcmp(g_Debug.m_szTagNames[i], tag) == 0) return g_Debug.m_uTagCounts[i];
-        return 0;
-    }
 };
 
 }  // namespace test

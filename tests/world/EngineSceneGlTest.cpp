@@ -157,8 +157,6 @@ TEST_F(EngineSceneGl, AnObjectWithATextureSwapWearsTheReplacementWhereItsModelUs
     // The top of each bonnet (paint) and of each cab roof (trim).
     auto bonnet = [](const EObjectSlot* o) { return o->m_vPosition + DV{0, 1.5f, 1.0f}; };
     auto roof = [](const EObjectSlot* o) { return o->m_vPosition + DV{0, 2.83f, -0.7f}; };
-    auto red = [](uint32_t argb) { return static_cast<int>((argb >> 16) & 0xFF); };
-    auto green = [](uint32_t argb) { return static_cast<int>((argb >> 8) & 0xFF); };
     struct Seen {
         uint32_t plainBonnet, paintedBonnet, plainRoof, paintedRoof, subsets;
     };
@@ -178,11 +176,11 @@ TEST_F(EngineSceneGl, AnObjectWithATextureSwapWearsTheReplacementWhereItsModelUs
     const Seen cleared = look("swap_cleared");
 
     for (const Seen* s : {&before, &cleared}) {
-        EXPECT_LT(red(s->paintedBonnet), green(s->paintedBonnet));
-        EXPECT_NEAR(red(s->paintedBonnet), red(s->plainBonnet), 12);
+        EXPECT_LT(test::Red(s->paintedBonnet), test::Green(s->paintedBonnet));
+        EXPECT_NEAR(test::Red(s->paintedBonnet), test::Red(s->plainBonnet), 12);
     }
-    EXPECT_GT(red(swapped.paintedBonnet), green(swapped.paintedBonnet) + 60);
-    EXPECT_LT(red(swapped.plainBonnet), green(swapped.plainBonnet));
+    EXPECT_GT(test::Red(swapped.paintedBonnet), test::Green(swapped.paintedBonnet) + 60);
+    EXPECT_LT(test::Red(swapped.plainBonnet), test::Green(swapped.plainBonnet));
     EXPECT_NEAR(test::Brightness(swapped.paintedRoof), test::Brightness(swapped.plainRoof), 12);
     // Every subset is drawn once either way: the swapped paint is not drawn twice nor lost.
     EXPECT_EQ(swapped.subsets, before.subsets);

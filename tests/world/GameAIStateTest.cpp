@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr const char* kWorld = "worlds\\farm.w";
-constexpr const char* kState = "save\\ai.bin";
+using test::kLevelWorld;
+constexpr const char* kAiStateFile = "save\\ai.bin";
 
 class GameAIStateTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        std::snprintf(g_Engine.m_szStartingWorld, sizeof g_Engine.m_szStartingWorld, "%s", kWorld);
+        std::snprintf(g_Engine.m_szStartingWorld, sizeof g_Engine.m_szStartingWorld, "%s", kLevelWorld);
         test::g_LevelFrame = 200;
         Script();
     }
@@ -27,21 +27,21 @@ protected:
     // at once, "close_gate" waits for "evening".
     static void Script() {
         test::ResetGlobal(g_GameAI);
-        g_GameAI.ReadScriptText(test::Text({"bool gate", "counter clock", "int score", std::string("level ") + kWorld,
-                                            "action_once open_gate", "set gate", "action_once close_gate",
-                                            "if evening", "unset gate"}));
+        g_GameAI.ReadScriptText(test::Text({"bool gate", "counter clock", "int score",
+                                            std::string("level ") + kLevelWorld, "action_once open_gate", "set gate",
+                                            "action_once close_gate", "if evening", "unset gate"}));
         g_GameAI.SelectWorldScript();
         g_GameAI.m_bEnabled = 1;
     }
 
     void Save() {
-        FILE* f = plat::OpenFile(kState, "wb");
+        FILE* f = plat::OpenFile(kAiStateFile, "wb");
         ASSERT_NE(f, nullptr);
         EXPECT_TRUE(g_GameAI.SaveState(f));
         std::fclose(f);
     }
 
-    static bool Load(const char* path = kState) {
+    static bool Load(const char* path = kAiStateFile) {
         FILE* f = plat::OpenFile(path, "rb");
         if (!f) return false;
         const bool loaded = g_GameAI.LoadState(f);
@@ -100,7 +100,7 @@ TEST_F(GameAIStateTest, VariablesAndDoneFlagsComeBack) {
 TEST_F(GameAIStateTest, AFileCutShortAnywhereChangesNothing) {
     Play();
     Save();
-    const std::string whole = ReadFile(kState);
+    const std::string whole = ReadFile(kAiStateFile);
     for (size_t size = 0; size < whole.size(); ++size) {
         Script();
         WriteFile("save\\cut.bin", whole.substr(0, size));
@@ -110,7 +110,7 @@ TEST_F(GameAIStateTest, AFileCutShortAnywhereChangesNothing) {
     }
 }
 
-struct Damage {
+struct DamagedBytes {
     const char* name;
     size_t offset;
     std::string bytes;
@@ -119,12 +119,12 @@ struct Damage {
 // A variable record: marker (1), name (64), type (4), counter (4), set (1), integer (4).
 TEST_F(GameAIStateTest, ImpossibleRecordsAreRefused) {
     Save();
-    const std::string whole = ReadFile(kState);
-    const Damage cases[] = {
+    const std::string whole = ReadFile(kAiStateFile);
+    const DamagedBytes cases[] = {
         {"a marker that is neither 0 nor 1", 0, std::string(1, '\x02')},
         {"a variable type beyond the three", 65, std::string("\x07\0\0\0", 4)},
     };
-    for (const Damage& c : cases) {
+    for (const DamagedBytes& c : cases) {
         std::string bytes = whole;
         bytes.replace(c.offset, c.bytes.size(), c.bytes);
         WriteFile("save\\damaged.bin", bytes);

@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr const char* kWorld = "worlds\\farm.w";
+using test::kLevelWorld;
 
 class GameAITest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        std::snprintf(g_Engine.m_szStartingWorld, sizeof g_Engine.m_szStartingWorld, "%s", kWorld);
+        std::snprintf(g_Engine.m_szStartingWorld, sizeof g_Engine.m_szStartingWorld, "%s", kLevelWorld);
         test::g_LevelFrame = 200;
     }
 
@@ -31,7 +31,7 @@ protected:
     // A level whose one action runs the statements and then sets "ran".
     static void LoadAction(const std::vector<std::string>& statements, const std::vector<std::string>& before = {}) {
         std::vector<std::string> lines = before;
-        lines.push_back(std::string("level ") + kWorld);
+        lines.push_back(std::string("level ") + kLevelWorld);
         lines.push_back("action test");
         lines.insert(lines.end(), statements.begin(), statements.end());
         lines.push_back("set ran");
@@ -164,7 +164,7 @@ TEST_F(GameAITest, PrintAndMissingObjectsSayWhatHappened) {
 }
 
 TEST_F(GameAITest, AOnceActionRepeatsUntilItsChainCompletesThenNeverRunsAgain) {
-    Load({"bool a", "int n", std::string("level ") + kWorld, "action_once once", "if a", "inc n"});
+    Load({"bool a", "int n", std::string("level ") + kLevelWorld, "action_once once", "if a", "inc n"});
     Frames(3);
     EXPECT_EQ(Integer("n"), 0);
     g_GameAI.SetVariable("a", nullptr);
@@ -173,7 +173,7 @@ TEST_F(GameAITest, AOnceActionRepeatsUntilItsChainCompletesThenNeverRunsAgain) {
 }
 
 TEST_F(GameAITest, ActionsWaitForFrame150AndTheEnabledFlag) {
-    Load({std::string("level ") + kWorld, "action count", "inc n", "int n"});
+    Load({std::string("level ") + kLevelWorld, "action count", "inc n", "int n"});
     test::g_LevelFrame = 149;
     Frames(1);
     test::g_LevelFrame = 150;
@@ -186,7 +186,8 @@ TEST_F(GameAITest, ActionsWaitForFrame150AndTheEnabledFlag) {
 }
 
 TEST_F(GameAITest, CountersGrowByTheFrameTimeOfEveryUpdate) {
-    Load({"licznik clock", std::string("level ") + kWorld, "action_once late", "if_counter_greater 10 clock", "set late"});
+    Load({"licznik clock", std::string("level ") + kLevelWorld, "action_once late", "if_counter_greater 10 clock",
+          "set late"});
     Frames(599, 1.0f / 60);
     EXPECT_FALSE(g_GameAI.IsSet("late"));
     Frames(3, 1.0f / 60);
@@ -194,8 +195,9 @@ TEST_F(GameAITest, CountersGrowByTheFrameTimeOfEveryUpdate) {
 }
 
 TEST_F(GameAITest, TheLevelReadLastWinsWhateverTheLetterCaseOfTheFileNames) {
-    WriteFile("scripts\\ai\\b_second.txt", test::Text({std::string("level ") + kWorld, "level_music music\\b.ogg"}));
-    WriteFile("scripts\\ai\\A_first.txt", test::Text({std::string("level ") + kWorld, "level_music music\\a.ogg"}));
+    const std::string level = std::string("level ") + kLevelWorld;
+    WriteFile("scripts\\ai\\b_second.txt", test::Text({level, "level_music music\\b.ogg"}));
+    WriteFile("scripts\\ai\\A_first.txt", test::Text({level, "level_music music\\a.ogg"}));
     g_GameAI.Initialize();
     g_GameAI.SelectWorldScript();
     ASSERT_NE(g_GameAI.CurrentLevel(), nullptr);
@@ -204,7 +206,7 @@ TEST_F(GameAITest, TheLevelReadLastWinsWhateverTheLetterCaseOfTheFileNames) {
 
 TEST_F(GameAITest, LinesBeforeAnyLevelOrActionAreIgnored) {
     Load({"set early", "level_music music\\early.ogg", "action orphan", "set orphan",
-          std::string("level ") + kWorld, "set between", "action real", "set real"});
+          std::string("level ") + kLevelWorld, "set between", "action real", "set real"});
     Frames(1);
     EXPECT_TRUE(g_GameAI.IsSet("real"));
     EXPECT_FALSE(g_GameAI.IsSet("early"));
@@ -231,7 +233,7 @@ TEST_F(GameAITest, ATextLongerThanItsFieldIsCutWithALine) {
 }
 
 TEST_F(GameAITest, NamedActionsRunOnRequestFromFrame12WhateverTheirOnceFlag) {
-    Load({"int n", std::string("level ") + kWorld, "action_once gate_opened", "inc n"});
+    Load({"int n", std::string("level ") + kLevelWorld, "action_once gate_opened", "inc n"});
     test::g_LevelFrame = 11;
     g_GameAI.RunActionByName("GATE_OPENED");
     EXPECT_EQ(Integer("n"), 0);
@@ -242,7 +244,7 @@ TEST_F(GameAITest, NamedActionsRunOnRequestFromFrame12WhateverTheirOnceFlag) {
 }
 
 TEST_F(GameAITest, TheHitTableHolds32NamesAndEmptiesAfterEachUpdate) {
-    Load({std::string("level ") + kWorld});
+    Load({std::string("level ") + kLevelWorld});
     for (int i = 0; i < 33; ++i) g_GameAI.RegisterHit(("target" + std::to_string(i)).c_str());
     EXPECT_TRUE(g_GameAI.WasHit("target31"));
     EXPECT_FALSE(g_GameAI.WasHit("target32"));

@@ -15,6 +15,9 @@
 
 namespace test {
 
+// The world the level scripts' tests start: their "level" lines name it.
+inline constexpr const char* kLevelWorld = "worlds\\farm.w";
+
 // The lines joined with the line end, one after each.
 inline std::string Text(const std::vector<std::string>& lines, const char* end = "\r\n") {
     std::string text;

@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <numbers>
-
 #include "support/MathSupport.h"
 
 using pmath::Matrix;
 using pmath::Vec3;
+using test::kHalfPi;
 using test::Near;
 
 namespace {
-
-constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 
 Matrix Translation(float x, float y, float z) {
     Matrix m = pmath::Identity();

@@ -8,13 +8,13 @@
 #include "support/MathSupport.h"
 
 using pmath::Quaternion;
+using test::kHalfPi;
 using test::Near;
 using test::SameRotation;
 
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kHalfPi = kPi / 2;
 const float kRootHalf = std::sqrt(0.5f);
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 
 std::vector<uint32_t> g_received;
 
-int64_t RecordingProc(plat::WindowHandle window, uint32_t id, uint64_t wParam, int64_t lParam) {
+int64_t RecordingWindowProc(plat::WindowHandle window, uint32_t id, uint64_t wParam, int64_t lParam) {
     g_received.push_back(id);
     return plat::DefaultWindowProc(window, id, wParam, lParam);
 }
@@ -34,7 +34,7 @@ protected:
         m_savedRuntimeDir = saved ? std::optional<std::string>(saved) : std::nullopt;
         ::setenv("XDG_RUNTIME_DIR", m_dir.path().c_str(), 1);
         g_received.clear();
-        plat::RegisterWindowClass({"test", RecordingProc});
+        plat::RegisterWindowClass({"test", RecordingWindowProc});
         m_window = plat::CreateMainWindow({"test", "Message queue test", true, 800, 600});
         ASSERT_NE(m_window, nullptr);
     }

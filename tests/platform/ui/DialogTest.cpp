@@ -24,7 +24,7 @@ std::vector<std::string> g_told;
 // The procedure ends the dialog with this when OK is pressed; -2 leaves it open.
 int64_t g_okResult = 7;
 
-int64_t RecordingProc(plat::WindowHandle dialog, uint32_t message, uint64_t wParam, int64_t) {
+int64_t RecordingDialogProc(plat::WindowHandle dialog, uint32_t message, uint64_t wParam, int64_t) {
     switch (message) {
         case plat::msg::InitDialog:
             g_told.push_back("init");
@@ -97,7 +97,7 @@ TEST_F(DialogTest, ClicksBecomeCommandsOnlyOnControlsThePlayerCanUse) {
         {"a label", 20, 15, 20, 15, {}},
     };
     for (const Case& c : cases) {
-        plat::WindowHandle d = plat::CreateDialog(Template(), RecordingProc);
+        plat::WindowHandle d = plat::CreateDialog(Template(), RecordingDialogProc);
         ASSERT_NE(d, nullptr);
         g_told.clear();
         Press(d, c.downX, c.downY);
@@ -108,7 +108,7 @@ TEST_F(DialogTest, ClicksBecomeCommandsOnlyOnControlsThePlayerCanUse) {
 }
 
 TEST_F(DialogTest, ACheckBoxTogglesBeforeItsProcedureHears) {
-    plat::WindowHandle d = plat::CreateDialog(Template(), RecordingProc);
+    plat::WindowHandle d = plat::CreateDialog(Template(), RecordingDialogProc);
     Click(d, 20, 50);
     EXPECT_TRUE(plat::IsDialogButtonChecked(d, kBox));
     Click(d, 20, 50);
@@ -117,7 +117,7 @@ TEST_F(DialogTest, ACheckBoxTogglesBeforeItsProcedureHears) {
 }
 
 TEST_F(DialogTest, AComboBoxListOpensOnAClickAndAnEntryClickedPicksIt) {
-    plat::WindowHandle d = plat::CreateDialog(Template(), RecordingProc);
+    plat::WindowHandle d = plat::CreateDialog(Template(), RecordingDialogProc);
     plat::ComboSetCurSel(d, kList, 0);
     g_told.clear();
     plat::ControlRect combo{10, 70, 100, 20};
@@ -150,7 +150,7 @@ TEST_F(DialogTest, AComboListThatWouldLeaveTheDialogMovesUpIntoIt) {
 
 TEST_F(DialogTest, TheKeyboardMovesTheFocusOverUsableControlsAndPressesThem) {
     constexpr uint32_t kTab = 9, kSpace = 32, kReturn = 13, kUp = 38, kDown = 40;
-    plat::WindowHandle d = plat::CreateDialog(Template(), RecordingProc);
+    plat::WindowHandle d = plat::CreateDialog(Template(), RecordingDialogProc);
     g_told.clear();
     // The focus starts on the check box (the label cannot take it).
     Key(d, kSpace);
@@ -173,7 +173,7 @@ TEST_F(DialogTest, TheKeyboardMovesTheFocusOverUsableControlsAndPressesThem) {
 }
 
 TEST_F(DialogTest, ClosingTheWindowTellsTheProcedureAndEndsTheDialog) {
-    plat::WindowHandle d = plat::CreateDialog(Template(), RecordingProc);
+    plat::WindowHandle d = plat::CreateDialog(Template(), RecordingDialogProc);
     plat::SendWindowMessage(d, plat::msg::Close, 0, 0);
     EXPECT_TRUE(plat::DialogEnded(d));
     plat::DestroyMainWindow(d);
@@ -183,7 +183,7 @@ TEST_F(DialogTest, ClosingTheWindowTellsTheProcedureAndEndsTheDialog) {
 TEST_F(DialogTest, NobodyToAnswerMeansNoDialogAtAll) {
     // Null video and no script: no display for a player.
     EXPECT_FALSE(plat::DialogsCanBeAnswered());
-    EXPECT_EQ(plat::DialogBox(nullptr, Template(), RecordingProc), plat::kDialogUnanswered);
+    EXPECT_EQ(plat::DialogBox(nullptr, Template(), RecordingDialogProc), plat::kDialogUnanswered);
     EXPECT_TRUE(g_told.empty());
     // A script without events of frame 0 has nothing for a dialog either.
     UseScript("1 keydown A\n");
@@ -196,9 +196,9 @@ TEST_F(DialogTest, ScriptEventsOfFrameZeroGoOneByOneToTheDialogInFront) {
     UseScript("0 mousedown 0 250 160\n0 mouseup 0 250 160\n1 keydown A\n"
               "0 mousedown 0 250 160\n0 mouseup 0 250 160\n");
     ASSERT_TRUE(plat::DialogsCanBeAnswered());
-    EXPECT_EQ(plat::DialogBox(nullptr, Template(), RecordingProc), 7);
+    EXPECT_EQ(plat::DialogBox(nullptr, Template(), RecordingDialogProc), 7);
     g_okResult = 9;
-    EXPECT_EQ(plat::DialogBox(nullptr, Template(), RecordingProc), 9);
+    EXPECT_EQ(plat::DialogBox(nullptr, Template(), RecordingDialogProc), 9);
     EXPECT_EQ(g_told, (std::vector<std::string>{"init", "command 1 0", "destroy", "init", "command 1 0", "destroy"}));
     EXPECT_EQ(plat::MainWindow(), nullptr);
     EXPECT_FALSE(plat::DialogsCanBeAnswered());
@@ -207,12 +207,12 @@ TEST_F(DialogTest, ScriptEventsOfFrameZeroGoOneByOneToTheDialogInFront) {
 
 TEST_F(DialogTest, AScriptThatRunsOutLeavesTheDialogUnanswered) {
     UseScript("0 mousedown 0 20 50\n0 mouseup 0 20 50\n");
-    EXPECT_EQ(plat::DialogBox(nullptr, Template(), RecordingProc), plat::kDialogUnanswered);
+    EXPECT_EQ(plat::DialogBox(nullptr, Template(), RecordingDialogProc), plat::kDialogUnanswered);
     EXPECT_EQ(g_told, (std::vector<std::string>{"init", "command 10 0", "destroy"}));
 }
 
 TEST_F(DialogTest, AMessageLeftForADestroyedDialogGoesNowhere) {
-    plat::WindowHandle d = plat::CreateDialog(Template(), RecordingProc);
+    plat::WindowHandle d = plat::CreateDialog(Template(), RecordingDialogProc);
     plat::PostMessage(d, plat::msg::LButtonDown, 0, plat::PointParam(20, 50));
     plat::DestroyMainWindow(d);
     g_told.clear();

@@ -19,13 +19,13 @@ const std::vector<gfx::VertexElement> kPosNormalUv = {
     {0, 24, gfx::DECLTYPE_FLOAT2, 0, gfx::DECLUSAGE_TEXCOORD, 0},
 };
 
-struct V {
+struct PosNormalUv {
     float p[3], n[3], t[2];
 };
 
-std::shared_ptr<xfile::Mesh> MakeMesh(const std::vector<V>& vertices, const std::vector<uint16_t>& indices,
+std::shared_ptr<xfile::Mesh> MakeMesh(const std::vector<PosNormalUv>& vertices, const std::vector<uint16_t>& indices,
                                       std::vector<uint32_t> attributes = {}) {
-    std::vector<uint8_t> data(vertices.size() * sizeof(V));
+    std::vector<uint8_t> data(vertices.size() * sizeof(PosNormalUv));
     std::memcpy(data.data(), vertices.data(), data.size());
     if (attributes.empty()) attributes.assign(indices.size() / 3, 0);
     std::shared_ptr<xfile::Mesh> mesh;
@@ -34,8 +34,8 @@ std::shared_ptr<xfile::Mesh> MakeMesh(const std::vector<V>& vertices, const std:
     return mesh;
 }
 
-const V& VertexOf(const xfile::Mesh& mesh, uint32_t v) {
-    return *reinterpret_cast<const V*>(mesh.VertexData() + v * sizeof(V));
+const PosNormalUv& VertexOf(const xfile::Mesh& mesh, uint32_t v) {
+    return *reinterpret_cast<const PosNormalUv*>(mesh.VertexData() + v * sizeof(PosNormalUv));
 }
 
 // Each face as its three corner positions, sorted, for comparing face sets across renumbering.
@@ -44,7 +44,7 @@ std::vector<Tri> FacePositions(const xfile::Mesh& mesh, uint32_t first, uint32_t
     for (uint32_t f = first; f < first + count; ++f) {
         Tri t;
         for (int k = 0; k < 3; ++k) {
-            const V& v = VertexOf(mesh, mesh.IndexData()[f * 3 + k]);
+            const PosNormalUv& v = VertexOf(mesh, mesh.IndexData()[f * 3 + k]);
             t[k] = {v.p[0], v.p[1], v.p[2]};
         }
         out.push_back(t);
@@ -54,7 +54,7 @@ std::vector<Tri> FacePositions(const xfile::Mesh& mesh, uint32_t first, uint32_t
 }
 
 // Two triangles that meet along the edge from (1,0,0) to (0,0,1), each with its own copies.
-std::vector<V> TwoTriangles(float normalShift, float uvShift, float positionShift) {
+std::vector<PosNormalUv> TwoTriangles(float normalShift, float uvShift, float positionShift) {
     return {{{0, 0, 0}, {0, 1, 0}, {0, 0}},
             {{1, 0, 0}, {0, 1, 0}, {1, 0}},
             {{0, 0, 1}, {0, 1, 0}, {0, 1}},
@@ -130,8 +130,8 @@ TEST(MeshOperationsTest, ValidMeshRefusesBadIndicesAndOneSidedAdjacency) {
 
 TEST(MeshOperationsTest, CleaningSplitsABowtieAndKeepsFacesAndPositions) {
     // Two triangles that share only vertex 0.
-    std::vector<V> vertices = {{{0, 0, 0}, {}, {}}, {{1, 0, 0}, {}, {}}, {{0, 0, 1}, {}, {}},
-                               {{-1, 0, 0}, {}, {}}, {{0, 0, -1}, {}, {}}};
+    std::vector<PosNormalUv> vertices = {{{0, 0, 0}, {}, {}}, {{1, 0, 0}, {}, {}}, {{0, 0, 1}, {}, {}},
+                                         {{-1, 0, 0}, {}, {}}, {{0, 0, -1}, {}, {}}};
     auto mesh = MakeMesh(vertices, {0, 1, 2, 0, 3, 4});
     std::shared_ptr<xfile::Mesh> cleaned;
     ASSERT_EQ(xfile::CleanMesh(xfile::CLEAN_SIMPLIFICATION, mesh, nullptr, cleaned, nullptr), gfx::OK);
@@ -147,7 +147,7 @@ TEST(MeshOperationsTest, CleaningSplitsABowtieAndKeepsFacesAndPositions) {
 
 TEST(MeshOperationsTest, AttributeSortGroupsFacesGivesEachGroupItsVerticesAndKeepsTheFaces) {
     // A strip of four triangles alternating between two materials, sharing vertices.
-    std::vector<V> vertices;
+    std::vector<PosNormalUv> vertices;
     for (int i = 0; i < 6; ++i) vertices.push_back({{float(i / 2), 0, float(i % 2)}, {0, 1, 0}, {}});
     auto mesh = MakeMesh(vertices, {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5}, {1, 0, 1, 0});
     for (uint32_t flags : {xfile::MESHOPT_ATTRSORT, xfile::MESHOPT_ATTRSORT | xfile::MESHOPT_VERTEXCACHE}) {
@@ -181,8 +181,8 @@ TEST(MeshOperationsTest, AttributeSortGroupsFacesGivesEachGroupItsVerticesAndKee
 }
 
 TEST(MeshOperationsTest, CloneConvertsToAnotherLayoutZeroFillingWhatTheSourceLacks) {
-    std::vector<V> vertices = {{{1, 2, 3}, {0, 0, 1}, {0.5f, 0.25f}}, {{4, 5, 6}, {0, 1, 0}, {1, 1}},
-                               {{7, 8, 9}, {1, 0, 0}, {0, 0}}};
+    std::vector<PosNormalUv> vertices = {{{1, 2, 3}, {0, 0, 1}, {0.5f, 0.25f}}, {{4, 5, 6}, {0, 1, 0}, {1, 1}},
+                                         {{7, 8, 9}, {1, 0, 0}, {0, 0}}};
     auto mesh = MakeMesh(vertices, {0, 1, 2});
     const gfx::VertexElement engine[] = {{0, 0, gfx::DECLTYPE_FLOAT3, 0, gfx::DECLUSAGE_POSITION, 0},
                                          {0, 12, gfx::DECLTYPE_D3DCOLOR, 0, gfx::DECLUSAGE_COLOR, 0},

@@ -60,15 +60,15 @@ Strip MakeStrip(uint32_t cells, bool twoMaterials) {
     return s;
 }
 
-struct Blended {
+struct BlendedVertex {
     DV position;
     float weights[4];
     uint8_t indices[4];
 };
 
-Blended VertexOf(const xfile::Mesh& mesh, uint32_t v) {
+BlendedVertex BlendedVertexOf(const xfile::Mesh& mesh, uint32_t v) {
     const uint8_t* p = mesh.VertexData() + v * mesh.GetNumBytesPerVertex();
-    Blended b;
+    BlendedVertex b;
     std::memcpy(&b.position, p, 12);
     std::memcpy(b.weights, p + 12, 12);
     b.weights[3] = 1.0f - (b.weights[0] + b.weights[1] + b.weights[2]);
@@ -103,8 +103,8 @@ TEST(SkinInfoTest, A70BoneSkinIsSplitIntoPalettesThatEachHoldTheirFacesBones) {
                 EXPECT_GE(v, c.VertexStart);
                 EXPECT_LT(v, c.VertexStart + c.VertexCount);
                 for (int i = 0; i < 4; ++i) {
-                    if (VertexOf(*out, v).weights[i] > 0.0f) {
-                        EXPECT_LT(VertexOf(*out, v).indices[i], used);
+                    if (BlendedVertexOf(*out, v).weights[i] > 0.0f) {
+                        EXPECT_LT(BlendedVertexOf(*out, v).indices[i], used);
                     }
                 }
             }
@@ -153,7 +153,7 @@ TEST(SkinInfoTest, PositionsSkinnedFromThePalettesMatchTheWeightedBonesOfTheSour
     ASSERT_EQ(skin.ConvertToIndexedBlendedMesh(*s.mesh, xfile::MESH_SYSTEMMEM, 64, nullptr, nullptr, groups, out), gfx::OK);
     for (const xfile::BoneCombination& g : groups)
         for (uint32_t v = g.VertexStart; v < g.VertexStart + g.VertexCount; ++v) {
-            const Blended b = VertexOf(*out, v);
+            const BlendedVertex b = BlendedVertexOf(*out, v);
             DV skinned;
             for (int i = 0; i < 4; ++i) {
                 if (b.weights[i] <= 0.0f) continue;
@@ -179,7 +179,7 @@ TEST(SkinInfoTest, AVertexKeepsItsFourHeaviestInfluencesRenormalised) {
     ASSERT_EQ(skin.ConvertToIndexedBlendedMesh(*s.mesh, xfile::MESH_SYSTEMMEM, 6, nullptr, &influences, groups, out), gfx::OK);
     EXPECT_EQ(influences, 4u);
     for (uint32_t v = 0; v < out->GetNumVertices(); ++v) {
-        const Blended b = VertexOf(*out, v);
+        const BlendedVertex b = BlendedVertexOf(*out, v);
         if (b.position.x != 2.0f || b.position.y != 0.0f) continue;
         // 0.5, 0.5, 0.3 and one of the 0.1s, over their sum of 1.4.
         const uint32_t first[3] = {groups[0].BoneId[b.indices[0]], groups[0].BoneId[b.indices[1]],

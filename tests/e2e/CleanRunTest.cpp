@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/DemoRun.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -98,18 +99,45 @@ struct Machine {
     std::vector<std::string> saysOnce;
 };
 
+// How much of the shipped input is played, and with which video options.
+struct Played {
+    // The frame the run is closed at; 0 plays the input to its own end.
+    int closeAt = 0;
+    // Video options saved as a player saves them in the launcher's video page, the shadows off;
+    // otherwise none are saved and the game starts on its defaults, shadows on.
+    bool shadowsOff = false;
+};
+
+// The shipped input, cut before the frame given (a close at that frame instead).
+std::string InputClosedAt(const std::string& input, int frame) {
+    std::string out;
+    for (const std::string& line : test::LinesOf(input)) {
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) && std::stoi(line) >= frame) continue;
+        out += line + "\n";
+    }
+    return out + std::to_string(frame) + " close\n";
+}
+
 class CleanRun : public ::testing::Test {
 protected:
     // Copies the game without the files earlier runs left in it (their reports, the mesh cache),
     // as a fresh checkout has it, and plays the demo's bundled input.
-    void Play(const Machine& machine) {
+    void Play(const Machine& machine, const Played& play = {}) {
         m_game = m_root.path() / "game";
         fs::remove_all(m_game);
         test::CopyShippedGameTo(m_game);
         for (const fs::directory_entry& entry : fs::directory_iterator(m_game))
             if (entry.path().filename().string()[0] == '!') fs::remove_all(entry.path());
+        std::string input = test::ReadWholeFile(m_game / "headless_input.txt");
+        if (play.closeAt > 0) input = InputClosedAt(input, play.closeAt);
+        if (play.shadowsOff) {
+            test::SaveVideoOptions(m_game, test::Shadows::Off);
+            // With saved options the launcher comes first: "Start the game!", the intro not skipped.
+            input = "0 mousedown 0 102 438\n0 mouseup 0 102 438\n" + input;
+        }
+        test::WriteWholeFile(m_game / "played_input.txt", input);
         std::map<std::string, std::string> env = machine.env;
-        env["FURROW_INPUT"] = "script:headless_input.txt";
+        env["FURROW_INPUT"] = "script:played_input.txt";
         env["FURROW_CLOCK"] = "fixed:60";
         env["XDG_RUNTIME_DIR"] = m_root.path().string();
         test::ProgramRun run = test::RunProgram(m_game, env, 600);
@@ -138,18 +166,35 @@ protected:
         }
     }
 
+    // The F8 pictures the run took: one for each the played input asks for shows it went all the way.
+    int Screenshots() const {
+        int n = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_game))
+            n += entry.path().extension() == ".bmp" ? 1 : 0;
+        return n;
+    }
+
     test::TempDir m_root;
     fs::path m_game;
     std::vector<std::string> m_log;
 };
 
-// As a player sees it, on a machine with a sound device (the recording one). The demo's whole
-// run is the longest drawn one: the rasteriser gets four threads, so that it ends within a minute.
-TEST_F(CleanRun, TheShippedDemoDrawnWritesNoReportAndNoErrorLine) {
-    const Machine drawn{
-        "drawn, with sound", {{"FURROW_VIDEO", "gl"}, {"FURROW_AUDIO", "null"}, {"LP_NUM_THREADS", "4"}}, {}};
-    Play(drawn);
-    ExpectClean(drawn);
+// As a player sees it, on a machine with a sound device (the recording one). Drawn on the software
+// rasteriser, the shadow maps take half of every frame: the demo is drawn on its own defaults up to
+// the road seen from the cockpit (the menu, the loading, the start prompt, the countdown), and
+// drawn whole without the shadows, so that each run ends within half a minute.
+const Machine kDrawn{"drawn, with sound", {{"FURROW_VIDEO", "gl"}, {"FURROW_AUDIO", "null"}, {"LP_NUM_THREADS", "4"}}, {}};
+
+TEST_F(CleanRun, TheShippedDemoDrawnOnItsDefaultsUpToTheCockpitWritesNoReportAndNoErrorLine) {
+    Play(kDrawn, {.closeAt = 1000});
+    ExpectClean(kDrawn);
+    EXPECT_EQ(Screenshots(), 11);  // the pages, the loading, the prompt, the countdown, the cockpit
+}
+
+TEST_F(CleanRun, TheShippedDemoDrawnWholeWithoutShadowsWritesNoReportAndNoErrorLine) {
+    Play(kDrawn, {.shadowsOff = true});
+    ExpectClean(kDrawn);
+    EXPECT_EQ(Screenshots(), 15);
 }
 
 // A machine without sound: OpenAL is offered no output of its own ("none" names no driver), as on

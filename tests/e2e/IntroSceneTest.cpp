@@ -1,7 +1,8 @@
-// The intro on the GL backend, headless (the shadows off, which the pictures do not judge): the
-// first run plays the intro scene over the demo machines, recording it into
+// The intro, headless: the first run plays the intro scene over the demo machines, recording it into
 // "scripts\cutscenes\intro.bin"; later runs replay that file without recording, and two replays show
-// the same pictures. The screenshots follow the scene's cameras.
+// the same pictures. The screenshots, on the GL backend (the shadows off, which the pictures do not
+// judge), follow the scene's cameras. The recordings played to the intro's end run on the null
+// video backend: the rules and the frames are the same there, at a hundredth of the cost.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,15 +31,15 @@ protected:
         test::SaveVideoOptions(m_game, test::Shadows::Off);
     }
 
-    // Runs the game with screenshots at the frames, closing it at the last frame; the log.
-    std::string Run(const std::vector<int>& shots, int close) {
+    // Runs the game with screenshots at the frames, closing it at the frame given; the log.
+    std::string Run(const std::vector<int>& shots, int close, const char* video = "gl") {
         std::string input;
         for (int frame : shots) input += std::to_string(frame) + " keydown F8\n" + std::to_string(frame + 1) + " keyup F8\n";
         input += std::to_string(close) + " close\n";
         test::WriteWholeFile(m_game / "input.txt", input);
         for (const auto& entry : fs::directory_iterator(m_game))
             if (entry.path().extension() == ".bmp") fs::remove(entry.path());
-        const test::ProgramRun run = test::RunProgram(m_game, {{"FURROW_VIDEO", "gl"},
+        const test::ProgramRun run = test::RunProgram(m_game, {{"FURROW_VIDEO", video},
                                                                {"FURROW_AUDIO", "null"},
                                                                {"FURROW_INPUT", "script:input.txt"},
                                                                {"FURROW_CLOCK", "fixed:60"},
@@ -74,13 +75,15 @@ protected:
     fs::path m_game;
 };
 
+// Frame 300 lies in the first cut (the racer from its camera), 550 in the second (the tractor on the
+// road) whether recorded or replayed at the intro's speed; the intro ends before frame 1030.
+constexpr int kRacer = 300, kTractor = 550, kPastTheEnd = 1030;
+
 TEST_F(IntroScene, TheFirstRunRecordsTheIntroAndLaterRunsReplayItTheSameWay) {
     const fs::path frames = m_game / "scripts" / "cutscenes" / "intro.bin";
     ASSERT_FALSE(fs::exists(frames));
 
-    // Frame 300 lies in the first cut (the racer from its camera), 550 in the second (the tractor
-    // on the road) whether recorded or replayed at the intro's speed.
-    const std::string first = Run({300, 550}, 1030);
+    const std::string first = Run({}, kPastTheEnd, "null");
     EXPECT_TRUE(Has(first, "Launching intro"));
     EXPECT_TRUE(Has(first, "Intro: the farm wakes up")) << "the level logic readies the intro world's start object";
     EXPECT_TRUE(Has(first, "StartScene intro"));
@@ -91,24 +94,37 @@ TEST_F(IntroScene, TheFirstRunRecordsTheIntroAndLaterRunsReplayItTheSameWay) {
     const auto size = fs::file_size(frames);
     EXPECT_EQ((size - 4) % kFrameBytes, 0u);
     EXPECT_TRUE(Has(first, "Saved cutscene frames: " + std::to_string((size - 4) / kFrameBytes)));
-    const std::string recordedRacer = Shot(0), recordedTractor = Shot(1);
 
-    const std::string second = Run({300, 550}, 555);
+    const std::string second = Run({kRacer, kTractor}, kTractor + 5);
     EXPECT_TRUE(Has(second, "Loaded cutscene frames: " + std::to_string((size - 4) / kFrameBytes)));
     EXPECT_FALSE(Has(second, "Start recording"));
     EXPECT_EQ(fs::file_size(frames), size);
     const std::string replayedRacer = Shot(0), replayedTractor = Shot(1);
-
-    // The scene's cameras, not the game's: the first cut looks from its fixed camera in both runs,
-    // and the second cut's camera shows something else.
-    EXPECT_LT(Difference(recordedRacer, replayedRacer), 4.0);
+    // The second cut's camera shows something else than the first's.
     EXPECT_GT(Difference(replayedRacer, replayedTractor), 20.0);
-    EXPECT_GT(Difference(recordedRacer, recordedTractor), 20.0);
 
     // A third run, as far as the first cut, draws it to the last bit as the second did.
-    const std::string third = Run({300}, 305);
+    const std::string third = Run({kRacer}, kRacer + 5);
     EXPECT_FALSE(Has(third, "Start recording"));
     EXPECT_EQ(Shot(0), replayedRacer);
+}
+
+// While it records, the intro is seen through the scene's cameras, not the game's: its cuts differ,
+// and the first looks as its replay does. A recording the player cuts short, closing the game, is
+// not kept.
+TEST_F(IntroScene, TheRecordingRunShowsTheScenesCamerasAndARecordingCutShortIsNotKept) {
+    const fs::path frames = m_game / "scripts" / "cutscenes" / "intro.bin";
+    const std::string cut = Run({kRacer, kTractor}, kTractor + 5);
+    EXPECT_TRUE(Has(cut, "Start recording intro"));
+    EXPECT_FALSE(fs::exists(frames));
+    const std::string recordedRacer = Shot(0), recordedTractor = Shot(1);
+    EXPECT_GT(Difference(recordedRacer, recordedTractor), 20.0);
+
+    Run({}, kPastTheEnd, "null");
+    ASSERT_TRUE(fs::exists(frames));
+    const std::string replay = Run({kRacer}, kRacer + 5);
+    EXPECT_FALSE(Has(replay, "Start recording"));
+    EXPECT_LT(Difference(recordedRacer, Shot(0)), 4.0);
 }
 
 }  // namespace

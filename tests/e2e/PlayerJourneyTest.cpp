@@ -165,21 +165,21 @@ protected:
         third.Shot(275);                                         // 14: the countdown's 3
         third.Add(453, "keydown Up");
         third.Shot(460);                                         // 15: the flag, the race starts
-        third.Key(600, "Escape");                                // the pause page over the race
-        third.Shot(615);                                         // 16: paused
-        third.Key(630, "Escape");                                // and on again
-        third.Shot(700);                                         // 17: on the road
+        third.Key(470, "Escape");                                // the pause page over the race
+        third.Shot(485);                                         // 16: paused
+        third.Key(500, "Escape");                                // and on again
+        third.Shot(520);                                         // 17: on the road
         // The drive to the finish marker is the demo race's own test, where the opponents win;
         // here the developer's finish ends the race with the first place.
-        third.TypeIntoConsole(710, "koniec 1");
-        third.Add(740, "keyup Up");
-        third.Shot(900);                                         // 18: the outro round the machine
-        third.Shot(1250);                                        // 19: the result page with the prize
-        third.Click(1260, 512, 555);                             // ">M65", the main menu
-        third.Shot(1280);                                        // 20: the main menu
-        third.Click(1290, 150, 190);
-        third.Shot(1310);                                        // 21: the route grid with the medal
-        third.Add(1320, "close");
+        third.TypeIntoConsole(530, "koniec 1");
+        third.Add(560, "keyup Up");
+        third.Shot(720);                                         // 18: the outro round the machine
+        third.Shot(1070);                                        // 19: the result page with the prize
+        third.Click(1080, 512, 555);                             // ">M65", the main menu
+        third.Shot(1100);                                        // 20: the main menu
+        third.Click(1110, 150, 190);
+        third.Shot(1130);                                        // 21: the route grid with the medal
+        third.Add(1140, "close");
         return test::LauncherInput(false) + third.Text();
     }
     void ExpectThirdStartsTexts() const {

@@ -40,8 +40,8 @@ constexpr const char* kDefeatPicture = "misc\\HUD\\hud_menu_porazka.bmp";
 constexpr const char* kResultKeys[4][3] = {
     {">G42", ">G43", ">G44"}, {">G39", ">G40", ">G41"}, {">G34", ">G35", ">G36"}, {">G45", ">G46", ">G47"}};
 
-// One field task: its route flag, the field work's percentage it needs (none for the slalom) and
-// how much.
+// One timed task: its route flag, the field work's percentage it needs and how much. The slalom
+// has no percentage: it is only timed here, since its course finishes through its last gate.
 struct TaskRow {
     uint8_t RouteRecord::*flag;
     int progress;
@@ -95,7 +95,7 @@ void CPlayer::CheckTaskCompletion() {
     for (const TaskRow& task : kTasks) {
         if (!(route->*task.flag)) continue;
         if (m_fRunTime > PlaceTimes(*route)[2]) return ShowDefeat();
-        if (task.progress != kNoProgress && !(g_PlantMgr.m_fProgress[task.progress] > task.needed)) continue;
+        if (task.progress == kNoProgress || !(g_PlantMgr.m_fProgress[task.progress] > task.needed)) continue;
         if (&task == &kTasks[1] && !GrainTrailerEmptied(m_pImplement)) return;
         m_bFinishPrompt = 1;
         if (g_CommandMgr.IsCommandActive(kFinishCommand)) StartFadeOut();

@@ -2,8 +2,8 @@
 // leaves the hedged lane, weaves left of the first post, right of the second and left of the third
 // through the gate arches beside them, and the course finishes as it passes the third gate (the
 // fourth, the highest, is the finish). The trace shows the next gate stepping 1, 2, 3, 4 in order
-// and the clock stopping at the finish. Drawn on the GL backend, the arches stand over the road
-// ahead.
+// and the clock stopping at the finish. Return, which ends a finished field task, does not end the
+// slalom. Drawn on the GL backend, the arches stand over the road ahead.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,6 +26,11 @@ constexpr const char* kScript =
     "805 keydown Left\n817 keyup Left\n945 keydown Right\n957 keyup Right\n"
     "1015 keydown Right\n1037 keyup Right\n1142 keydown Left\n1150 keydown F8\n1151 keyup F8\n1170 keyup Left\n"
     "1300 keydown Right\n1312 keyup Right\n1420 keydown F8\n1421 keyup F8\n1450 close\n";
+// Return during the countdown and again just after the release, then the machine stands at the
+// start for longer than the closing orbit would take.
+constexpr const char* kReturnAtTheStart =
+    "240 keydown Space\n241 keyup Space\n300 keydown Return\n301 keyup Return\n"
+    "460 keydown Return\n461 keyup Return\n1200 close\n";
 // The drive into the lane up to the first screenshot, with the arches ahead.
 constexpr const char* kIntoTheLane =
     "240 keydown Space\n241 keyup Space\n450 keydown Up\n780 keydown F8\n781 keyup F8\n790 close\n";
@@ -41,15 +46,22 @@ int RedPixels(const test::Picture& p, int x0, int y0, int x1, int y1) {
     return red;
 }
 
-TEST(SlalomRun, TheGatesArePassedInTheirOrderAndTheLastFinishesTheCourse) {
-    test::TempDir root;
+// The slalom played headless in a copy of the game in root's "game" folder; the run's log.
+void PlayTheSlalom(const test::TempDir& root, const char* script, std::string& log) {
     const fs::path game = root.path() / "game";
     test::CopyGameTo(game);
-    test::PrepareRouteRun(game, 1, kScript);
+    test::PrepareRouteRun(game, 1, script);
     const test::ProgramRun run = test::RunScripted(game, root.path());
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    log = test::ReadWholeFile(game / "!console.txt");
+}
+
+TEST(SlalomRun, TheGatesArePassedInTheirOrderAndTheLastFinishesTheCourse) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(PlayTheSlalom(root, kScript, log));
     EXPECT_EQ(log.find("Nie dodano FXa slalomu!"), std::string::npos) << log;
 
     // The next gate never goes back and takes every number from 1 to the finish's 4.
@@ -68,6 +80,26 @@ TEST(SlalomRun, TheGatesArePassedInTheirOrderAndTheLastFinishesTheCourse) {
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp", "qv_screen0002.bmp"})
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
+    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+}
+
+// The slalom is won only through its gates: Return at the start neither finishes the course nor
+// gives a place, and the clock keeps running.
+TEST(SlalomRun, ReturnAtTheStartNeitherFinishesTheCourseNorGivesAPlace) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(PlayTheSlalom(root, kReturnAtTheStart, log));
+    EXPECT_EQ(log.find("Result: "), std::string::npos) << log;
+
+    // Still at the first gate, the clock running to the end: from the release at frame 420 or so
+    // to the close at 1200, where a finish would have stopped it.
+    const std::vector<test::Trace> traces = test::Traces(log);
+    ASSERT_FALSE(traces.empty()) << log;
+    const test::Trace& last = traces.back();
+    EXPECT_GT(last.frame, 1140u) << last.text;
+    EXPECT_EQ(test::TraceValue(last.text, "gate"), 1) << last.text;
+    EXPECT_GT(test::TraceValue(last.text, "time"), 10.0) << last.text;
     EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
 }
 

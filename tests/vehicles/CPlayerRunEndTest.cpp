@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/CCommandMgr.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
@@ -254,6 +255,40 @@ TEST_F(RunEndTest, AFieldTaskFailsOnceItsTimeIsUpAndPromptsWhenTheWorkIsDone) {
     g_Player.CheckTaskCompletion();
     EXPECT_TRUE(g_Player.m_bRunFinished);
     EXPECT_EQ(g_booked.defeats, 1);
+}
+
+// Return ends a field task once its work is done; the slalom has no work to be done there: it ends
+// through its last gate, and at this check only in defeat once its time is up.
+TEST_F(RunEndTest, ReturnEndsADoneFieldTaskButTheSlalomOnlyLosesOnTime) {
+    constexpr uint32_t kFinishCommand = 37, kCode = 57;
+    g_CommandMgr.m_Bindings[kFinishCommand][0] = kCode;
+    g_CommandMgr.m_State[kCode] = 1;
+    struct Case {
+        uint8_t RouteRecord::*task;
+        float time;
+        bool prompt, finishing, lost;
+    } cases[] = {
+        {&RouteRecord::m_bPloughing, 30, true, true, false},
+        {&RouteRecord::m_bSlalom, 0, false, false, false},
+        {&RouteRecord::m_bSlalom, 99.5f, false, false, false},
+        {&RouteRecord::m_bSlalom, 100.5f, false, false, true},
+    };
+    g_PlantMgr.m_fProgress[EPlantMgr::kPloughing] = 98.5f;
+    for (const Case& c : cases) {
+        test::ResetGlobal(g_Player);
+        g_booked = Booking{};
+        m_route.m_bPloughing = m_route.m_bSlalom = 0;
+        m_route.*c.task = 1;
+        g_Player.m_fRunTime = c.time;
+        g_Player.CheckTaskCompletion();
+        const std::string what = std::string(c.task == &RouteRecord::m_bSlalom ? "slalom " : "ploughing ") +
+                                 std::to_string(c.time);
+        EXPECT_EQ(g_Player.m_bFinishPrompt != 0, c.prompt) << what;
+        EXPECT_EQ(g_Player.m_bFadeStarted != 0, c.finishing) << what;
+        EXPECT_EQ(g_booked.defeats, c.lost ? 1 : 0) << what;
+    }
+    g_PlantMgr.m_fProgress[EPlantMgr::kPloughing] = 0;
+    test::ResetGlobal(g_CommandMgr);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "render/EFXMgr.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
@@ -261,12 +262,14 @@ void CPlayer::UpdatePointObjects() {
             !(m_pImplement && g_Physics.GetTouchPoint(m_pImplement, &o, &point, kTouchMargin)))
             continue;
         AddHit(&o, point);
+        g_RuchMgr.SpawnImpactEffect(point, true);
         m_fHitDisplayTimer = kHitDisplaySeconds;
         o.m_bTouched = 1;
     }
 }
 
 void CPlayer::AddHit(EObjectSlot*, const DV& point) {
+    g_RuchMgr.SpawnImpactEffect(point, false);
     m_bHit = 1;
     PlayHit(point, 80.0f);
     if (Route() && Route()->m_bSlalom) {

@@ -1,15 +1,18 @@
 // The player's guidance on a fixture field: slalom gates passed in their order and the finish, a
 // touched point object's money or time, leaving the work area, the combine pouring into the
-// trailer under its pipe, the trailer emptying at the drop point, and the instruction lines.
+// trailer under its pipe, the trailer emptying at the drop point, and the instruction lines. In a
+// physics world: a cone the machine runs into bursts with impact dust once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "PhysicsFixture.h"
 #include "core/CCommandMgr.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "render/EFXMgr.h"
 #include "vehicles/FieldWorkFixture.h"
 #include "vehicles/VehiclesHooks.h"
 
@@ -312,6 +315,69 @@ TEST_F(CPlayerGuidance, TheWorkKeyTogglesTheImplementOncePerPress) {
     g_Player.ShowInstructions();
     EXPECT_EQ(m_VehicleTruck.m_bMowingOn, 0) << "the combine's key is read with its driving";
     test::ResetGlobal(g_CommandMgr);
+}
+
+// The slalom's machine standing in a physics world with the impact dust's definition loaded.
+class ConeTouch : public test::PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        InitPhysics();
+        std::filesystem::create_directories(Path("afx"));
+        std::filesystem::copy(std::filesystem::path(FURROW_SOURCE_DIR) / "data" / "afx" / "impact1.afx", Path("afx"));
+        g_FXMgr.LoadAll();
+        m_Route.Reset();
+        m_Route.m_bSlalom = 1;
+        g_RoutesMgr.m_pCurrentRoute = &m_Route;
+        m_Machine = AddObject(test::kTractorModel, {}, 0, "PlayerTruck");
+        ASSERT_NE(m_Machine, nullptr);
+        g_Player.m_pVehicle = m_Machine;
+        g_Player.m_vPosition = m_Machine->m_vPosition;
+        g_Player.m_fFrameTime = test::kStep;
+        WriteFile("m\\cone.x", test::BoxModel({-0.3f, 0, -0.3f}, {0.3f, 0.8f, 0.3f}));
+    }
+    void TearDown() override {
+        g_FXMgr.Release();
+        PhysicsTest::TearDown();
+    }
+    // A cone with a body of its own at the point, counted as a point object.
+    EObjectSlot* Cone(DV at) {
+        EObjectSlot* cone = AddObject("m\\cone.x", at);
+        RigidBodyPhysicsParams params;
+        params.m_uBodyKind = 1;
+        params.m_fMass = 1;
+        g_Physics.CreateObjectBody(cone, &params);
+        cone->m_bPointObject = 1;
+        return cone;
+    }
+    // The impact effects alive, and how many of them lie within the reach of the point.
+    static int ImpactsNear(const DV& point, float reach) {
+        int n = 0;
+        for (const EFXInstance& fx : g_FXMgr.m_Instances)
+            n += fx.m_bInUse && std::string(fx.m_szName) == "impact1" && pmath::Length(fx.m_vPosition - point) <= reach;
+        return n;
+    }
+    RouteRecord m_Route;
+    EObjectSlot* m_Machine = nullptr;
+};
+
+// Running into a cone bursts with impact dust at the touch: one puff and a scattered burst of 16
+// around it. The cone stays touched, so standing against it bursts no more; a cone out of the
+// machine's way bursts nothing.
+TEST_F(ConeTouch, ATouchedConeBurstsWithImpactDustOnce) {
+    Cone(DV{40, 0, 0});
+    g_Player.UpdateSlalom();
+    EXPECT_EQ(ImpactsNear(DV{}, 1000), 0);
+
+    EObjectSlot* cone = Cone(DV{0, 0, 1.6f});
+    g_Player.UpdateSlalom();
+    ASSERT_TRUE(cone->m_bTouched);
+    const DV touch = (m_Machine->m_vPosition + cone->m_vPosition) * 0.5f;
+    // The burst's offsets lie within 1 on each axis; the dust drifts a little from where it starts.
+    EXPECT_EQ(ImpactsNear(touch, 2.5f), 17);
+    EXPECT_EQ(ImpactsNear(DV{}, 1000), 17);
+    g_Player.UpdateSlalom();
+    EXPECT_EQ(ImpactsNear(DV{}, 1000), 17);
 }
 
 }  // namespace

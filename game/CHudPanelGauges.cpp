@@ -1,6 +1,7 @@
 // The dashboard in the lower right of the HUD: the speedometer with its needle, the engine's
 // temperature needle and the heat model behind it, the gear, the four work lamps and the whistle,
-// and beside it the fill bars of the machine, the trailer and the combine.
+// and beside it the fill bars of the machine, the trailer, the baler and the combine; a full baler
+// starts its next bale from here.
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +12,7 @@
 #include "game/CHudPanel.h"
 #include "game/HudCanvas.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/Physics.h"
 #include "vehicles/Truck.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
@@ -45,6 +47,7 @@ constexpr float kBeepInterval = 0.26f;
 constexpr const char* kHotSound = "sounds\\hot.wav";
 // A fill value is a load (up to 1.2 full) or a supply (up to 1.0).
 constexpr float kFullLoad = 1.2f;
+constexpr double kWholeBale = 1.0;
 
 float Sx() { return g_Settings.m_fScaleX; }
 float Sy() { return g_Settings.m_fScaleY; }
@@ -52,6 +55,13 @@ bool SimpleDriving() { return g_Player.m_bHudOption != 0; }
 const RouteRecord* CurrentRoute() { return g_RoutesMgr.m_pCurrentRoute; }
 const Truck* MachineTruck() { return g_Player.m_pVehicle ? g_Player.m_pVehicle->m_hTruck : nullptr; }
 const Truck* ImplementTruck() { return g_Player.m_pImplement ? g_Player.m_pImplement->m_hTruck : nullptr; }
+
+// Without simple driving a baler past a whole bale starts the next one by itself (the player
+// starts it with a key otherwise); starting it empties the baler.
+void StartBaleWhenFull() {
+    EObjectSlot* baler = g_Player.m_pImplement;
+    if (baler && baler->m_hTruck && baler->m_hTruck->m_dBaleProgress > kWholeBale) g_Physics.StartBale(baler);
+}
 
 // The quad turned by angle (radians, clockwise on the screen) about (x, y), r on each side.
 void Turned(ERect& quad, float x, float y, float r, float angle) {
@@ -235,21 +245,25 @@ void CHudPanel::DrawFillBars() {
     if (!route || !machine) return;
     const Truck* implement = ImplementTruck();
     // What the bar shows, by the task (the later wins): a load, full at 1.2, or a supply, full at
-    // 1. The trailer's fill, the bale's progress and the planter's and seeder's supplies are not
-    // kept by the field work yet: their machines show an empty bar.
+    // 1. The trailer's fill and the planter's and seeder's supplies are not kept by the field work
+    // yet: their machines show an empty bar.
     struct Fill {
         float value = 0;
         bool load = true;
         bool present = false;
     } fill;
+    const float baled = implement ? static_cast<float>(implement->m_dBaleProgress) : 0;
     if (route->m_bMowing) fill = {static_cast<float>(machine->m_dGrainFill), true, true};
     if (route->m_bGrain) fill = {0, true, implement != nullptr};
-    if (route->m_bBaling) fill = {0, true, implement != nullptr};
+    if (route->m_bBaling) fill = {baled, true, implement != nullptr};
     if (route->m_bPlanting) fill = {0, false, implement != nullptr};
     if (route->m_bSowing) fill = {0, false, implement != nullptr};
     if (!fill.present) return;
+    if (route->m_bBaling) StartBaleWhenFull();
     const float value = fill.load ? std::min(fill.value, kFullLoad) / kFullLoad : std::min(fill.value, 1.0f);
-    if (route->m_bPlanting || route->m_bSowing || route->m_bMowing) {
+    // The baler shows its bale on the outer bar like the machines with one bar: the field work
+    // loses the run when the baler is over-full, so its bar is the one to watch.
+    if (route->m_bPlanting || route->m_bSowing || route->m_bMowing || route->m_bBaling) {
         DrawFillBar(value, false);
         return;
     }

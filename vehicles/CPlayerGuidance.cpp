@@ -120,7 +120,7 @@ void CPlayer::ShowInstructions() {
         Instruction(kKeyR, i.m_bMowingOn ? ">I30" : ">I29");
         // The line offers R to set the baler working or stop it.
         if (workKey && i.m_bPrasa) i.m_bMowingOn = !i.m_bMowingOn;
-        if (i.m_iBaleState == -1 && !i.m_pBaleInFlight && i.m_dBaleFill > 0.8) {
+        if (i.m_iBaleState == -1 && !i.m_pBaleInFlight && i.m_dBaleProgress > 0.8) {
             const bool slow = m_fSpeed <= 2.0f;
             Instruction(slow ? kKeyF : kNoKey, slow ? ">I19" : ">I18");
             if (slow && baleKey) g_Physics.StartBale(m_pImplement);

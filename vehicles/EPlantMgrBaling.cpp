@@ -87,7 +87,7 @@ void EPlantMgr::UpdateBaling() {
     EObjectSlot* baler = CoupledImplement();
     if (!baler || !baler->m_hTruck || !baler->m_hTruck->m_bMowingOn) return;
     Truck& t = *baler->m_hTruck;
-    if (t.m_dBaleFill >= kBalerFull) {
+    if (t.m_dBaleProgress >= kBalerFull) {
         g_Player.ShowDefeat();
         return;
     }
@@ -107,7 +107,7 @@ void EPlantMgr::UpdateBaling() {
             pmath::Length(centre - s1) > kUnderSocket)
             continue;
         g_FXMgr.AddFXByName("e_belowanie", &m.m_vCentre, nullptr);
-        t.m_dBaleFill += kHayPerSwath;
+        t.m_dBaleProgress += kHayPerSwath;
         g_GroundMgr.HideMark(kHayKind, i);
     }
 }

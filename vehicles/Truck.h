@@ -105,7 +105,8 @@ struct Truck {
     EObjectSlot* m_pChamberBale = nullptr;
     float m_fBaleTravel = 0;
     float m_fGateAngle = 0;
-    // What the baling has gathered into the current bale.
+    // What the baling has gathered into the current bale: it grows with every swath picked up,
+    // starts again at 0 with each bale and moves the cube baler's chamber bale.
     double m_dBaleProgress = 0;
     // The bale a front loader carries, and how long it has carried it.
     EObjectSlot* m_pHeldBale = nullptr;
@@ -184,6 +185,4 @@ struct Truck {
     float m_fStraw = 0;
     float m_fSwathTimer = 0;
     float m_fChaffTimer = 0;
-    // A baler's fill towards its next bale.
-    double m_dBaleFill = 0;
 };

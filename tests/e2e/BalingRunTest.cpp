@@ -1,7 +1,9 @@
 // The baling route as a player drives it, headless on the null video backend: the tractor takes the round
-// baler out of the hedged lane with the baler working, across to the hay field by the power line
-// and up along its swaths; the trace shows the baling percentage rising from 0, never past 100,
-// and F8 takes the screenshots of the swaths, the baler and bales.
+// baler out of the hedged lane with the baler working, across to the hay field by the power line,
+// up along its swaths and round into the next row; once the baler asks for it the driver stops
+// and starts a bale, and bales on past the point where a baler never emptied loses the run. The
+// trace shows the baling percentage rising from 0, never past 100, and F8 takes the screenshots
+// of the swaths, the baler and bales.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,12 +21,15 @@ namespace {
 // Space ends the start prompt; A shifts up through three gears while Up is held and R sets the
 // baler working; Right takes the tractor out of the lane towards the field and Left turns it up
 // the field along the swaths; screenshots while it bales, the second with a bale of the field
-// ahead.
+// ahead. At the row's end Right turns it round into the next row, Z twice brings it down to first
+// gear, and when the baler offers F the driver brakes, presses F and drives on.
 constexpr const char* kScript =
     "240 keydown Space\n241 keyup Space\n455 keydown A\n456 keyup A\n458 keydown Up\n470 keydown R\n471 keyup R\n"
     "540 keydown A\n541 keyup A\n620 keydown A\n621 keyup A\n1000 keydown Right\n1025 keyup Right\n"
     "1150 keydown Left\n1177 keyup Left\n1400 keydown F8\n1401 keyup F8\n1480 keydown F8\n1481 keyup F8\n"
-    "1500 keyup Up\n1500 keydown Down\n1560 close\n";
+    "1575 keydown Right\n1650 keyup Right\n1655 keydown Z\n1656 keyup Z\n1690 keydown Z\n1691 keyup Z\n"
+    "2080 keyup Up\n2080 keydown Down\n2200 keyup Down\n2205 keydown F\n2206 keyup F\n2210 keydown Up\n"
+    "3000 keyup Up\n3060 close\n";
 constexpr unsigned kOnTheField = 1150;
 constexpr int kBaling = 1;
 
@@ -37,8 +42,7 @@ TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string log = test::ReadWholeFile(game / "!console.txt");
-    EXPECT_EQ(log.find("Dane belowania: dodano 0"), std::string::npos) << log;
-    EXPECT_NE(log.find("Dane belowania: dodano "), std::string::npos) << log;
+    EXPECT_NE(log.find("Dane belowania: dodano 510"), std::string::npos) << log;
     EXPECT_EQ(log.find("Nie widze przyczepy!"), std::string::npos);
 
     const std::vector<test::Trace> traces = test::Traces(log);
@@ -50,9 +54,13 @@ TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
         ASSERT_LE(baled, 100.0) << t.text;
         last = baled;
     }
-    // Nothing is baled on the way to the field; along its swaths the percentage climbs.
+    // Nothing is baled on the way to the field; along its swaths the percentage climbs. The field
+    // has 510 swaths and a baler never emptied is lost at its hundredth (19.6 %); the bale started
+    // on the way takes it past that, and the run goes on.
     EXPECT_EQ(test::TaskPercentage(test::At(traces, kOnTheField)->text, kBaling), 0.0);
-    EXPECT_GT(last, 2.0);
+    EXPECT_NE(log.find("Wyrzucam bele z fizyka!"), std::string::npos) << "a bale thrown out";
+    EXPECT_GT(last, 20.0);
+    EXPECT_EQ(log.find("Result: defeat"), std::string::npos);
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"}) {
         ASSERT_TRUE(fs::exists(game / shot)) << shot;

@@ -207,12 +207,42 @@ TEST_F(GaugesTest, TheFillBarShowsTheLoadAndAGrainRouteNeedsItsCombine) {
     EXPECT_FLOAT_EQ(bars[0].right, 968) << "the trailer's";
     EXPECT_FLOAT_EQ(bars[1].right, 1018) << "the combine's";
     EXPECT_NEAR(m_recorder.Of("fill needle")[1].top, 448 + (4.36f - 3.63f * 0.5f) * 48, 1e-3);
+}
 
-    route.Reset();
-    route.m_bBaling = 1;
-    m_recorder.draws.clear();
+// On a baling route the outer bar shows how far the baler's bale has come, and a baler past 1.0
+// starts its next bale, which empties it, unless simple driving leaves that to the player's key.
+TEST_F(GaugesTest, TheBalersBarShowsItsBaleAndAFullBalerStartsTheNext) {
+    Route().m_bBaling = 1;
     g_HudPanel.DrawFillBars();
-    EXPECT_TRUE(m_recorder.draws.empty()) << "baling";
+    EXPECT_TRUE(m_recorder.draws.empty()) << "no baler";
+    g_Player.m_pImplement = &m_implement;
+    m_implementTruck.m_bPrasa = 1;
+    const struct {
+        bool simpleDriving;
+        double progress;
+        bool bar;
+        double after;
+    } cases[] = {
+        {false, 0.6, true, 0.6},
+        {false, 1.0, true, 1.0},
+        {false, 1.01, true, 0},
+        {true, 1.1, false, 1.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.progress + 10 * c.simpleDriving);
+        g_Player.m_bHudOption = c.simpleDriving;
+        m_implementTruck.m_dBaleProgress = c.progress;
+        m_recorder.draws.clear();
+        g_HudPanel.DrawFillBars();
+        EXPECT_EQ(m_implementTruck.m_dBaleProgress, c.after);
+        if (!c.bar) {
+            EXPECT_TRUE(m_recorder.draws.empty());
+            continue;
+        }
+        ASSERT_EQ(m_recorder.Labels(), (std::vector<std::string>{"fill bar", "fill needle"}));
+        EXPECT_FLOAT_EQ(m_recorder.draws[0].right, 1018);
+        EXPECT_NEAR(m_recorder.draws[1].top, 448 + (4.36f - 3.63f * static_cast<float>(c.progress) / 1.2f) * 48, 1e-3);
+    }
 }
 
 TEST_F(GaugesTest, TheLampsShowTheHeatAndTheFirstTaskThatApplies) {

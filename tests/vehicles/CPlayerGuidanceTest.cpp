@@ -256,6 +256,54 @@ TEST_F(CPlayerGuidance, TheInstructionsFollowTheMachinesState) {
     g_TextMgr.Load();
 }
 
+// Past 0.8 of a bale the baler offers F while the tractor goes 2.0 or slower, and F starts the
+// bale, which empties the baler; faster, the line asks to slow down and F does nothing; while a
+// bale is still on its way out nothing is offered.
+TEST_F(CPlayerGuidance, AFillingBalerOffersFToStartItsBaleWhenSlow) {
+    std::string keys;
+    for (const char* k : {"I18", "I19", "I29"}) keys += std::string(">") + k + " " + k + "\n";
+    WriteFile("scripts\\text_keys.txt", keys);
+    g_TextMgr.Load();
+    WriteFile("prefabs\\obiekty\\bala.x", test::BoxModel(DV{-0.6f, 0, -0.6f}, DV{0.6f, 1.2f, 0.6f}));
+    Task(&RouteRecord::m_bBaling);
+    EObjectSlot* baler = Machine("prasa");
+    Couple(baler);
+    Truck& t = *baler->m_hTruck;
+    t.m_bPrasa = 1;
+    constexpr uint32_t kCode = 33;
+    g_CommandMgr.m_Bindings[50][0] = kCode;
+    const struct {
+        double progress;
+        float speed;
+        int32_t baleState;
+        std::vector<std::string> lines;
+        bool started;
+    } cases[] = {
+        {0.8, 0, -1, {"[R]:I29"}, false},
+        {0.81, 2.0f, -1, {"[R]:I29", "[F]:I19"}, true},
+        {0.81, 2.1f, -1, {"[R]:I29", " I18"}, false},
+        {1.1, 0, 2, {"[R]:I29"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.progress + 10 * c.speed + 100 * c.baleState);
+        t.m_dBaleProgress = c.progress;
+        t.m_iBaleState = c.baleState;
+        t.m_pBaleInFlight = nullptr;
+        g_Player.m_fSpeed = c.speed;
+        g_Instructions.clear();
+        g_CommandMgr.m_State[kCode] = 1;
+        g_Player.ShowInstructions();
+        EXPECT_EQ(g_Instructions, c.lines);
+        EXPECT_EQ(t.m_pBaleInFlight != nullptr, c.started);
+        EXPECT_EQ(t.m_dBaleProgress, c.started ? 0.0 : c.progress);
+        g_CommandMgr.m_State[kCode] = 0;
+        g_Player.ShowInstructions();
+    }
+    test::ResetGlobal(g_CommandMgr);
+    std::filesystem::remove(Path("scripts\\text_keys.txt"));
+    g_TextMgr.Load();
+}
+
 // R on a field route works the implement the instruction names, once per press: the lifts start
 // down from raised and up from lowered and a moving lift ignores it, the mower's step starts it
 // moving, the baler starts and stops; a combine's R is its own, read with its driving.

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "vehicles/FieldWorkFixture.h"
+#include "vehicles/Physics.h"
 
 namespace {
 
@@ -69,15 +70,24 @@ TEST_F(EPlantMgrBaling, ALongFieldGetsItsRowsAlongItsLength) {
     EXPECT_EQ(rows.size(), 2u);
 }
 
+// Down one row and then over the whole field, starting a bale each time the baler is past full
+// as the dashboard does: every swath is gathered and the run goes on. The bale's model is not on
+// this field's disk, so no bale is made and the baler is idle again at once; starting the bale
+// empties the baler all the same.
 TEST_F(EPlantMgrBaling, DrivingDownTheRowsBalesThemAndTheProgressFollows) {
     Task(&RouteRecord::m_bBaling);
     g_PlantMgr.TworzDaneBelowania();
     EObjectSlot* baler = Baler();
+    const Truck& t = *baler->m_hTruck;
+    int bales = 0;
     auto driveRow = [&](float x) {
         for (float z = -21; z <= 21; z += 0.5f) {
             MoveTo(baler, DV{x, 0, z});
             Frame();
             ASSERT_LE(Progress(EPlantMgr::kBaling), 100.0f);
+            if (t.m_dBaleProgress <= 1.0) continue;
+            g_Physics.StartBale(baler);
+            ++bales;
         }
     };
     driveRow(-8);
@@ -85,12 +95,31 @@ TEST_F(EPlantMgrBaling, DrivingDownTheRowsBalesThemAndTheProgressFollows) {
     for (uint32_t i = 0; i < Hay().m_dwMarks; ++i) inRow += std::fabs(Hay().m_pMarks[i].m_vCentre.x + 8) < 2 ? 1 : 0;
     EXPECT_EQ(Removed(), inRow);
     EXPECT_NEAR(Progress(EPlantMgr::kBaling), 100.0f * static_cast<float>(inRow) / static_cast<float>(Hay().m_dwMarks), 2.0f);
-    EXPECT_NEAR(baler->m_hTruck->m_dBaleFill, 0.012 * inRow, 1e-9);
-    for (float x = -20; x <= 16; x += 6) {
-        baler->m_hTruck->m_dBaleFill = 0;  // the bales are thrown out as they fill
-        driveRow(x);
-    }
+    ASSERT_EQ(bales, 0);
+    EXPECT_NEAR(t.m_dBaleProgress, 0.012 * inRow, 1e-9);
+    for (float x = -20; x <= 16; x += 6) driveRow(x);
     EXPECT_FLOAT_EQ(Progress(EPlantMgr::kBaling), 100.0f);
+    EXPECT_FALSE(g_Player.m_bRunFinished);
+    // A bale takes 84 swaths (1.008): every swath but those of the bale still filling went into one.
+    EXPECT_EQ(bales, static_cast<int>(Hay().m_dwMarks) / 84);
+    EXPECT_LE(t.m_dBaleProgress, 1.0);
+}
+
+// A baler never emptied is full at its hundredth swath, and the run is lost on the next frame.
+TEST_F(EPlantMgrBaling, ABalerNeverEmptiedLosesTheRunAfterItsHundredthSwath) {
+    Task(&RouteRecord::m_bBaling);
+    g_PlantMgr.TworzDaneBelowania();
+    EObjectSlot* baler = Baler();
+    bool full = false;
+    for (float x = -20; x <= 16 && !g_Player.m_bRunFinished; x += 6)
+        for (float z = -21; z <= 21 && !g_Player.m_bRunFinished; z += 0.5f) {
+            MoveTo(baler, DV{x, 0, z});
+            Frame();
+            EXPECT_EQ(g_Player.m_bRunFinished != 0, full) << Removed();
+            full = Removed() >= 100;
+        }
+    EXPECT_TRUE(g_Player.m_bRunFinished);
+    EXPECT_LT(Removed(), Hay().m_dwMarks / 3);
 }
 
 // Under a socket within 1.0, or within 2.0 of the middle, and never beyond 10 from the middle.
@@ -122,7 +151,7 @@ TEST_F(EPlantMgrBaling, AFullBalerLosesTheRunAndPicksNothingUp) {
     Task(&RouteRecord::m_bBaling);
     g_PlantMgr.TworzDaneBelowania();
     EObjectSlot* baler = Baler();
-    baler->m_hTruck->m_dBaleFill = 1.2;
+    baler->m_hTruck->m_dBaleProgress = 1.2;
     MoveTo(baler, DV{-8, 0, 0});
     Frame();
     EXPECT_TRUE(g_Player.m_bRunFinished);

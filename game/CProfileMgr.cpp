@@ -338,7 +338,8 @@ void CProfileMgr::BookResult(int route, uint32_t place, float runTime, int32_t p
     if (route >= 0 && route < ProfileRecord::kRoutes) {
         uint32_t& best = r.m_uBestPlace[route];
         if (place >= 1 && place <= 3 && (best == 0 || place < best)) best = place;
-        if (place >= 1 && place <= 3) r.m_fBestTime[route] = std::min(r.m_fBestTime[route], runTime);
+        // The best time is the route's fastest finish, whatever place it earned.
+        r.m_fBestTime[route] = std::min(r.m_fBestTime[route], runTime);
     }
     SaveProfile(static_cast<uint32_t>(m_iCurrentSlot));
     CheckRaceAchievements(place, runTime);

@@ -299,15 +299,21 @@ TEST_F(CProfileMgrTest, AResultKeepsTheBetterPlaceAndTimeAndARouteBeyondTheKeptO
         {5, 2, 200, 1000, 2, 200},  // the first result
         {5, 3, 150, 500, 2, 150},   // a worse place, a better time
         {5, 1, 300, 2000, 1, 150},  // a better place, a worse time
-        {5, 0, 100, 0, 1, 150},     // a run without a place keeps nothing
+        {5, 0, 100, 0, 1, 100},     // a run without a place keeps its better time only
+        {5, 4, 90, 0, 1, 90},       // so does a fourth place in a race
+        {5, 0, 120, 0, 1, 90},      // a worse time without a place keeps nothing
     };
+    constexpr size_t kBestTimeOfRoute5 = 4 + 552 + 5 * 4;
     int32_t money = CProfileMgr::kStartMoney;
     for (const auto& c : cases) {
         g_ProfileMgr.BookResult(c.route, c.place, c.time, c.prize);
         money += c.prize;
-        EXPECT_EQ(g_ProfileMgr.m_Profiles[0].m_uBestPlace[5], c.bestPlace) << c.place;
-        EXPECT_EQ(g_ProfileMgr.m_Profiles[0].m_fBestTime[5], c.bestTime) << c.place;
-        EXPECT_EQ(IntAt(File(0), 1068), money) << c.place;  // saved
+        const std::string saved = File(0);
+        float savedBestTime;
+        std::memcpy(&savedBestTime, saved.data() + kBestTimeOfRoute5, 4);
+        EXPECT_EQ(g_ProfileMgr.m_Profiles[0].m_uBestPlace[5], c.bestPlace) << c.time;
+        EXPECT_EQ(savedBestTime, c.bestTime) << c.time;
+        EXPECT_EQ(IntAt(saved, 1068), money) << c.time;
     }
     const std::string before = File(0);
     for (int route : {60, 127, -1}) g_ProfileMgr.BookResult(route, 1, 100, 0);

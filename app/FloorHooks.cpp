@@ -398,6 +398,9 @@ void InstallVehiclesHooks() {
     g_VehiclesHooks.bookRaceResult = [](int route, int place, float runTime, int prize) {
         g_ProfileMgr.BookResult(route, static_cast<uint32_t>(std::max(place, 0)), runTime, prize);
     };
+    g_VehiclesHooks.countOvertake = [] {
+        if (g_ProfileMgr.m_bProfileSelected) ++g_ProfileMgr.m_pCurrentProfile->m_Achievements.m_uOvertakes;
+    };
     g_VehiclesHooks.bookDefeat = [] {
         if (g_ProfileMgr.m_bProfileSelected) g_ProfileMgr.SaveProfile(static_cast<uint32_t>(g_ProfileMgr.m_iCurrentSlot));
     };

@@ -178,6 +178,7 @@ void CPlayer::Update() {
     g_Profiler.End(kSectionCamera);
     g_Profiler.Begin(kSectionOpponents);
     g_RuchMgr.Update();
+    CountOvertakes();
     g_Profiler.End(kSectionOpponents);
     UpdateEngineSound();
     if (m_pVehicle) ReportPosition(dt);
@@ -359,6 +360,15 @@ void CPlayer::UpdateSteering() {
     if ((m_fSteering > 0 && m_fSteeringInput <= 0) || (m_fSteering < 0 && m_fSteeringInput >= 0))
         rate = 48.0f * *options.gameValue2 + 5.0f;
     MoveTowards(&m_fSteering, m_fSteeringInput * reach, m_fFrameTime * k * rate);
+}
+
+void CPlayer::CountOvertakes() {
+    const RouteRecord* route = g_RoutesMgr.m_pCurrentRoute;
+    // Before the start the manager still holds the last run's place, which nobody overtook for.
+    const bool racing = route && route->m_bWithOpponents && g_RuchMgr.m_bRaceStarted;
+    const int32_t place = racing ? g_RuchMgr.m_iRacePosition : 0;
+    if (place > 0 && place < m_iLastRacePlace) g_VehiclesHooks.countOvertake();
+    m_iLastRacePlace = place;
 }
 
 void CPlayer::ApplyControls() {

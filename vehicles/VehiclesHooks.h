@@ -28,6 +28,8 @@ struct VehiclesHooks {
     // A finished run booked on the current profile: the prize added to the money, the route's best
     // place (0 none) and best time kept, the profile saved and its race achievements tested.
     void (*bookRaceResult)(int route, int place, float runTime, int prize) = [](int, int, float, int) {};
+    // One more overtake on the current profile's counter.
+    void (*countOvertake)() = [] {};
     // A lost run: the profile saved as it is.
     void (*bookDefeat)() = [] {};
     // The menu's result page (14) over the level, showing the player's result lines and place over

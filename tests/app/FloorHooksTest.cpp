@@ -19,6 +19,7 @@
 #include "game/CMainGame.h"
 #include "game/CHudPanel.h"
 #include "game/CMenu.h"
+#include "game/CProfileMgr.h"
 #include "mesh/EMesh.h"
 #include "mesh/ESkinMesh.h"
 #include "mesh/MeshHooks.h"
@@ -26,6 +27,7 @@
 #include "support/AppHooks.h"
 #include "support/ConsoleLogTest.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/VehiclesHooks.h"
 #include "world/ECamera.h"
 #include "world/EEngine.h"
 #include "world/WorldHooks.h"
@@ -98,6 +100,18 @@ TEST_F(FloorHooksTest, LowerFloorsSeeTheGameStateAndReachTheEngine) {
     EXPECT_EQ(g_Engine.m_bQuit, 1);
     g_CoreHooks.requestScreenshot();
     EXPECT_EQ(g_Engine.m_bScreenshot, 1);
+}
+
+// An overtake in a race goes on the current profile's counter; with no profile chosen it goes nowhere.
+TEST_F(FloorHooksTest, AnOvertakeCountsOnTheCurrentProfile) {
+    test::ResetGlobal(g_ProfileMgr);
+    g_VehiclesHooks.countOvertake();
+    g_ProfileMgr.m_Profiles[2].m_bUsed = 1;
+    g_ProfileMgr.SelectProfile(2);
+    for (int i = 0; i < 3; ++i) g_VehiclesHooks.countOvertake();
+    for (uint32_t slot = 0; slot < CProfileMgr::kSlots; ++slot)
+        EXPECT_EQ(g_ProfileMgr.m_Profiles[slot].m_Achievements.m_uOvertakes, slot == 2 ? 3u : 0u) << slot;
+    test::ResetGlobal(g_ProfileMgr);
 }
 
 TEST_F(FloorHooksTest, TheRendererWalksTheEngineObjectTableAndSetsTheCamera) {

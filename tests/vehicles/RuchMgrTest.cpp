@@ -1,5 +1,6 @@
 // The opponents' records without a physics world: how many start and where, the combine's slot,
-// lap times, laps, the race position, the target speeds and the engine force and brake.
+// lap times, laps, the race position and the overtakes it gives, the target speeds and the engine
+// force and brake.
 #include "vehicles/RuchMgr.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,41 @@ TEST_F(RuchMgrTest, TheRacePositionCountsOpponentsStrictlyAheadSoATieGoesToThePl
     g_RuchMgr.ComputeRacePosition();
     EXPECT_EQ(g_RuchMgr.m_iRacePosition, -1);
     EXPECT_EQ(g_RuchMgr.m_iCarCount, -1);
+}
+
+// Each frame on which the racing player's place gets better is one overtake for the profile:
+// passing a machine counts, falling back does not, passing it again counts again. The place the last
+// run left in the manager is no rival passed, before the start or at it.
+TEST_F(RuchMgrTest, EveryPlaceThePlayerGainsInTheRaceIsOneOvertake) {
+    static int s_overtakes;
+    s_overtakes = 0;
+    g_VehiclesHooks.countOvertake = [] { ++s_overtakes; };
+    m_route.m_bWithOpponents = 1;
+    for (int i : {0, 1}) {
+        RuchCar& c = g_RuchMgr.m_Cars[i];
+        c.m_bActive = 1;
+        c.m_iType = RuchCar::kOpponent;
+        c.m_dDistance = 60.0 * (i + 1);
+    }
+    g_RuchMgr.m_iRacePosition = 4;  // the last run's place
+    struct Frame {
+        bool started;
+        double distance;
+        int overtakes;
+    } frames[] = {
+        {false, 100, 0}, {false, 100, 0},                 // waiting at the start: still place 4
+        {true, 100, 0},                                   // the start: place 2
+        {true, 130, 1},                                   // past the leader
+        {true, 50, 1},  {true, 50, 1},                    // fallen back to 3
+        {true, 70, 2},  {true, 130, 3}, {true, 140, 3},  // past both again, one at a time
+    };
+    for (const Frame& f : frames) {
+        g_RuchMgr.m_bRaceStarted = f.started;
+        g_Player.m_dDistance = f.distance;
+        g_RuchMgr.ComputeRacePosition();
+        g_Player.CountOvertakes();
+        EXPECT_EQ(s_overtakes, f.overtakes) << f.started << " " << f.distance;
+    }
 }
 
 TEST_F(RuchMgrTest, APlayersLapCountsOnlyWhenTheDistanceJumpsMoreThanHalfThePath) {

@@ -7,6 +7,7 @@
 
 namespace {
 float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
+float ScaledDraw(int draw, float x) { return static_cast<float>(draw & 0x7FFF) * x / 32768.0f; }
 }  // namespace
 
 uint32_t ChannelByte(float component) {
@@ -15,10 +16,9 @@ uint32_t ChannelByte(float component) {
     return static_cast<uint32_t>(component);
 }
 
-float RandomFloat(float x) {
-    int r = plat::Random() & 0x7FFF;
-    return static_cast<float>(r) * x / 32768.0f;
-}
+float RandomFloat(float x) { return ScaledDraw(plat::Random(), x); }
+
+float RulesRandomFloat(float x) { return ScaledDraw(plat::RulesRandom(), x); }
 
 void MoveTowards(float* value, float target, float step) {
     if (!value) return;

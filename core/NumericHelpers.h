@@ -7,6 +7,8 @@
 
 // r * x / 32768 with r the shared generator's next 15-bit number: 0 <= result < x for positive x.
 float RandomFloat(float x);
+// The same from the rules' generator, for draws that can decide a result.
+float RulesRandomFloat(float x);
 
 // Moves *value towards target by step without passing it; null does nothing.
 void MoveTowards(float* value, float target, float step);

@@ -514,4 +514,10 @@ void CPlayer::ReportPosition(float dt) {
                   m_iGear, g_RuchMgr.m_iPlayerLap, g_RuchMgr.m_iRacePosition, g_RuchMgr.m_iCarCount, m_dDistance,
                   task[0], task[1], task[2], task[3], task[4], task[5], m_iNextGate, m_fRunTime);
     g_Console.Print(line);
+    // On a race, how far the leading opponent has come: a line of its own, the log keeps 256
+    // characters of a line.
+    const double leader = g_RuchMgr.LeaderProgress();
+    if (leader < 0) return;
+    std::snprintf(line, sizeof line, "Race frame %u leader %.3f", g_CoreHooks.gameFrame(), leader);
+    g_Console.Print(line);
 }

@@ -72,7 +72,8 @@ bool CPlayer::BalerBusy() const {
     return r && r->m_bBaling && t && t->m_bPrasa && t->m_iBaleState == 0;
 }
 
-// The working implement jolts sideways now and then, more often the slower the machine goes.
+// The working implement jolts sideways now and then, more often the slower the machine goes. The
+// jolts move the machine, and with it the work done, so they draw from the rules' generator.
 void CPlayer::ShakeImplement(float dt) {
     const RouteRecord* r = g_RoutesMgr.m_pCurrentRoute;
     Truck* t = CoupledImplement();
@@ -84,15 +85,15 @@ void CPlayer::ShakeImplement(float dt) {
     m_fShakeTimer -= dt;
     if (m_fShakeTimer > 0) return;
     float wait;
-    if (m_fSpeed < 2) wait = RandomFloat(2) * 2.5f;
-    else if (m_fSpeed < 4) wait = RandomFloat(2) * 2;
-    else if (m_fSpeed < 6) wait = RandomFloat(2) * 1.5f;
-    else if (m_fSpeed < 8) wait = RandomFloat(1.5f) * 1.5f;
-    else wait = RandomFloat(1.5f);
+    if (m_fSpeed < 2) wait = RulesRandomFloat(2) * 2.5f;
+    else if (m_fSpeed < 4) wait = RulesRandomFloat(2) * 2;
+    else if (m_fSpeed < 6) wait = RulesRandomFloat(2) * 1.5f;
+    else if (m_fSpeed < 8) wait = RulesRandomFloat(1.5f) * 1.5f;
+    else wait = RulesRandomFloat(1.5f);
     if (!ploughing) wait *= 0.2f;
     m_fShakeTimer = wait;
-    const float sign = plat::Random() & 1 ? 1.0f : -1.0f;
-    const float size = RandomFloat(30) * kShakeSize * (ploughing ? 0.15f : 0.16f);
+    const float sign = plat::RulesRandom() & 1 ? 1.0f : -1.0f;
+    const float size = RulesRandomFloat(30) * kShakeSize * (ploughing ? 0.15f : 0.16f);
     const DV impulse = (m_vSide * sign + DV{0, kShakeLift, 0}) * size;
     g_Physics.ApplyImpulseToObject(m_pImplement, &impulse);
 }

@@ -265,7 +265,7 @@ void Physics::SortVehicles() {
 const char* Physics::PickRandomVehicle(bool wantCombine, bool wantTractor, int klasa) {
     if (m_uVehicleCount == 0) return "";
     for (int attempt = 0; attempt < kRandomTries; ++attempt) {
-        const VehicleType& t = m_Vehicles[static_cast<uint32_t>(plat::Random()) % m_uVehicleCount];
+        const VehicleType& t = m_Vehicles[static_cast<uint32_t>(plat::RulesRandom()) % m_uVehicleCount];
         if ((!wantTractor || t.m_bTraktor) && (!wantCombine || t.m_bKombajn) && t.m_bPlayerCanDrive &&
             (klasa < 0 || t.m_iKlasa == klasa))
             return t.m_szPrefab;

@@ -134,7 +134,7 @@ void RuchMgr::DodajCar(uint32_t index, double startDistance, uint8_t sharesPlaye
     car.m_bSharesPlayerPath = sharesPlayerPath;
     car.m_dDistance = startDistance;
     car.m_dTargetSpeed = 10.0;
-    car.m_fRandomFactor = RandomFloat(1.5f) - 0.5f;
+    car.m_fRandomFactor = RulesRandomFloat(1.5f) - 0.5f;
     car.m_pObject = CreateCarObject(car);
     if (car.m_pObject) {
         car.m_pObject->m_bVehicleMark = 1;
@@ -310,7 +310,7 @@ void RuchMgr::TrackPath(RuchCar& car) {
     car.m_fSampleTimer -= m_fStep;
     if (pmath::Length(car.m_vPosition - car.m_vLastSample) < 1.0f || car.m_fSampleTimer > 0 || car.m_bFinished)
         return;
-    car.m_fSampleTimer = 0.3f + RandomFloat(0.1f);
+    car.m_fSampleTimer = 0.3f + RulesRandomFloat(0.1f);
     const RouteRecord* route = Route();
     DV nearest;
     double distance = car.m_dDistance;
@@ -344,17 +344,26 @@ void RuchMgr::ComputeRacePosition() {
         m_iRacePosition = m_iCarCount = -1;
         return;
     }
-    const double lap = g_Player.m_dPathLength;
-    const double player = m_iPlayerLap * lap + g_Player.m_dDistance;
+    const double player = Progress(m_iPlayerLap, g_Player.m_dDistance);
     int count = 1, ahead = 0;
     for (const RuchCar& car : m_Cars) {
         if (!car.m_bActive || car.m_iType != RuchCar::kOpponent) continue;
         ++count;
         // Level with the player is behind: a tie goes to the player.
-        if (car.m_iLap * lap + car.m_dDistance > player) ++ahead;
+        if (Progress(car.m_iLap, car.m_dDistance) > player) ++ahead;
     }
     m_iCarCount = count;
     m_iRacePosition = 1 + ahead;
+}
+
+double RuchMgr::Progress(int32_t lap, double distance) { return lap * g_Player.m_dPathLength + distance; }
+
+double RuchMgr::LeaderProgress() const {
+    double leader = -1;
+    for (const RuchCar& car : m_Cars)
+        if (car.m_bActive && car.m_iType == RuchCar::kOpponent)
+            leader = std::max(leader, Progress(car.m_iLap, car.m_dDistance));
+    return leader;
 }
 
 void RuchMgr::UpdateEngineSound(RuchCar& car) {

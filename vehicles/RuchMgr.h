@@ -118,6 +118,8 @@ public:
     void TrackPath(RuchCar& car);
     void CountPlayerLap(double distance);
     void ComputeRacePosition();
+    // How far the leading race opponent has come along the race, laps included (-1 with none).
+    double LeaderProgress() const;
     void SwitchPhysicsOn(RuchCar& car);
     void SwitchPhysicsOff(RuchCar& car);
 
@@ -164,6 +166,8 @@ private:
     static DV FlatUnit(DV v);
     // The player's run is over or fading out: positions and rules stand still.
     static bool PlayerFinished();
+    // Laps times the lap length (the player's path length) plus the distance on the path.
+    static double Progress(int32_t lap, double distance);
     EObjectSlot* CreateCarObject(RuchCar& car);
     void PaintOpponent(EObjectSlot* o);
     void UpdateEngineSound(RuchCar& car);

@@ -128,7 +128,7 @@ RuchMgr::Drive RuchMgr::CombineDrive(float target, float speed, bool raceStarted
 bool RuchMgr::IsSharpBendAhead(RuchCar& car) {
     car.m_fBendTimer -= m_fStep;
     if (car.m_fBendTimer > 0) return car.m_bSharpBend;
-    car.m_fBendTimer = car.m_iType == RuchCar::kCombine ? 0.6f + RandomFloat(0.6f) : 0.2f + RandomFloat(0.2f);
+    car.m_fBendTimer = car.m_iType == RuchCar::kCombine ? 0.6f + RulesRandomFloat(0.6f) : 0.2f + RulesRandomFloat(0.2f);
     double from = car.m_dDistance - 2.0, to = car.m_dDistance + 20.0;
     if (from > car.m_dPathLength) from -= car.m_dPathLength;
     if (to > car.m_dPathLength) to -= car.m_dPathLength;
@@ -154,7 +154,7 @@ bool RuchMgr::OpponentTargetSpeed(RuchCar& car) {
     if (car.m_fLimitTimer < 0 || car.m_dSpeed < 0.25) {
         const Truck* truck = car.m_pObject ? car.m_pObject->m_hTruck : nullptr;
         const float klasa = truck ? static_cast<float>(truck->m_iKlasa) : 0.0f;
-        float t = 11.0f + RandomFloat(3.0f) - RandomFloat(2.0f) + car.m_fRandomFactor +
+        float t = 11.0f + RulesRandomFloat(3.0f) - RulesRandomFloat(2.0f) + car.m_fRandomFactor +
                   static_cast<float>(CurrentDifficulty()) * 1.5f - 2.0f + 3.0f * klasa;
         const double gap = car.m_dPathToPlayer;
         // Behind the player: the farther, the harder the car pushes to catch up.
@@ -162,7 +162,7 @@ bool RuchMgr::OpponentTargetSpeed(RuchCar& car) {
             if (gap > 10.0) t += 1.0f;
             if (gap > 24.0) {
                 t += 1.0f;
-                if (plat::Random() % 5 == 0) t += 3.0f;
+                if (plat::RulesRandom() % 5 == 0) t += 3.0f;
             }
             if (gap > 60.0) t += 2.0f;
             if (gap > 100.0) t += 2.0f;
@@ -260,7 +260,7 @@ void RuchMgr::OpponentContacts(RuchCar& car) {
         SpawnImpactEffect(point + DV{0, kImpactLift, 0}, false);
         g_Player.PlayHitSound(car.m_pObject, point);
     }
-    if (car.m_bPlayerAhead) car.m_fSpeedBonus = 3.0f + RandomFloat(1.0f);
+    if (car.m_bPlayerAhead) car.m_fSpeedBonus = 3.0f + RulesRandomFloat(1.0f);
 }
 
 void RuchMgr::CombineContacts(RuchCar& car) {

@@ -132,7 +132,7 @@ double RuchMgr::FindFreeSpot(const RuchCar& car, double c) {
 void RuchMgr::StartFlicker(RuchCar& car) {
     car.m_bFlicker = 1;
     car.m_bVisible = 0;
-    car.m_fFlickerTime = -RandomFloat(0.5f);
+    car.m_fFlickerTime = -RulesRandomFloat(0.5f);
     car.m_fBlinkTimer = 0;
     car.m_dSpeed = 0;
     car.m_fAlignment = 1.0f;

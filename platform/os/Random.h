@@ -1,13 +1,21 @@
 #pragma once
-// The one shared random generator, with the 15-bit linear congruential rules of the C runtime the
-// game's formulas were tuned against: results 0..RandomMax, the same sequence for the same seed.
+// The random generators, with the 15-bit linear congruential rules of the C runtime the game's
+// formulas were tuned against: results 0..RandomMax, the same sequence for the same seed.
+//
+// The game's rules (the opponents' speeds and choices, anything that decides a result) draw from a
+// generator of their own, so that everything cosmetic (effects, sounds, grass, animations, the
+// camera's nod), which draws from the shared one, cannot change who wins.
 #include <cstdint>
 
 namespace plat {
 
 constexpr int RandomMax = 32767;
 
+// Seeds both generators alike.
 void SeedRandom(uint32_t seed);
+// The shared generator, for everything cosmetic.
 int Random();
+// The rules' generator.
+int RulesRandom();
 
 }  // namespace plat

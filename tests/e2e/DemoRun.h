@@ -100,7 +100,8 @@ inline int CountOf(const std::string& text, const std::string& what) {
 // The player's trace lines (console variable "PlayerTrace", once a second):
 // "Player frame F pos X Y Z front X Y Z eye X Y Z speed S gear G ... tasks H B P PL S C gate N
 // time T" (the field tasks' percentages: harvest, baling, ploughing, planting, sowing, bale
-// collecting; the slalom's next gate and the run's time).
+// collecting; the slalom's next gate and the run's time), on a race followed by "Race frame F
+// leader L" (how far the leading opponent has come).
 
 struct Trace {
     unsigned frame = 0;

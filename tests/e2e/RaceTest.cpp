@@ -110,6 +110,32 @@ TEST_F(Race, TheOpponentsRaceThePlayerToTheFinishAndTheResultIsLogged) {
     EXPECT_GT(std::hypot(last.eye[0] - first->eye[0], last.eye[2] - first->eye[2]), 5.0);
 }
 
+// What a player sees of the race: at every trace the place and how far the leader has come, then
+// the result line.
+std::vector<std::string> PlacesAndResult(const std::string& log) {
+    std::vector<std::string> out;
+    for (const Trace& t : Traces(log))
+        out.push_back(std::to_string(t.frame) + ": place " + std::to_string(StandingOf(t).place));
+    for (const std::string& line : test::LinesOf(log))
+        if (line.starts_with("Race frame ") || line.starts_with("Result: ")) out.push_back(line);
+    return out;
+}
+
+// Pictures and a look back do not change the race: the opponents draw their speeds and choices
+// from random numbers of their own, which the rear view (no nodding chase camera, whose nod draws
+// random numbers) and the pictures leave alone.
+TEST_F(Race, PicturesAndALookBackLeaveThePlacesAndTheResultAsTheyWere) {
+    const std::string plain = Play("plain", kDrive.c_str());
+    const std::string looking =
+        Play("looking", (kDrive + "700 keydown F8\n701 keyup F8\n900 keydown B\n1020 keyup B\n"
+                                  "1500 keydown F8\n1501 keyup F8\n1700 keydown B\n1760 keyup B\n")
+                            .c_str());
+    ASSERT_TRUE(fs::exists(m_game / "qv_screen0001.bmp"));
+    const std::vector<std::string> expected = PlacesAndResult(plain);
+    ASSERT_GT(expected.size(), 40u);
+    EXPECT_EQ(PlacesAndResult(looking), expected);
+}
+
 TEST_F(Race, TheStartIsPicturedWithTheOpponentsOnTheRoadAhead) {
     const std::string log = Play("start", kStartPictures);
     EXPECT_NE(log.find("exiting RuchMgr.DodajCar 4"), std::string::npos);

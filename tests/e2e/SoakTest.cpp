@@ -114,17 +114,18 @@ TEST(Soak, TenRacesInOneRunLeaveMemoryAndTheRegistryWhereTheEarlyRacesLeftThem) 
     EXPECT_EQ(test::CountOf(log, "Dodano kibicow: "), kRaces);
 
     // Each race's level holds the same objects: its meshes and characters (the crowd among
-    // them), their action, death and path blocks, the screen rectangles and the effects' buffers.
+    // them), their action, death and path blocks and the screen rectangles.
     for (const char* tag : {"EMesh", "ESkinMesh", "strActionParams", "strDeathParams", "strBezierMovingParameters",
-                            "strBezierMovingState", "ERect", "FXVB"}) {
+                            "strBezierMovingState", "ERect"}) {
         ASSERT_GT(dumps[1].count(tag), 0u) << tag;
         for (int race = 2; race < kRaces; ++race)
             EXPECT_EQ(dumps[race].count(tag) ? dumps[race].at(tag) : 0, dumps[1].at(tag)) << tag << ", race " << race + 1;
     }
 
     // What else a result page finds alive varies with the race (the models and sounds the
-    // spectators' random clips and the race's knocks happened to load; a sound still playing), so
-    // one late race may well hold more than any early one. What piles up raises every later race:
+    // spectators' random clips and the race's knocks happened to load; a sound still playing; the
+    // effects' buffers, one for each sprite texture from the first time an effect draws it and
+    // kept), so one late race may well hold more than any early one. What piles up raises every later race:
     // the smallest count of the sixth to the tenth race is not above the largest of the second to
     // the fifth.
     std::map<std::string, int> largest;

@@ -20,6 +20,18 @@ TEST(Random, FollowsTheFifteenBitRuntimeSequence) {
     }
 }
 
+// The rules' generator is seeded with the shared one and follows the same sequence, whatever the
+// cosmetic draws in between.
+TEST(Random, TheRulesSequenceIsTheSameWhateverIsDrawnForLooks) {
+    for (int cosmetic : {0, 1, 7}) {
+        plat::SeedRandom(1);
+        for (int i = 0; i < cosmetic; ++i) plat::Random();
+        EXPECT_EQ(plat::RulesRandom(), 41) << cosmetic;
+        EXPECT_EQ(plat::RulesRandom(), 18467) << cosmetic;
+        EXPECT_EQ(plat::RulesRandom(), 6334) << cosmetic;
+    }
+}
+
 TEST(FixedClock, AdvancesExactlyOneFrameTimePerFrame) {
     test::ResetPlatform();  // fixed:60
     EXPECT_EQ(plat::PerformanceCounter(), 0);

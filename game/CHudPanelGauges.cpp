@@ -1,7 +1,7 @@
 // The dashboard in the lower right of the HUD: the speedometer with its needle, the engine's
 // temperature needle and the heat model behind it, the gear, the four work lamps and the whistle,
-// and beside it the fill bars of the machine, the trailer, the baler and the combine; a full baler
-// starts its next bale from here.
+// and beside it the fill bars of the machine, the trailer and the combine, the baler, the planter
+// or the seeder; a full baler starts its next bale from here.
 #include <algorithm>
 #include <cmath>
 
@@ -61,6 +61,26 @@ const Truck* ImplementTruck() { return g_Player.m_pImplement ? g_Player.m_pImple
 void StartBaleWhenFull() {
     EObjectSlot* baler = g_Player.m_pImplement;
     if (baler && baler->m_hTruck && baler->m_hTruck->m_dBaleProgress > kWholeBale) g_Physics.StartBale(baler);
+}
+
+// What the bar shows, by the task (the later wins): a load, full at 1.2, or a supply, full at 1.
+// The trailer's, the baler's and the planter's or seeder's values are the hitched implement's.
+struct Fill {
+    float value = 0;
+    bool load = true;
+    bool present = false;
+};
+
+Fill TaskFill(const RouteRecord& route, const Truck& machine, const Truck* implement) {
+    Fill fill;
+    if (route.m_bMowing) fill = {static_cast<float>(machine.m_dGrainFill), true, true};
+    if (!route.m_bGrain && !route.m_bBaling && !route.m_bPlanting && !route.m_bSowing) return fill;
+    if (!implement) return Fill{};
+    if (route.m_bGrain) fill = {static_cast<float>(implement->m_dGrainFill), true, true};
+    if (route.m_bBaling) fill = {static_cast<float>(implement->m_dBaleProgress), true, true};
+    if (route.m_bPlanting) fill = {implement->m_fPlanterFactor, false, true};
+    if (route.m_bSowing) fill = {implement->m_fSeederFactor, false, true};
+    return fill;
 }
 
 // The quad turned by angle (radians, clockwise on the screen) about (x, y), r on each side.
@@ -243,21 +263,7 @@ void CHudPanel::DrawFillBars() {
     const RouteRecord* route = CurrentRoute();
     const Truck* machine = MachineTruck();
     if (!route || !machine) return;
-    const Truck* implement = ImplementTruck();
-    // What the bar shows, by the task (the later wins): a load, full at 1.2, or a supply, full at
-    // 1. The trailer's fill and the planter's and seeder's supplies are not kept by the field work
-    // yet: their machines show an empty bar.
-    struct Fill {
-        float value = 0;
-        bool load = true;
-        bool present = false;
-    } fill;
-    const float baled = implement ? static_cast<float>(implement->m_dBaleProgress) : 0;
-    if (route->m_bMowing) fill = {static_cast<float>(machine->m_dGrainFill), true, true};
-    if (route->m_bGrain) fill = {0, true, implement != nullptr};
-    if (route->m_bBaling) fill = {baled, true, implement != nullptr};
-    if (route->m_bPlanting) fill = {0, false, implement != nullptr};
-    if (route->m_bSowing) fill = {0, false, implement != nullptr};
+    const Fill fill = TaskFill(*route, *machine, ImplementTruck());
     if (!fill.present) return;
     if (route->m_bBaling) StartBaleWhenFull();
     const float value = fill.load ? std::min(fill.value, kFullLoad) / kFullLoad : std::min(fill.value, 1.0f);

@@ -51,6 +51,8 @@ protected:
         // Vertices of 7 floats: the first is the top left corner, the fifth the top right.
         return std::atan2(v[4 * 7 + 1] - v[1], v[4 * 7] - v[0]);
     }
+    // Where the fill needle's top sits for a bar value from 0 (empty) to 1 (full).
+    static float NeedleTop(float value) { return 448 + (4.36f - 3.63f * value) * 48; }
 
     EObjectSlot m_machine, m_implement;
     Truck m_truck, m_implementTruck;
@@ -183,30 +185,69 @@ TEST_F(GaugesTest, TheFillBarShowsTheLoadAndAGrainRouteNeedsItsCombine) {
     ASSERT_EQ(m_recorder.Labels(), (std::vector<std::string>{"fill bar", "fill needle"}));
     EXPECT_FLOAT_EQ(m_recorder.draws[0].right, 1018);
     EXPECT_FLOAT_EQ(m_recorder.draws[0].left, 970);
-    EXPECT_NEAR(m_recorder.draws[1].top, 448 + (4.36f - 3.63f) * 48, 1e-3) << "full";
+    EXPECT_NEAR(m_recorder.draws[1].top, NeedleTop(1), 1e-3) << "full";
     m_truck.m_dGrainFill = 0;
     m_recorder.draws.clear();
     g_HudPanel.DrawFillBars();
-    EXPECT_NEAR(m_recorder.draws[1].top, 448 + 4.36f * 48, 1e-3) << "empty";
+    EXPECT_NEAR(m_recorder.draws[1].top, NeedleTop(0), 1e-3) << "empty";
 
     route.Reset();
     route.m_bGrain = 1;
     g_Player.m_pImplement = &m_implement;
+    m_implementTruck.m_dGrainFill = 0.6;
     m_recorder.draws.clear();
     g_HudPanel.DrawFillBars();
     EXPECT_TRUE(m_recorder.draws.empty()) << "no combine";
+}
+
+// Each task's bar follows what its field work keeps: the trailer's grain beside the combine's
+// tank, the planter's potatoes, the seeder's seed. The implement holds a different amount of each,
+// so a bar reading another task's amount shows up; a load is full at 1.2, a supply at 1.
+TEST_F(GaugesTest, EachTasksBarShowsWhatItsFieldWorkKeeps) {
     EObjectSlot& combine = g_Engine.m_Objects[0];
     combine.m_bUsed = 1;
     std::snprintf(combine.m_szName, sizeof combine.m_szName, "kombajn");
     Truck combineTruck;
-    combineTruck.m_dGrainFill = 0.6;
     combine.m_hTruck = &combineTruck;
-    g_HudPanel.DrawFillBars();
-    const std::vector<HudDraw> bars = m_recorder.Of("fill bar");
-    ASSERT_EQ(bars.size(), 2u);
-    EXPECT_FLOAT_EQ(bars[0].right, 968) << "the trailer's";
-    EXPECT_FLOAT_EQ(bars[1].right, 1018) << "the combine's";
-    EXPECT_NEAR(m_recorder.Of("fill needle")[1].top, 448 + (4.36f - 3.63f * 0.5f) * 48, 1e-3);
+    g_Player.m_pImplement = &m_implement;
+    m_truck.m_dGrainFill = 0.48;  // the machine's own tank, 0.4 on its bar
+    struct Case {
+        const char* what;
+        uint8_t RouteRecord::*task;
+        double trailer, combine;
+        float planter, seeder;
+        float inner, outer;  // the needles' values; no inner bar below 0
+    };
+    const Case cases[] = {
+        {"a third-full trailer beside a half-full combine", &RouteRecord::m_bGrain, 0.4, 0.6, 0.3, 0.8, 1.0f / 3, 0.5f},
+        {"an over-full trailer and combine", &RouteRecord::m_bGrain, 1.5, 1.8, 0.3, 0.8, 1, 1},
+        {"an empty trailer", &RouteRecord::m_bGrain, 0, 0.6, 0.3, 0.8, 0, 0.5f},
+        {"planting", &RouteRecord::m_bPlanting, 0.4, 0.6, 0.3, 0.8, -1, 0.3f},
+        {"planting with more than a full planter", &RouteRecord::m_bPlanting, 0.4, 0.6, 1.1f, 0.8, -1, 1},
+        {"sowing", &RouteRecord::m_bSowing, 0.4, 0.6, 0.3, 0.8, -1, 0.8f},
+        {"sowing with an empty seeder", &RouteRecord::m_bSowing, 0.4, 0.6, 0.3, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Route().Reset();
+        Route().*c.task = 1;
+        m_implementTruck.m_dGrainFill = c.trailer;
+        combineTruck.m_dGrainFill = c.combine;
+        m_implementTruck.m_fPlanterFactor = c.planter;
+        m_implementTruck.m_fSeederFactor = c.seeder;
+        m_recorder.draws.clear();
+        g_HudPanel.DrawFillBars();
+        const std::vector<HudDraw> bars = m_recorder.Of("fill bar"), needles = m_recorder.Of("fill needle");
+        const size_t count = c.inner < 0 ? 1 : 2;
+        ASSERT_EQ(bars.size(), count);
+        ASSERT_EQ(needles.size(), count);
+        if (count == 2) {
+            EXPECT_FLOAT_EQ(bars[0].right, 968) << "the trailer's bar";
+            EXPECT_NEAR(needles[0].top, NeedleTop(c.inner), 1e-3) << "the trailer's needle";
+        }
+        EXPECT_FLOAT_EQ(bars.back().right, 1018);
+        EXPECT_NEAR(needles.back().top, NeedleTop(c.outer), 1e-3);
+    }
 }
 
 // On a baling route the outer bar shows how far the baler's bale has come, and a baler past 1.0
@@ -241,7 +282,7 @@ TEST_F(GaugesTest, TheBalersBarShowsItsBaleAndAFullBalerStartsTheNext) {
         }
         ASSERT_EQ(m_recorder.Labels(), (std::vector<std::string>{"fill bar", "fill needle"}));
         EXPECT_FLOAT_EQ(m_recorder.draws[0].right, 1018);
-        EXPECT_NEAR(m_recorder.draws[1].top, 448 + (4.36f - 3.63f * static_cast<float>(c.progress) / 1.2f) * 48, 1e-3);
+        EXPECT_NEAR(m_recorder.draws[1].top, NeedleTop(static_cast<float>(c.progress) / 1.2f), 1e-3);
     }
 }
 

@@ -392,6 +392,7 @@ void InstallVehiclesHooks() {
     g_VehiclesHooks.addWorldIcon = [](const char* texture, const DV& at) { g_HudPanel.AddWorldIcon(texture, at); };
     g_VehiclesHooks.addMoney = [](int amount) { g_ProfileMgr.AddMoney(amount); };
     g_VehiclesHooks.blowWhistle = [](float seconds) { g_HudPanel.m_fWhistleTimer = seconds; };
+    g_VehiclesHooks.toggleHelpList = [] { g_HudPanel.m_bHelpShown = g_HudPanel.m_bHelpShown ? 0 : 1; };
     g_VehiclesHooks.profileDifficulty = [] {
         return g_ProfileMgr.m_bProfileSelected ? g_ProfileMgr.m_pCurrentProfile->m_iDifficulty : -1;
     };

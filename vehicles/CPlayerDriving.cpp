@@ -47,6 +47,7 @@ enum Command : uint32_t {
     kCombineCutting = 49,
     kCombinePipe = 50,
     kCombineUnloading = 51,
+    kHelpList = 52,
 };
 
 enum Section : int {
@@ -199,6 +200,7 @@ void CPlayer::ReadInput() {
     if (Pressed(kHorn)) g_SoundMgr.PlaySound2D(Machine().m_szHornSound, 1.0f, 0.0f);
     if (Pressed(kNextTrack)) g_MusicPlaylist.Next();
     if (Pressed(kPreviousTrack)) g_MusicPlaylist.Previous();
+    if (Pressed(kHelpList)) g_VehiclesHooks.toggleHelpList();
     if (Pressed(kCameraMode)) {
         m_uCameraMode = m_uCameraMode >= 3 ? 1 : m_uCameraMode + 1;
         m_fCameraYaw = m_fCameraPitch = 0;

@@ -44,6 +44,8 @@ struct VehiclesHooks {
     void (*openStationMenu)() = [] {};
     // The HUD's whistle of a referee's penalty, for the given seconds.
     void (*blowWhistle)(float seconds) = [](float) {};
+    // The HUD's help list of the task's keys, shown or hidden again.
+    void (*toggleHelpList)() = [] {};
 };
 
 inline VehiclesHooks g_VehiclesHooks;

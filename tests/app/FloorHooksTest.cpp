@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "collision/CollisionHooks.h"
@@ -112,6 +113,29 @@ TEST_F(FloorHooksTest, AnOvertakeCountsOnTheCurrentProfile) {
     for (uint32_t slot = 0; slot < CProfileMgr::kSlots; ++slot)
         EXPECT_EQ(g_ProfileMgr.m_Profiles[slot].m_Achievements.m_uOvertakes, slot == 2 ? 3u : 0u) << slot;
     test::ResetGlobal(g_ProfileMgr);
+}
+
+// F1 shows the HUD's help list while driving and hides it again, once per press: holding the key
+// does not make the list flicker.
+TEST_F(FloorHooksTest, F1ShowsAndHidesTheHelpListOncePerPress) {
+    constexpr uint32_t kF1 = 59, kHelpCommand = 52;
+    g_CommandMgr.m_Bindings[kHelpCommand][0] = kF1;  // as the game binds it whatever the keys file says
+    g_MainGame.m_uFrameCounter = CPlayer::kFirstUpdateFrame;
+    EObjectSlot machine;
+    g_Player.m_pVehicle = &machine;
+    g_HudPanel.m_bHelpShown = 0;
+    const auto frame = [](bool held) {
+        g_CommandMgr.m_State[kF1] = held ? 1 : 0;
+        g_Player.ReadInput();
+        return g_HudPanel.m_bHelpShown;
+    };
+    const struct {
+        bool held;
+        uint8_t shown;
+    } frames[] = {{true, 1}, {true, 1}, {false, 1}, {true, 0}, {true, 0}, {false, 0}, {true, 1}};
+    for (size_t i = 0; i < std::size(frames); ++i) EXPECT_EQ(frame(frames[i].held), frames[i].shown) << "frame " << i;
+    g_Player.m_pVehicle = nullptr;
+    g_HudPanel.m_bHelpShown = 0;
 }
 
 TEST_F(FloorHooksTest, TheRendererWalksTheEngineObjectTableAndSetsTheCamera) {

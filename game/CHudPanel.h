@@ -68,7 +68,12 @@ public:
     void BuildMapVB();
     void ReleaseMapVB();
     void DrawMapWindow();
+    // Points at the route's objective; on planting and sowing it also refills the implement at
+    // the receiving trailer, and shows the trailer only while the supply runs low.
     void DrawTarget();
+    // The planter's or seeder's supply after this frame's refill from the station, when it stands
+    // near enough.
+    float RefillSupply(const RouteRecord& route, const DV& station);
     // The arrow at the screen's edge that points at a world point off the screen.
     void DrawEdgeArrow(const DV& point);
 

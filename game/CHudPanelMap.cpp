@@ -14,6 +14,7 @@
 #include "game/PAutoMap.h"
 #include "render/D3DDevice.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
@@ -36,6 +37,15 @@ constexpr uint32_t kMarkerColour = 0xFFA6FFFF;
 constexpr uint32_t kArrowColour = 0xC0A6FFFF;
 constexpr float kArrowMargin = 36.0f;
 constexpr int kMaxOutwardSteps = 2000;
+constexpr float kStationLift = 2.0f;
+// Standing this close to the receiving trailer, a planter or a seeder fills at this rate a second
+// (empty to full in 5 s); the marker shows the trailer only while the supply is this low.
+constexpr float kRefillReach = 9.0f;
+constexpr float kRefillRate = 0.2f;
+constexpr float kSupplyLow = 0.2f;
+constexpr double kCombineTankFull = 0.8;
+constexpr double kTrailerNearlyFull = 0.8;
+constexpr double kCombineNearlyEmpty = 0.2;
 
 float Sx() { return g_Settings.m_fScaleX; }
 float Sy() { return g_Settings.m_fScaleY; }
@@ -51,10 +61,61 @@ bool BehindCamera(const DV& point) {
     return pmath::Length(point - eye) < pmath::Length(point - (eye + g_Camera.m_vDirection));
 }
 
-DV ObjectPosition(const char* name, bool* found) {
+bool ObjectPosition(const char* name, DV* position) {
     const EObjectSlot* o = g_Engine.FindObject(name, false);
-    *found = o != nullptr;
-    return o ? o->m_vPosition : DV{};
+    if (o) *position = o->m_vPosition;
+    return o != nullptr;
+}
+
+const Truck* TruckOf(const EObjectSlot* object) { return object ? object->m_hTruck : nullptr; }
+
+// The receiving trailer nearest the point, among those inside the "zone" when the level has one;
+// the marker floats 2 above it.
+bool NearestReceivingTrailer(const DV& from, DV* objective) {
+    EObjectSlot* zone = g_Engine.FindObject("zone", false);
+    const EObjectSlot* nearest = nullptr;
+    float nearestDistance = 0;
+    for (const EObjectSlot& o : g_Engine.m_Objects) {
+        if (!o.m_bUsed || !o.m_hTruck || !o.m_hTruck->IsReceivingTrailer()) continue;
+        if (zone && !CPlayer::InsideZone(zone, o.m_vPosition)) continue;
+        const float distance = pmath::Length(o.m_vPosition - from);
+        if (nearest && distance >= nearestDistance) continue;
+        nearest = &o;
+        nearestDistance = distance;
+    }
+    if (nearest) *objective = nearest->m_vPosition + DV{0, kStationLift, 0};
+    return nearest != nullptr;
+}
+
+// Grain hauling: under the combine's pipe while the trailer takes grain; off to the "waypoint" to
+// unload once it is nearly full, or once the combine has reached its path's end nearly empty.
+bool GrainHaulingObjective(const Truck* trailer, DV* objective) {
+    const Truck* combine = TruckOf(g_Engine.FindObject("kombajn", false));
+    if (!trailer || !combine) return false;
+    const bool combineDone = combine->m_dGrainFill < kCombineNearlyEmpty && g_RuchMgr.m_bCombineAtEnd;
+    if (trailer->m_dGrainFill > kTrailerNearlyFull || combineDone) return ObjectPosition("waypoint", objective);
+    *objective = combine->m_vGrainSpout;
+    return true;
+}
+
+// What the marker points at on the route; false when there is nothing to point at.
+bool FindObjective(const RouteRecord& r, DV* objective) {
+    const EObjectSlot* vehicle = g_Player.m_pVehicle;
+    const EObjectSlot* implement = g_Player.m_pImplement;
+    if (r.m_bSlalom) {
+        const int32_t next = g_Player.m_iNextGate;
+        if (next == 0 || next >= g_Player.m_iHighestGate) return false;
+        *objective = g_Player.m_Gates[next].m_vPosition;
+        return true;
+    }
+    if (r.m_bMowing) {
+        const Truck* machine = TruckOf(vehicle);
+        const bool tankFull = machine && machine->m_bKombajn && machine->m_dGrainFill >= kCombineTankFull;
+        return tankFull && NearestReceivingTrailer(vehicle->m_vPosition, objective);
+    }
+    if (r.m_bPlanting || r.m_bSowing) return TruckOf(implement) && NearestReceivingTrailer(implement->m_vPosition, objective);
+    if (r.m_bBaleCollecting) return ObjectPosition("waypoint", objective);
+    return GrainHaulingObjective(TruckOf(implement), objective);
 }
 
 }  // namespace
@@ -133,32 +194,15 @@ void CHudPanel::DrawTarget() {
     if (!g_Engine.m_bWorldRender || !route) return;
     const RouteRecord& r = *route;
     if (!r.m_bSlalom && !r.m_bMowing && !r.m_bPlanting && !r.m_bBaleCollecting && !r.m_bSowing && !r.m_bGrain) return;
-    const Truck* machine = g_Player.m_pVehicle ? g_Player.m_pVehicle->m_hTruck : nullptr;
-    const Truck* implement = g_Player.m_pImplement ? g_Player.m_pImplement->m_hTruck : nullptr;
-    if (r.m_bMowing && !(machine && machine->m_bKombajn && machine->m_dGrainFill >= 0.8)) return;
-    if ((r.m_bPlanting || r.m_bSowing) && !implement) return;
-    // The slalom's gates and the receiving trailers (of harvesting, planting and sowing) are not
-    // kept yet: those tasks have no objective to point at.
-    if (r.m_bSlalom || r.m_bMowing || r.m_bPlanting || r.m_bSowing) return;
-    bool found = false;
     DV objective;
-    if (r.m_bBaleCollecting) {
-        objective = ObjectPosition("waypoint", &found);
-    } else {
-        // Grain hauling: with the trailer filling up, to the unloading point of the combine; with
-        // it full (the field work keeps no fill yet) to the "waypoint".
-        const EObjectSlot* combine = g_Engine.FindObject("kombajn", false);
-        if (!implement || !combine || !combine->m_hTruck) return;
-        objective = combine->m_hTruck->m_vGrainSpout;
-        found = true;
-    }
-    if (!found) return;
+    if (!FindObjective(r, &objective)) return;
+    if ((r.m_bPlanting || r.m_bSowing) && RefillSupply(r, objective) > kSupplyLow) return;
     m_pCanvas->BeginStates(m_White);
     float x = 0, y = 0;
     if (BehindCamera(objective) || !ProjectToScreen(objective, &x, &y) || x < 16 * Sx() || x > 1008 * Sx() ||
         y < 16 * Sy() || y > 752 * Sy()) {
         DrawEdgeArrow(objective);
-    } else if (r.m_bGrain) {
+    } else if (r.m_bMowing || r.m_bPlanting || r.m_bSowing || r.m_bGrain) {
         const float half = 24 * Sx();
         m_Waypoint3D.SetColor(kMarkerColour);
         m_Waypoint3D.SetRect(x - half, y - half, x + half, y + half);
@@ -166,6 +210,14 @@ void CHudPanel::DrawTarget() {
         m_pCanvas->Quad(m_Waypoint3D);
     }
     m_pCanvas->EndStates(m_White);
+}
+
+float CHudPanel::RefillSupply(const RouteRecord& route, const DV& station) {
+    EObjectSlot* implement = g_Player.m_pImplement;
+    float& supply = route.m_bPlanting ? implement->m_hTruck->m_fPlanterFactor : implement->m_hTruck->m_fSeederFactor;
+    if (pmath::Length(station - implement->m_vPosition) < kRefillReach)
+        supply = std::min(1.0f, supply + m_fFrameTime * kRefillRate);
+    return supply;
 }
 
 void CHudPanel::DrawEdgeArrow(const DV& target) {

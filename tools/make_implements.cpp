@@ -245,16 +245,18 @@ bool WriteText(const std::string& gamePath, const std::string& text) {
 // a cross tube. The arms turn on the masts ("Ramie"), the grab on the arms' ends ("Chwytak") so
 // that it stays level. Clips: "podnosi" raises the arms in 1.5 s, "opuszcza" lowers them, and
 // "podniesiony" holds them up. The bale rides on the grab's socket "bela".
-// A machine's type is found by its model's file, so a type that shares the field tractor's body
+// A machine's type is found by its model's file, so a type that shares another machine's body
 // gets its own copy of it.
-bool CopyTractorBody(const char* gamePath) {
-    const std::filesystem::path tractor = plat::ResolvePath("prefabs\\tractor\\tractor001_nocenter.x");
+bool CopyModel(const char* sourcePath, const char* gamePath) {
+    const std::filesystem::path source = plat::ResolvePath(sourcePath);
     const std::filesystem::path copy = plat::ResolvePath(gamePath);
     std::filesystem::create_directories(copy.parent_path());
     std::error_code error;
-    std::filesystem::copy_file(tractor, copy, std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing, error);
     return !error;
 }
+
+bool CopyTractorBody(const char* gamePath) { return CopyModel("prefabs\\tractor\\tractor001_nocenter.x", gamePath); }
 
 bool FrontLoader() {
     using skinned::Influence;
@@ -360,7 +362,10 @@ int main(int argc, char** argv) {
     const bool ok = Textures(argv[1]) && GrainTrailer() && Plough() && Seeder() && Planter() && Mower() &&
                     RoundBaler() && CubeBaler() && Bales() && FrontLoader() && Linkage() &&
                     // The tractor the intro's player drives is the field tractor too.
-                    CopyTractorBody("prefabs\\pojazdy\\tractor015\\tractor015_nocenter.x");
+                    CopyTractorBody("prefabs\\pojazdy\\tractor015\\tractor015_nocenter.x") &&
+                    // The supply trailer parked by the plot has the grain trailer's body.
+                    CopyModel("prefabs\\pojazdy\\przyczepa_ov\\przyczepa_ov_nocenter.x",
+                              "prefabs\\supply_trailer\\supply_trailer_nocenter.x");
     if (!ok) std::fprintf(stderr, "make_implements: cannot write the implements into %s\n", argv[1]);
     return ok ? 0 : 1;
 }

@@ -97,6 +97,8 @@ public:
     void ShowInstructions();
     // Outside the object "zone" for more than 5 seconds: put back, or on a field task the run lost.
     void UpdateZone();
+    // The zone's radius is the mean of its object's x and z scaling.
+    static bool InsideZone(EObjectSlot* zone, const DV& point);
     // Racing 20 from the route for more than 3 seconds: put back on it.
     void UpdateOffRoute();
     // The player's distance along the start path follows the machine.

@@ -516,6 +516,14 @@ void CPlayer::ReportPosition(float dt) {
                   m_iGear, g_RuchMgr.m_iPlayerLap, g_RuchMgr.m_iRacePosition, g_RuchMgr.m_iCarCount, m_dDistance,
                   task[0], task[1], task[2], task[3], task[4], task[5], m_iNextGate, m_fRunTime);
     g_Console.Print(line);
+    // A seeder's or a planter's supply, which the receiving trailer refills: a line of its own too.
+    if (const Truck* implement = m_pImplement ? m_pImplement->m_hTruck : nullptr) {
+        if (implement->m_bSiewnik || implement->m_bSadzarka) {
+            std::snprintf(line, sizeof line, "Implement frame %u seeder %.3f planter %.3f", g_CoreHooks.gameFrame(),
+                          implement->m_fSeederFactor, implement->m_fPlanterFactor);
+            g_Console.Print(line);
+        }
+    }
     // On a race, how far the leading opponent has come: a line of its own, the log keeps 256
     // characters of a line.
     const double leader = g_RuchMgr.LeaderProgress();

@@ -154,9 +154,7 @@ void CPlayer::UpdateZone() {
     m_bOutsideZone = 0;
     EObjectSlot* zone = g_Engine.FindObject("zone", false);
     if (!zone || !g_Settings.m_bUpdateZawody) return;
-    DV scale;
-    g_Engine.GetObjectScaling(zone, &scale);
-    if (pmath::Length(m_vPosition - zone->m_vPosition) <= (scale.x + scale.z) / 2) {
+    if (InsideZone(zone, m_vPosition)) {
         m_fZoneTimer = 0;
         return;
     }
@@ -167,6 +165,12 @@ void CPlayer::UpdateZone() {
         ShowDefeat();
     else
         PlaceAtStartPoint(false);
+}
+
+bool CPlayer::InsideZone(EObjectSlot* zone, const DV& point) {
+    DV scale;
+    g_Engine.GetObjectScaling(zone, &scale);
+    return pmath::Length(point - zone->m_vPosition) <= (scale.x + scale.z) / 2;
 }
 
 void CPlayer::UpdateOffRoute() {

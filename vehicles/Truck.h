@@ -133,6 +133,9 @@ struct Truck {
 
     uint8_t m_bPrzyczepa = 0;
     uint8_t m_bNaSiano = 0;
+    // A large trailer is where the combine unloads and where a planter or a seeder takes on its
+    // supply; the implements are trailers too, but never large ones.
+    bool IsReceivingTrailer() const { return m_bPrzyczepa && m_bPrzyczepaDuza; }
     // The hitch of a trailer: its model, where its hinge sits on the trailer (chassis frame) and
     // on the hitch (hitch frame), where a tractor couples on it (hitch frame), and that point's
     // socket name and world position.

@@ -58,6 +58,14 @@ invisible_in_game 1
 action_general_opt 1 0
 action_console_print Farm fields: the level has started
 
+mesh prefabs\supply_trailer\supply_trailer_nocenter.x
+name przyczepa_zapas
+xpos 15.500000
+ypos 0.000000
+zpos -26.000000
+rotation_angles 0.000000 0.000000 0.000000
+flags 13
+
 mesh prefabs\buildings\house.x
 name dom
 xpos -75.000000

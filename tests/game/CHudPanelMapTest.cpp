@@ -6,10 +6,13 @@
 #include <cstring>
 
 #include "game/PAutoMap.h"
+#include "mesh/EMeshMgr.h"
 #include "platform/gfx/NullSystem.h"
+#include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "world/BezierMgr.h"
 #include "world/EObjectSlot.h"
+#include "world/EngineFixture.h"
 #include "world/PathFiles.h"
 
 namespace {
@@ -187,6 +190,205 @@ TEST_F(HudMapTest, TheWaypointOfBaleCollectingIsPointedAtOnlyFromTheEdge) {
     m_recorder.draws.clear();
     g_HudPanel.DrawTarget();
     EXPECT_EQ(m_recorder.Labels(), (std::vector<std::string>{"begin", "arrow right", "end"}));
+}
+
+
+// The objective of the field tasks and the slalom, and the refill of a planter's or a seeder's
+// supply at the receiving trailer. The camera looks along +z from the origin.
+class HudObjectiveTest : public HudMapTest {
+protected:
+    void SetUp() override {
+        HudMapTest::SetUp();
+        g_Engine.m_bWorldRender = 1;
+        WriteFile("m\\box.x", test::kTriangleModel);
+        m_machine.m_hTruck = &m_machineTruck;
+        m_implement.m_hTruck = &m_implementTruck;
+        g_Player.m_pVehicle = &m_machine;
+        g_Player.m_pImplement = &m_implement;
+    }
+    void TearDown() override {
+        if (m_zone) g_Engine.DeleteObject(m_zone);
+        g_MeshMgr.ReleaseAll();
+        for (int i = 0; i < kTrailers; ++i) g_Engine.m_Objects[i] = EObjectSlot{};
+        test::ResetGlobal(g_RuchMgr);
+        HudMapTest::TearDown();
+    }
+    // A trailer in the slot at the point: a large one receives, a plain one (an implement) not.
+    EObjectSlot& Trailer(int slot, const DV& at, bool large = true) {
+        EObjectSlot& o = g_Engine.m_Objects[slot];
+        o.m_bUsed = 1;
+        o.m_vPosition = at;
+        m_trailers[slot].m_bPrzyczepa = 1;
+        m_trailers[slot].m_bPrzyczepaDuza = large;
+        o.m_hTruck = &m_trailers[slot];
+        return o;
+    }
+    void Zone(const DV& at, float radius) {
+        m_zone = g_Engine.CreateObject(OT_MESH, "m\\box.x", FLAG_VISIBLE, 0, &at, nullptr);
+        ASSERT_TRUE(m_zone);
+        std::snprintf(m_zone->m_szName, sizeof m_zone->m_szName, "zone");
+        g_Engine.SetObjectScaling(m_zone, DV{radius, 1, radius});
+    }
+    // Frames of 1/60 s of the HUD's update and target; the draws of the last frame are kept.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            m_recorder.draws.clear();
+            g_HudPanel.Update();
+            g_HudPanel.DrawTarget();
+        }
+    }
+    // Where on the screen the marker was drawn; (-1, -1) when it was not.
+    std::pair<float, float> MarkerCentre() const {
+        const std::vector<HudDraw> markers = m_recorder.Of("marker");
+        if (markers.empty()) return {-1, -1};
+        return {(markers[0].left + markers[0].right) / 2, (markers[0].top + markers[0].bottom) / 2};
+    }
+    static std::pair<float, float> Projected(const DV& point) {
+        float x = 0, y = 0;
+        EXPECT_TRUE(ProjectToScreen(point, &x, &y));
+        return {x, y};
+    }
+
+    static constexpr int kTrailers = 4;
+    EObjectSlot m_machine, m_implement;
+    Truck m_machineTruck, m_implementTruck, m_trailers[kTrailers];
+    EObjectSlot* m_zone = nullptr;
+};
+
+TEST_F(HudObjectiveTest, StandingAtTheTrailerFillsThePlantersOrTheSeedersSupplyInFiveSeconds) {
+    struct Case {
+        uint8_t RouteRecord::*task;
+        float Truck::*supply;
+        float Truck::*other;
+    };
+    for (Case c : {Case{&RouteRecord::m_bSowing, &Truck::m_fSeederFactor, &Truck::m_fPlanterFactor},
+                   Case{&RouteRecord::m_bPlanting, &Truck::m_fPlanterFactor, &Truck::m_fSeederFactor}}) {
+        Route().*c.task = 1;
+        m_implementTruck = Truck{};
+        m_implement.m_vPosition = {0, 0, 10};
+        Trailer(0, {0, -2, 16});
+        Frames(240);
+        EXPECT_NEAR(m_implementTruck.*c.supply, 0.8f, 0.01f) << "four seconds fill four fifths";
+        Frames(60);
+        EXPECT_NEAR(m_implementTruck.*c.supply, 1.0f, 1e-4f);
+        Frames(60);
+        EXPECT_EQ(m_implementTruck.*c.supply, 1.0f) << "never beyond full";
+        EXPECT_EQ(m_implementTruck.*c.other, 0.0f);
+    }
+}
+
+TEST_F(HudObjectiveTest, TheSupplyFillsOnlyWithinNineUnitsOfTheTrailersMarker) {
+    Route().m_bSowing = 1;
+    m_implement.m_vPosition = {0, 0, 10};
+    // The marker floats 2 above the trailer: these are its distances from the seeder.
+    for (float reach : {8.9f, 9.1f, 30.0f}) {
+        m_implementTruck.m_fSeederFactor = 0.1f;
+        Trailer(0, {0, -2, 10 + reach});
+        Frames(60);
+        EXPECT_NEAR(m_implementTruck.m_fSeederFactor, reach < 9 ? 0.3f : 0.1f, 1e-3f) << reach;
+    }
+}
+
+TEST_F(HudObjectiveTest, TheTrailerIsMarkedOnlyWhileTheSupplyRunsLow) {
+    Route().m_bPlanting = 1;
+    m_implement.m_vPosition = {0, 0, -50};
+    Trailer(0, {0, -2, 20});
+    m_implementTruck.m_fPlanterFactor = 0.2f;
+    Frames(1);
+    EXPECT_EQ(m_recorder.Labels(), (std::vector<std::string>{"begin", "marker", "marker", "end"}));
+    m_implementTruck.m_fPlanterFactor = 0.21f;
+    Frames(1);
+    EXPECT_TRUE(m_recorder.draws.empty());
+
+    // Filling up at the trailer: the marker goes once the supply passes 0.2.
+    m_implementTruck.m_fPlanterFactor = 0.1f;
+    m_implement.m_vPosition = {0, 0, 14};
+    Frames(29);
+    EXPECT_EQ(m_recorder.Of("marker").size(), 2u);
+    Frames(2);
+    EXPECT_TRUE(m_recorder.draws.empty());
+}
+
+TEST_F(HudObjectiveTest, TheNearestReceivingTrailerInsideTheZoneIsMarked) {
+    Route().m_bSowing = 1;
+    m_implement.m_vPosition = {0, 0, 10};
+    Trailer(0, {8, -2, 40});
+    Trailer(1, {-4, -2, 20});
+    Trailer(2, {0, -2, 12}, false);
+    Frames(1);
+    EXPECT_EQ(MarkerCentre(), Projected({-4, 0, 20})) << "the plain trailer beside the seeder is no station";
+
+    Zone({8, 0, 40}, 6);
+    Frames(1);
+    EXPECT_EQ(MarkerCentre(), Projected({8, 0, 40})) << "the nearer trailer stands outside the zone";
+
+    g_Engine.SetObjectScaling(m_zone, DV{1, 1, 1});
+    m_zone->m_vPosition = {100, 0, 0};
+    Frames(1);
+    EXPECT_TRUE(m_recorder.draws.empty());
+}
+
+TEST_F(HudObjectiveTest, AFullCombineIsShownTheTrailerNearestItself) {
+    Route().m_bMowing = 1;
+    m_machineTruck.m_bKombajn = 1;
+    m_machine.m_vPosition = {10, 0, 30};
+    m_implement.m_vPosition = {-10, 0, 20};
+    Trailer(0, {-8, -2, 20});
+    Trailer(1, {6, -2, 28});
+    m_machineTruck.m_dGrainFill = 0.79;
+    Frames(1);
+    EXPECT_TRUE(m_recorder.draws.empty());
+    m_machineTruck.m_dGrainFill = 0.8;
+    Frames(1);
+    EXPECT_EQ(MarkerCentre(), Projected({6, 0, 28}));
+}
+
+TEST_F(HudObjectiveTest, TheSlalomsNextGateIsPointedAtUntilTheLastGate) {
+    Route().m_bSlalom = 1;
+    g_Player.m_Gates[2] = {1, {200, 0, 20}};
+    g_Player.m_Gates[3] = {1, {-200, 0, 20}};
+    g_Player.m_iHighestGate = 3;
+    struct Case {
+        int32_t next;
+        std::vector<std::string> labels;
+    };
+    for (const Case& c : {Case{2, {"begin", "arrow right", "end"}}, Case{3, {}}, Case{0, {}}}) {
+        g_Player.m_iNextGate = c.next;
+        Frames(1);
+        EXPECT_EQ(m_recorder.Labels(), c.labels) << c.next;
+    }
+    // A gate on the screen is not marked.
+    g_Player.m_Gates[2].m_vPosition = {0, 0, 20};
+    g_Player.m_iNextGate = 2;
+    Frames(1);
+    EXPECT_EQ(m_recorder.Labels(), (std::vector<std::string>{"begin", "end"}));
+}
+
+TEST_F(HudObjectiveTest, TheGrainTrailerIsSentToTheWaypointWhenFullOrWhenTheCombineIsDone) {
+    Route().m_bGrain = 1;
+    EObjectSlot& combine = g_Engine.m_Objects[0];
+    combine.m_bUsed = 1;
+    std::snprintf(combine.m_szName, sizeof combine.m_szName, "kombajn");
+    combine.m_hTruck = &m_trailers[0];
+    m_trailers[0].m_vGrainSpout = {-200, 0, 20};
+    EObjectSlot& waypoint = g_Engine.m_Objects[1];
+    waypoint.m_bUsed = 1;
+    std::snprintf(waypoint.m_szName, sizeof waypoint.m_szName, "waypoint");
+    waypoint.m_vPosition = {200, 0, 20};
+    struct Case {
+        double trailerFill, combineFill;
+        uint8_t combineAtEnd;
+        const char* arrow;
+    };
+    for (Case c : {Case{0.5, 0.5, 0, "arrow left"}, Case{0.81, 0.5, 0, "arrow right"}, Case{0.8, 0.5, 0, "arrow left"},
+                   Case{0.3, 0.1, 1, "arrow right"}, Case{0.3, 0.1, 0, "arrow left"}, Case{0.3, 0.2, 1, "arrow left"}}) {
+        m_implementTruck.m_dGrainFill = c.trailerFill;
+        m_trailers[0].m_dGrainFill = c.combineFill;
+        g_RuchMgr.m_bCombineAtEnd = c.combineAtEnd;
+        Frames(1);
+        EXPECT_EQ(m_recorder.Labels(), (std::vector<std::string>{"begin", c.arrow, "end"}))
+            << c.trailerFill << " " << c.combineFill << " " << int(c.combineAtEnd);
+    }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ protected:
 TEST_F(DemoMachinesTest, TheTypesAreTheTractorsTheTrailersTheCombineAndTheImplements) {
     const char* const names[] = {"Race Tractor", "Field Tractor", "Farm Trailer", "Grain Trailer",
                                  "Combine Harvester", "Plough", "Seeder", "Potato Planter", "Mower",
-                                 "Round Baler", "Cube Baler", "Loader Tractor", "Intro Tractor"};
+                                 "Round Baler", "Cube Baler", "Loader Tractor", "Intro Tractor", "Supply Trailer"};
     ASSERT_EQ(g_Physics.m_uVehicleCount, std::size(names));
     for (uint32_t i = 0; i < std::size(names); ++i) EXPECT_STREQ(g_Physics.m_Vehicles[i].m_szName, names[i]);
     EXPECT_STREQ(g_Physics.PickRandomVehicle(false, true, 1), "prefabs\\racer\\body_nocenter.x");
@@ -52,6 +52,17 @@ TEST_F(DemoMachinesTest, TheTypesAreTheTractorsTheTrailersTheCombineAndTheImplem
         const std::string file = sound.substr(sound.find_last_of('\\') + 1);
         EXPECT_TRUE(sound.empty() || std::filesystem::exists(std::filesystem::path(FURROW_GAME_DIR) / "sounds" / file))
             << t.m_szName;
+    }
+}
+
+// The seeder and the planter fill up only at the supply trailer: neither the trailers a tractor
+// tows nor the implements (trailers too) are receiving trailers.
+TEST_F(DemoMachinesTest, OnlyTheSupplyTrailerIsAReceivingTrailer) {
+    for (uint32_t i = 0; i < g_Physics.m_uVehicleCount; ++i) {
+        const VehicleType& type = g_Physics.m_Vehicles[i];
+        EObjectSlot* m = Machine(type.m_szPrefab, {10.0f * i, 0.3f, 0});
+        ASSERT_TRUE(m && m->m_hTruck) << type.m_szName;
+        EXPECT_EQ(m->m_hTruck->IsReceivingTrailer(), std::string(type.m_szName) == "Supply Trailer") << type.m_szName;
     }
 }
 
@@ -253,7 +264,7 @@ TEST_F(DemoMachinesTest, ThePlayersMachineFollowsItsRecordAndAnUnknownTypeFallsB
         const char* model;
         bool warned;
     } cases[] = {{1, "prefabs\\tractor\\tractor001_nocenter.x", false}, {4, "prefabs\\combine\\body_nocenter.x", false},
-                 {13, "prefabs\\racer\\body_nocenter.x", true},
+                 {14, "prefabs\\racer\\body_nocenter.x", true},
                  {0xFFFFFFFFu, "prefabs\\racer\\body_nocenter.x", true}};
     for (const Case& c : cases) {
         s_machine.m_uVehicleType = c.type;

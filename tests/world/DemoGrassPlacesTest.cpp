@@ -68,7 +68,11 @@ TEST_F(FieldsWorldLayout, EveryVisibleObjectStandsOnTheGround) {
         const EMesh* mesh = o.m_bUsed ? o.Mesh() : nullptr;
         if (!mesh || !(o.m_uFlags & FLAG_VISIBLE)) continue;
         ++checked;
-        EXPECT_NEAR(mesh->m_vWorldMin.y, 0.0f, 0.05f) << o.m_szName << " (" << mesh->m_szFileName << ")";
+        // A machine's body (its model's file ends in "_nocenter.x") rides on its own wheels, whose
+        // bottoms are its origin.
+        const std::string file = mesh->m_szFileName;
+        const bool machine = file.ends_with("_nocenter.x");
+        EXPECT_NEAR(machine ? o.m_vPosition.y : mesh->m_vWorldMin.y, 0.0f, 0.05f) << o.m_szName << " (" << file << ")";
     }
     EXPECT_GT(checked, 20);
 }

@@ -2,9 +2,11 @@
 // planting on the farm's plot. The machine starts on the routes' start node south of the plot,
 // lowers its implement and drives north across the plot; the trace shows the task's percentage
 // rising from 0 as fast as the implement's working width over the plot's area predicts, and F8
-// takes the screenshots of the ploughed, sown or planted strip behind it.
+// takes the screenshots of the ploughed, sown or planted strip behind it. The seeder fills up again
+// standing at the farm's supply trailer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -98,6 +100,73 @@ TEST_P(GroundWorkRun, TheImplementWorksAStripAndThePercentageRisesWithIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, GroundWorkRun, ::testing::ValuesIn(kRoutes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The seeder's supply from the implement's trace lines ("Implement frame F seeder S planter P",
+// once a second), in order.
+std::vector<double> SeederSupply(const std::string& log) {
+    std::vector<double> out;
+    for (const std::string& line : test::LinesOf(log)) {
+        unsigned frame = 0;
+        double seeder = 0, planter = 0;
+        if (std::sscanf(line.c_str(), "Implement frame %u seeder %lf planter %lf", &frame, &seeder, &planter) == 3)
+            out.push_back(seeder);
+    }
+    return out;
+}
+
+// The sowing run with the farm's supply trailer moved to beside the seeder's way north past the
+// plot: the seeder sows its way across the plot, the tractor stops past the trailer's place, and
+// the seeder standing by it fills up; with the trailer farther off the seed stays as it was.
+struct TrailerPlace {
+    float x;
+    bool refills;
+    const char* name;
+};
+
+class SupplyTrailerRun : public ::testing::TestWithParam<TrailerPlace> {};
+
+TEST_P(SupplyTrailerRun, TheSeederTakesOnSeedOnlyNearTheTrailer) {
+    const TrailerPlace& place = GetParam();
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyGameTo(game);
+    test::MenuScript j;
+    j.Key(240, "Space");
+    j.Add(440, "keydown Up");
+    j.Key(445, "R");
+    j.Key(456, "A");
+    j.Add(1580, "keyup Up");
+    j.Add(2000, "close");
+    test::PrepareRouteRun(game, 8, j.Text());
+    // The machine drives north at x 30 and comes to rest at about z 11.
+    const fs::path world = game / "worlds" / "fields.w";
+    std::string text = test::ReadWholeFile(world);
+    const std::string placed = "name przyczepa_zapas\nxpos 15.500000\nypos 0.000000\nzpos -26.000000\n";
+    ASSERT_NE(text.find(placed), std::string::npos);
+    char moved[128];
+    std::snprintf(moved, sizeof moved, "name przyczepa_zapas\nxpos %f\nypos 0.000000\nzpos 6.000000\n", place.x);
+    text.replace(text.find(placed), placed.size(), moved);
+    test::WriteWholeFile(world, text);
+
+    const test::ProgramRun run = test::RunScripted(game, root.path());
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    const std::vector<double> supply = SeederSupply(log);
+    ASSERT_GT(supply.size(), 10u) << log;
+    const double lowest = *std::min_element(supply.begin(), supply.end());
+    EXPECT_LT(lowest, 0.95) << "the plot was sown";
+    EXPECT_NEAR(supply.back(), place.refills ? 1.0 : lowest, 1e-3);
+    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, SupplyTrailerRun,
+                         ::testing::Values(TrailerPlace{37, true, "beside"}, TrailerPlace{48, false, "off"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

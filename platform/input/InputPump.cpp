@@ -27,6 +27,18 @@ ScriptPlayback& Playback() {
     return playback;
 }
 
+struct FrameSource {
+    FrameInputSource decide;
+    // The next frame asked for: the queue is pumped several times a frame.
+    uint64_t nextFrame = 0;
+    std::vector<ScriptEvent> events;
+};
+
+FrameSource& Source() {
+    static FrameSource source;
+    return source;
+}
+
 void LoadScript(ScriptPlayback& playback) {
     playback.loaded = true;
     const std::string& path = Backends().inputScript;
@@ -171,12 +183,27 @@ void PumpSdl(bool takeDeviceInput, std::deque<Message>& queue) {
     }
 }
 
+void PumpFrameSource(uint64_t upcomingFrame, std::deque<Message>& queue) {
+    FrameSource& source = Source();
+    if (!source.decide || upcomingFrame < source.nextFrame) return;
+    source.nextFrame = upcomingFrame + 1;
+    source.events.clear();
+    source.decide(upcomingFrame, source.events);
+    for (const ScriptEvent& e : source.events) DeliverScriptEvent(e, queue);
+}
+
 }  // namespace
 
 void PumpInput(uint64_t upcomingFrame, std::deque<Message>& queue) {
     bool scripted = Backends().input == InputBackend::Script;
     if (SDL_WasInit(SDL_INIT_VIDEO)) PumpSdl(!scripted, queue);
     if (scripted) PumpScript(upcomingFrame, queue);
+    PumpFrameSource(upcomingFrame, queue);
+}
+
+void SetFrameInputSource(FrameInputSource source) {
+    Source() = FrameSource{};
+    Source().decide = std::move(source);
 }
 
 void PumpDialogInput(std::deque<Message>& queue) {

@@ -3,10 +3,20 @@
 // message queue whenever it looks for new messages.
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <vector>
 
+#include "platform/input/ScriptInput.h"
 #include "platform/os/Message.h"
 
 namespace plat {
+
+// Input that is decided while the game runs rather than read from a file: a driver that looks at
+// the machine each frame and presses the keys a player would. Called once before each frame, with
+// its number, to add that frame's events (the "frame" field is not read); they are delivered like
+// the input script's, after it. An empty function removes the source.
+using FrameInputSource = std::function<void(uint64_t frame, std::vector<ScriptEvent>& events)>;
+void SetFrameInputSource(FrameInputSource source);
 
 // Appends the messages of events that arrived since the last call. upcomingFrame is the number of
 // the frame that runs when the queue next turns out empty (script events of that frame are due).

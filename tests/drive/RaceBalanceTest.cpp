@@ -1,0 +1,48 @@
+// How often a clean drive of the demo's first race with the shop's first tractor wins it, on each
+// difficulty: the driver follows the road at full throttle, over ten seeds of the opponents'
+// draws. The rates are printed (the README quotes them). Each run's result is checked against
+// what the profile booked: first place pays the route's prize, second half of it, third a quarter.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "drive/RoutePlans.h"
+
+namespace {
+
+constexpr int kRace = 0;
+constexpr int32_t kRacePrize = 1000;
+constexpr unsigned kRaceFrames = 90 * 60;
+constexpr uint32_t kSeeds = 10;
+
+int32_t PrizeOf(int place) { return place == 1 ? kRacePrize : place == 2 ? kRacePrize / 2 : place == 3 ? kRacePrize / 4 : 0; }
+
+// The number of wins of ten drives on the difficulty.
+int Wins(int difficulty) {
+    int wins = 0;
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        const drive::DriveResult r = drive::DriveRoute(kRace, {difficulty, seed}, drive::FollowTheRoad(100.0f), kRaceFrames);
+        EXPECT_TRUE(r.ended && r.finished) << "seed " << seed << "\n" << r.log;
+        EXPECT_EQ(r.money, r.moneyBefore + PrizeOf(r.place)) << "seed " << seed;
+        EXPECT_EQ(r.bestPlace, r.place > 0 ? static_cast<uint32_t>(r.place) : 0u) << "seed " << seed;
+        std::printf("difficulty %d seed %u: place %d in %.2f s\n", difficulty, seed, r.place, r.runTime);
+        wins += r.place == 1 ? 1 : 0;
+    }
+    std::printf("difficulty %d: %d of %u races won\n", difficulty, wins, kSeeds);
+    return wins;
+}
+
+class RaceBalance : public ::testing::TestWithParam<int> {};
+
+TEST_P(RaceBalance, WinRateOfACleanDriveWithTheFirstTractor) {
+    const int wins = Wins(GetParam());
+    // Hard is not won with the first tractor as often as not: it asks for upgrades.
+    if (GetParam() == 2) {
+        EXPECT_LE(wins, 5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, RaceBalance, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return std::string(info.param == 0 ? "Easy" : info.param == 1 ? "Normal" : "Hard"); });
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "drive/RoutePlans.h"
+
+#include <SDL2/SDL_scancode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "vehicles/CPlayer.h"
+#include "world/EEngine.h"
+#include "world/EObjectSlot.h"
+#include "world/BezierMgr.h"
+#include "world/CRoutesMgr.h"
+
+namespace drive {
+namespace {
+
+// The level frame at which the start prompt is ended, as a player reading it would.
+constexpr unsigned kPromptFrame = 240;
+// How far ahead on the road the driver aims, and how hard it turns per radian off that point:
+// farther ahead cuts the bends across the verges, nearer weaves along the straights.
+constexpr double kRoadLookAhead = 21.0;
+constexpr float kRoadSteering = 3.0f;
+
+void EndThePrompt(MachineDriver& d, unsigned frame) {
+    if (frame == kPromptFrame) d.Tap(SDL_SCANCODE_SPACE);
+}
+
+// The point of the route's road the given distance ahead of the machine.
+DV RoadAhead(double ahead) {
+    const char* path = g_RoutesMgr.m_Routes[g_RoutesMgr.m_iCurrentRoute].m_szStartPath;
+    DV nearest, target;
+    double at = 0;
+    g_BezierMgr.FindNearestPointOnPath(path, g_Player.m_vPosition, &nearest, &at);
+    g_BezierMgr.EvaluatePoint(path, at + ahead, &target, nullptr);
+    return target;
+}
+
+// The slalom's posts stand along the road between its gates: a post within reach of the line to the
+// gate is passed on the gate's side, at a safe distance.
+constexpr float kPostReach = 2.5f, kPostClearance = 3.5f, kPostLookAhead = 20.0f;
+
+DV AroundThePosts(const DV& gate) {
+    const DV& from = g_Player.m_vPosition;
+    const float dx = gate.x - from.x, dz = gate.z - from.z;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (length < 1.0f) return gate;
+    const float ux = dx / length, uz = dz / length;
+    for (const EObjectSlot& o : g_Engine.m_Objects) {
+        if (!o.m_bUsed || (!o.m_bPointObject && std::strncmp(o.m_szName, "slupek", 6) != 0)) continue;
+        const float px = o.m_vPosition.x - from.x, pz = o.m_vPosition.z - from.z;
+        const float along = px * ux + pz * uz, across = px * -uz + pz * ux;
+        if (along <= 0 || along > std::min(kPostLookAhead, length) || std::fabs(across) > kPostReach) continue;
+        // The side away from the post, seen along the line.
+        const float side = across > 0 ? -1.0f : 1.0f;
+        return DV{o.m_vPosition.x + side * -uz * kPostClearance, gate.y, o.m_vPosition.z + side * ux * kPostClearance};
+    }
+    return gate;
+}
+
+}  // namespace
+
+Plan FollowTheRoad(float speed) {
+    return [speed](MachineDriver& d, unsigned frame) {
+        EndThePrompt(d, frame);
+        if (!g_Player.m_bRaceStarted) return;
+        d.SteerTowards(RoadAhead(kRoadLookAhead), kRoadSteering);
+        d.KeepSpeed(speed);
+    };
+}
+
+Plan ThroughTheGates(float speed) {
+    return [speed](MachineDriver& d, unsigned frame) {
+        EndThePrompt(d, frame);
+        if (!g_Player.m_bRaceStarted) return;
+        const int next = g_Player.m_iNextGate;
+        const bool gate = next > 0 && next < CPlayer::kGates && g_Player.m_Gates[next].m_bUsed;
+        d.SteerTowards(gate ? AroundThePosts(g_Player.m_Gates[next].m_vPosition) : RoadAhead(kRoadLookAhead),
+                       kRoadSteering);
+        d.KeepSpeed(speed);
+    };
+}
+
+Plan StandStill() {
+    return [](MachineDriver& d, unsigned frame) { EndThePrompt(d, frame); };
+}
+
+}  // namespace drive

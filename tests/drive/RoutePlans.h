@@ -1,0 +1,16 @@
+#pragma once
+// How the test's driver plays the demo's events: the plans a DriveRoute follows.
+#include "drive/DrivenRun.h"
+
+namespace drive {
+
+// Along the route's own road (its start path) at up to the speed, Up held below it: the race as a
+// clean player drives it, aiming a little ahead on the road so that bends are taken smoothly
+// without leaving it.
+Plan FollowTheRoad(float speed);
+// Through the slalom's gates in their order, at up to the speed, towards each next gate in turn.
+Plan ThroughTheGates(float speed);
+// The start prompt ended, and the machine left standing.
+Plan StandStill();
+
+}  // namespace drive

@@ -50,6 +50,7 @@
 #include "world/EEngineObject.h"
 #include "world/EFenceGenerator.h"
 #include "world/EWorldMgr.h"
+#include "world/GameAI.h"
 #include "world/WorldHooks.h"
 #include "world/WorldLine.h"
 
@@ -378,9 +379,10 @@ EObjectSlot* EEngine::CreateObject(int kind, const char* fileName, uint32_t flag
     return AddObject(&params);
 }
 
-// The engine object pass and the forced look keep pointers to objects; a deleted object leaves
-// them, so a later object in the same slot is not taken for it.
+// The engine object pass, the forced look and the level logic keep pointers to objects; a deleted
+// object leaves them, so a later object in the same slot is not taken for it.
 void EEngine::UntieFrom(EObjectSlot* object) {
+    g_GameAI.ForgetObject(object);
     if (object == m_pLookFrom || object == m_pLookAt) ForceCameraToLook(nullptr, nullptr);
     if (g_EngineObject.m_pDirectionPointer == object) g_EngineObject.m_pDirectionPointer = nullptr;
     if (g_EngineObject.m_pLastShaker == object) g_EngineObject.m_pLastShaker = nullptr;

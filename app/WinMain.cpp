@@ -177,6 +177,9 @@ int WinMain(void* instance, void*, const char*, int showCommand) {
     g_bQuitOnce = 0;
     g_errorQuitReason.clear();
 
+    // The object-name prefixes are read (or written when missing) by the game that runs, not by the
+    // engine's construction: a second start that leaves above, a test or a tool writes nothing.
+    g_Engine.LoadNamePrefixes();
     g_Console.ExecFile("qv.cfg");
     // The profiles are loaded and written back once the log can tell a file that cannot be written.
     g_ProfileMgr.Init();

@@ -190,6 +190,9 @@ private:
 
     // Opens kind m_dwGrass with this name; false (and a console line) when all 64 are in use.
     bool OpenKind(const char* name);
+    // The handle of a kind's texture, found by the kind's name; a script or a cache may name one
+    // the installation lacks, which is said and leaves the kind without one (0).
+    static uint32_t KindTexture(const char* name);
     // Splits every kind of several field meshes into kinds of one.
     void UnpackMeshes();
     // Places one kind's plants on its field; false when the kind stays empty.

@@ -11,7 +11,6 @@
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "platform/os/Files.h"
-#include "render/ERenderer.h"
 #include "vehicles/EPlantMgr.h"
 #include "world/EEngine.h"
 
@@ -368,12 +367,6 @@ bool EPlantMgr::CzytajDaneZPliku() {
         g_Console.PrintStr3("The grass cache ", CacheName().c_str(), " is damaged or out of date: placing the grass anew");
         return false;
     }
-    // Every kind's texture must be one the installation has, as the script's kinds are.
-    for (const GrassKind& k : contents.kinds)
-        if (!g_Renderer.FindTextureDescription(k.m_szName)) {
-            g_Console.PrintStr3("The grass cache names the texture ", k.m_szName, " that is missing: placing the grass anew");
-            return false;
-        }
     TakeCache(contents);
     return true;
 }
@@ -389,7 +382,10 @@ void EPlantMgr::TakeCache(GrassCacheContents& contents) {
         g_Console.PrintInt("Czytam dw == ", static_cast<int>(i));
         GrassKind& k = m_Grass[i];
         k = std::move(contents.kinds[i]);
-        k.m_uTexture = g_Renderer.LoadRegisteredTexture(k.m_szName)->m_uId;
+        // The texture is looked up again by the record's name, as the script's kinds are: a cache
+        // naming one the installation lacks still gives its plants, drawn without it, rather than
+        // being placed anew at every start.
+        k.m_uTexture = KindTexture(k.m_szName);
         if (k.dwGrassesDefined) {
             g_Console.PrintInt("allokacja m_Grass[dw].dwGrassesDefined == ", static_cast<int>(k.dwGrassesDefined));
             g_Debug.AddAlloc(kPlantsTag);

@@ -26,14 +26,6 @@ void CopyName(char* to, size_t size, const char* from) {
     to[n] = 0;
 }
 
-// The handle of a kind's texture; a script may name one the installation lacks, which is said and
-// leaves the kind without one.
-uint32_t KindTexture(const char* name) {
-    if (const strtexture* t = g_Renderer.LoadRegisteredTexture(name)) return t->m_uId;
-    g_Console.PrintStr3("ERROR: EPlantMgr: no texture ", name, " for the grass kind");
-    return 0;
-}
-
 // True when the file's "world" line names the world (ignoring case).
 bool NamesWorld(const char* path, const char* world) {
     FILE* f = plat::OpenFile(path, "r");
@@ -49,6 +41,12 @@ bool NamesWorld(const char* path, const char* world) {
 }
 
 }  // namespace
+
+uint32_t EPlantMgr::KindTexture(const char* name) {
+    if (const strtexture* t = g_Renderer.LoadRegisteredTexture(name)) return t->m_uId;
+    g_Console.PrintStr3("ERROR: EPlantMgr: no texture ", name, " for the grass kind");
+    return 0;
+}
 
 const char* EPlantMgr::FindGrassScript() {
     g_szGrassScriptPath[0] = 0;

@@ -34,12 +34,25 @@ DV Lerp(const DV& a, const DV& b, float f) { return a + (b - a) * f; }
 // zero length never divides.
 double Fraction(double travelled, double length) { return length > 0 ? travelled / length : 0.0; }
 
-// The rest of the line; a text longer than the field is cut to it, and the console says so.
+// The rest of the line in `size` bytes; a longer text is cut, and the console says to what.
+void CopyRestCut(char* out, size_t size, const char* line, const char* cutTo) {
+    if (std::strlen(GetKeywordValue(line)) >= size) g_Console.PrintStr3("BezierMgr: ", GetWord(line, 0), cutTo);
+    std::snprintf(out, size, "%s", GetKeywordValue(line));
+}
+
 template <size_t N>
 void CopyRest(char (&out)[N], const char* line) {
-    const char* value = GetKeywordValue(line);
-    if (std::strlen(value) >= N) g_Console.PrintStr3("BezierMgr: ", GetWord(line, 0), " cut to its field");
-    std::snprintf(out, N, "%s", GetKeywordValue(line));
+    CopyRestCut(out, N, line, " cut to its field");
+}
+
+// A level variable's name: the node's field holds more than a variable's name does, so a longer
+// name is cut here, once, to the name the level logic keeps. Cut at every arrival instead, the
+// variable would never be found under its full name and each arrival would make another.
+template <size_t N>
+void CopyVariableName(char (&out)[N], const char* line) {
+    constexpr size_t kVariableName = sizeof strzmienne::m_szName;
+    static_assert(kVariableName <= N);
+    CopyRestCut(out, kVariableName, line, " cut to the length of a level variable's name");
 }
 
 DV WordsToDV(const char* line) {
@@ -59,8 +72,8 @@ void ApplyNodeLine(BezierNode& n, const char* line) {
     else if (IsKeyword(line, "interpolation_rotation")) n.m_vInterpolationRotation = WordsToDV(line);
     else if (IsKeyword(line, "dont_follow")) n.m_bDontFollow = WordBool(line);
     else if (IsKeyword(line, "emit_bomb")) n.m_bEmitBomb = WordBool(line);
-    else if (IsKeyword(line, "gameai_set")) CopyRest(n.m_szGameAISet, line);
-    else if (IsKeyword(line, "gameai_unset")) CopyRest(n.m_szGameAIUnset, line);
+    else if (IsKeyword(line, "gameai_set")) CopyVariableName(n.m_szGameAISet, line);
+    else if (IsKeyword(line, "gameai_unset")) CopyVariableName(n.m_szGameAIUnset, line);
     else if (IsKeyword(line, "give_action_to_mesh")) CopyRest(n.m_szGiveActionToMesh, line);
     else if (IsKeyword(line, "blocker")) n.m_bBlocker = WordBool(line);
     else if (IsKeyword(line, "dont_render")) n.m_bDontRender = WordBool(line);

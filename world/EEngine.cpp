@@ -50,6 +50,7 @@
 #include "world/EEngineObject.h"
 #include "world/EFenceGenerator.h"
 #include "world/EWorldMgr.h"
+#include "world/GameAI.h"
 #include "world/WorldHooks.h"
 #include "world/WorldLine.h"
 
@@ -159,7 +160,9 @@ EEngine::EEngine()
       m_uBackgroundColour(0xFF000000), m_Objects{}, m_iMeshMark(kFirstMeshSlot), m_iSkinMeshMark(kFirstSkinMeshSlot),
       m_iLightMark(kFirstLightSlot), m_iFourthMark(kSearchedSlots), TotalObjects(0), m_szPrefixes{}, m_bLightUsed{},
       m_bLightOn{} {
-    LoadNamePrefixes();
+    // The defaults until the game's start reads the prefix file: the engine is constructed before
+    // the program runs, in every test too, and touches no file then.
+    std::memcpy(m_szPrefixes, kDefaultPrefixes, sizeof m_szPrefixes);
 }
 
 // The blocks still hung on objects go with the program.
@@ -224,6 +227,7 @@ void EEngine::AssignDefaultName(EObjectSlot* object, int startNumber) {
 void EEngine::LoadNamePrefixes() {
     if (FILE* file = plat::OpenFile(kNamePrefixesFile, "rb")) {
         // A short file leaves the rest of the cells empty.
+        std::memset(m_szPrefixes, 0, sizeof m_szPrefixes);
         std::fread(m_szPrefixes, 1, sizeof m_szPrefixes, file);
         std::fclose(file);
         // Every cell is a string: a cell of four letters loses its last one rather than run into
@@ -378,9 +382,10 @@ EObjectSlot* EEngine::CreateObject(int kind, const char* fileName, uint32_t flag
     return AddObject(&params);
 }
 
-// The engine object pass and the forced look keep pointers to objects; a deleted object leaves
-// them, so a later object in the same slot is not taken for it.
+// The engine object pass, the forced look and the level logic keep pointers to objects; a deleted
+// object leaves them, so a later object in the same slot is not taken for it.
 void EEngine::UntieFrom(EObjectSlot* object) {
+    g_GameAI.ForgetObject(object);
     if (object == m_pLookFrom || object == m_pLookAt) ForceCameraToLook(nullptr, nullptr);
     if (g_EngineObject.m_pDirectionPointer == object) g_EngineObject.m_pDirectionPointer = nullptr;
     if (g_EngineObject.m_pLastShaker == object) g_EngineObject.m_pLastShaker = nullptr;

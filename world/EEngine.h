@@ -44,7 +44,7 @@ public:
     const char* GetNamePrefix(int kind) const;
     // The prefix and the first free four-digit number from startNumber on (m0017).
     void AssignDefaultName(EObjectSlot* object, int startNumber);
-    // "save\NamePrefixes.cfg": read at construction, written with the defaults when missing.
+    // "save\NamePrefixes.cfg": read when the game starts, written with the defaults when missing.
     void LoadNamePrefixes();
     void SaveNamePrefixes();
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "audio/CSoundMgr.h"
 #include "core/EConsole.h"
@@ -699,6 +700,10 @@ void GameAI::Activate(const char* objectName) {
             m_Deactivated.erase(it);
             return;
         }
+}
+
+void GameAI::ForgetObject(const EObjectSlot* object) {
+    std::erase_if(m_Deactivated, [object](const Deactivated& d) { return d.object == object; });
 }
 
 bool GameAI::IsObjectCloserThan(float distance, const char* objectName) {

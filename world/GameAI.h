@@ -114,6 +114,9 @@ public:
     // An object taken out of the world (flags 128) and put back with its flags.
     void Deactivate(const char* objectName);
     void Activate(const char* objectName);
+    // A deleted object's remembered flags go with it, so that an object made later in its slot
+    // starts active with its own.
+    void ForgetObject(const EObjectSlot* object);
     // The object's distance from the camera, strictly below or above the distance; false without
     // a name or an object.
     bool IsObjectCloserThan(float distance, const char* objectName);

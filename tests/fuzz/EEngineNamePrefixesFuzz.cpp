@@ -1,6 +1,5 @@
-// The name prefixes "save\NamePrefixes.cfg": the input read as the file (as at the engine's
-// construction, onto empty cells), then a light named from its prefix; the name always ends
-// inside its field.
+// The name prefixes "save\NamePrefixes.cfg": the input read as the file (as at the game's start),
+// then a light named from its prefix; the name always ends inside its field.
 #include <cstdlib>
 #include <cstring>
 
@@ -9,7 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputFile input("save\\NamePrefixes.cfg", data, size);
-    std::memset(g_Engine.m_szPrefixes, 0, sizeof g_Engine.m_szPrefixes);
     g_Engine.LoadNamePrefixes();
     ObjectCreateParams params;
     params.m_bKind = OT_LIGHT;

@@ -120,7 +120,6 @@ TEST_F(EPlantMgrCache, ACacheThatFailsAnyCheckIsPlacedAnewAndRewritten) {
         {"with 16 fields to a kind", [](auto& b) { PutU32(b, 8 + 1340, 16); }},
         {"with tufts beyond its cells", [&](auto& b) { PutU32(b, terrain + 1124, 1); }},
         {"with 16 terrain textures", [&](auto& b) { PutU32(b, terrain + 1024, 16); }},
-        {"naming a texture that is not there", [](auto& b) { std::memcpy(&b[8], "gone.tga", 9); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,6 +133,25 @@ TEST_F(EPlantMgrCache, ACacheThatFailsAnyCheckIsPlacedAnewAndRewritten) {
         ExpectSamePlants(wheat, g_PlantMgr.m_Grass[0]);
         EXPECT_EQ(CacheFile(), good);
     }
+}
+
+// A kind whose texture the installation lacks still has the plants its cache holds: they are read,
+// not placed anew at every start, and the kind goes without its texture, as a script's would.
+TEST_F(EPlantMgrCache, ACacheNamingAMissingTextureIsReadAndTheKindGoesWithoutIt) {
+    Grow();
+    std::vector<uint8_t> cache = CacheFile();
+    const std::vector<Plant> wheat = PlantsOf(g_PlantMgr.m_Grass[0]);
+    std::memcpy(&cache[8], "gone.tga", 9);
+    WriteCache(cache);
+    const int placed = Placements();
+    Grow(11, true);
+    EXPECT_EQ(Placements(), placed);
+    EXPECT_EQ(CacheFile(), cache);
+    ExpectSamePlants(wheat, g_PlantMgr.m_Grass[0]);
+    EXPECT_STREQ(g_PlantMgr.m_Grass[0].m_szName, "gone.tga");
+    EXPECT_EQ(g_PlantMgr.m_Grass[0].m_uTexture, 0u);
+    EXPECT_NE(g_PlantMgr.m_Grass[1].m_uTexture, 0u);
+    EXPECT_TRUE(Logged("ERROR: EPlantMgr: no texture gone.tga for the grass kind"));
 }
 
 TEST_F(EPlantMgrCache, TheReaderRefusesBytesThatAreNotACache) {

@@ -183,10 +183,11 @@ TEST_F(Paths, KeywordsStartTheLineAndTextsAreCutToTheirFields) {
     EXPECT_EQ(n->m_pNextInList, nullptr);
     EXPECT_EQ(std::string(n->m_szName), std::string(111, 'n'));
     EXPECT_EQ(CountPrinted("BezierMgr: bezier_node cut to its field"), 1);
-    EXPECT_EQ(CountPrinted("BezierMgr: gameai_set cut to its field"), 1);
+    // A level variable's name is shorter than the node's field: the name is cut to it.
+    EXPECT_EQ(CountPrinted("BezierMgr: gameai_set cut to the length of a level variable's name"), 1);
     EXPECT_EQ(n->m_vPosition, (DV{1, 2, 3}));
     EXPECT_EQ(n->m_iNr, 0);
-    EXPECT_EQ(std::string(n->m_szGameAISet), std::string(127, 'g'));
+    EXPECT_EQ(std::string(n->m_szGameAISet), std::string(63, 'g'));
     EXPECT_STREQ(n->m_szGiveActionToMesh, "gate");
     EXPECT_EQ(n->m_bPauseInNode, 1);
     EXPECT_EQ(n->m_dPauseTime, 2.5);

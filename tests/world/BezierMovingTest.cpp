@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "platform/os/Files.h"
 #include "world/PathFiles.h"
 #include "world/WorldFixture.h"
 
@@ -134,6 +136,26 @@ TEST_F(Movers, ArrivalsSetLevelVariablesAndRunAnObjectsActions) {
     Run(20.0f);
     EXPECT_FALSE(g_GameAI.IsSet("cart_halfway"));
     EXPECT_TRUE(Logged("gate w srodku, uruchamiam akcje"));
+}
+
+// A path of one node has its object arrive there again and again within a frame. A variable name
+// longer than a level variable's is the variable of its first 63 characters: set by the
+// arrivals, and one variable however many arrivals come.
+TEST_F(Movers, AVariableNameLongerThanALevelVariablesIsOneVariableCutToIt) {
+    const std::string name(70, 'v'), kept(63, 'v');
+    Paths({{"stop", 1, 0, 0, 0, -1, {"values 10 0 0 0 0", "gameai_set " + name}}});
+    Mover("stop");
+    auto levelState = [this] {
+        FILE* f = plat::OpenFile("ai.bin", "wb");
+        g_GameAI.SaveState(f);
+        std::fclose(f);
+        return ReadFile("ai.bin");
+    };
+    Run(0.1f);
+    EXPECT_TRUE(g_GameAI.IsSet(kept.c_str()));
+    const std::string once = levelState();
+    Run(0.5f);
+    EXPECT_EQ(levelState(), once);
 }
 
 TEST_F(Movers, ABlockerStopsTheObjectUntilItMayPass) {

@@ -130,7 +130,12 @@ TEST_F(ObjectTable, FindObjectByPeselAndObjectRefsInStreams) {
 }
 
 TEST_F(ObjectTable, AMissingPrefixFileIsWrittenWithTheDefaultsAndAnExistingOneIsOnlyRead) {
+    // The engine is constructed with the defaults and writes nothing: the game's start reads the
+    // file, or writes it when it is missing.
+    EXPECT_FALSE(Exists("save\\NamePrefixes.cfg"));
+    EXPECT_STREQ(g_Engine.GetNamePrefix(OT_MESH), "m");
     const std::string defaults("m\0\0\0sm\0\0l\0\0\0spr\0", 16);
+    g_Engine.LoadNamePrefixes();
     EXPECT_EQ(ReadFile("save\\NamePrefixes.cfg"), defaults);
     EXPECT_STREQ(g_Engine.GetNamePrefix(OT_SKINMESH), "sm");
     EXPECT_STREQ(g_Engine.GetNamePrefix(3), "");
@@ -139,6 +144,7 @@ TEST_F(ObjectTable, AMissingPrefixFileIsWrittenWithTheDefaultsAndAnExistingOneIs
     const std::string custom("abcdwv\0\0x\0\0\0yz\0\0", 16);
     WriteFile("save\\NamePrefixes.cfg", custom);
     test::ResetGlobal(g_Engine);
+    g_Engine.LoadNamePrefixes();
     EXPECT_STREQ(g_Engine.GetNamePrefix(OT_MESH), "abc");
     EXPECT_STREQ(g_Engine.GetNamePrefix(OT_SKINMESH), "wv");
     EXPECT_STREQ(g_Engine.GetNamePrefix(OT_LIGHT), "x");
@@ -146,6 +152,7 @@ TEST_F(ObjectTable, AMissingPrefixFileIsWrittenWithTheDefaultsAndAnExistingOneIs
 
     WriteFile("save\\NamePrefixes.cfg", "q");  // short: the other cells stay empty
     test::ResetGlobal(g_Engine);
+    g_Engine.LoadNamePrefixes();
     EXPECT_STREQ(g_Engine.GetNamePrefix(OT_MESH), "q");
     EXPECT_STREQ(g_Engine.GetNamePrefix(OT_LIGHT), "");
 }

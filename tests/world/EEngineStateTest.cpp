@@ -44,6 +44,7 @@ protected:
     }
 
     void Save() {
+        plat::CreateDirectory("save");  // as the game's start makes it
         FILE* f = plat::OpenFile(kEngineStateFile, "wb");
         ASSERT_NE(f, nullptr);
         EXPECT_TRUE(g_Engine.SaveState(f));

@@ -35,6 +35,7 @@ protected:
     }
 
     void Save() {
+        plat::CreateDirectory("save");  // as the game's start makes it
         FILE* f = plat::OpenFile(kAiStateFile, "wb");
         ASSERT_NE(f, nullptr);
         EXPECT_TRUE(g_GameAI.SaveState(f));

@@ -153,6 +153,22 @@ TEST_F(GameAITest, EachEffectKindChangesWhatItNames) {
     }
 }
 
+// A deactivated object that is deleted takes its remembered flags with it: a new object in its
+// slot is neither taken for deactivated already nor given the old object's flags.
+TEST_F(GameAITest, ADeletedObjectsRememberedFlagsGoWithIt) {
+    constexpr uint32_t kGateFlags = kDefaultObjectFlags | 0x800;
+    EObjectSlot* gate = AddMesh("gate");
+    g_Engine.SetObjectFlags(gate, kGateFlags, ~0u);
+    g_GameAI.Deactivate("gate");
+    g_Engine.DeleteObject(gate);
+    EObjectSlot* barn = AddMesh("barn");
+    ASSERT_EQ(barn, gate);
+    g_GameAI.Deactivate("barn");
+    EXPECT_EQ(barn->m_uFlags, 128u);
+    g_GameAI.Activate("barn");
+    EXPECT_EQ(barn->m_uFlags, kDefaultObjectFlags);
+}
+
 TEST_F(GameAITest, PrintAndMissingObjectsSayWhatHappened) {
     LoadAction({"print The gate is open", "set_anim barn idle", "kill_object barn", "activate barn"});
     Frames(1);

@@ -385,6 +385,7 @@ void InstallCutsceneHooks() {
 }
 
 void InstallVehiclesHooks() {
+    g_VehiclesHooks.reloadProfile = [] { g_ProfileMgr.ReloadCurrent(); };
     g_VehiclesHooks.currentMachine = [] { return g_ProfileMgr.CurrentMachine(); };
     g_VehiclesHooks.buildMapStrip = [] { g_HudPanel.BuildMapVB(); };
     g_VehiclesHooks.clearInstructions = [] { g_HudPanel.ClearInstructions(); };
@@ -402,9 +403,7 @@ void InstallVehiclesHooks() {
     g_VehiclesHooks.countOvertake = [] {
         if (g_ProfileMgr.m_bProfileSelected) ++g_ProfileMgr.m_pCurrentProfile->m_Achievements.m_uOvertakes;
     };
-    g_VehiclesHooks.bookDefeat = [] {
-        if (g_ProfileMgr.m_bProfileSelected) g_ProfileMgr.SaveProfile(static_cast<uint32_t>(g_ProfileMgr.m_iCurrentSlot));
-    };
+    g_VehiclesHooks.bookDefeat = [] { g_ProfileMgr.SaveCurrent(); };
     // The other two steps go to the opponents, with the next drivers after the player's.
     g_VehiclesHooks.preparePodium = [](int place) {
         g_Spectators.Podium(place);

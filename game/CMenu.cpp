@@ -263,12 +263,8 @@ void CMenu::HandleSelection() {
 void CMenu::HandlePageSelection(uint32_t id) {
     switch (m_uPage) {
         case 8:
-            if (id == 1) {
-                CloseMenu();
-                g_Engine.Quit();
-            } else if (id == 2) {
-                ShowPage(10);
-            }
+            if (id == 1) QuitGame();
+            else if (id == 2) ShowPage(10);
             break;
         case 9: HandleProfileSelection(id); break;
         case 10: {
@@ -295,18 +291,11 @@ void CMenu::HandlePageSelection(uint32_t id) {
         case 14:
             if (id == 4) BackToMainMenu();
             else if (id == 5) Restart();
-            else if (id == 6) {
-                CloseMenu();
-                g_Engine.Quit();
-            }
+            else if (id == 6) QuitGame();
             break;
         case 15:
-            if (id == 1) {
-                CloseMenu();
-                g_Engine.Quit();
-            } else if (id == 2) {
-                ShowPage(13);
-            }
+            if (id == 1) QuitGame();
+            else if (id == 2) ShowPage(13);
             break;
         case 30:
         case 80:
@@ -469,7 +458,10 @@ void CMenu::Render() {
     if (m_uPage == 73) DrawControlsPage();
     if (m_uPage == 12) DrawMachineLine();
     if (m_uPage == 40 || m_uPage == 41 || m_uPage == 52) DrawMachineStats();
-    if (m_uPage == 9) DrawNameEntry();
+    if (m_uPage == 9) {
+        DrawNameEntry();
+        DrawMessage();
+    }
     if (m_uPage == 30) DrawRouteGrid();
     DrawItems();
     if (m_uPage == 80) DrawCredits();

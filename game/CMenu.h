@@ -129,7 +129,10 @@ public:
     void ExitWorld();
     void StartRace(int32_t index);
     void Restart();
+    // Leaving a run for the main menu, or quitting, keeps what the run added to the profile (its
+    // play time and counters).
     void BackToMainMenu();
+    void QuitGame();
     void CaptureScreenTexture();
     void DrawBackground();
     void DrawResultBackground();
@@ -167,6 +170,9 @@ public:
     void PickRoute();
     void BuildRouteInfo(int32_t route);
     void ShowProfilesPage();
+    // The profiles page's message: what became of the profile files the player has to know about.
+    void ComposeProfileNotices();
+    void DrawMessage();
     void HandleProfileSelection(uint32_t id);
     void EditProfileName(uint32_t key);
     void DrawNameEntry();

@@ -155,7 +155,14 @@ void CMenu::Restart() {
 
 void CMenu::BackToMainMenu() {
     CloseMenu();
+    g_ProfileMgr.SaveCurrent();
     LoadResources(10, true);
+}
+
+void CMenu::QuitGame() {
+    CloseMenu();
+    g_ProfileMgr.SaveCurrent();
+    g_Engine.Quit();
 }
 
 void CMenu::CaptureScreenTexture() {

@@ -28,6 +28,11 @@ constexpr uint32_t kKeyColour = 0xFFB0B070;
 constexpr uint32_t kCaptureColour = 0xFF00FF00;
 constexpr uint32_t kKeyBackspace = 8, kKeyDelete = 46, kKeyLeft = 37, kKeyRight = 39, kKeyEnter = 13;
 constexpr int kColumnRoutes = 11;
+// The profiles page's message: lines centred on the page, the last one at the bottom line, over a
+// dark panel so that they read on the picture.
+constexpr float kMessageBottom = 736.0f;
+constexpr float kMessageStep = 24.0f;
+constexpr uint32_t kMessagePanelColour = 0xC0000000;
 constexpr int kControlsRows = 14;
 
 // The rows of the controls page: label and command.
@@ -70,6 +75,21 @@ void FormatMinutes(float seconds, char* out, size_t size) {
 
 // A difficulty that picks a table entry: one outside 0..2 (not chosen yet) reads as the hardest.
 int TableDifficulty(int32_t difficulty) { return difficulty >= 0 && difficulty <= 2 ? difficulty : 2; }
+
+// Adds a line to a text of lines.
+void AppendLine(char* text, size_t size, const char* line) {
+    const size_t length = std::strlen(text);
+    std::snprintf(text + length, size - length, "%s%s", length ? "\n" : "", line);
+}
+
+// The line of a text of lines that starts at `from`, into `line`; answers where the next one starts
+// (null after the last).
+const char* NextLine(const char* from, char* line, size_t size) {
+    const char* end = std::strchr(from, '\n');
+    const size_t length = end ? static_cast<size_t>(end - from) : std::strlen(from);
+    std::snprintf(line, size, "%.*s", static_cast<int>(length), from);
+    return end ? end + 1 : nullptr;
+}
 
 bool Inside(float x, float y, const float (&r)[4]) {
     return x >= r[0] * Sx() && x <= r[2] * Sx() && y >= r[1] * Sy() && y <= r[3] * Sy();
@@ -172,6 +192,7 @@ void CMenu::BuildRouteInfo(int32_t index) {
 
 void CMenu::ShowProfilesPage() {
     ClearMessage();
+    ComposeProfileNotices();
     m_bWaitForRelease = 1;
     AddItem(MenuItem::kText, Text(">M05"), 180, 140, kTitleScale, true, -1, false, false, false);
     AddItem(MenuItem::kButton, Text(">M08"), 180, 564, 1, true, 0, false, false, false);
@@ -193,10 +214,55 @@ void CMenu::ShowProfilesPage() {
     AddItem(MenuItem::kButton, Text(">MNo"), 960, y + 36, 1, true, 0, false, false, false);
 }
 
+// One line for each profile file the player has to know about: one that could not be read, set
+// aside or left where it was, and a farmer whose file could not be written.
+void CMenu::ComposeProfileNotices() {
+    for (uint32_t slot = 0; slot < CProfileMgr::kSlots; ++slot) {
+        const ProfileRecord& p = g_ProfileMgr.m_Profiles[slot];
+        const char* path = g_ProfileMgr.GetProfilePath(slot);
+        char line[MenuItem::kTextSize];
+        if (const char* aside = g_ProfileMgr.SetAsidePath(slot); aside[0]) {
+            std::snprintf(line, sizeof line, "%s %s.", Text(">MFileSetAside"), aside);
+            AppendLine(m_szMessageText, sizeof m_szMessageText, line);
+        }
+        if (g_ProfileMgr.FileKept(slot)) {
+            std::snprintf(line, sizeof line, "%s %s.", Text(">MFileKept"), path);
+            AppendLine(m_szMessageText, sizeof m_szMessageText, line);
+        }
+        if (p.m_bUsed && g_ProfileMgr.SaveFailed(slot)) {
+            std::snprintf(line, sizeof line, "%s %s %s %s.", Text(">MFileUnsaved1"), p.m_szName, Text(">MFileUnsaved2"),
+                          path);
+            AppendLine(m_szMessageText, sizeof m_szMessageText, line);
+        }
+    }
+}
+
+void CMenu::DrawMessage() {
+    if (!m_szMessageText[0]) return;
+    const float size = kTextSize * kItemScale;
+    char line[MenuItem::kTextSize];
+    int lines = 0;
+    float widest = 0;
+    for (const char* at = m_szMessageText; at; ++lines) {
+        at = NextLine(at, line, sizeof line);
+        widest = std::max(widest, g_Font.GetTextWidth(line, size, 0) / std::max(Sx(), 0.001f));
+    }
+    const float top = kMessageBottom - kMessageStep * static_cast<float>(lines - 1);
+    DrawTinted(m_Overlay, 512 - widest / 2 - 16, top - 8, 512 + widest / 2 + 16, kMessageBottom + size + 8,
+               kMessagePanelColour);
+    g_Font.Begin();
+    float y = top;
+    for (const char* at = m_szMessageText; at; y += kMessageStep) {
+        at = NextLine(at, line, sizeof line);
+        g_Font.Print(line, 512 * Sx(), y * Sy(), kPlainColour, size, 0, true, false);
+    }
+    g_Font.Flush();
+}
+
 void CMenu::HandleProfileSelection(uint32_t id) {
     if (id == 1) {
         for (uint32_t slot = 0; slot < CProfileMgr::kSlots; ++slot) {
-            if (g_ProfileMgr.m_Profiles[slot].m_bUsed) continue;
+            if (!g_ProfileMgr.SlotFree(slot)) continue;
             m_iEntrySlot = static_cast<int32_t>(slot);
             m_szEntryName[0] = 0;
             m_iEntryCursor = 0;

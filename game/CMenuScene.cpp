@@ -3,8 +3,10 @@
 // dome under a fixed sun, the chosen machine on its showcase spot and a camera that sways with the
 // mouse; and the profile bar over it. Everything the scene places stands on the terrain's sockets:
 // without a terrain nothing is placed and the camera stays where it is.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "core/EConsole.h"
 #include "core/ESettings.h"
@@ -76,13 +78,17 @@ void LogTime(const char* what, double since) {
     g_Console.Print(line);
 }
 
-// Each showcase machine in the paint the profile gave it. A new object wears its base paint
-// already: skin 0 asks for nothing, so the machines that have no skins are not named for it.
-void ApplySkins(CMenu& menu) {
+// Each showcase machine in the paint the profile gave it: its paint colour and its skin. A new
+// object wears its base paint already: skin 0 asks for nothing, so the machines that have no skins
+// are not named for it.
+void ApplyPaint(CMenu& menu) {
     if (!g_ProfileMgr.m_bProfileSelected) return;
     for (int slot = 0; slot < CMenu::kShowcaseSlots; ++slot) {
-        const uint32_t skin = g_ProfileMgr.m_pCurrentProfile->m_Machines[slot].m_uSkin;
-        if (menu.m_pShowcase[slot] && skin != 0) SetSkin(&menu, menu.m_pShowcase[slot], static_cast<int>(skin), 0);
+        EObjectSlot* object = menu.m_pShowcase[slot];
+        if (!object) continue;
+        const MachineRecord& machine = g_ProfileMgr.m_pCurrentProfile->m_Machines[slot];
+        std::copy(std::begin(machine.m_uPaint), std::end(machine.m_uPaint), object->m_uPaint);
+        if (machine.m_uSkin != 0) SetSkin(&menu, object, static_cast<int>(machine.m_uSkin), 0);
     }
 }
 
@@ -182,7 +188,7 @@ void CMenu::LoadHObjects() {
         hen = g_Engine.CreateObject(OT_SKINMESH, kHen, kSceneryFlags, 0, &kTerrainAt, nullptr);
     PlaceHens();
     PlaceWindmills();
-    ApplySkins(*this);
+    ApplyPaint(*this);
 }
 
 DV CMenu::TerrainSocket(const char* name) const {
@@ -269,7 +275,7 @@ void CMenu::LoadCars() {
         }
         SetShown(m_pShowcase[slot], false);
     }
-    ApplySkins(*this);
+    ApplyPaint(*this);
 }
 
 void CMenu::DeleteCars() {

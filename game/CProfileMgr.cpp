@@ -1,7 +1,5 @@
 #include "game/CProfileMgr.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +7,6 @@
 #include <vector>
 #include <limits>
 
-#include "core/BinaryStream.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
@@ -41,6 +38,8 @@ constexpr float kLongFrame = 0.5f;
 constexpr int kAllRoutesLast = 32;
 constexpr uint32_t kPopupCaptionColour = 0xFFFFB630;
 constexpr uint32_t kPopupTextColour = 0xFFD9D5BF;
+// Names an unreadable profile file may be set aside under: "N.prf.bad", then "N.prf.bad2" and on.
+constexpr int kSetAsideNames = 9;
 
 // Every field of a record in file order; the writer and the reader walk the same list.
 template <class Record, class Visit>
@@ -136,6 +135,40 @@ uint32_t OwnedCount(const ProfileRecord& r) {
     return static_cast<uint32_t>(std::count_if(std::begin(r.m_bOwned), std::end(r.m_bOwned), [](uint8_t b) { return b != 0; }));
 }
 
+
+// The record as the file holds it: the version, then every field in file order.
+std::vector<char> ProfileFileBytes(const ProfileRecord& record) {
+    std::vector<char> bytes;
+    bytes.reserve(CProfileMgr::kFileSize);
+    auto append = [&bytes](const auto& field) {
+        const char* at = reinterpret_cast<const char*>(&field);
+        bytes.insert(bytes.end(), at, at + sizeof field);
+    };
+    append(CProfileMgr::kVersion);
+    VisitProfile(record, append);
+    return bytes;
+}
+
+// A whole profile file of this version read into the record. A missing file, or one that is not
+// such a file, leaves the record as it was.
+CProfileMgr::LoadResult ReadProfileFile(const char* path, ProfileRecord& record) {
+    if (!plat::FileExists(path)) return CProfileMgr::LoadResult::Missing;
+    std::vector<char> bytes;
+    if (!plat::ReadFileBytes(path, bytes) || bytes.size() != CProfileMgr::kFileSize)
+        return CProfileMgr::LoadResult::Unreadable;
+    uint32_t version;
+    std::memcpy(&version, bytes.data(), sizeof version);
+    if (version != CProfileMgr::kVersion) return CProfileMgr::LoadResult::Unreadable;
+    size_t at = sizeof version;
+    VisitProfile(record, [&](auto& field) {
+        std::memcpy(&field, bytes.data() + at, sizeof field);
+        at += sizeof field;
+    });
+    Sanitise(record);
+    record.m_uOwnedCount = OwnedCount(record);
+    return CProfileMgr::LoadResult::Loaded;
+}
+
 // The vehicle type's price class, held to the table.
 uint32_t PriceClass(const VehicleType& type) {
     return static_cast<uint32_t>(std::clamp(type.m_iKlasa, 0, 4));
@@ -173,7 +206,7 @@ float ProfileRecord::BestTime(int route) const {
 CProfileMgr::CProfileMgr()
     : m_fFrameTime(0), m_szPopupCaption{}, m_szPopupText{}, m_fPopupTimer(0), m_bProfileSelected(0),
       m_iCurrentSlot(0), m_Profiles{}, m_uPopupValue(0), m_pCurrentProfile(&m_Profiles[0]),
-      m_pCurrentMachine(nullptr), m_szPath{}, m_bKeepFile{} {
+      m_pCurrentMachine(nullptr), m_szPath{}, m_szSetAside{}, m_bKeepFile{}, m_bSaveFailed{} {
     for (uint32_t slot = 0; slot < kSlots; ++slot) ResetProfile(slot);
 }
 
@@ -194,65 +227,60 @@ const char* CProfileMgr::GetProfilePath(uint32_t slot) {
     return m_szPath;
 }
 
-bool CProfileMgr::WriteProfileFile(const char* path, const ProfileRecord& record) {
-    char temporary[48];
-    std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
-    plat::CreateDirectory("save");
-    FILE* file = plat::OpenFile(temporary, "wb");
-    if (!file) return false;
-    int32_t version = kVersion;
-    FileWriteInt(file, version);
-    VisitProfile(record, [file](const auto& field) { FileWrite(file, &field, sizeof field); });
-    bool written = std::fflush(file) == 0 && !std::ferror(file) && ::fsync(::fileno(file)) == 0;
-    written = std::fclose(file) == 0 && written;
-    if (written && plat::RenameFile(temporary, path)) return true;
-    plat::DeleteFile(temporary);
-    return false;
-}
-
 void CProfileMgr::SaveProfile(uint32_t slot) {
-    if (slot >= kSlots) return;
+    if (slot >= kSlots || m_bKeepFile[slot]) return;
     const char* path = GetProfilePath(slot);
     const ProfileRecord& record = m_Profiles[slot];
+    m_bSaveFailed[slot] = false;
     if (!record.m_bUsed) {
-        if (!m_bKeepFile[slot]) plat::DeleteFile(path);
+        plat::DeleteFile(path);
         return;
     }
-    if (!WriteProfileFile(path, record)) {
-        g_Console.PrintStr2("Can't write file ", path);
-        return;
-    }
-    m_bKeepFile[slot] = false;
+    plat::CreateDirectory("save");
+    const std::vector<char> bytes = ProfileFileBytes(record);
+    m_bSaveFailed[slot] = !plat::WriteFileBytes(path, bytes.data(), bytes.size());
+    if (m_bSaveFailed[slot]) g_Console.PrintStr2("Can't write file ", path);
 }
 
 CProfileMgr::LoadResult CProfileMgr::LoadProfile(uint32_t slot) {
     if (slot >= kSlots) return LoadResult::Missing;
-    const char* path = GetProfilePath(slot);
+    m_szSetAside[slot][0] = 0;
     m_bKeepFile[slot] = false;
-    LoadResult result = LoadResult::Broken;
-    std::vector<char> bytes;
-    if (!plat::FileExists(path)) {
-        result = LoadResult::Missing;
-    } else if (plat::ReadFileBytes(path, bytes) && bytes.size() >= 4) {
-        uint32_t version;
-        std::memcpy(&version, bytes.data(), 4);
-        if (version != kVersion) result = LoadResult::OtherVersion;
-        else if (bytes.size() == kFileSize) result = LoadResult::Loaded;
-    }
-    if (result != LoadResult::Loaded) {
-        ResetProfile(slot);
-        m_bKeepFile[slot] = result == LoadResult::Broken;
-        return result;
-    }
-    ProfileRecord& record = m_Profiles[slot];
-    size_t at = 4;
-    VisitProfile(record, [&](auto& field) {
-        std::memcpy(&field, bytes.data() + at, sizeof field);
-        at += sizeof field;
-    });
-    Sanitise(record);
-    record.m_uOwnedCount = OwnedCount(record);
+    const LoadResult result = ReadProfileFile(GetProfilePath(slot), m_Profiles[slot]);
+    if (result == LoadResult::Loaded) return result;
+    ResetProfile(slot);
+    if (result == LoadResult::Unreadable) SetAside(slot);
     return result;
+}
+
+// The file goes under the first set-aside name not in use, never over a file set aside before. When
+// none is left, or the file cannot be moved, it stays where it is and its slot keeps it.
+void CProfileMgr::SetAside(uint32_t slot) {
+    char path[sizeof m_szPath];
+    std::snprintf(path, sizeof path, "%s", GetProfilePath(slot));
+    char aside[sizeof m_szSetAside[slot]];
+    for (int n = 1; n <= kSetAsideNames; ++n) {
+        if (n == 1) std::snprintf(aside, sizeof aside, "%s.bad", path);
+        else std::snprintf(aside, sizeof aside, "%s.bad%i", path, n);
+        if (plat::FileExists(aside) || plat::DirectoryExists(aside)) continue;
+        if (!plat::RenameFile(path, aside)) break;
+        std::snprintf(m_szSetAside[slot], sizeof m_szSetAside[slot], "%s", aside);
+        g_Console.PrintStr4("CProfileMgr::LoadProfile: ", path, " could not be read; it is kept as ", aside);
+        return;
+    }
+    m_bKeepFile[slot] = true;
+    g_Console.PrintStr3("ERROR CProfileMgr::LoadProfile: ", path,
+                        " could not be read nor set aside; it stays, and its slot takes no new farmer");
+}
+
+const char* CProfileMgr::SetAsidePath(uint32_t slot) const { return slot < kSlots ? m_szSetAside[slot] : ""; }
+
+bool CProfileMgr::FileKept(uint32_t slot) const { return slot < kSlots && m_bKeepFile[slot]; }
+
+bool CProfileMgr::SaveFailed(uint32_t slot) const { return slot < kSlots && m_bSaveFailed[slot]; }
+
+bool CProfileMgr::SlotFree(uint32_t slot) const {
+    return slot < kSlots && !m_Profiles[slot].m_bUsed && !m_bKeepFile[slot];
 }
 
 void CProfileMgr::ResetProfile(uint32_t slot) {
@@ -313,9 +341,19 @@ void CProfileMgr::SelectProfile(uint32_t slot) {
 }
 
 void CProfileMgr::ReloadCurrent() {
-    if (m_iCurrentSlot < 0) return;
-    LoadProfile(static_cast<uint32_t>(m_iCurrentSlot));
+    // -1, no slot, is beyond them all.
+    const uint32_t slot = static_cast<uint32_t>(m_iCurrentSlot);
+    if (slot >= kSlots) return;
+    const char* path = GetProfilePath(slot);
+    // A profile whose file was never written (its folder refused it) or was damaged since goes on
+    // as it is in memory.
+    if (ReadProfileFile(path, m_Profiles[slot]) == LoadResult::Unreadable)
+        g_Console.PrintStr3("CProfileMgr::ReloadCurrent: ", path, " could not be read; the profile goes on as it is");
     UpdateCurrentMachine();
+}
+
+void CProfileMgr::SaveCurrent() {
+    if (m_bProfileSelected) SaveProfile(static_cast<uint32_t>(m_iCurrentSlot));
 }
 
 void CProfileMgr::CountOwnedMachines() { m_pCurrentProfile->m_uOwnedCount = OwnedCount(*m_pCurrentProfile); }

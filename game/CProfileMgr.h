@@ -84,25 +84,31 @@ public:
     static constexpr float kNoTime = 1800.0f;
     static constexpr float kPopupSeconds = 10.0f;
 
-    // Why a profile file was not taken.
-    enum class LoadResult { Loaded, Missing, OtherVersion, Broken };
+    // Whether a profile file was taken. A file of another version and a damaged one look alike
+    // (the version word is all that tells them apart): both are unreadable.
+    enum class LoadResult { Loaded, Missing, Unreadable };
 
     CProfileMgr();
     virtual ~CProfileMgr();
 
-    // At start-up: every slot loaded, then saved again (so a file of another version goes); a file
-    // that exists but is broken or unreadable is left as it is and its slot shows free.
+    // At start-up: every slot loaded, then saved again.
     void Init();
     // "save\N.prf".
     const char* GetProfilePath(uint32_t slot);
-    // Writes the slot's file whole or not at all: a temporary file in the same folder, flushed, then
-    // renamed over the old one. A free slot's file is deleted.
+    // Writes the slot's file whole or not at all (the platform's whole-file write). A free slot's
+    // file is deleted. A file kept in place because it could not be read is neither.
     void SaveProfile(uint32_t slot);
+    // An unreadable file is set aside (see SetAsidePath) and its slot made free, so that the slot
+    // can take a new farmer and nothing the player had is lost.
     LoadResult LoadProfile(uint32_t slot);
     void ResetProfile(uint32_t slot);
     void NewProfile(uint32_t slot);
     void SelectProfile(uint32_t slot);
+    // The current profile as last saved. When its file cannot be read (it was never written, or it
+    // is damaged), the profile in memory goes on as it is.
     void ReloadCurrent();
+    // Saves the current profile when one is selected.
+    void SaveCurrent();
     void CountOwnedMachines();
     // Points the current machine at the current profile's selected slot.
     void UpdateCurrentMachine();
@@ -125,6 +131,15 @@ public:
     // selected a profile, a start straight into a world drives a new machine of type 0.
     const MachineRecord* CurrentMachine() const;
 
+    // What became of a slot's file, for the profiles page: where an unreadable file was set aside
+    // ("" when none was); whether one could be neither read nor set aside and stays where it is
+    // (the slot then takes no new farmer); whether the slot's last save failed.
+    const char* SetAsidePath(uint32_t slot) const;
+    bool FileKept(uint32_t slot) const;
+    bool SaveFailed(uint32_t slot) const;
+    // A slot a new farmer may take: no profile in it and no kept file.
+    bool SlotFree(uint32_t slot) const;
+
     // The achievement granted last: caption and text, shown while the timer runs.
     void Grant(uint8_t ProfileAchievements::*flag, const char* caption, const char* text, bool saveFirst);
 
@@ -140,10 +155,11 @@ public:
     MachineRecord* m_pCurrentMachine;
 
 private:
-    bool WriteProfileFile(const char* path, const ProfileRecord& record);
+    void SetAside(uint32_t slot);
     char m_szPath[32];
-    // A slot whose file failed to load for a reason other than its version: its file is kept.
+    char m_szSetAside[kSlots][40];
     bool m_bKeepFile[kSlots];
+    bool m_bSaveFailed[kSlots];
 };
 
 extern CProfileMgr g_ProfileMgr;

@@ -1,7 +1,9 @@
 #include "vehicles/CPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <numbers>
 
 #include "audio/CSoundMgr.h"
@@ -336,6 +338,8 @@ void TworzPostacGracza() {
     CPlayer& p = g_Player;
     g_Console.Print("TworzPostacGracza()");
     g_Physics.CreateStaticTriMeshes();
+    // Every level starts from the profile as saved.
+    g_VehiclesHooks.reloadProfile();
     p.m_pVehicle = nullptr;
     p.m_pImplement = nullptr;
     const MachineRecord* machine = g_VehiclesHooks.currentMachine();
@@ -352,6 +356,7 @@ void TworzPostacGracza() {
     const int country = g_VehiclesHooks.profileCountry();
     g_Physics.CreateDriver(vehicle, country < 0 ? 0u : static_cast<uint32_t>(country), 1);
     MarkAsPlayerMachine(vehicle);
+    std::copy(std::begin(machine->m_uPaint), std::end(machine->m_uPaint), vehicle->m_uPaint);
     g_VehiclesHooks.applySkin(vehicle, static_cast<int>(machine->m_uSkin));
     p.Respawn();
     p.m_iGear = 0;

@@ -11,6 +11,8 @@ struct VehiclesHooks {
     int (*profileCountry)() = [] { return -1; };
     // The paint skin (0 the machine's own paint, 1 to 5 its skins a to e) put on a machine's object.
     void (*applySkin)(EObjectSlot* object, int skin) = [](EObjectSlot*, int) {};
+    // The current profile brought back to its saved state, at the start of a level.
+    void (*reloadProfile)() = [] {};
     // The current profile's machine, or null when none is chosen.
     const MachineRecord* (*currentMachine)() = []() -> const MachineRecord* { return nullptr; };
     // The HUD's overview-map strip along the player's start path, built again at each placement.

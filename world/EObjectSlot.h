@@ -205,6 +205,8 @@ public:
     // Tint colours (ARGB) of the object and of its mark on the overview map.
     uint32_t m_uTint = 0;
     uint32_t m_uMapTint = 0;
+    // A machine's paint colour, three words as its owner's profile keeps them.
+    uint32_t m_uPaint[3] = {};
 
     // Action state and the motion after actions.
     uint8_t m_bActionsRan = 0;

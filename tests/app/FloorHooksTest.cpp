@@ -115,6 +115,21 @@ TEST_F(FloorHooksTest, AnOvertakeCountsOnTheCurrentProfile) {
     test::ResetGlobal(g_ProfileMgr);
 }
 
+// At a level's start the player's machine comes from the current profile as saved.
+TEST_F(FloorHooksTest, ALevelStartBringsTheCurrentProfileBackAsSaved) {
+    test::ResetGlobal(g_ProfileMgr);
+    ProfileRecord& p = g_ProfileMgr.m_Profiles[2];
+    p.m_bUsed = 1;
+    p.m_iSelectedMachine = 5;
+    g_ProfileMgr.SaveProfile(2);
+    g_ProfileMgr.SelectProfile(2);
+    p.m_iSelectedMachine = 6;
+    g_ProfileMgr.UpdateCurrentMachine();
+    g_VehiclesHooks.reloadProfile();
+    EXPECT_EQ(g_VehiclesHooks.currentMachine(), &p.m_Machines[5]);
+    test::ResetGlobal(g_ProfileMgr);
+}
+
 // F1 shows the HUD's help list while driving and hides it again, once per press: holding the key
 // does not make the list flicker.
 TEST_F(FloorHooksTest, F1ShowsAndHidesTheHelpListOncePerPress) {

@@ -2,6 +2,7 @@
 // where it has them, and text with lines longer than any reader's line buffer, so the committed
 // corpus stays small text files.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
@@ -44,10 +45,14 @@ void Seed(const std::string& reader, const std::string& name, const std::string&
 std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 std::string Bytes(const std::vector<char>& v) { return std::string(v.begin(), v.end()); }
 
-// A game file as the game wrote it, whole and cut short.
+// A game file as the game wrote it, whole and cut short. A writer that wrote nothing fails the
+// build: its reader would be fuzzed from empty seeds only.
 void SeedWrittenFile(const std::string& reader, const char* gamePath) {
     std::vector<char> bytes;
-    plat::ReadFileBytes(gamePath, bytes);
+    if (!plat::ReadFileBytes(gamePath, bytes) || bytes.empty()) {
+        std::fprintf(stderr, "make_fuzz_seeds: the game wrote nothing to %s for %s\n", gamePath, reader.c_str());
+        std::exit(1);
+    }
     Seed(reader, "written", Bytes(bytes));
     Seed(reader, "short", Bytes(bytes).substr(0, bytes.size() / 2));
 }
@@ -134,6 +139,11 @@ void GameFileSeeds() {
     g_ProfileMgr.m_Profiles[0].m_bUsed = 1;
     g_ProfileMgr.SaveProfile(0);
     SeedWrittenFile("CProfileMgr", "save\\0.prf");
+    // A whole file whose version word is not this game's: it is set aside, not read.
+    std::vector<char> profile;
+    plat::ReadFileBytes("save\\0.prf", profile);
+    profile[0] ^= 0x40;
+    Seed("CProfileMgr", "other-version", Bytes(profile));
     g_D3DMain.SaveVideoConfig();
     SeedWrittenFile("D3DMain", "save\\video.cfg");
 

@@ -1,9 +1,12 @@
 // The menu's scene where its data fails it: without the scene's ground nothing that stands on the
 // ground's sockets is placed and the camera stays where it was; a main page whose machine has no
-// showcase object does not write the profile every frame; and the full-screen picture's crop.
+// showcase object does not write the profile every frame; a showcase machine wears its profile's
+// paint colour; and the full-screen picture's crop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "core/EMouse.h"
@@ -108,6 +111,21 @@ TEST_F(CMenuSceneTest, AMainPageWithoutItsShowcaseMachineWritesTheProfileAtMostO
         Frames(60);
         EXPECT_FALSE(Exists("save\\0.prf"));
     }
+}
+
+// A showcase machine wears the paint colour its profile keeps for it, once the chosen profile's
+// first page brings the scene.
+TEST_F(CMenuSceneTest, AShowcaseMachineWearsThePaintColourOfItsProfile) {
+    Farmer(0);
+    uint32_t(&paint)[3] = g_ProfileMgr.m_Profiles[0].m_Machines[0].m_uPaint;
+    paint[0] = 0x00804020;
+    paint[1] = 0x00102030;
+    paint[2] = 9;
+    EObjectSlot showcase;
+    g_Menu.m_pShowcase[0] = &showcase;
+    g_Menu.ShowPage(40);
+    g_Menu.m_pShowcase[0] = nullptr;
+    EXPECT_TRUE(std::equal(std::begin(paint), std::end(paint), showcase.m_uPaint));
 }
 
 TEST(CMenuMapRange, TheLoadingPictureIsCroppedToTheScreensAspect) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/CSoundMgr.h"
@@ -67,6 +68,13 @@ protected:
         p.m_iSelectedMachine = 0;
         g_ProfileMgr.SaveProfile(0);
         g_ProfileMgr.SelectProfile(0);
+    }
+    // The game's own texts, as the player reads them.
+    void ShippedTextKeys() const {
+        std::filesystem::create_directories(m_dir.path() / "scripts");
+        std::filesystem::copy(std::filesystem::path(FURROW_GAME_DIR) / "scripts" / "text_keys.txt",
+                              m_dir.path() / "scripts" / "text_keys.txt");
+        g_TextMgr.Load();
     }
     static void Routes(int count, int fee) {
         std::string text;
@@ -140,6 +148,68 @@ TEST_F(CMenuTest, ANameTakesNineteenCharactersAndBecomesAProfileOnEnter) {
 
 // A farmer chosen on the profiles page starts clean: whatever a run left behind is gone, the HUD's
 // help list, an opponent with its sound, the player's engine loop.
+// The profiles page says what became of the profile files the player has to know about: one that
+// could not be read, set aside or left as it is, and a new farmer whose file could not be written.
+// The slot of a file left as it is never takes a new farmer.
+TEST_F(CMenuTest, TheProfilesPageSaysWhatBecameOfAFileItCouldNotReadOrWrite) {
+    ShippedTextKeys();
+    WriteFile("save\\0.prf", "scrap");
+    WriteFile("save\\0.prf.bad", "taken");
+    for (int n = 2; n <= 9; ++n) WriteFile("save\\0.prf.bad" + std::to_string(n), "taken");
+    WriteFile("save\\2.prf", "half a profile");
+    g_ProfileMgr.Init();
+    Open(9);
+    EXPECT_STREQ(g_Menu.m_szMessageText,
+                 "A farmer's file could not be read and is left as it is: save\\0.prf.\n"
+                 "A farmer's file could not be read. It is kept as save\\2.prf.bad.");
+
+    // The folder refuses the new farmer's file.
+    std::filesystem::create_directories(Path("save\\1.prf.tmp"));
+    Click(180, 574);
+    ASSERT_EQ(g_Menu.m_iEntrySlot, 1);
+    for (uint32_t key : {65u, 78u, 78u, 13u}) g_Menu.OnKeyDown(key);  // A N N, Enter
+    EXPECT_EQ(g_Menu.m_uPage, 9u);
+    EXPECT_STREQ(g_Menu.m_szMessageText,
+                 "A farmer's file could not be read and is left as it is: save\\0.prf.\n"
+                 "Farmer ANN is not saved: the game could not write save\\1.prf.\n"
+                 "A farmer's file could not be read. It is kept as save\\2.prf.bad.");
+    EXPECT_EQ(ReadFile("save\\0.prf"), "scrap");
+    std::filesystem::remove_all(m_dir.path() / "scripts");
+    g_TextMgr.Load();
+}
+
+// Leaving a run from the pause page, for the main menu or out of the game, keeps what the run added
+// to the profile: the next level starts from the saved profile.
+TEST_F(CMenuTest, LeavingARunFromThePausePageKeepsWhatItAddedToTheProfile) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<double, double>> clicks;
+    } cases[] = {
+        {"main menu", {{512, 340}}},
+        {"quit", {{512, 400}, {442, 340}}},
+    };
+    for (const auto& c : cases) {
+        test::ResetGlobal(g_Engine);
+        PlayingProfile(700);
+        ProfileAchievements& run = g_ProfileMgr.m_pCurrentProfile->m_Achievements;
+        run.m_uHensScared = 12;
+        run.m_fPlayTime = 90;
+        g_Menu.m_bActive = 0;
+        g_Menu.LoadResources(13, false);
+        for (const auto& [x, y] : c.clicks) Click(x, y);
+        const std::string file = ReadFile("save\\0.prf");
+        ASSERT_EQ(file.size(), CProfileMgr::kFileSize) << c.name;
+        uint32_t hens;
+        float playTime;
+        std::memcpy(&hens, file.data() + 4 + 57752, 4);
+        std::memcpy(&playTime, file.data() + 4 + 57728, 4);
+        EXPECT_EQ(hens, 12u) << c.name;
+        EXPECT_GE(playTime, 90.0f) << c.name;
+        g_Menu.CloseMenu();
+    }
+    EXPECT_EQ(g_Engine.m_bQuit, 1);
+}
+
 TEST_F(CMenuTest, ChoosingAProfileDropsWhatARunLeftBehind) {
     snd::ResetNullSoundBackend();
     test::ResetGlobal(g_SoundMgr);
@@ -229,10 +299,7 @@ TEST_F(CMenuTest, TheGridOpensOnlyTheFirstRouteWithoutAResultAndTheNextColumnAft
 }
 
 TEST_F(CMenuTest, EachTileReadsItsOwnTask) {
-    std::filesystem::create_directories(m_dir.path() / "scripts");
-    std::filesystem::copy(std::filesystem::path(FURROW_GAME_DIR) / "scripts" / "text_keys.txt",
-                          m_dir.path() / "scripts" / "text_keys.txt");
-    g_TextMgr.Load();
+    ShippedTextKeys();
     PlayingProfile(5000);
     g_RoutesMgr.ReadRoutes(
         "trasa worlds\\r0.w\nz_przeciwnikami\n"

@@ -1,5 +1,6 @@
 // The player profiles: the file's bytes, the round trip, damaged files that are never taken half
-// and never deleted, saves that leave the old file whole, and the achievements.
+// and never lost, saves that leave the old file whole or say they failed, a level's start from the
+// saved profile, and the achievements.
 #include "game/CProfileMgr.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/ETextMgr.h"
+#include "platform/os/Files.h"
 #include "game/Achievements.h"
 #include "support/ConsoleLogTest.h"
 #include "vehicles/Physics.h"
@@ -130,39 +132,76 @@ TEST_F(CProfileMgrTest, AProfileReadBackAtTheNextStartIsTheSameRecordAndTheSameB
     EXPECT_EQ(g_GearTables[1].m_fRatios[7], 0.15f);
 }
 
-TEST_F(CProfileMgrTest, ADamagedFileIsNeverTakenInPartAndOnlyAnotherVersionIsRemoved) {
+// A file that is not a whole profile of this version, damaged or of another version alike, is
+// never taken in part: it goes aside whole under a name of its own, the log says so, and the slot
+// is free.
+TEST_F(CProfileMgrTest, AFileThatCannotBeReadIsSetAsideWholeAndItsSlotIsFree) {
     CreateProfile(0, "FARMER");
     const std::string whole = File(0);
     const struct {
         const char* name;
         std::function<std::string(std::string)> damage;
-        bool kept;
     } cases[] = {
-        {"short", [](std::string b) { return b.substr(0, b.size() - 1); }, true},
-        {"long", [](std::string b) { return b + '\0'; }, true},
-        {"version only", [](std::string b) { return b.substr(0, 4); }, true},
-        {"three bytes", [](std::string b) { return b.substr(0, 3); }, true},
-        {"other version", [](std::string b) { b[0] = 36; return b; }, false},
+        {"short", [](std::string b) { return b.substr(0, b.size() - 1); }},
+        {"long", [](std::string b) { return b + '\0'; }},
+        {"version only", [](std::string b) { return b.substr(0, 4); }},
+        {"three bytes", [](std::string b) { return b.substr(0, 3); }},
+        {"another version word", [](std::string b) { b[0] = 36; return b; }},
+        {"a damaged version word", [](std::string b) { b[3] = '\x7F'; return b; }},
+        {"1,000 bytes of garbage", [](std::string) { return std::string(1000, '\xA5'); }},
     };
     for (const auto& c : cases) {
         const std::string damaged = c.damage(whole);
+        std::filesystem::remove(Path("save\\0.prf.bad"));
         WriteFile("save\\0.prf", damaged);
         test::ResetGlobal(g_ProfileMgr);
         g_ProfileMgr.Init();
         EXPECT_EQ(g_ProfileMgr.m_Profiles[0].m_bUsed, 0) << c.name;
         EXPECT_EQ(g_ProfileMgr.m_Profiles[0].m_iMoney, CProfileMgr::kStartMoney) << c.name;
-        EXPECT_EQ(Exists("save\\0.prf"), c.kept) << c.name;
-        if (c.kept) {
-            EXPECT_EQ(File(0), damaged) << c.name;
-        }
+        EXPECT_TRUE(g_ProfileMgr.SlotFree(0)) << c.name;
+        EXPECT_FALSE(Exists("save\\0.prf")) << c.name;
+        EXPECT_EQ(ReadFile("save\\0.prf.bad"), damaged) << c.name;
+        EXPECT_STREQ(g_ProfileMgr.SetAsidePath(0), "save\\0.prf.bad") << c.name;
+        const std::vector<std::string> lines = ConsoleLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            "CProfileMgr::LoadProfile: save\\0.prf could not be read; it is kept as save\\0.prf.bad"),
+                  lines.end())
+            << c.name;
     }
 }
 
-TEST_F(CProfileMgrTest, ANewProfileInTheSlotOfABrokenFileWritesOverIt) {
+// A file set aside never goes over one set aside before. When every name is taken the file stays
+// where it is: the slot takes no new farmer, and neither a save nor the next start touches it.
+TEST_F(CProfileMgrTest, ASetAsideFileNeverGoesOverAnEarlierOneAndWithNoNameLeftItStays) {
+    WriteFile("save\\2.prf", "not a profile");
+    WriteFile("save\\2.prf.bad", "an earlier one");
+    g_ProfileMgr.Init();
+    EXPECT_EQ(ReadFile("save\\2.prf.bad"), "an earlier one");
+    EXPECT_EQ(ReadFile("save\\2.prf.bad2"), "not a profile");
+    EXPECT_STREQ(g_ProfileMgr.SetAsidePath(2), "save\\2.prf.bad2");
+
+    WriteFile("save\\2.prf", "not a profile either");
+    for (int n = 3; n <= 9; ++n) WriteFile("save\\2.prf.bad" + std::to_string(n), "taken");
+    for (int start = 0; start < 2; ++start) {
+        test::ResetGlobal(g_ProfileMgr);
+        g_ProfileMgr.Init();
+        EXPECT_TRUE(g_ProfileMgr.FileKept(2));
+        EXPECT_FALSE(g_ProfileMgr.SlotFree(2));
+        EXPECT_STREQ(g_ProfileMgr.SetAsidePath(2), "");
+        EXPECT_EQ(ReadFile("save\\2.prf"), "not a profile either") << "start " << start;
+    }
+    CreateProfile(2, "OVER");
+    EXPECT_EQ(ReadFile("save\\2.prf"), "not a profile either");
+    EXPECT_EQ(ReadFile("save\\2.prf.bad9"), "taken");
+    EXPECT_TRUE(g_ProfileMgr.SlotFree(3));
+}
+
+TEST_F(CProfileMgrTest, ANewProfileInTheSlotOfASetAsideFileLeavesThatFileWhole) {
     WriteFile("save\\5.prf", "not a profile");
     g_ProfileMgr.Init();
     CreateProfile(5, "Bo");
     EXPECT_EQ(File(5).size(), CProfileMgr::kFileSize);
+    EXPECT_EQ(ReadFile("save\\5.prf.bad"), "not a profile");
 }
 
 TEST_F(CProfileMgrTest, ValuesOutsideTheirRangesAreBroughtBackWhenLoaded) {
@@ -201,8 +240,60 @@ TEST_F(CProfileMgrTest, ASaveThatCannotBeWrittenLeavesTheOldFileWhole) {
     g_ProfileMgr.m_Profiles[0].m_iMoney = 5;
     g_ProfileMgr.SaveProfile(0);
     EXPECT_EQ(File(0), old);
+    EXPECT_TRUE(g_ProfileMgr.SaveFailed(0));
     const std::vector<std::string> lines = ConsoleLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Can't write file save\\0.prf"), lines.end());
+    std::filesystem::remove(Path("save\\0.prf.tmp"));
+    g_ProfileMgr.SaveProfile(0);
+    EXPECT_FALSE(g_ProfileMgr.SaveFailed(0));
+    EXPECT_EQ(IntAt(File(0), 1068), 5);
+}
+
+// Where the platform keeps what the game writes in memory (as the fuzz targets do), a profile is
+// written whole there like on the disk.
+TEST_F(CProfileMgrTest, AProfileKeptInMemoryIsWrittenWhole) {
+    plat::KeepWritesInMemory(true);
+    CreateProfile(1, "MEMORY");
+    std::vector<char> bytes;
+    const bool read = plat::ReadFileBytes("save\\1.prf", bytes);
+    const CProfileMgr::LoadResult loaded = g_ProfileMgr.LoadProfile(1);
+    plat::KeepWritesInMemory(false);
+    plat::ClearMemoryFiles();
+    EXPECT_TRUE(read);
+    EXPECT_EQ(bytes.size(), CProfileMgr::kFileSize);
+    EXPECT_EQ(loaded, CProfileMgr::LoadResult::Loaded);
+    EXPECT_FALSE(Exists("save\\1.prf"));
+}
+
+// A level starts from the current profile as saved. A profile whose file was never written, or
+// was damaged since, goes on as it is in memory; the damaged file is left for the next save.
+TEST_F(CProfileMgrTest, ALevelStartsFromTheSavedProfileOrFromMemoryWhenItsFileCannotBeRead) {
+    const struct {
+        const char* name;
+        std::function<void()> file;
+        int32_t money;
+    } cases[] = {
+        {"as saved", [] {}, 7000},
+        {"never written", [this] { std::filesystem::remove(Path("save\\3.prf")); }, 123},
+        {"damaged since", [this] { WriteFile("save\\3.prf", "scrap"); }, 123},
+    };
+    for (const auto& c : cases) {
+        test::ResetGlobal(g_ProfileMgr);
+        CreateProfile(3, "C");
+        g_ProfileMgr.m_Profiles[3].m_iMoney = 7000;
+        g_ProfileMgr.m_Profiles[3].m_iSelectedMachine = 1;
+        g_ProfileMgr.SaveProfile(3);
+        g_ProfileMgr.SelectProfile(3);
+        c.file();
+        g_ProfileMgr.m_pCurrentProfile->m_iMoney = 123;
+        g_ProfileMgr.m_pCurrentProfile->m_iSelectedMachine = 3;
+        g_ProfileMgr.ReloadCurrent();
+        EXPECT_EQ(g_ProfileMgr.m_pCurrentProfile->m_iMoney, c.money) << c.name;
+        EXPECT_EQ(g_ProfileMgr.m_pCurrentProfile->m_bUsed, 1) << c.name;
+        EXPECT_EQ(g_ProfileMgr.CurrentMachine(), &g_ProfileMgr.m_Profiles[3].m_Machines[c.money == 7000 ? 1 : 3])
+            << c.name;
+        EXPECT_FALSE(Exists("save\\3.prf.bad")) << c.name;
+    }
 }
 
 TEST_F(CProfileMgrTest, SelectingAFreeSlotSelectsNothingAndASelectedProfileWithoutAMachineDrivesNone) {

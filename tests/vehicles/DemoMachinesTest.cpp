@@ -1,7 +1,9 @@
 // The demo game's own machines, from the assembled game's vehicle types, models and sockets: the
 // tractor stands on its wheels on the demo ground and tows the trailer, its driver in the seat.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -284,6 +286,27 @@ TEST_F(DemoMachinesTest, ThePlayersMachineFollowsItsRecordAndAnUnknownTypeFallsB
     g_VehiclesHooks.currentMachine = [] { return static_cast<const MachineRecord*>(nullptr); };
     TworzPostacGracza();
     EXPECT_EQ(g_Player.m_pVehicle, nullptr);
+}
+
+// A level starts from the profile as saved: the machine made is the saved record's, in its paint
+// colour, whatever the record held before the profile was brought back.
+TEST_F(DemoMachinesTest, ThePlayersMachineIsMadeFromTheProfileAsSavedInItsPaint) {
+    static MachineRecord s_machine;
+    s_machine = MachineRecord{};
+    s_machine.m_uVehicleType = 4;
+    s_machine.m_uPaint[0] = 0xDEAD;
+    g_VehiclesHooks.currentMachine = [] { return static_cast<const MachineRecord*>(&s_machine); };
+    g_VehiclesHooks.reloadProfile = [] {
+        s_machine.m_uVehicleType = 1;
+        s_machine.m_uPaint[0] = 0x00C02010;
+        s_machine.m_uPaint[1] = 0x00406080;
+        s_machine.m_uPaint[2] = 7;
+    };
+    TworzPostacGracza();
+    ASSERT_NE(g_Player.m_pVehicle, nullptr);
+    EXPECT_STREQ(g_Player.m_pVehicle->m_szFileName, "prefabs\\tractor\\tractor001_nocenter.x");
+    const uint32_t paint[3] = {0x00C02010, 0x00406080, 7};
+    EXPECT_TRUE(std::equal(std::begin(paint), std::end(paint), g_Player.m_pVehicle->m_uPaint));
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ namespace {
 
 // Fields of the profile file "save\0.prf" (the version word, then the record).
 constexpr size_t kBestPlace0 = 40, kBestTime0 = 556, kMoney = 1068;
+// The frames of the level's start, before the run's time begins.
+constexpr uint64_t kStartFrames = 400;
 // The result page stays this long before the game is closed.
 constexpr unsigned kResultFrames = 30;
 
@@ -62,7 +64,7 @@ void MakeFarmer(const Farmer& farmer) {
 
 // The child's side: the run, then its end in "drive_result.txt".
 [[noreturn]] void RunChild(const fs::path& game, const fs::path& runtime, const Farmer& farmer, const Plan& plan,
-                           unsigned maxLevelFrames) {
+                           double maxSeconds) {
     fs::current_path(game);
     // The game's console lines go to the log; what it prints besides is kept beside it.
     if (!std::freopen("drive_output.txt", "w", stdout)) ::_exit(2);
@@ -76,9 +78,11 @@ void MakeFarmer(const Farmer& farmer) {
     choice.input = plat::InputBackend::Script;
     choice.inputScript = "input.txt";
     choice.clock = plat::ClockBackend::Fixed;
-    choice.fixedFramesPerSecond = 60;
+    choice.fixedFramesPerSecond = farmer.framesPerSecond;
     plat::SetBackends(choice);
 
+    // The level's start (the machine at frame 100, the prompt until 240) counts in frames.
+    const uint64_t maxLevelFrames = kStartFrames + static_cast<uint64_t>(maxSeconds * farmer.framesPerSecond);
     MachineDriver driver;
     bool made = false, faded = false;
     uint64_t endedAt = 0, startedAt = 0;
@@ -121,7 +125,7 @@ void MakeFarmer(const Farmer& farmer) {
 
 }  // namespace
 
-DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, unsigned maxLevelFrames) {
+DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double maxSeconds) {
     DriveResult result;
     test::TempDir root;
     const fs::path game = root.path() / "game";
@@ -133,11 +137,11 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, unsign
 
     std::fflush(nullptr);
     const pid_t pid = ::fork();
-    if (pid == 0) RunChild(game, root.path(), farmer, plan, maxLevelFrames);
+    if (pid == 0) RunChild(game, root.path(), farmer, plan, maxSeconds);
     int status = 0;
     // A level frame on the null backend takes well under a millisecond; the limit only catches a
     // run that hangs.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 + maxLevelFrames / 100);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 + static_cast<int>(maxSeconds * farmer.framesPerSecond / 100));
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid, SIGKILL);

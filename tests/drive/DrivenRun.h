@@ -17,6 +17,9 @@ struct Farmer {
     int difficulty = 0;
     // The seed of the game's random draws: the opponents' pace and choices follow it.
     uint32_t seed = 1;
+    // The fixed clock's frames a second: a run left standing until its time runs out needs no
+    // more than a few (the frames of the level's start still count as frames).
+    uint32_t framesPerSecond = 60;
 };
 
 // What the driver does in a frame of the run, from the level's start (the machine is there from
@@ -41,7 +44,8 @@ struct DriveResult {
     std::string log;
 };
 
-// Drives the route of the route table's number; at most maxLevelFrames frames of the level.
-DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, unsigned maxLevelFrames);
+// Drives the route of the route table's number, for at most maxSeconds of the game's time after the
+// level's start frames.
+DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double maxSeconds);
 
 }  // namespace drive

@@ -12,12 +12,12 @@ namespace {
 constexpr int kRace = 0, kSlalom = 1;
 // The slalom's prize for first place (its route's "nagroda").
 constexpr int32_t kSlalomPrize = 600;
-// At most the level frames of the slalom's slowest place time and a little more.
-constexpr unsigned kSlalomFrames = 120 * 60;
-constexpr unsigned kRaceFrames = 90 * 60;
+// At most the slalom's slowest place time and a little more.
+constexpr double kSlalomSeconds = 120;
+constexpr double kRaceSeconds = 90;
 
 TEST(EventDrive, TheSlalomDrivenThroughItsGatesIsWonWithItsPrize) {
-    const drive::DriveResult r = drive::DriveRoute(kSlalom, {0, 1}, drive::ThroughTheGates(8.0f), kSlalomFrames);
+    const drive::DriveResult r = drive::DriveRoute(kSlalom, {0, 1}, drive::ThroughTheGates(8.0f), kSlalomSeconds);
     ASSERT_TRUE(r.ended) << r.log;
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.place, 1) << r.runTime;
@@ -30,7 +30,7 @@ TEST(EventDrive, TheSlalomDrivenThroughItsGatesIsWonWithItsPrize) {
 }
 
 TEST(EventDrive, TheSlalomLeftStandingIsLostOnTime) {
-    const drive::DriveResult r = drive::DriveRoute(kSlalom, {0, 1}, drive::StandStill(), kSlalomFrames);
+    const drive::DriveResult r = drive::DriveRoute(kSlalom, {0, 1, 10}, drive::StandStill(), kSlalomSeconds);
     ASSERT_TRUE(r.ended) << r.log;
     EXPECT_FALSE(r.finished);
     EXPECT_EQ(r.place, -1);
@@ -42,7 +42,7 @@ TEST(EventDrive, TheSlalomLeftStandingIsLostOnTime) {
 }
 
 TEST(EventDrive, TheRaceDrivenSlowlyEndsWithoutAPlaceOrPrize) {
-    const drive::DriveResult r = drive::DriveRoute(kRace, {0, 1}, drive::FollowTheRoad(6.0f), kRaceFrames);
+    const drive::DriveResult r = drive::DriveRoute(kRace, {0, 1}, drive::FollowTheRoad(6.0f), kRaceSeconds);
     ASSERT_TRUE(r.ended) << r.log;
     // The machine reaches the finish, behind every opponent.
     EXPECT_TRUE(r.finished);

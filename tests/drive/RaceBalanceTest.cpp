@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kRace = 0;
 constexpr int32_t kRacePrize = 1000;
-constexpr unsigned kRaceFrames = 90 * 60;
+constexpr double kRaceSeconds = 90;
 constexpr uint32_t kSeeds = 10;
 
 int32_t PrizeOf(int place) { return place == 1 ? kRacePrize : place == 2 ? kRacePrize / 2 : place == 3 ? kRacePrize / 4 : 0; }
@@ -21,7 +21,7 @@ int32_t PrizeOf(int place) { return place == 1 ? kRacePrize : place == 2 ? kRace
 int Wins(int difficulty) {
     int wins = 0;
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
-        const drive::DriveResult r = drive::DriveRoute(kRace, {difficulty, seed}, drive::FollowTheRoad(100.0f), kRaceFrames);
+        const drive::DriveResult r = drive::DriveRoute(kRace, {difficulty, seed}, drive::FollowTheRoad(100.0f), kRaceSeconds);
         EXPECT_TRUE(r.ended && r.finished) << "seed " << seed << "\n" << r.log;
         EXPECT_EQ(r.money, r.moneyBefore + PrizeOf(r.place)) << "seed " << seed;
         EXPECT_EQ(r.bestPlace, r.place > 0 ? static_cast<uint32_t>(r.place) : 0u) << "seed " << seed;

@@ -89,8 +89,10 @@ TEST_F(Race, TheOpponentsRaceThePlayerToTheFinishAndTheResultIsLogged) {
     int place = 0, prize = -1;
     char time[16] = {};
     ASSERT_EQ(std::sscanf(log.c_str() + result, "Result: place %d, time %15[0-9:.], prize %d", &place, time, &prize), 3);
-    EXPECT_GE(place, 1);
-    EXPECT_LE(place, 6);
+    // The place is the standing the finish froze: the traces of the closing orbit all show it.
+    const Standing atFinish = StandingOf(traces.back());
+    EXPECT_EQ(place, atFinish.place) << traces.back().text;
+    EXPECT_EQ(StandingOf(traces[traces.size() - 4]).place, atFinish.place);
     EXPECT_EQ(prize, place == 1 ? 1000 : place == 2 ? 500 : place == 3 ? 250 : 0);
     EXPECT_STRNE(time, "00:00.00");
     const Trace& last = traces.back();

@@ -64,9 +64,15 @@ void CopyName(char (&to)[N], const char* from) {
     std::snprintf(to, N, "%s", from ? from : "");
 }
 
-bool SamePair(const ZParticle* a, const ZParticle* b, const char* nameA, const char* nameB) {
-    return (StrICmp(a->m_szName, nameA) == 0 && StrICmp(b->m_szName, nameB) == 0) ||
-           (StrICmp(a->m_szName, nameB) == 0 && StrICmp(b->m_szName, nameA) == 0);
+// The constraint of the list joining the two particles, either way round; none when either is
+// missing. A constraint holds the particles its names found (the first particle of each name), so
+// comparing particles finds the same constraint as comparing names, without comparing texts.
+template <class Constraint>
+Constraint* FindJoining(Constraint* list, const ZParticle* a, const ZParticle* b) {
+    if (!a || !b) return nullptr;
+    for (Constraint* c = list; c; c = c->m_pNext)
+        if ((c->m_pA == a && c->m_pB == b) || (c->m_pA == b && c->m_pB == a)) return c;
+    return nullptr;
 }
 
 void WriteName(FILE* file, const char* name) {
@@ -164,11 +170,15 @@ bool ECharacterRagDoll::ReadParticles(const char* path) {
     });
 }
 
+// The first line on a pair wins, and a line naming no particle is dropped; each line's names are
+// looked up once.
 void ECharacterRagDoll::ReadDistanceConstraints(const char* path) {
     ForEachCachedLine(path, [&](const LineWords& w) {
-        if (FindDistanceConstraint(w.Text(0), w.Text(1))) return;
-        AddDistanceConstraint(w.Text(0), w.Text(1), w.Number(2), w.Number(3), w.Integer(4) != 0,
-                              static_cast<uint32_t>(w.Integer(5)), w.Number(6), w.Text(7));
+        ZParticle* a = ParticleNamed(w.Text(0));
+        ZParticle* b = ParticleNamed(w.Text(1));
+        if (!a || !b || FindJoining(m_pDistanceConstraints, a, b)) return;
+        JoinParticles(a, b, w.Number(2), w.Number(3), w.Integer(4) != 0, static_cast<uint32_t>(w.Integer(5)),
+                      w.Number(6), w.Text(7));
     });
 }
 
@@ -199,15 +209,23 @@ bool ECharacterRagDoll::AddParticle(const char* name, const char* nodeName, uint
 ZParticle* ECharacterRagDoll::FindParticle(const char* name) {
     if (!name) return nullptr;
     for (ZParticle* p = m_iNumParticles ? m_pParticles : nullptr; p; p = p->m_pNext)
-        if (StrICmp(p->m_szName, name) == 0) return p;
+        if (CharEqualsNoCase(p->m_szName[0], name[0]) && StrICmp(p->m_szName, name) == 0) return p;
     return nullptr;
 }
 
+ZParticle* ECharacterRagDoll::ParticleNamed(const char* name) { return name && *name ? FindParticle(name) : nullptr; }
+
 bool ECharacterRagDoll::AddDistanceConstraint(const char* nameA, const char* nameB, float weightA, float weightB,
                                               uint8_t flag, uint32_t integer, float number, const char* name) {
-    ZParticle* a = nameA && *nameA ? FindParticle(nameA) : nullptr;
-    ZParticle* b = nameB && *nameB ? FindParticle(nameB) : nullptr;
+    ZParticle* a = ParticleNamed(nameA);
+    ZParticle* b = ParticleNamed(nameB);
     if (!a || !b) return false;
+    JoinParticles(a, b, weightA, weightB, flag, integer, number, name);
+    return true;
+}
+
+void ECharacterRagDoll::JoinParticles(ZParticle* a, ZParticle* b, float weightA, float weightB, uint8_t flag,
+                                      uint32_t integer, float number, const char* name) {
     auto* c = new strDistanceConstraint;
     g_Debug.AddAlloc(kDistanceTag);
     c->m_pA = a;
@@ -220,13 +238,10 @@ bool ECharacterRagDoll::AddDistanceConstraint(const char* nameA, const char* nam
     CopyName(c->m_szName, name);
     c->m_pNext = m_pDistanceConstraints;
     m_pDistanceConstraints = c;
-    return true;
 }
 
 strDistanceConstraint* ECharacterRagDoll::FindDistanceConstraint(const char* nameA, const char* nameB) {
-    for (strDistanceConstraint* c = m_pDistanceConstraints; c; c = c->m_pNext)
-        if (SamePair(c->m_pA, c->m_pB, nameA, nameB)) return c;
-    return nullptr;
+    return FindJoining(m_pDistanceConstraints, FindParticle(nameA), FindParticle(nameB));
 }
 
 bool ECharacterRagDoll::AddSelfCollisionConstraint(const char* nameA, const char* nameB, float value1, float value2,
@@ -234,7 +249,7 @@ bool ECharacterRagDoll::AddSelfCollisionConstraint(const char* nameA, const char
     ZParticle* p[4] = {};
     const char* names[4] = {nameA, nameB, refName1, refName2};
     for (int i = 0; i < 4; ++i) {
-        p[i] = names[i] && *names[i] ? FindParticle(names[i]) : nullptr;
+        p[i] = ParticleNamed(names[i]);
         if (!p[i]) return false;
     }
     auto* c = new strSelfCollisionConstraint;
@@ -252,9 +267,7 @@ bool ECharacterRagDoll::AddSelfCollisionConstraint(const char* nameA, const char
 }
 
 strSelfCollisionConstraint* ECharacterRagDoll::FindSelfCollisionConstraint(const char* nameA, const char* nameB) {
-    for (strSelfCollisionConstraint* c = m_pSelfCollisionConstraints; c; c = c->m_pNext)
-        if (SamePair(c->m_pA, c->m_pB, nameA, nameB)) return c;
-    return nullptr;
+    return FindJoining(m_pSelfCollisionConstraints, FindParticle(nameA), FindParticle(nameB));
 }
 
 // The placement, the pushes, the limits and the write-back address the particles only through

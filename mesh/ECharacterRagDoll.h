@@ -280,6 +280,11 @@ private:
     bool ReadParticles(const char* path);
     void ReadDistanceConstraints(const char* path);
     void ReadSelfCollisionConstraints(const char* path);
+    // The particle of a name; none for a null or empty name.
+    ZParticle* ParticleNamed(const char* name);
+    // A distance constraint between the two particles, newest first in the list.
+    void JoinParticles(ZParticle* a, ZParticle* b, float weightA, float weightB, uint8_t flag, uint32_t integer,
+                       float number, const char* name);
     void FreeConstraints();
     void RemoveCollisionFinder();
     void ClearImpulses();

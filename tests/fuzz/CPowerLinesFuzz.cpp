@@ -38,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputFile input("scripts\\slupy\\fuzz.txt", data, size);
     g_PowerLines.LoadFile("scripts\\slupy\\fuzz.txt");
     g_PowerLines.RebuildVB();
+    // The cable buffer (room for 24,000 vertices) lasts a whole world in the game: here it lasts
+    // the run, rather than being made and cleared again for every input; the lines go.
+    std::unique_ptr<gfx::VertexBuffer> cables = std::move(g_PowerLines.m_pVB);
     g_PowerLines.Release();
+    g_PowerLines.m_pVB = std::move(cables);
     return 0;
 }

@@ -17,7 +17,9 @@
 #include "core/BinaryStream.h"
 #include "core/CCommandMgr.h"
 #include "core/DV.h"
+#include "core/ESettings.h"
 #include "game/CProfileMgr.h"
+#include "mesh/EMeshMgr.h"
 #include "platform/gfx/GfxTypes.h"
 #include "platform/input/EffectFile.h"
 #include "platform/xfile/MeshLoader.h"
@@ -28,6 +30,7 @@
 #include "tools/SoundSynth.h"
 #include "vehicles/EPlantMgr.h"
 #include "world/EEngine.h"
+#include "world/ECamera.h"
 #include "world/EEngineObject.h"
 #include "world/GameAI.h"
 
@@ -288,8 +291,9 @@ void EngineStateSeeds() {
     SeedWrittenFile("GameAIState", "ai.bin");
 }
 
-// A grass cache of a crop kind with three plants and a block of two tufts, whole and cut short.
-void GrassCacheSeeds() {
+// The placement cache of a crop kind with `plants` plants on a grid that holds them and a block
+// of two tufts, as the game writes it.
+std::string GrassCache(uint32_t plants) {
     g_PlantMgr.Release();
     g_PlantMgr.m_dwGrass = 1;
     GrassKind& k = g_PlantMgr.m_Grass[0];
@@ -297,11 +301,13 @@ void GrassCacheSeeds() {
     std::snprintf(k.m_szMeshes[0], sizeof k.m_szMeshes[0], "pole01");
     k.m_dwMeshes = 1;
     k.m_bCrop = k.m_bHasPlants = 1;
-    k.m_Szer = k.m_Wys = 2;
-    k.WTabeli = 4;
-    k.dwGrassesDefined = 3;
-    k.pPlants = std::make_unique<Plant[]>(3);
-    for (uint32_t i = 0; i < 3; ++i) k.pPlants[i] = Plant{DV{float(i), 0, 1}, DV{0, 1, 0}, 1, {}, {0x04, 0x84}, {0, 0, 200}};
+    k.m_Szer = k.m_Wys = 1;
+    while (k.m_Szer * k.m_Wys < plants) ++k.m_Szer, ++k.m_Wys;
+    k.WTabeli = k.m_Szer * k.m_Wys;
+    k.dwGrassesDefined = plants;
+    k.pPlants = std::make_unique<Plant[]>(plants);
+    for (uint32_t i = 0; i < plants; ++i)
+        k.pPlants[i] = Plant{DV{float(i % k.m_Szer), 0, float(i / k.m_Szer)}, DV{0, 1, 0}, 1, {}, {0x04, 0x84}, {0, 0, 200}};
     TerrainGrass& t = g_PlantMgr.m_TGrass;
     t.m_dwTextures = 1;
     std::snprintf(t.m_szTextures[0], sizeof t.m_szTextures[0], "grass.tga");
@@ -311,9 +317,50 @@ void GrassCacheSeeds() {
     t.dwTPlants = 2;
     t.pTPlants = std::make_unique<TPlant[]>(2);
     const std::string bytes = Bytes(g_PlantMgr.CacheBytes());
-    Seed("GrassCache", "written", bytes);
-    Seed("GrassCache", "short", bytes.substr(0, bytes.size() / 2));
     g_PlantMgr.Release();
+    return bytes;
+}
+
+// A small cache for the reader of bytes, whole and cut short; for the reader of the file, one of
+// 400 plants, larger than the chunk it reads at a time (64 KiB), whole and cut in its second chunk.
+void GrassCacheSeeds() {
+    const std::string small = GrassCache(3);
+    Seed("GrassCache", "written", small);
+    Seed("GrassCache", "short", small.substr(0, small.size() / 2));
+    const std::string large = GrassCache(400);
+    Seed("GrassCacheFile", "written", large);
+    Seed("GrassCacheFile", "short", large.substr(0, 65536 + 1000));
+}
+
+// The optimised copies the mesh manager writes of a one-triangle model and of a cube of two
+// materials, and the camera's state with a flight to an object and a shake from it.
+void CopyAndCameraSeeds() {
+    fuzz::PrepareNullDeviceModel();
+    const DV origin{};
+    EObjectSlot* post = g_Engine.CreateObject(OT_MESH, "m.x", kDefaultObjectFlags, 0, &origin, nullptr);
+    std::snprintf(post->m_szName, sizeof post->m_szName, "kamera");
+    g_Camera.MoveToObject("kamera", 2.0f);
+    ConstantShakeParams shake;
+    shake.m_bOn = 1;
+    shake.m_fRange = 50.0f;
+    g_Camera.SetConstantShakeParams(&shake, post);
+    FILE* f = plat::OpenFile("camera.bin", "wb");
+    g_Camera.SaveState(f);
+    std::fclose(f);
+    SeedWrittenFile("ECameraState", "camera.bin");
+    g_Engine.DeleteObject(post);
+    g_MeshMgr.ReleaseAll();
+
+    test::WriteWholeFile(fuzz::StartDirectory() / "cube.x",
+                         test::ReadWholeFile(fs::path(FURROW_FIXTURES_DIR) / "fuzz" / "XFile" / "cube.x"));
+    g_Settings.m_bUseOPT = 1;
+    for (const char* model : {"m.x", "cube.x"}) {
+        g_MeshMgr.GetMesh(model);
+        std::vector<char> bytes;
+        plat::ReadFileBytes(EMeshMgr::OptPath(model), bytes);
+        Seed("EMeshMgrOpt", model, Bytes(bytes));
+    }
+    g_MeshMgr.ReleaseAll();
 }
 
 }  // namespace
@@ -337,5 +384,6 @@ int main(int argc, char** argv) {
     SeveralFileSeeds();
     SavedStateSeeds();
     EngineStateSeeds();
+    CopyAndCameraSeeds();
     return 0;
 }

@@ -4,6 +4,9 @@
 // field left lying among them, are lost when the third place's time runs out.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "drive/MeadowPlans.h"
 #include "drive/RoutePlans.h"
 #include "game/CProfileMgr.h"
@@ -31,6 +34,8 @@ const WonCase kWon[] = {
     {"hay baled on easy", kBaling, drive::BaleTheRows, kEasy, 240, 360, kBalingPrize},
     {"hay baled on hard", kBaling, drive::BaleTheRows, kHard, 240, 360, kBalingPrize},
 };
+
+void PrintTo(const WonCase& c, std::ostream* os) { *os << c.name; }
 
 class WorkedToTheEnd : public testing::TestWithParam<WonCase> {};
 
@@ -64,6 +69,8 @@ struct LostCase {
     // The route's third place's time on easy.
     float thirdTime;
 };
+
+void PrintTo(const LostCase& c, std::ostream* os) { *os << "route " << c.route; }
 
 class LeftStanding : public testing::TestWithParam<LostCase> {};
 

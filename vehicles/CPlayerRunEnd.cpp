@@ -184,7 +184,9 @@ void CPlayer::ShowResult() {
 }
 
 void CPlayer::ShowDefeat() {
-    if (m_bFadeStarted) return;
+    // A run that is finishing or already ended keeps its result: a baler left running through the
+    // closing orbit must not turn a won run into a lost one.
+    if (m_bFadeStarted || m_bRunFinished) return;
     m_bRunFinished = 1;
     m_bDrivingEnabled = 0;
     g_Input.StopActiveEffect();

@@ -170,6 +170,22 @@ TEST_F(RunEndTest, ADefeatComesOnlyOnceAndNeverAfterTheFinishFadeStarted) {
     EXPECT_EQ(g_booked.pages, 1);
 }
 
+TEST_F(RunEndTest, AnEndedRunIsNeverTurnedIntoADefeatLater) {
+    g_Player.m_fRunTime = 65.0f;
+    g_Player.ShowResult();
+    g_Player.ShowDefeat();
+    EXPECT_EQ(g_Player.m_iResultPlace, 2);
+    EXPECT_STREQ(g_Player.m_szResultLines[2], "Prize: 500");
+    EXPECT_EQ(g_booked.defeats, 0);
+    EXPECT_EQ(g_booked.pages, 1);
+
+    test::ResetGlobal(g_Player);
+    g_Player.ShowDefeat();
+    g_Player.ShowDefeat();
+    EXPECT_EQ(g_booked.defeats, 1);
+    EXPECT_EQ(g_booked.pages, 2);
+}
+
 TEST_F(RunEndTest, TheFinishStartsOnceAndASecondTriggerDoesNotRestartTheFade) {
     g_Player.m_bDrivingEnabled = 1;
     g_Player.StartFadeOut();

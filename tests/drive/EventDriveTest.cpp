@@ -1,9 +1,17 @@
 // The demo's events driven to their result pages by the test's driver, headless, as a player at
-// the keyboard would: won by driving them well, lost by leaving them undone. The profile the run
+// the keyboard would: the slalom and the race driven, and every event but the race lost by leaving
+// it undone (the field tasks are driven in their own areas' files). The profile the run
 // wrote shows the outcome: the prize in the money, the route's best place and best time.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "drive/RoutePlans.h"
+#include "e2e/DemoRun.h"
 #include "game/CProfileMgr.h"
 
 namespace {
@@ -15,6 +23,17 @@ constexpr int32_t kSlalomPrize = 600;
 // At most the slalom's slowest place time and a little more.
 constexpr double kSlalomSeconds = 120;
 constexpr double kRaceSeconds = 90;
+// The race's finish marker, and how near it the run ends.
+constexpr double kFinishX = -88.0, kFinishZ = 82.0, kFinishReach = 32.0;
+
+// The standing in a trace line: "place P of N".
+int PlaceIn(const test::Trace& t) {
+    int place = 0, cars = 0;
+    const size_t at = t.text.find(" place ");
+    return at != std::string::npos && std::sscanf(t.text.c_str() + at, " place %d of %d", &place, &cars) == 2 ? place : 0;
+}
+
+double ToFinish(const test::Trace& t) { return std::hypot(t.pos[0] - kFinishX, t.pos[2] - kFinishZ); }
 
 TEST(EventDrive, TheSlalomDrivenThroughItsGatesIsWonWithItsPrize) {
     const drive::DriveResult r = drive::DriveRoute(kSlalom, {0, 1}, drive::ThroughTheGates(8.0f), kSlalomSeconds);
@@ -29,18 +48,6 @@ TEST(EventDrive, TheSlalomDrivenThroughItsGatesIsWonWithItsPrize) {
     EXPECT_FLOAT_EQ(r.bestTime, r.runTime);
 }
 
-TEST(EventDrive, TheSlalomLeftStandingIsLostOnTime) {
-    const drive::DriveResult r = drive::DriveRoute(kSlalom, {0, 1, 10}, drive::StandStill(), kSlalomSeconds);
-    ASSERT_TRUE(r.ended) << r.log;
-    EXPECT_FALSE(r.finished);
-    EXPECT_EQ(r.place, -1);
-    // Defeat comes as the third place's time (110 s) runs out, not before.
-    EXPECT_NEAR(r.runTime, 110.0f, 0.1f);
-    EXPECT_EQ(r.money, r.moneyBefore);
-    EXPECT_EQ(r.bestPlace, 0u);
-    EXPECT_FLOAT_EQ(r.bestTime, CProfileMgr::kNoTime);
-}
-
 TEST(EventDrive, TheRaceDrivenSlowlyEndsWithoutAPlaceOrPrize) {
     const drive::DriveResult r = drive::DriveRoute(kRace, {0, 1}, drive::FollowTheRoad(6.0f), kRaceSeconds);
     ASSERT_TRUE(r.ended) << r.log;
@@ -52,5 +59,77 @@ TEST(EventDrive, TheRaceDrivenSlowlyEndsWithoutAPlaceOrPrize) {
     // A finish is timed whatever its place.
     EXPECT_FLOAT_EQ(r.bestTime, r.runTime);
 }
+
+// On hard five opponents race; driven to the finish, the run ends within reach of its marker, the
+// camera orbits the machine 16 away while the run fades out, and the result is the standing the
+// finish froze, with that place's prize.
+TEST(EventDrive, TheRaceDrivenToItsFinishEndsInTheStandingItFroze) {
+    const drive::DriveResult r = drive::DriveRoute(kRace, {2, 1}, drive::FollowTheRoad(100.0f), kRaceSeconds);
+    ASSERT_TRUE(r.ended && r.finished) << r.log;
+    EXPECT_NE(r.log.find("exiting RuchMgr.DodajCar 4"), std::string::npos);
+    EXPECT_EQ(r.log.find("RuchMgr.DodajCar 5"), std::string::npos);
+    const std::vector<test::Trace> traces = test::Traces(r.log);
+    ASSERT_GT(traces.size(), 40u);
+    const test::Trace& last = traces.back();
+    EXPECT_LT(ToFinish(last), kFinishReach + 2.0) << last.text;
+
+    const size_t result = r.log.find("Result: place ");
+    ASSERT_NE(result, std::string::npos);
+    int logged = 0;
+    ASSERT_EQ(std::sscanf(r.log.c_str() + result, "Result: place %d", &logged), 1);
+    EXPECT_EQ(logged, PlaceIn(last)) << last.text;
+    EXPECT_EQ(PlaceIn(traces[traces.size() - 4]), logged);
+    EXPECT_EQ(r.place, logged >= 1 && logged <= 3 ? logged : -1);
+    const int32_t prizes[] = {0, 1000, 500, 250};
+    EXPECT_EQ(r.money, r.moneyBefore + (r.place > 0 ? prizes[r.place] : 0));
+
+    // The closing orbit: the eye 16 from a point 1 above the machine, moving round it.
+    int orbiting = 0;
+    const test::Trace* first = nullptr;
+    for (const test::Trace& t : traces) {
+        const double eye = std::sqrt(std::pow(t.eye[0] - t.pos[0], 2) + std::pow(t.eye[1] - t.pos[1] - 1.0, 2) +
+                                     std::pow(t.eye[2] - t.pos[2], 2));
+        if (std::abs(eye - 16.0) > 0.05 || ToFinish(t) > kFinishReach + 2.0) continue;
+        if (!first) first = &t;
+        ++orbiting;
+    }
+    EXPECT_GE(orbiting, 6);
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(std::hypot(last.eye[0] - first->eye[0], last.eye[2] - first->eye[2]), 5.0);
+}
+
+// Every event but the race left undone: the start prompt ended and the machine left standing, the
+// run is lost as the third place's time of the route runs out ("czas_na_miejsce"), not before.
+struct Undone {
+    int route;
+    const char* name;
+    float thirdTime;
+};
+
+constexpr Undone kUndone[] = {
+    {1, "Slalom", 110},  {2, "Ploughing", 660},       {3, "Harvest", 600},
+    {4, "GrainHauling", 360}, {5, "Mowing", 120},     {6, "Baling", 360},
+    {7, "BaleCollecting", 360}, {8, "Sowing", 420},   {9, "Planting", 420},
+};
+
+void PrintTo(const Undone& u, std::ostream* os) { *os << u.name; }
+
+class LeftStanding : public ::testing::TestWithParam<Undone> {};
+
+TEST_P(LeftStanding, TheEventIsLostOnTime) {
+    const Undone& u = GetParam();
+    // Nothing moves: five frames a second play the wait out.
+    const drive::DriveResult r = drive::DriveRoute(u.route, {0, 1, 5}, drive::StandStill(), u.thirdTime + 20);
+    ASSERT_TRUE(r.ended) << r.log;
+    EXPECT_FALSE(r.finished);
+    EXPECT_EQ(r.place, -1);
+    EXPECT_NEAR(r.runTime, u.thirdTime, 0.3f);
+    EXPECT_EQ(r.money, r.moneyBefore);
+    EXPECT_EQ(r.bestPlace, 0u);
+    EXPECT_FLOAT_EQ(r.bestTime, CProfileMgr::kNoTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(EventDrive, LeftStanding, ::testing::ValuesIn(kUndone),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,20 +1,19 @@
 // The grass and hay tasks driven to their result pages by the test's driver, headless: the meadow
 // strip mown in one pass and the hay field baled row by row are won with the route's prize on easy
-// and placed inside the third place's time on hard; the tasks left undone, the bales on the hay
-// field left lying among them, are lost when the third place's time runs out.
+// and placed inside the third place's time on hard (left undone they are lost: the driven events'
+// table).
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
 #include "drive/MeadowPlans.h"
-#include "drive/RoutePlans.h"
 #include "game/CProfileMgr.h"
 
 namespace {
 
 // Route numbers of the demo's route table, and their prizes for first place ("nagroda").
-constexpr int kMowing = 5, kBaling = 6, kBaleCollecting = 7;
+constexpr int kMowing = 5, kBaling = 6;
 constexpr int32_t kMowingPrize = 900, kBalingPrize = 1000;
 constexpr int kEasy = 0, kHard = 2;
 
@@ -62,36 +61,6 @@ INSTANTIATE_TEST_SUITE_P(MeadowDrive, WorkedToTheEnd, testing::ValuesIn(kWon),
                              for (char& ch : name)
                                  if (ch == ' ') ch = '_';
                              return name;
-                         });
-
-struct LostCase {
-    int route;
-    // The route's third place's time on easy.
-    float thirdTime;
-};
-
-void PrintTo(const LostCase& c, std::ostream* os) { *os << "route " << c.route; }
-
-class LeftStanding : public testing::TestWithParam<LostCase> {};
-
-TEST_P(LeftStanding, IsLostOnTime) {
-    const LostCase& c = GetParam();
-    // Nothing moves: the clock may be coarse.
-    const drive::DriveResult r = drive::DriveRoute(c.route, {kEasy, 1, 5}, drive::StandStill(), c.thirdTime + 10);
-    ASSERT_TRUE(r.ended) << r.log;
-    EXPECT_FALSE(r.finished);
-    EXPECT_EQ(r.place, -1);
-    // Defeat comes as the third place's time runs out, not before.
-    EXPECT_NEAR(r.runTime, c.thirdTime, 0.3f);
-    EXPECT_EQ(r.money, r.moneyBefore);
-    EXPECT_EQ(r.bestPlace, 0u);
-    EXPECT_FLOAT_EQ(r.bestTime, CProfileMgr::kNoTime);
-}
-
-INSTANTIATE_TEST_SUITE_P(MeadowDrive, LeftStanding,
-                         testing::Values(LostCase{kMowing, 120}, LostCase{kBaling, 360}, LostCase{kBaleCollecting, 360}),
-                         [](const testing::TestParamInfo<LostCase>& info) {
-                             return "route_" + std::to_string(info.param.route);
                          });
 
 }  // namespace

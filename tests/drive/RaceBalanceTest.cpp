@@ -36,8 +36,11 @@ class RaceBalance : public ::testing::TestWithParam<int> {};
 
 TEST_P(RaceBalance, WinRateOfACleanDriveWithTheFirstTractor) {
     const int wins = Wins(GetParam());
-    // Hard is not won with the first tractor as often as not: it asks for upgrades.
-    if (GetParam() == 2) {
+    // Easy is won by a clean drive; hard is not won with the first tractor as often as not: it
+    // asks for upgrades.
+    if (GetParam() == 0) {
+        EXPECT_GE(wins, 9);
+    } else if (GetParam() == 2) {
         EXPECT_LE(wins, 5);
     }
 }

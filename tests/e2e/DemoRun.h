@@ -77,7 +77,7 @@ inline std::string Typed(unsigned frame, const std::string& text) {
 // start prompt; the countdown releases the machine three seconds later; Up is held to the end;
 // Left and Right, held in turns, keep the machine on the race's road: north up the gravel road,
 // left past the gate, west along the field, right up the west bank and right again past the barn
-// towards the finish.
+// onto the finish straight.
 inline constexpr const char* kDemoRaceDrive =
     "240 keydown Space\n241 keyup Space\n453 keydown Up\n"
     "775 keydown Left\n790 keyup Left\n805 keydown Right\n820 keyup Right\n820 keydown Left\n"

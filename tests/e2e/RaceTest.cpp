@@ -1,11 +1,10 @@
-// The demo race from start to result, headless on the fixed clock: the opponents are put on the
-// race's road ahead of the player, drive it, and the player's lap and place are traced; a scripted
-// drive follows the road round the meadow to the finish, the camera orbits the machine while the
-// run fades out, and the result (place, time, prize) is logged. A short run takes pictures of the
-// opponents ahead as the race starts (how the start looks on the GL backend is the HUD's test).
+// The demo race headless on the fixed clock: the opponents are put on the race's road ahead of the
+// player, drive it, and the player's lap and place are traced while a scripted drive follows the
+// road round the meadow (the driven runs take it to the finish and the result). A short run takes
+// pictures of the opponents ahead as the race starts (how the start looks on the GL backend is the
+// HUD's test).
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,8 +19,8 @@ namespace {
 using test::Trace;
 using test::Traces;
 
-// The demo race's drive to the finish, then the game closes.
-const std::string kDrive = std::string(test::kDemoRaceDrive) + "3400 close\n";
+// The demo race's drive round the meadow and past the barn, then the game closes.
+const std::string kDrive = std::string(test::kDemoRaceDrive) + "2900 close\n";
 
 // The start: pictures as the countdown ends and two seconds into the race.
 constexpr const char* kStartPictures =
@@ -59,7 +58,7 @@ protected:
     fs::path m_game;
 };
 
-TEST_F(Race, TheOpponentsRaceThePlayerToTheFinishAndTheResultIsLogged) {
+TEST_F(Race, TheOpponentsRaceThePlayerAndThePlaceIsTraced) {
     const std::string log = Play("race", kDrive.c_str());
     // No profile chose a difficulty: the race is hard, five opponents.
     for (const char* added : {"exiting RuchMgr.DodajCar 0", "exiting RuchMgr.DodajCar 4"})
@@ -82,34 +81,6 @@ TEST_F(Race, TheOpponentsRaceThePlayerToTheFinishAndTheResultIsLogged) {
     }
     EXPECT_GT(places[6], 0);
 
-    // The finish: the fade starts within reach of the marker, the camera orbits the machine 16
-    // away for eight seconds, then the result.
-    const size_t result = log.find("Result: place ");
-    ASSERT_NE(result, std::string::npos) << log;
-    int place = 0, prize = -1;
-    char time[16] = {};
-    ASSERT_EQ(std::sscanf(log.c_str() + result, "Result: place %d, time %15[0-9:.], prize %d", &place, time, &prize), 3);
-    // The place is the standing the finish froze: the traces of the closing orbit all show it.
-    const Standing atFinish = StandingOf(traces.back());
-    EXPECT_EQ(place, atFinish.place) << traces.back().text;
-    EXPECT_EQ(StandingOf(traces[traces.size() - 4]).place, atFinish.place);
-    EXPECT_EQ(prize, place == 1 ? 1000 : place == 2 ? 500 : place == 3 ? 250 : 0);
-    EXPECT_STRNE(time, "00:00.00");
-    const Trace& last = traces.back();
-    const double toMarker = std::hypot(last.pos[0], last.pos[2] - 45.0);
-    EXPECT_LT(toMarker, 34.0) << last.text;
-    int orbiting = 0;
-    const Trace* first = nullptr;
-    for (const Trace& t : traces) {
-        const double eye = std::sqrt(std::pow(t.eye[0] - t.pos[0], 2) + std::pow(t.eye[1] - t.pos[1] - 1.0, 2) +
-                                     std::pow(t.eye[2] - t.pos[2], 2));
-        if (std::abs(eye - 16.0) > 0.05 || std::hypot(t.pos[0], t.pos[2] - 45.0) > 34.0) continue;
-        if (!first) first = &t;
-        ++orbiting;
-    }
-    EXPECT_GE(orbiting, 6);
-    ASSERT_NE(first, nullptr);
-    EXPECT_GT(std::hypot(last.eye[0] - first->eye[0], last.eye[2] - first->eye[2]), 5.0);
 }
 
 // What a player sees of the race: at every trace the place and how far the leader has come, then

@@ -10,6 +10,7 @@
 
 #include "game/CMenu.h"
 #include "mesh/EMesh.h"
+#include "drive/RoutePlans.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Truck.h"
 #include "world/CRoutesMgr.h"
@@ -19,8 +20,6 @@
 namespace drive {
 namespace {
 
-// The level frame at which the start prompt is ended, as a player reading it would.
-constexpr unsigned kPromptFrame = 240;
 // The frames between two presses of the combine's work keys, so that each press is seen apart.
 constexpr unsigned kKeyPause = 4;
 
@@ -161,7 +160,7 @@ Plan CutTheWheat(bool emptyTheTank) {
             if (frame == 100 && PlayersMachine() && PlayersMachine()->m_bKombajn) state->restarting = false;
             return;
         }
-        if (frame == kPromptFrame) d.Tap(SDL_SCANCODE_SPACE);
+        EndThePrompt(d, frame);
         if (!g_Player.m_bRaceStarted) return;
         if (!state->lanes) state->lanes = std::make_unique<PathFollower>(LanesOverTheRoutesField());
         WorkTheCombine(d, frame, state->lastPress, emptyTheTank);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "drive/RoutePlans.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Truck.h"
 #include "world/EObjectSlot.h"
@@ -14,8 +15,6 @@
 namespace drive {
 namespace {
 
-// The level frame at which the start prompt is ended, as a player reading it would.
-constexpr unsigned kPromptFrame = 240;
 
 // A way over the ground as a chain of straight legs, followed by aiming a fixed distance ahead of
 // the machine along it: the machine takes each corner as a curve and settles onto each leg.
@@ -51,10 +50,6 @@ private:
     std::vector<DV> m_Points;
     size_t m_iLeg = 0;
 };
-
-void EndThePrompt(MachineDriver& d, unsigned frame) {
-    if (frame == kPromptFrame) d.Tap(SDL_SCANCODE_SPACE);
-}
 
 // A gear up at a time, each once the last change has gone through, until the gear is reached; the
 // key is let up between presses, as a press is what shifts.

@@ -15,16 +15,10 @@
 namespace drive {
 namespace {
 
-// The level frame at which the start prompt is ended, as a player reading it would.
-constexpr unsigned kPromptFrame = 240;
 // How far ahead on the road the driver aims, and how hard it turns per radian off that point:
 // farther ahead cuts the bends across the verges, nearer weaves along the straights.
 constexpr double kRoadLookAhead = 21.0;
 constexpr float kRoadSteering = 3.0f;
-
-void EndThePrompt(MachineDriver& d, unsigned frame) {
-    if (frame == kPromptFrame) d.Tap(SDL_SCANCODE_SPACE);
-}
 
 // The point of the route's road the given distance ahead of the machine.
 DV RoadAhead(double ahead) {
@@ -59,6 +53,10 @@ DV AroundThePosts(const DV& gate) {
 }
 
 }  // namespace
+
+void EndThePrompt(MachineDriver& d, unsigned frame) {
+    if (frame == kPromptFrame) d.Tap(SDL_SCANCODE_SPACE);
+}
 
 Plan FollowTheRoad(float speed) {
     return [speed](MachineDriver& d, unsigned frame) {

@@ -4,6 +4,11 @@
 
 namespace drive {
 
+// The level frame at which the start prompt is ended, as a player reading it would.
+constexpr unsigned kPromptFrame = 240;
+// Space at that frame.
+void EndThePrompt(MachineDriver& d, unsigned frame);
+
 // Along the route's own road (its start path) at up to the speed, Up held below it: the race as a
 // clean player drives it, aiming a little ahead on the road so that bends are taken smoothly
 // without leaving it.

@@ -306,7 +306,7 @@ inline bool Combine() {
     Model front({"tyre.tga", "trim.tga", "steel.tga"}), rear({"tyre.tga", "trim.tga", "steel.tga"});
     Wheel(front, 0.85f, 0.55f, 20, 0, 1, 2);
     Wheel(rear, 0.55f, 0.35f, 14, 0, 1, 2);
-    return m.Save("prefabs\\combine\\body_nocenter.x") && reel.Save("prefabs\\combine\\reel.x") &&
+    return m.Save("prefabs\\pojazdy\\kombajn101\\kombajn101_nocenter.x") && reel.Save("prefabs\\combine\\reel.x") &&
            pipe.Save("prefabs\\combine\\pipe_nocenter.x") && front.Save("prefabs\\combine\\wheel_front.x") &&
            rear.Save("prefabs\\combine\\wheel.x");
 }

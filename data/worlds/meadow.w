@@ -135,9 +135,9 @@ is_it_tree 1
 
 mesh prefabs\trees\pine.x
 name sosna_03
-xpos 38.000000
+xpos 20.000000
 ypos 4.575000
-zpos -20.000000
+zpos -36.000000
 rotation_angles 0.000000 80.000000 0.000000
 scaling_axis 0.010000 0.010000 0.010000
 flags 13

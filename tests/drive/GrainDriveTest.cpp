@@ -1,6 +1,6 @@
 // The harvest driven to its result page by the test's driver: won by cutting the whole field in
 // the combine, its tank emptied as it fills, and lost by letting the tank overflow (left standing,
-// it and the grain hauling are lost: the driven events' table).
+// it is lost: the driven events' table). The grain hauling is a meadow event (MeadowDriveTest).
 // The profile the run wrote shows the outcome: the prize in the money, the best place and time.
 #include <gtest/gtest.h>
 

@@ -1,20 +1,21 @@
-// The grass and hay tasks driven to their result pages by the test's driver, headless: the meadow
-// strip mown in one pass and the hay field baled row by row are won with the route's prize on easy
-// and placed inside the third place's time on hard (left undone they are lost: the driven events'
-// table).
+// The meadow's tasks driven to their result pages by the test's driver, headless: the strip mown
+// in one pass, the hay field baled row by row, and the computer combine's grain taken from under
+// its pipe to the farm's unloading point are won with the route's prize on easy and placed inside
+// the third place's time on hard (left undone they are lost: the driven events' table).
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
+#include "drive/HaulPlans.h"
 #include "drive/MeadowPlans.h"
 #include "game/CProfileMgr.h"
 
 namespace {
 
 // Route numbers of the demo's route table, and their prizes for first place ("nagroda").
-constexpr int kMowing = 5, kBaling = 6;
-constexpr int32_t kMowingPrize = 900, kBalingPrize = 1000;
+constexpr int kGrainHauling = 4, kMowing = 5, kBaling = 6;
+constexpr int32_t kHaulingPrize = 1200, kMowingPrize = 900, kBalingPrize = 1000;
 constexpr int kEasy = 0, kHard = 2;
 
 struct WonCase {
@@ -22,7 +23,8 @@ struct WonCase {
     int route;
     drive::Plan (*plan)();
     int difficulty;
-    // The route's first and third place's times on the difficulty ("czas_na_miejsce").
+    // The route's first and third place's times on the difficulty ("czas_na_miejsce", "_easy",
+    // "_hard").
     float firstTime, thirdTime;
     int32_t prize;
 };
@@ -32,6 +34,8 @@ const WonCase kWon[] = {
     {"strip mown on hard", kMowing, drive::MowTheStrip, kHard, 60, 120, kMowingPrize},
     {"hay baled on easy", kBaling, drive::BaleTheRows, kEasy, 240, 360, kBalingPrize},
     {"hay baled on hard", kBaling, drive::BaleTheRows, kHard, 240, 360, kBalingPrize},
+    {"grain hauled on easy", kGrainHauling, drive::HaulTheGrain, kEasy, 240, 300, kHaulingPrize},
+    {"grain hauled on hard", kGrainHauling, drive::HaulTheGrain, kHard, 195, 240, kHaulingPrize},
 };
 
 void PrintTo(const WonCase& c, std::ostream* os) { *os << c.name; }
@@ -40,7 +44,9 @@ class WorkedToTheEnd : public testing::TestWithParam<WonCase> {};
 
 TEST_P(WorkedToTheEnd, IsWonInsideThePlaceTimes) {
     const WonCase& c = GetParam();
-    const drive::DriveResult r = drive::DriveRoute(c.route, {c.difficulty, 1}, c.plan(), c.thirdTime + 10);
+    // Twenty frames a second are enough for the driver's turns and stops, and cheaper than the
+    // game's sixty.
+    const drive::DriveResult r = drive::DriveRoute(c.route, {c.difficulty, 1, 20}, c.plan(), c.thirdTime + 10);
     ASSERT_TRUE(r.ended) << r.log;
     EXPECT_TRUE(r.finished);
     EXPECT_GE(r.place, 1) << r.runTime;

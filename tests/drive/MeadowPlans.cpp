@@ -8,64 +8,13 @@
 #include <vector>
 
 #include "drive/RoutePlans.h"
+#include "drive/Track.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Truck.h"
 #include "world/EObjectSlot.h"
 
 namespace drive {
 namespace {
-
-
-// A way over the ground as a chain of straight legs, followed by aiming a fixed distance ahead of
-// the machine along it: the machine takes each corner as a curve and settles onto each leg.
-class Track {
-public:
-    explicit Track(std::vector<DV> points) : m_Points(std::move(points)) {}
-
-    // The point `ahead` along the track from where the machine is now; the leg the machine is on
-    // moves on once the machine has passed its end.
-    DV Ahead(const DV& at, float ahead) {
-        while (m_iLeg + 2 < m_Points.size() && Along(m_iLeg, at) >= Length(m_iLeg)) ++m_iLeg;
-        float s = Along(m_iLeg, at) + ahead;
-        size_t leg = m_iLeg;
-        while (leg + 2 < m_Points.size() && s > Length(leg)) s -= Length(leg++);
-        return m_Points[leg] + Direction(leg) * s;
-    }
-
-private:
-    DV Direction(size_t leg) const {
-        DV d = m_Points[leg + 1] - m_Points[leg];
-        d.y = 0;
-        return d * (1.0f / Length(leg));
-    }
-    float Length(size_t leg) const {
-        const DV d = m_Points[leg + 1] - m_Points[leg];
-        return std::sqrt(d.x * d.x + d.z * d.z);
-    }
-    float Along(size_t leg, const DV& at) const {
-        const DV d = Direction(leg);
-        return (at.x - m_Points[leg].x) * d.x + (at.z - m_Points[leg].z) * d.z;
-    }
-
-    std::vector<DV> m_Points;
-    size_t m_iLeg = 0;
-};
-
-// A gear up at a time, each once the last change has gone through, until the gear is reached; the
-// key is let up between presses, as a press is what shifts.
-constexpr unsigned kShiftPause = 4;
-
-void ShiftTo(MachineDriver& d, unsigned frame, int gear) {
-    if (frame % kShiftPause == 0 && g_Player.m_iPendingGear == -2 && g_Player.m_iGear < gear) d.Tap(SDL_SCANCODE_A);
-}
-
-// The work done: the machine brakes and Return is held until the finish starts.
-void FinishTheTask(MachineDriver& d) {
-    d.SteerStraight();
-    d.Hold(SDL_SCANCODE_UP, false);
-    d.Hold(SDL_SCANCODE_DOWN, true);
-    d.Hold(SDL_SCANCODE_RETURN, true);
-}
 
 Truck* Implement() { return g_Player.m_pImplement ? g_Player.m_pImplement->m_hTruck : nullptr; }
 

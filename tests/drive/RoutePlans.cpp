@@ -58,6 +58,18 @@ void EndThePrompt(MachineDriver& d, unsigned frame) {
     if (frame == kPromptFrame) d.Tap(SDL_SCANCODE_SPACE);
 }
 
+void ShiftTo(MachineDriver& d, unsigned frame, int gear) {
+    constexpr unsigned kShiftPause = 4;
+    if (frame % kShiftPause == 0 && g_Player.m_iPendingGear == -2 && g_Player.m_iGear < gear) d.Tap(SDL_SCANCODE_A);
+}
+
+void FinishTheTask(MachineDriver& d) {
+    d.SteerStraight();
+    d.Hold(SDL_SCANCODE_UP, false);
+    d.Hold(SDL_SCANCODE_DOWN, true);
+    d.Hold(SDL_SCANCODE_RETURN, true);
+}
+
 Plan FollowTheRoad(float speed) {
     return [speed](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);

@@ -9,6 +9,12 @@ constexpr unsigned kPromptFrame = 240;
 // Space at that frame.
 void EndThePrompt(MachineDriver& d, unsigned frame);
 
+// A gear up at a time, each once the last change has gone through, until the gear is reached; the
+// key is let up between presses, as a press is what shifts.
+void ShiftTo(MachineDriver& d, unsigned frame, int gear);
+// The work done: the machine brakes and Return is held until the finish starts.
+void FinishTheTask(MachineDriver& d);
+
 // Along the route's own road (its start path) at up to the speed, Up held below it: the race as a
 // clean player drives it, aiming a little ahead on the road so that bends are taken smoothly
 // without leaving it.

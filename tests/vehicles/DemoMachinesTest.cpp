@@ -46,7 +46,7 @@ TEST_F(DemoMachinesTest, TheTypesAreTheTractorsTheTrailersTheCombineAndTheImplem
     ASSERT_EQ(g_Physics.m_uVehicleCount, std::size(names));
     for (uint32_t i = 0; i < std::size(names); ++i) EXPECT_STREQ(g_Physics.m_Vehicles[i].m_szName, names[i]);
     EXPECT_STREQ(g_Physics.PickRandomVehicle(false, true, 1), "prefabs\\racer\\body_nocenter.x");
-    EXPECT_STREQ(g_Physics.PickRandomVehicle(true, false, 0), "prefabs\\combine\\body_nocenter.x");
+    EXPECT_STREQ(g_Physics.PickRandomVehicle(true, false, 0), "prefabs\\pojazdy\\kombajn101\\kombajn101_nocenter.x");
     for (uint32_t i = 0; i < 4; ++i) {
         const VehicleType& t = g_Physics.m_Vehicles[i];
         EXPECT_EQ(t.m_uWheelCount, 4u) << t.m_szName;
@@ -265,7 +265,7 @@ TEST_F(DemoMachinesTest, ThePlayersMachineFollowsItsRecordAndAnUnknownTypeFallsB
         uint32_t type;
         const char* model;
         bool warned;
-    } cases[] = {{1, "prefabs\\tractor\\tractor001_nocenter.x", false}, {4, "prefabs\\combine\\body_nocenter.x", false},
+    } cases[] = {{1, "prefabs\\tractor\\tractor001_nocenter.x", false}, {4, "prefabs\\pojazdy\\kombajn101\\kombajn101_nocenter.x", false},
                  {14, "prefabs\\racer\\body_nocenter.x", true},
                  {0xFFFFFFFFu, "prefabs\\racer\\body_nocenter.x", true}};
     for (const Case& c : cases) {

@@ -341,6 +341,10 @@ void CMenu::OnKeyDown(uint32_t key) {
     if (key == kKeyEscape) {
         if (!m_bSceneMode) {
             CloseMenu();
+        } else if (m_uPage == 73) {
+            // On the controls page Escape takes back a half-done rebinding; the page's own button
+            // keeps it.
+            DropControlChanges();
         } else if (m_bBackButton) {
             if (m_uPage == 42 && !HasOwnedTractor()) return;
             g_CommandMgr.SaveKeys();

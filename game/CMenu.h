@@ -181,6 +181,8 @@ public:
     void ShowOptionsPage();
     void ShowControlsPage();
     void DrawControlsPage();
+    // The bindings read back from their file, every change of the page dropped, and the main page.
+    void DropControlChanges();
     void AddSlider(float x, float y, float* value);
     void DrawSliders();
     void UpdateSliders();

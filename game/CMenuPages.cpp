@@ -67,10 +67,17 @@ const char* TaskKey(const RouteRecord& r) {
     return ">TD01";
 }
 
-// Minutes, seconds and hundredths: 1800 s reads "30:00.00".
-void FormatMinutes(float seconds, char* out, size_t size) {
-    const int minutes = static_cast<int>(seconds / 60);
-    std::snprintf(out, size, "%i:%05.2f", minutes, static_cast<double>(seconds - 60.0f * minutes));
+// The profile's best time of a route, or that it has none yet: a route never finished keeps the
+// reset time, which is no time the player drove.
+void FormatBestTime(const ProfileRecord& profile, int32_t route, char* out, size_t size) {
+    const float best = profile.BestTime(route);
+    if (best >= CProfileMgr::kNoTime) {
+        std::snprintf(out, size, "%s", Text(">MP13"));
+        return;
+    }
+    char time[16];
+    FormatLapTimeString(best, time);
+    std::snprintf(out, size, "%s %s", Text(">MP12"), time);
 }
 
 // A difficulty that picks a table entry: one outside 0..2 (not chosen yet) reads as the hardest.
@@ -177,15 +184,15 @@ void CMenu::BuildRouteInfo(int32_t index) {
     const bool short_ = profile.m_iMoney < route.m_iEntryFee;
     std::snprintf(m_szRouteInfo[1], sizeof m_szRouteInfo[1], "%s $%i%s%s. %s $%i.", Text(">G30"), route.m_iEntryFee,
                   short_ ? " " : "", short_ ? Text(">G31") : "", Text(">G32"), route.m_iPrizes[0]);
-    char best[32];
-    FormatMinutes(profile.BestTime(index), best, sizeof best);
+    char best[128];
+    FormatBestTime(profile, index, best, sizeof best);
     if (route.m_bWithOpponents) {
-        std::snprintf(m_szRouteInfo[2], sizeof m_szRouteInfo[2], "%s %s.", Text(">MP12"), best);
+        std::snprintf(m_szRouteInfo[2], sizeof m_szRouteInfo[2], "%s.", best);
         return;
     }
-    char first[32];
-    FormatMinutes(route.m_fPlaceTimes[TableDifficulty(profile.m_iDifficulty) * 3], first, sizeof first);
-    std::snprintf(m_szRouteInfo[2], sizeof m_szRouteInfo[2], "%s %s. %s %s.", Text(">G29"), first, Text(">MP12"), best);
+    char first[16];
+    FormatLapTimeString(route.m_fPlaceTimes[TableDifficulty(profile.m_iDifficulty) * 3], first);
+    std::snprintf(m_szRouteInfo[2], sizeof m_szRouteInfo[2], "%s %s. %s.", Text(">G29"), first, best);
 }
 
 // ---- Profiles ----------------------------------------------------------------------------------
@@ -450,11 +457,15 @@ void CMenu::ShowControlsPage() {
     SetBackButton("menu_ico_wroc.tga", Text(">MBack"), 10);
 }
 
+void CMenu::DropControlChanges() {
+    g_CommandMgr.LoadKeys();
+    ShowPage(10);
+}
+
 void CMenu::DrawControlsPage() {
     CCommandMgr& keys = g_CommandMgr;
-    if (keys.m_State[1]) {  // Escape on the command keyboard: the changes are dropped
-        keys.LoadKeys();
-        ShowPage(10);
+    if (keys.m_State[1]) {  // Escape on the command keyboard
+        DropControlChanges();
         return;
     }
     if (m_bCapturing && !m_bCaptureLatch) {

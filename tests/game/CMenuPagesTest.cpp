@@ -117,6 +117,32 @@ TEST_F(CMenuPagesTest, TheRoutePageShowsTheBestTimeAsTheRaceDoesOrThatThereIsNon
     }
 }
 
+// A click on a closed tile of the route grid says what would open it; an open tile leads to its page.
+TEST_F(CMenuPagesTest, AClickOnAClosedTileSaysWhatOpensIt) {
+    g_RoutesMgr.ReadRoutes(
+        "trasa worlds\\r0.w\nz_przeciwnikami\nwpisowe 100\n"
+        "trasa worlds\\r1.w\nz_przeciwnikami\nwpisowe 9000\n"
+        "trasa worlds\\r2.w\nz_przeciwnikami\nwpisowe 100\n");
+    Profile().m_uBestPlace[0] = 2;
+    const struct {
+        double y;  // the tile's row
+        const char* message;
+        uint32_t page;
+    } clicks[] = {
+        {185, "The entry fee of this event is more than you have.", 30},  // the next to play, too dear
+        {231, "This event opens once every event before it has a place in the first three.", 30},
+        {139, "", 12},  // won already, open again
+    };
+    for (const auto& c : clicks) {
+        test::OpenMenuPage(30);
+        test::MenuClick(250, c.y);
+        EXPECT_EQ(g_Menu.m_uPage, c.page) << c.y;
+        if (c.page == 30) EXPECT_STREQ(g_Menu.m_szMessageText, c.message) << c.y;
+    }
+    test::OpenMenuPage(30);
+    EXPECT_STREQ(g_Menu.m_szMessageText, "");  // the page opened again starts without the message
+}
+
 // Every line of the achievements page reads as a sentence: a goal still open says what to do, a
 // granted one what was done, and the events it names are places of the grid a player can find.
 TEST_F(CMenuPagesTest, TheAchievementsPageReadsAsSentencesWhateverIsGranted) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/ETextMgr.h"
+#include "vehicles/RuchMgr.h"
 
 const Achievement kAchievements[kAchievementCount] = {
     {&ProfileAchievements::m_bMachines, ">Ac02", nullptr, Achievement::Figure::None, 5, ">At02"},
@@ -38,7 +39,12 @@ void FormatFigure(const Achievement& a, char* out, size_t size) {
         case Achievement::Figure::Count: std::snprintf(out, size, "%s", grouped); break;
         case Achievement::Figure::Dollars: std::snprintf(out, size, "$%s.", grouped); break;
         case Achievement::Figure::Hours: std::snprintf(out, size, "%u", goal / 3600); break;
-        case Achievement::Figure::LapTime: std::snprintf(out, size, "%u:%02u.00", goal / 60, goal % 60); break;
+        case Achievement::Figure::LapTime: {
+            char time[16];
+            FormatLapTimeString(a.goal, time);
+            std::snprintf(out, size, "%s", time);
+            break;
+        }
     }
 }
 

@@ -30,6 +30,8 @@ constexpr float kPi = 3.14159265f;
 constexpr float kTextSize = 20.0f;
 constexpr uint32_t kKeyEnter = 13, kKeyEscape = 27, kKeyLeft = 37, kKeyRight = 39, kKeyF8 = 119;
 constexpr uint32_t kBarWhite = 0xFFFFFFFF, kBarIdle = 0xFFA0A0A0, kBarDisabled = 0xFF606060;
+// The bar's ends are faded: a label keeps this far from them.
+constexpr float kBarMargin = 12.0f;
 
 float Sx() { return g_Settings.m_fScaleX; }
 float Sy() { return g_Settings.m_fScaleY; }
@@ -88,9 +90,12 @@ uint32_t CMenu::AddItem(uint32_t kind, const char* text, float x, float y, float
     item->m_uColourAlpha = 0xFF000000;
     item->m_fHomeX = x;
     item->m_fY = y;
+    // A button's label stays within its selection bar: a long one is drawn smaller.
+    if (kind == MenuItem::kButton && fadeMode >= 0)
+        scale = FittedSize(item->m_szText, kTextSize * scale, 2 * (BarHalfWidth(fadeMode) - kBarMargin)) / kTextSize;
     item->m_fScale = scale;
     // The width in the 1024-wide frame, at the size the item is drawn.
-    item->m_fWidth = g_Font.GetTextWidth(item->m_szText, kTextSize * scale, 0) / std::max(Sx(), 0.001f);
+    item->m_fWidth = LayoutWidth(item->m_szText, kTextSize * scale);
     if (centred) x -= item->m_fWidth / 2;
     else if (rightAligned) x -= item->m_fWidth;
     item->m_fX = x;
@@ -201,6 +206,7 @@ void CMenu::ShowPageItems(uint32_t pageId) {
             SetBackButton(kBackIcon, Text(">MBack"), 10);
             break;
         case 30:
+            ClearMessage();
             m_bWaitForRelease = 1;
             AddItem(MenuItem::kButton, Text(">MBack"), 140, 680, 1, false, 1, false, false, false);
             BuildRouteGrid();
@@ -341,6 +347,10 @@ void CMenu::OnKeyDown(uint32_t key) {
     if (key == kKeyEscape) {
         if (!m_bSceneMode) {
             CloseMenu();
+        } else if (m_uPage == 73) {
+            // On the controls page Escape takes back a half-done rebinding; the page's own button
+            // keeps it.
+            DropControlChanges();
         } else if (m_bBackButton) {
             if (m_uPage == 42 && !HasOwnedTractor()) return;
             g_CommandMgr.SaveKeys();
@@ -462,7 +472,10 @@ void CMenu::Render() {
         DrawNameEntry();
         DrawMessage();
     }
-    if (m_uPage == 30) DrawRouteGrid();
+    if (m_uPage == 30) {
+        DrawRouteGrid();
+        DrawMessage();
+    }
     DrawItems();
     if (m_uPage == 80) DrawCredits();
     DrawCarouselEntries();
@@ -487,7 +500,7 @@ void CMenu::DrawSelectionBar(MenuItem& item) {
     const bool hovered = &item == m_pHovered && item.m_uKind == MenuItem::kButton;
     item.m_fGlow = hovered ? std::min(1.0f, item.m_fGlow + 8 * m_fFrameTime)
                            : std::max(0.0f, item.m_fGlow - 4 * m_fFrameTime);
-    const float half = (item.m_iFadeMode == 1 ? 140.0f : 80.0f) + item.m_fGlow * 4;
+    const float half = BarHalfWidth(item.m_iFadeMode) + item.m_fGlow * 4;
     const float centre = item.m_fX + item.m_fWidth / 2;
     DrawTinted(m_Bars[item.m_iFadeMode == 1 ? 1 : 0], centre - half, item.m_fY - 20 - item.m_fGlow * 4, centre + half,
                item.m_fY + 36 + item.m_fGlow * 4,
@@ -526,6 +539,20 @@ void CMenu::DrawTinted(ERect& quad, float left, float top, float right, float bo
     quad.Render(true);
     quad.EndStates();
 }
+
+float CMenu::LayoutWidth(const char* text, float size) {
+    return g_Font.GetTextWidth(text, size, 0) / std::max(Sx(), 0.001f);
+}
+
+float CMenu::FittedSize(const char* text, float size, float width) {
+    // Glyph widths are whole pixels, not quite in proportion to the size: the size steps down
+    // until the text fits.
+    for (float w = LayoutWidth(text, size); w > width && size > 1; w = LayoutWidth(text, size))
+        size *= std::min(width / w, 0.97f);
+    return size;
+}
+
+float CMenu::BarHalfWidth(int32_t fadeMode) { return fadeMode == 1 ? 140.0f : 80.0f; }
 
 float CMenu::MapRange(float value, float fromA, float toA, float fromB, float toB) {
     if (fromB == fromA) return 0;

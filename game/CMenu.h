@@ -41,9 +41,16 @@ struct MenuItem {
 // A tile of the route grid.
 struct RouteTile {
     uint8_t m_bEnabled;
+    // Disabled because a route before it still waits for a place in the first three (not only for
+    // its fee).
+    uint8_t m_bLocked;
     uint32_t m_uRoute;
     ERect* m_pMedal;
     char m_szTask[256];
+    // The fee and prize line under the task.
+    char m_szTerms[64];
+    // The glyph sizes at which the task and the terms fit the tile.
+    float m_fTaskSize, m_fTermsSize;
     float m_fRect[4];
     float m_fIcon[4];
 };
@@ -168,6 +175,8 @@ public:
     void BuildRouteGrid();
     void DrawRouteGrid();
     void PickRoute();
+    // A click on a disabled tile says what keeps it closed.
+    void SayWhyClosed(const RouteTile& tile);
     void BuildRouteInfo(int32_t route);
     void ShowProfilesPage();
     // The profiles page's message: what became of the profile files the player has to know about.
@@ -181,6 +190,8 @@ public:
     void ShowOptionsPage();
     void ShowControlsPage();
     void DrawControlsPage();
+    // The bindings read back from their file, every change of the page dropped, and the main page.
+    void DropControlChanges();
     void AddSlider(float x, float y, float* value);
     void DrawSliders();
     void UpdateSliders();
@@ -232,6 +243,12 @@ public:
     // Draws the quad over the whole screen with its 16:9 picture cropped to the screen's aspect,
     // in its own render states.
     void DrawTextBox(ERect& quad);
+    // The width of a text in the 1024-wide frame at a glyph size.
+    static float LayoutWidth(const char* text, float size);
+    // The glyph size, at most the one given, at which the text fits the width (1024-wide frame).
+    static float FittedSize(const char* text, float size, float width);
+    // Half the width of a button's selection bar.
+    static float BarHalfWidth(int32_t fadeMode);
     // value mapped linearly from fromA..fromB onto toA..toB.
     static float MapRange(float value, float fromA, float toA, float fromB, float toB);
 

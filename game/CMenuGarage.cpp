@@ -96,17 +96,18 @@ void CMenu::ShowUpgradesPage() {
     } offers[] = {{">T02", ">T04", p.m_uUpgrade1Price1}, {">T02", ">T05", p.m_uUpgrade1Price2},
                   {">T08", ">T10", p.m_uUpgrade2Price},  {">T11", ">T12", p.m_uUpgrade3Price1},
                   {">T11", ">T13", p.m_uUpgrade3Price2}};
+    // The offers name an upgrade and its price: their buttons take the wide bars.
     float y = 180;
     for (int i = 0; i < 5; ++i, y += 50) {
         char line[256] = " ";
         if (machine)
             std::snprintf(line, sizeof line, "%s %s ($%u)", Text(offers[i].family), Text(offers[i].level),
                           offers[i].prices[slot]);
-        AddItem(MenuItem::kButton, line, 512, y, 1, true, 0, !UpgradeOffered(i + 1), false, false);
+        AddItem(MenuItem::kButton, line, 512, y, 1, true, 1, !UpgradeOffered(i + 1), false, false);
     }
-    AddItem(MenuItem::kButton, Text(">M87"), 512, 460, 1, true, 0, false, false, false);
-    AddItem(MenuItem::kButton, Text(">M88"), 512, 510, 1, true, 0, !machine, false, false);
-    AddItem(MenuItem::kButton, Text(">MBack"), 512, 700, 1, true, 0, false, false, false);
+    AddItem(MenuItem::kButton, Text(">M87"), 512, 460, 1, true, 1, false, false, false);
+    AddItem(MenuItem::kButton, Text(">M88"), 512, 510, 1, true, 1, !machine, false, false);
+    AddItem(MenuItem::kButton, Text(">MBack"), 512, 700, 1, true, 1, false, false, false);
     SetBackButton(kBackIcon, Text(">MBack"), 40);
 }
 

@@ -187,8 +187,10 @@ void CMenu::SetResult(const char* const lines[3], uint32_t place, const char* pi
 
 void CMenu::DrawResultBackground() {
     if (m_ResultPicture.m_pSurface) m_ResultPicture.Draw(nullptr);
-    // The tyre over the podium step of the player's place.
-    constexpr float kSteps[3][4] = {{382, 200, 642, 460}, {580, 340, 840, 600}, {180, 340, 440, 600}};
+    // The tyre of the player's place stands clear of the board behind the result lines and the
+    // buttons (302..722 across, from y 392): the winner's on the board above the middle step, the
+    // second's and the third's on the parts of their steps beside it.
+    constexpr float kSteps[3][4] = {{382, 132, 642, 392}, {724, 484, 840, 600}, {184, 484, 300, 600}};
     if (m_uResultPlace < 1 || m_uResultPlace > 3) return;
     const float* r = kSteps[m_uResultPlace - 1];
     m_Tyre.SetRect(r[0] * Sx(), r[1] * Sy(), r[2] * Sx(), r[3] * Sy());

@@ -24,10 +24,17 @@ namespace {
 constexpr float kTextSize = 20.0f;
 constexpr float kTileSize = 16.0f;
 constexpr uint32_t kTileColour = 0x80808080;
+// A closed tile is darker, its medal faded: it reads as out of reach before its text is read.
+constexpr uint32_t kClosedTileColour = 0x80202020, kClosedMedalColour = 0x60FFFFFF;
+// The tile's texts stand right of its medal and keep clear of its right edge.
+constexpr float kTileTextLeft = 38.0f, kTileTextRight = 6.0f;
 constexpr uint32_t kKeyColour = 0xFFB0B070;
 constexpr uint32_t kCaptureColour = 0xFF00FF00;
 constexpr uint32_t kKeyBackspace = 8, kKeyDelete = 46, kKeyLeft = 37, kKeyRight = 39, kKeyEnter = 13;
 constexpr int kColumnRoutes = 11;
+// The page holds three columns: a route past them would stand off the screen, out of the player's
+// reach, so it is not listed.
+constexpr int kGridRoutes = 3 * kColumnRoutes;
 // The profiles page's message: lines centred on the page, the last one at the bottom line, over a
 // dark panel so that they read on the picture.
 constexpr float kMessageBottom = 736.0f;
@@ -67,10 +74,17 @@ const char* TaskKey(const RouteRecord& r) {
     return ">TD01";
 }
 
-// Minutes, seconds and hundredths: 1800 s reads "30:00.00".
-void FormatMinutes(float seconds, char* out, size_t size) {
-    const int minutes = static_cast<int>(seconds / 60);
-    std::snprintf(out, size, "%i:%05.2f", minutes, static_cast<double>(seconds - 60.0f * minutes));
+// The profile's best time of a route, or that it has none yet: a route never finished keeps the
+// reset time, which is no time the player drove.
+void FormatBestTime(const ProfileRecord& profile, int32_t route, char* out, size_t size) {
+    const float best = profile.BestTime(route);
+    if (best >= CProfileMgr::kNoTime) {
+        std::snprintf(out, size, "%s", Text(">MP13"));
+        return;
+    }
+    char time[16];
+    FormatLapTimeString(best, time);
+    std::snprintf(out, size, "%s %s", Text(">MP12"), time);
 }
 
 // A difficulty that picks a table entry: one outside 0..2 (not chosen yet) reads as the hardest.
@@ -103,12 +117,14 @@ void CMenu::BuildRouteGrid() {
     m_uTileCount = 0;
     const ProfileRecord& profile = Profile();
     bool firstUnplayed = true;
-    for (int i = 0; i < g_RoutesMgr.m_iRouteCount && m_uTileCount < kMaxTiles; ++i) {
+    const int routes = std::min(g_RoutesMgr.m_iRouteCount, kGridRoutes);
+    for (int i = 0; i < routes; ++i) {
         const RouteRecord& route = g_RoutesMgr.m_Routes[i];
         if (route.m_bHideInMenu) continue;
         RouteTile& tile = m_Tiles[m_uTileCount++];
         tile.m_uRoute = static_cast<uint32_t>(i);
         tile.m_bEnabled = profile.m_iMoney >= route.m_iEntryFee ? 1 : 0;
+        tile.m_bLocked = 0;
         const float x = 120.0f + 280.0f * static_cast<float>(i / kColumnRoutes);
         const float y = 120.0f + 46.0f * static_cast<float>(i % kColumnRoutes);
         const float rect[4] = {x, y, x + 260, y + 38};
@@ -116,11 +132,19 @@ void CMenu::BuildRouteGrid() {
         std::memcpy(tile.m_fRect, rect, sizeof rect);
         std::memcpy(tile.m_fIcon, icon, sizeof icon);
         std::snprintf(tile.m_szTask, sizeof tile.m_szTask, "%s", Text(TaskKey(route)));
+        std::snprintf(tile.m_szTerms, sizeof tile.m_szTerms, "%s %i. %s %i.", Text(">MP15"), route.m_iEntryFee,
+                      Text(">MP16"), route.m_iPrizes[0]);
+        const float textWidth = rect[2] - kTileTextRight - (rect[0] + kTileTextLeft);
+        tile.m_fTaskSize = FittedSize(tile.m_szTask, kTileSize, textWidth);
+        tile.m_fTermsSize = FittedSize(tile.m_szTerms, kTileSize, textWidth);
         const uint32_t place = profile.BestPlace(i);
         tile.m_pMedal = &m_Medals[place <= 3 ? place : 0];
         if (place != 0) continue;
         // Only the first route still to play may be open; the next column shows once this one is won.
-        if (!firstUnplayed) tile.m_bEnabled = 0;
+        if (!firstUnplayed) {
+            tile.m_bEnabled = 0;
+            tile.m_bLocked = 1;
+        }
         firstUnplayed = false;
         if (i == 10 || i == 21) break;
     }
@@ -135,22 +159,19 @@ void CMenu::DrawRouteGrid() {
         const bool over = tile.m_bEnabled && Inside(m_fCursorX, m_fCursorY, tile.m_fRect);
         const float grow = over ? 4.0f : 0.0f;
         DrawTinted(m_Overlay, tile.m_fRect[0] - grow, tile.m_fRect[1] - grow, tile.m_fRect[2] + grow,
-                   tile.m_fRect[3] + grow, kTileColour);
+                   tile.m_fRect[3] + grow, tile.m_bEnabled ? kTileColour : kClosedTileColour);
         if (tile.m_pMedal)
-            DrawTinted(*tile.m_pMedal, tile.m_fIcon[0], tile.m_fIcon[1], tile.m_fIcon[2], tile.m_fIcon[3], 0xFFFFFFFF);
+            DrawTinted(*tile.m_pMedal, tile.m_fIcon[0], tile.m_fIcon[1], tile.m_fIcon[2], tile.m_fIcon[3],
+                       tile.m_bEnabled ? 0xFFFFFFFF : kClosedMedalColour);
     }
     g_Font.Begin();
     for (uint32_t t = 0; t < m_uTileCount; ++t) {
         const RouteTile& tile = m_Tiles[t];
-        const RouteRecord& route = g_RoutesMgr.m_Routes[tile.m_uRoute];
         const bool over = tile.m_bEnabled && Inside(m_fCursorX, m_fCursorY, tile.m_fRect);
         const uint32_t colour = !tile.m_bEnabled ? kDisabledColour : over ? kHoverColour : kIdleColour;
-        const float x = (tile.m_fRect[0] + 38) * Sx();
-        g_Font.Print(tile.m_szTask, x, (tile.m_fRect[1] + 2) * Sy(), colour, kTileSize, 0, false, false);
-        char line[256];
-        std::snprintf(line, sizeof line, "%s %i. %s %i.", Text(">MP15"), route.m_iEntryFee, Text(">MP16"),
-                      route.m_iPrizes[0]);
-        g_Font.Print(line, x, (tile.m_fRect[1] + 18) * Sy(), colour, kTileSize, 0, false, false);
+        const float x = (tile.m_fRect[0] + kTileTextLeft) * Sx();
+        g_Font.Print(tile.m_szTask, x, (tile.m_fRect[1] + 2) * Sy(), colour, tile.m_fTaskSize, 0, false, false);
+        g_Font.Print(tile.m_szTerms, x, (tile.m_fRect[1] + 18) * Sy(), colour, tile.m_fTermsSize, 0, false, false);
     }
     g_Font.Flush();
 }
@@ -158,7 +179,11 @@ void CMenu::DrawRouteGrid() {
 void CMenu::PickRoute() {
     for (uint32_t t = 0; t < m_uTileCount; ++t) {
         const RouteTile& tile = m_Tiles[t];
-        if (!tile.m_bEnabled || !Inside(m_fCursorX, m_fCursorY, tile.m_fRect)) continue;
+        if (!Inside(m_fCursorX, m_fCursorY, tile.m_fRect)) continue;
+        if (!tile.m_bEnabled) {
+            SayWhyClosed(tile);
+            return;
+        }
         m_iSelectedTile = static_cast<int32_t>(t);
         m_iSelectedRoute = g_RoutesMgr.m_iCurrentRoute = static_cast<int32_t>(tile.m_uRoute);
         BuildRouteInfo(m_iSelectedRoute);
@@ -166,6 +191,10 @@ void CMenu::PickRoute() {
         ShowPage(12);
         return;
     }
+}
+
+void CMenu::SayWhyClosed(const RouteTile& tile) {
+    std::snprintf(m_szMessageText, sizeof m_szMessageText, "%s", Text(tile.m_bLocked ? ">MP20" : ">MP21"));
 }
 
 void CMenu::BuildRouteInfo(int32_t index) {
@@ -177,15 +206,15 @@ void CMenu::BuildRouteInfo(int32_t index) {
     const bool short_ = profile.m_iMoney < route.m_iEntryFee;
     std::snprintf(m_szRouteInfo[1], sizeof m_szRouteInfo[1], "%s $%i%s%s. %s $%i.", Text(">G30"), route.m_iEntryFee,
                   short_ ? " " : "", short_ ? Text(">G31") : "", Text(">G32"), route.m_iPrizes[0]);
-    char best[32];
-    FormatMinutes(profile.BestTime(index), best, sizeof best);
+    char best[128];
+    FormatBestTime(profile, index, best, sizeof best);
     if (route.m_bWithOpponents) {
-        std::snprintf(m_szRouteInfo[2], sizeof m_szRouteInfo[2], "%s %s.", Text(">MP12"), best);
+        std::snprintf(m_szRouteInfo[2], sizeof m_szRouteInfo[2], "%s.", best);
         return;
     }
-    char first[32];
-    FormatMinutes(route.m_fPlaceTimes[TableDifficulty(profile.m_iDifficulty) * 3], first, sizeof first);
-    std::snprintf(m_szRouteInfo[2], sizeof m_szRouteInfo[2], "%s %s. %s %s.", Text(">G29"), first, Text(">MP12"), best);
+    char first[16];
+    FormatLapTimeString(route.m_fPlaceTimes[TableDifficulty(profile.m_iDifficulty) * 3], first);
+    std::snprintf(m_szRouteInfo[2], sizeof m_szRouteInfo[2], "%s %s. %s.", Text(">G29"), first, best);
 }
 
 // ---- Profiles ----------------------------------------------------------------------------------
@@ -245,7 +274,7 @@ void CMenu::DrawMessage() {
     float widest = 0;
     for (const char* at = m_szMessageText; at; ++lines) {
         at = NextLine(at, line, sizeof line);
-        widest = std::max(widest, g_Font.GetTextWidth(line, size, 0) / std::max(Sx(), 0.001f));
+        widest = std::max(widest, LayoutWidth(line, size));
     }
     const float top = kMessageBottom - kMessageStep * static_cast<float>(lines - 1);
     DrawTinted(m_Overlay, 512 - widest / 2 - 16, top - 8, 512 + widest / 2 + 16, kMessageBottom + size + 8,
@@ -450,11 +479,15 @@ void CMenu::ShowControlsPage() {
     SetBackButton("menu_ico_wroc.tga", Text(">MBack"), 10);
 }
 
+void CMenu::DropControlChanges() {
+    g_CommandMgr.LoadKeys();
+    ShowPage(10);
+}
+
 void CMenu::DrawControlsPage() {
     CCommandMgr& keys = g_CommandMgr;
-    if (keys.m_State[1]) {  // Escape on the command keyboard: the changes are dropped
-        keys.LoadKeys();
-        ShowPage(10);
+    if (keys.m_State[1]) {  // Escape on the command keyboard
+        DropControlChanges();
         return;
     }
     if (m_bCapturing && !m_bCaptureLatch) {

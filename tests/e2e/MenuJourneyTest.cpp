@@ -2,7 +2,7 @@
 // script: the profiles page, the name typed, the difficulty, the first tractor bought, the garage,
 // the main menu, the route grid, the route page and its start button. The profile file holds what
 // the player did, and the race runs; every page, drawn on the GL backend at 800 x 600, shows its
-// texts.
+// texts, and so do a closed tile's click and the credits.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -104,7 +104,13 @@ TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
     test::CopyShippedGameTo(game);
     test::SaveVideoOptions(game, test::Shadows::Off);
     test::MenuScript j = ThroughThePages();
-    j.Add(345, "close");
+    j.Key(350, "Escape");                                   // back to the route grid
+    j.Click(360, 250, 185);                                 // route 1's tile, closed
+    j.Shot(375);                                            // 9: the grid says why
+    j.Key(385, "Escape");
+    j.Click(400, 150, 490);                                 // the credits
+    j.Shot(706);                                            // 10: five seconds later
+    j.Add(716, "close");
     test::WriteWholeFile(game / "input.txt", j.Text());
     const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
     ASSERT_FALSE(run.timedOut) << run.output;
@@ -131,6 +137,10 @@ TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
         {7, "route 0's task", 158, 120, 560, 140, kIdle},
         {8, "route info", 250, 78, 774, 104, kPlain},
         {8, "start button", 470, 616, 554, 650, kIdle},
+        {9, "why the tile is closed", 200, 730, 824, 756, kPlain},
+        // The credits rose 80 from the foot of the page: the game's name, then the publisher.
+        {10, "game's name in the credits", 440, 688, 584, 710, kPlain},
+        {10, "publisher in the credits", 340, 752, 684, 768, kPlain},
     };
     for (const Expect& e : expects) {
         char name[32];

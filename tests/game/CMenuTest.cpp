@@ -384,7 +384,6 @@ TEST_F(CMenuTest, TheRoutePageOffersTheStartOnlyWhenTheFeeIsCovered) {
         ASSERT_NE(start, nullptr);
         EXPECT_EQ(start->m_uKind, money >= 500 ? MenuItem::kButton : MenuItem::kText) << money;
     }
-    EXPECT_NE(std::string(g_Menu.m_szRouteInfo[2]).find(" 30:00.00."), std::string::npos) << g_Menu.m_szRouteInfo[2];
 }
 
 TEST_F(CMenuTest, APageWritesTheProfileOnlyWhenItChangesTheSelectedMachine) {

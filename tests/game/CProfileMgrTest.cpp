@@ -331,7 +331,7 @@ TEST_F(CProfileMgrTest, EachRuleGrantsItsAchievementOnceWithItsCaptionAndSavesTh
          "Fast"},
         {"hens", [](ProfileRecord& r) { r.m_Achievements.m_uHensScared = 5000; }, false, 0, "Scared 5,000 hens",
          "Hens"},
-        {"race time", [](ProfileRecord&) {}, true, 159.9f, "Under 2:40.00", "Quick"},
+        {"race time", [](ProfileRecord&) {}, true, 159.9f, "Under 02:40.00", "Quick"},
         {"all routes", [](ProfileRecord& r) { for (int i = 0; i <= 32; ++i) r.m_uBestPlace[i] = 3; }, true, 200,
          "All", "Every route"},
     };

@@ -154,7 +154,7 @@ TEST_F(RuchMgrTest, LapTimesReadAsMinutesSecondsAndHundredthsWithinTheirFields) 
         const char* text;
     } cases[] = {{83.456f, "01:23.45"}, {5.5f, "00:05.50"},     {59.999f, "00:59.99"},   {600.0f, "10:00.00"},
                  {0.0f, "00:00.00"},    {-12.0f, "00:00.00"},   {1e9f, "999:59.99"},     {59999.0f, "999:59.00"},
-                 {3600.25f, "60:00.25"}};
+                 {3600.25f, "60:00.25"}, {119.996f, "01:59.99"}};
     for (const Case& c : cases) {
         char text[16];
         FormatLapTimeString(c.seconds, text);

@@ -1,0 +1,137 @@
+// The menu's texts measured with the game's own font at 1024 x 768 (one layout unit a pixel): every
+// page keeps its texts on the screen and each button's label within its selection bar, and the
+// route grid's tiles, all on the screen, hold their texts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "core/ESettings.h"
+#include "core/ETextMgr.h"
+#include "game/CMenu.h"
+#include "game/CProfileMgr.h"
+#include "render/CTTFonts.h"
+#include "render/EFont.h"
+#include "support/DeviceTest.h"
+#include "vehicles/Physics.h"
+#include "world/CRoutesMgr.h"
+#include "world/EEngine.h"
+
+namespace {
+
+constexpr float kItemSize = 20.0f;
+// The selection bars: 160 wide, or 280 on the pages of long buttons.
+constexpr float kBarWidth[2] = {160.0f, 280.0f};
+
+class CMenuLayoutTest : public test::DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        g_Settings.SetScreenSize(1024, 768);
+        ASSERT_TRUE(CreateDevice());
+        const std::filesystem::path game = FURROW_GAME_DIR;
+        std::filesystem::create_directories(m_dir.path() / "scripts");
+        for (const char* file : {"text_keys.txt", "trasy.txt"})
+            std::filesystem::copy(game / "scripts" / file, m_dir.path() / "scripts" / file);
+        g_TextMgr.Load();
+        g_RoutesMgr.ReadRoutes(ReadFile("scripts\\trasy.txt"));
+        g_TTFonts.CreateFonts();
+        g_Font.Create();
+        test::ResetGlobal(g_Menu);
+        test::ResetGlobal(g_ProfileMgr);
+        VehicleType& tractor = g_Physics.m_Vehicles[0];
+        tractor.Reset();
+        std::strcpy(tractor.m_szName, "Field");
+        tractor.m_bTraktor = 1;
+        tractor.m_bPlayerCanDrive = 1;
+        tractor.m_bDE = 1;
+        g_Physics.m_uVehicleCount = 1;
+        // A farmer far into the cup: every upgrade affordable, every event with a medal.
+        g_ProfileMgr.ResetProfile(0);
+        ProfileRecord& p = g_ProfileMgr.m_Profiles[0];
+        p.m_bUsed = 1;
+        std::strcpy(p.m_szName, "WWWWWWWWWWWWWWWWWWW");
+        p.m_iDifficulty = 1;
+        p.m_iMoney = 2000000000;
+        p.m_bOwned[0] = 1;
+        p.m_iSelectedMachine = 0;
+        for (uint32_t& place : p.m_uBestPlace) place = 1;
+        g_ProfileMgr.SelectProfile(0);
+        g_ProfileMgr.CountOwnedMachines();
+        g_Menu.m_bActive = 1;
+        g_Menu.m_bSceneMode = 1;
+    }
+    void TearDown() override {
+        g_Font.Release();
+        g_TTFonts.ReleaseFonts();
+        g_Physics.m_Vehicles[0].Reset();
+        g_Physics.m_uVehicleCount = 0;
+        test::ResetGlobal(g_Menu);
+        test::ResetGlobal(g_ProfileMgr);
+        test::ResetGlobal(g_Engine);
+        test::ResetGlobal(g_RoutesMgr);
+        std::filesystem::remove_all(m_dir.path() / "scripts");
+        g_TextMgr.Load();
+        DeviceTest::TearDown();
+    }
+    static float Width(const char* text, float size) { return g_Font.GetTextWidth(text, size, 0); }
+};
+
+TEST_F(CMenuLayoutTest, EveryPageKeepsItsTextsOnTheScreenAndEachLabelWithinItsBar) {
+    ASSERT_GT(Width("Main menu", kItemSize), 60.0f);  // the font measures
+    const char* const result[3] = {"Third place! Time: 12:34.56", "A podium finish.", "Prize money: $12000."};
+    g_Menu.SetResult(result, 3, "");
+    for (uint32_t page : {8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 30u, 40u, 41u, 42u, 43u, 52u, 60u, 70u, 73u, 80u}) {
+        g_Menu.m_iSelectedRoute = 0;
+        g_Menu.BuildRouteInfo(0);
+        g_Menu.ShowPage(page);
+        for (const MenuItem* item = g_Menu.m_pItems; item; item = item->m_pNext) {
+            const float width = Width(item->m_szText, kItemSize * item->m_fScale);
+            EXPECT_GE(item->m_fX, 0.0f) << page << " " << item->m_szText;
+            EXPECT_LE(item->m_fX + width, 1024.0f) << page << " " << item->m_szText;
+            if (item->m_uKind != MenuItem::kButton || item->m_iFadeMode < 0) continue;
+            EXPECT_LE(width, kBarWidth[item->m_iFadeMode == 1 ? 1 : 0]) << page << " " << item->m_szText;
+        }
+    }
+}
+
+// On the result page the tyre of the player's place leaves every line and button readable.
+TEST_F(CMenuLayoutTest, TheResultPagesTyreStandsClearOfItsTexts) {
+    const char* const lines[3] = {"Third place! Time: 12:34.56", "A podium finish.", "Prize money: $12000."};
+    g_Menu.m_Tyre.Create("hud_wygrana_opona.tga", 0, 0, 64, 64, 0xFFFFFFFF);
+    for (uint32_t place : {1u, 2u, 3u}) {
+        g_Menu.SetResult(lines, place, "");
+        g_Menu.ShowPage(14);
+        g_Menu.DrawResultBackground();
+        const ERect& tyre = g_Menu.m_Tyre;
+        ASSERT_GT(tyre.m_fRight - tyre.m_fLeft, 100.0f) << place;  // drawn, and large enough to be seen
+        for (const MenuItem* item = g_Menu.m_pItems; item; item = item->m_pNext) {
+            const float width = Width(item->m_szText, kItemSize * item->m_fScale);
+            // The text's box: its width, and the glyph height below its y.
+            const bool apart = item->m_fX + width <= tyre.m_fLeft || item->m_fX >= tyre.m_fRight ||
+                               item->m_fY + kItemSize * item->m_fScale <= tyre.m_fTop || item->m_fY >= tyre.m_fBottom;
+            EXPECT_TRUE(apart) << place << " " << item->m_szText;
+        }
+    }
+}
+
+// However far a farmer has come, the grid's tiles stay on the screen, and each tile's task and its
+// fee and prize stand between its medal and its right edge.
+TEST_F(CMenuLayoutTest, TheRouteGridsTilesStayOnTheScreenAndHoldTheirTexts) {
+    g_Menu.ShowPage(30);
+    ASSERT_GE(g_Menu.m_uTileCount, 33u);
+    for (uint32_t t = 0; t < g_Menu.m_uTileCount; ++t) {
+        const RouteTile& tile = g_Menu.m_Tiles[t];
+        EXPECT_LE(tile.m_fRect[2], 1024.0f) << tile.m_uRoute;
+        EXPECT_LE(tile.m_fRect[3], 768.0f) << tile.m_uRoute;
+        const float room = tile.m_fRect[2] - tile.m_fRect[0] - 38;
+        EXPECT_LE(Width(tile.m_szTask, tile.m_fTaskSize), room) << tile.m_uRoute << " " << tile.m_szTask;
+        EXPECT_LE(Width(tile.m_szTerms, tile.m_fTermsSize), room) << tile.m_uRoute << " " << tile.m_szTerms;
+        // Smaller, but still read at a glance.
+        EXPECT_GE(tile.m_fTaskSize, 12.0f) << tile.m_uRoute;
+        EXPECT_GE(tile.m_fTermsSize, 12.0f) << tile.m_uRoute;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The content pages as a player reads and works them at 1024 x 768 (one layout unit a pixel): the
+// route page's times, the achievements' sentences, the option sliders, key capture on the controls
+// page with its Accept and Escape.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/CCommandMgr.h"
+#include "core/ESettings.h"
+#include "core/ETextMgr.h"
+#include "game/CMainGame.h"
+#include "game/CMenu.h"
+#include "game/CProfileMgr.h"
+#include "game/MenuInput.h"
+#include "support/TestSupport.h"
+#include "world/CRoutesMgr.h"
+#include "world/EEngine.h"
+
+namespace {
+
+constexpr uint32_t kKeyA = 0x1E, kKeyW = 0x11, kKeyEscape = 1;
+// "save\keys.cfg": two 32-bit input codes per command, then the options.
+constexpr size_t kMouseValue = 3105, kMusicVolume = 3112, kSoundVolume = 3116;
+
+class CMenuPagesTest : public test::StartDirTest {
+protected:
+    void SetUp() override {
+        StartDirTest::SetUp();
+        test::ResetMenuGlobals();
+        test::ResetGlobal(g_CommandMgr);
+        std::filesystem::create_directories(m_dir.path() / "scripts");
+        std::filesystem::copy(std::filesystem::path(FURROW_GAME_DIR) / "scripts" / "text_keys.txt",
+                              m_dir.path() / "scripts" / "text_keys.txt");
+        g_TextMgr.Load();
+        g_ProfileMgr.ResetProfile(0);
+        ProfileRecord& p = g_ProfileMgr.m_Profiles[0];
+        p.m_bUsed = 1;
+        p.m_iDifficulty = 0;
+        p.m_iMoney = 5000;
+        g_ProfileMgr.SelectProfile(0);
+        g_Menu.m_bActive = 1;
+        g_Menu.m_bSceneMode = 1;
+    }
+    void TearDown() override {
+        test::ResetGlobal(g_Menu);
+        test::ResetGlobal(g_ProfileMgr);
+        test::ResetGlobal(g_CommandMgr);
+        test::ResetGlobal(g_Engine);
+        test::ResetGlobal(g_RoutesMgr);
+        std::filesystem::remove_all(m_dir.path() / "scripts");
+        g_TextMgr.Load();
+        StartDirTest::TearDown();
+    }
+    static ProfileRecord& Profile() { return *g_ProfileMgr.m_pCurrentProfile; }
+    // The texts of the page's items from the top down (the list holds the newest first).
+    static std::vector<std::string> PageTexts() {
+        std::vector<std::string> texts;
+        for (const MenuItem* item = g_Menu.m_pItems; item; item = item->m_pNext) texts.insert(texts.begin(), item->m_szText);
+        return texts;
+    }
+    // A frame of the controls page: the menu's update, then the page's own step.
+    static void ControlsFrame() {
+        test::MenuFrame();
+        g_Menu.DrawControlsPage();
+    }
+    // The page opened, the button up, then a click on a cell and the key held until it is taken.
+    static void CaptureKey(double x, double y, uint32_t key) {
+        g_Menu.ShowPage(73);
+        test::MenuMouse(0, 0, false);
+        ControlsFrame();
+        test::MenuMouse(x, y, true);
+        ControlsFrame();
+        test::MenuMouse(x, y, false);
+        ControlsFrame();
+        g_CommandMgr.m_State[key] = 1;
+        ControlsFrame();
+        g_CommandMgr.m_State[key] = 0;
+    }
+    uint32_t SavedBinding(uint32_t command, int column) const {
+        const std::string file = ReadFile("save\\keys.cfg");
+        uint32_t code = 0xFFFFFFFF;
+        if (file.size() >= 3148) std::memcpy(&code, file.data() + (command * 2 + column) * 4, 4);
+        return code;
+    }
+    float SavedFloat(size_t offset) const {
+        const std::string file = ReadFile("save\\keys.cfg");
+        float value = -1;
+        if (file.size() >= 3148) std::memcpy(&value, file.data() + offset, 4);
+        return value;
+    }
+};
+
+// The route page's third line: the best time in the game's lap-time form, and a route never finished
+// says it has none rather than showing the reset time.
+TEST_F(CMenuPagesTest, TheRoutePageShowsTheBestTimeAsTheRaceDoesOrThatThereIsNoneYet) {
+    g_RoutesMgr.ReadRoutes(
+        "trasa worlds\\race.w\nz_przeciwnikami\nwpisowe 100\nnagroda 1000\n"
+        "trasa worlds\\mow.w\nkoszenie_trawy\nwpisowe 100\nnagroda 1000\nczas_na_miejsce_easy 160 170 180\n");
+    const struct {
+        int route;
+        float best;
+        const char* line;
+    } cases[] = {
+        {0, CProfileMgr::kNoTime, "No best time yet."},
+        {0, 119.996f, "Your best time: 01:59.99."},
+        {0, 83.456f, "Your best time: 01:23.45."},
+        {1, CProfileMgr::kNoTime, "Time for first place: 02:40.00. No best time yet."},
+        {1, 600.0f, "Time for first place: 02:40.00. Your best time: 10:00.00."},
+    };
+    for (const auto& c : cases) {
+        Profile().m_fBestTime[c.route] = c.best;
+        g_Menu.BuildRouteInfo(c.route);
+        EXPECT_STREQ(g_Menu.m_szRouteInfo[2], c.line) << c.route << " " << c.best;
+    }
+}
+
+// A click on a closed tile of the route grid says what would open it; an open tile leads to its page.
+TEST_F(CMenuPagesTest, AClickOnAClosedTileSaysWhatOpensIt) {
+    g_RoutesMgr.ReadRoutes(
+        "trasa worlds\\r0.w\nz_przeciwnikami\nwpisowe 100\n"
+        "trasa worlds\\r1.w\nz_przeciwnikami\nwpisowe 9000\n"
+        "trasa worlds\\r2.w\nz_przeciwnikami\nwpisowe 100\n");
+    Profile().m_uBestPlace[0] = 2;
+    const struct {
+        double y;  // the tile's row
+        const char* message;
+        uint32_t page;
+    } clicks[] = {
+        {185, "The entry fee of this event is more than you have.", 30},  // the next to play, too dear
+        {231, "This event opens once every event before it has a place in the first three.", 30},
+        {139, "", 12},  // won already, open again
+    };
+    for (const auto& c : clicks) {
+        test::OpenMenuPage(30);
+        test::MenuClick(250, c.y);
+        EXPECT_EQ(g_Menu.m_uPage, c.page) << c.y;
+        if (c.page == 30) EXPECT_STREQ(g_Menu.m_szMessageText, c.message) << c.y;
+    }
+    test::OpenMenuPage(30);
+    EXPECT_STREQ(g_Menu.m_szMessageText, "");  // the page opened again starts without the message
+}
+
+// Every line of the achievements page reads as a sentence: a goal still open says what to do, a
+// granted one what was done, and the events it names are places of the grid a player can find.
+TEST_F(CMenuPagesTest, TheAchievementsPageReadsAsSentencesWhateverIsGranted) {
+    ProfileAchievements& a = Profile().m_Achievements;
+    a.m_bPlayTime = 1;
+    a.m_bRoute10 = 1;
+    g_Menu.ShowPage(60);
+    EXPECT_EQ(PageTexts(), (std::vector<std::string>{
+                               "Achievements",
+                               "Buy five machines",
+                               "Finish every event",
+                               "Save $100,000.",
+                               "Played for 8 hours",
+                               "Finish a race in under 02:40.00",
+                               "Overtake 500 machines",
+                               "Scare 5,000 hens",
+                               "The last event of the first column won",
+                               "Win the last event of the second column",
+                               "Achieved: 2 of 9.",
+                               "Back",
+                           }));
+    // The goals still open are greyed, the granted ones are not.
+    std::vector<int> greyed;
+    for (const MenuItem* item = g_Menu.m_pItems; item; item = item->m_pNext)
+        if (item->m_bDisabled) greyed.insert(greyed.begin(), static_cast<int>(item->m_uId));
+    EXPECT_EQ(greyed, (std::vector<int>{1, 2, 3, 5, 6, 7, 9}));
+}
+
+// Each slider of the options page edits its own value where the cursor presses on its bar; the
+// values kept in the settings reach "save\keys.cfg" when the page is left with Escape.
+TEST_F(CMenuPagesTest, EachSliderTakesTheValueUnderTheCursorAndEscapeSavesIt) {
+    test::OpenMenuPage(70);
+    const struct {
+        const char* what;
+        float* value;
+    } sliders[] = {
+        {"gamma", &g_Menu.m_fGamma},
+        {"sound", &g_Settings.m_fSecondVolume},
+        {"music", &g_Settings.m_fMusicVolume},
+        {"mouse", &g_Settings.m_fMouseOptionValue},
+        {"steering 1", &g_MainGame.m_fGameOptionValue1},
+        {"steering 2", &g_MainGame.m_fGameOptionValue2},
+        {"level", &g_MainGame.m_fGameOptionLevel},
+    };
+    // Bars 256 wide from x 384, the first at y 176, one every 72; each slider is pressed at its own
+    // place so that one taking another's press would show.
+    for (int i = 0; i < 7; ++i) *sliders[i].value = 0.5f;
+    for (int i = 0; i < 7; ++i) {
+        const double y = 176 + 72 * i + 18;
+        test::MenuMouse(384 + 32.0 * i, y, true);
+        test::MenuFrame();
+        test::MenuMouse(384 + 32.0 * i, y, false);
+        test::MenuFrame();
+    }
+    for (int i = 0; i < 7; ++i) EXPECT_NEAR(*sliders[i].value, i / 8.0f, 1e-6f) << sliders[i].what;
+    // The bar's right end is 1; beside the bar, above or below it, nothing moves.
+    const struct {
+        double x, y;
+        float value;
+    } presses[] = {{640, 194, 1.0f}, {380, 194, 1.0f}, {500, 177, 1.0f}, {500, 211, 1.0f}, {384, 194, 0.0f}};
+    for (const auto& p : presses) {
+        test::MenuMouse(p.x, p.y, true);
+        test::MenuFrame();
+        EXPECT_FLOAT_EQ(g_Menu.m_fGamma, p.value) << p.x << ", " << p.y;
+    }
+    test::MenuMouse(0, 0, false);
+    test::MenuFrame();
+    g_Menu.OnKeyDown(27);
+    EXPECT_EQ(g_Menu.m_uPage, 10u);
+    EXPECT_NEAR(SavedFloat(kSoundVolume), 1 / 8.0f, 1e-6f);
+    EXPECT_NEAR(SavedFloat(kMusicVolume), 2 / 8.0f, 1e-6f);
+    EXPECT_NEAR(SavedFloat(kMouseValue), 3 / 8.0f, 1e-6f);
+}
+
+// A key pressed for a cell takes that cell and leaves the command it was bound to; Accept writes
+// the new bindings to "save\keys.cfg".
+TEST_F(CMenuPagesTest, AKeyCapturedForACellMovesThereAndAcceptSavesIt) {
+    g_CommandMgr.BuildKeyNames();
+    std::memset(g_CommandMgr.m_Bindings, 0, sizeof g_CommandMgr.m_Bindings);
+    g_CommandMgr.m_Bindings[20][0] = kKeyA;  // ">K09", the third row
+    g_CommandMgr.m_Bindings[3][0] = kKeyW;   // ">K01", the first row
+    CaptureKey(800, 150, kKeyA);             // the first row's second cell
+    EXPECT_EQ(g_Menu.m_bCapturing, 0);
+    EXPECT_EQ(g_CommandMgr.m_Bindings[3][0], kKeyW);
+    EXPECT_EQ(g_CommandMgr.m_Bindings[3][1], kKeyA);
+    EXPECT_EQ(g_CommandMgr.m_Bindings[20][0], 0u);
+    EXPECT_FALSE(Exists("save\\keys.cfg"));
+    test::MenuClick(200, 610);  // ">MAccept"
+    EXPECT_EQ(g_Menu.m_uPage, 10u);
+    EXPECT_EQ(SavedBinding(3, 0), kKeyW);
+    EXPECT_EQ(SavedBinding(3, 1), kKeyA);
+    EXPECT_EQ(SavedBinding(20, 0), 0u);
+}
+
+// Escape on the controls page, by its window key or on the command keyboard the page reads, takes
+// back what the page changed: the bindings are those of the file again, and the file is as it was.
+TEST_F(CMenuPagesTest, EscapeDropsAHalfDoneRebindingAndKeepsTheFile) {
+    const struct {
+        const char* how;
+        bool windowKey;
+    } escapes[] = {{"window key", true}, {"command keyboard", false}};
+    for (const auto& e : escapes) {
+        g_CommandMgr.BuildKeyNames();
+        std::memset(g_CommandMgr.m_Bindings, 0, sizeof g_CommandMgr.m_Bindings);
+        g_CommandMgr.m_Bindings[20][0] = kKeyA;
+        g_CommandMgr.SaveKeys();
+        const std::string saved = ReadFile("save\\keys.cfg");
+        CaptureKey(520, 150, kKeyA);  // A moves from the third row to the first
+        ASSERT_EQ(g_CommandMgr.m_Bindings[3][0], kKeyA) << e.how;
+        test::MenuMouse(800, 180, true);  // and the second row's second cell waits for a key
+        ControlsFrame();
+        ASSERT_EQ(g_Menu.m_bCapturing, 1) << e.how;
+        if (e.windowKey) {
+            g_Menu.OnKeyDown(27);
+        } else {
+            g_CommandMgr.m_State[kKeyEscape] = 1;
+            ControlsFrame();
+            g_CommandMgr.m_State[kKeyEscape] = 0;
+        }
+        EXPECT_EQ(g_Menu.m_uPage, 10u) << e.how;
+        EXPECT_EQ(g_CommandMgr.m_Bindings[20][0], kKeyA) << e.how;
+        EXPECT_EQ(g_CommandMgr.m_Bindings[3][0], 0u) << e.how;
+        EXPECT_EQ(ReadFile("save\\keys.cfg"), saved) << e.how;
+    }
+}
+
+}  // namespace

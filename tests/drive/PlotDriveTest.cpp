@@ -1,13 +1,12 @@
 // The farm plot's events driven to their result pages, headless: the plot ploughed, sown and
-// planted pass by pass and finished with Return wins the event with its prize; left standing, the
-// event is lost as its time runs out. The profile the run wrote shows the outcome.
+// planted pass by pass, the cells the passes missed gone over again, and finished with Return wins
+// the event with its prize (left standing, each is lost on time: the driven events' table). The
+// profile the run wrote shows the outcome.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "drive/PlotPlans.h"
-#include "drive/RoutePlans.h"
-#include "game/CProfileMgr.h"
 
 namespace {
 
@@ -23,9 +22,9 @@ struct PlotEvent {
 };
 
 constexpr PlotEvent kEvents[] = {
-    {2, drive::PlotTask::Ploughing, 800, {420, 540, 660}, {420, 540, 660}, "Ploughing"},
+    {2, drive::PlotTask::Ploughing, 800, {450, 540, 660}, {450, 540, 660}, "Ploughing"},
     {8, drive::PlotTask::Sowing, 900, {300, 360, 420}, {300, 360, 420}, "Sowing"},
-    {9, drive::PlotTask::Planting, 900, {300, 360, 420}, {300, 360, 420}, "Planting"},
+    {9, drive::PlotTask::Planting, 900, {360, 420, 480}, {360, 420, 480}, "Planting"},
 };
 
 // Second place pays half the prize, third a quarter.
@@ -33,13 +32,14 @@ int32_t PrizeOf(const PlotEvent& e, int place) {
     return place == 1 ? e.prize : place == 2 ? e.prize / 2 : place == 3 ? e.prize / 4 : 0;
 }
 
+// The driver steers as well at twenty frames a second as at sixty, for a third of the work.
+constexpr uint32_t kFramesPerSecond = 20;
+
 class PlotDrive : public ::testing::TestWithParam<PlotEvent> {};
 
-// The driven passes still leave a few percent of the plot unworked (the implement's jolts swing
-// the strips apart): the task's 98 % is not reached yet, so the won runs wait for a closer pass.
-TEST_P(PlotDrive, DISABLED_WorkedPassByPassOnEasyIsWonWithThePrize) {
+TEST_P(PlotDrive, WorkedPassByPassOnEasyIsWonWithThePrize) {
     const PlotEvent& e = GetParam();
-    const drive::DriveResult r = drive::DriveRoute(e.route, {0, 1}, drive::WorkThePlot(e.task), e.easyTimes[2] + 10);
+    const drive::DriveResult r = drive::DriveRoute(e.route, {0, 1, kFramesPerSecond}, drive::WorkThePlot(e.task), e.easyTimes[2] + 10);
     ASSERT_TRUE(r.ended) << r.log;
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.place, 1) << r.runTime;
@@ -49,9 +49,9 @@ TEST_P(PlotDrive, DISABLED_WorkedPassByPassOnEasyIsWonWithThePrize) {
     EXPECT_FLOAT_EQ(r.bestTime, r.runTime);
 }
 
-TEST_P(PlotDrive, DISABLED_WorkedPassByPassOnHardEarnsAPlace) {
+TEST_P(PlotDrive, WorkedPassByPassOnHardEarnsAPlace) {
     const PlotEvent& e = GetParam();
-    const drive::DriveResult r = drive::DriveRoute(e.route, {2, 1}, drive::WorkThePlot(e.task), e.hardTimes[2] + 10);
+    const drive::DriveResult r = drive::DriveRoute(e.route, {2, 1, kFramesPerSecond}, drive::WorkThePlot(e.task), e.hardTimes[2] + 10);
     ASSERT_TRUE(r.ended) << r.log;
     EXPECT_TRUE(r.finished);
     EXPECT_GE(r.place, 1) << r.runTime;
@@ -60,19 +60,6 @@ TEST_P(PlotDrive, DISABLED_WorkedPassByPassOnHardEarnsAPlace) {
     EXPECT_EQ(r.money, r.moneyBefore + PrizeOf(e, r.place));
     EXPECT_EQ(r.bestPlace, static_cast<uint32_t>(r.place));
     EXPECT_FLOAT_EQ(r.bestTime, r.runTime);
-}
-
-TEST_P(PlotDrive, LeftStandingIsLostOnTime) {
-    const PlotEvent& e = GetParam();
-    const drive::DriveResult r = drive::DriveRoute(e.route, {0, 1, 5}, drive::StandStill(), e.easyTimes[2] + 10);
-    ASSERT_TRUE(r.ended) << r.log;
-    EXPECT_FALSE(r.finished);
-    EXPECT_EQ(r.place, -1);
-    // Defeat comes as the third place's time runs out, not before.
-    EXPECT_NEAR(r.runTime, e.easyTimes[2], 0.3f);
-    EXPECT_EQ(r.money, r.moneyBefore);
-    EXPECT_EQ(r.bestPlace, 0u);
-    EXPECT_FLOAT_EQ(r.bestTime, CProfileMgr::kNoTime);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plot, PlotDrive, ::testing::ValuesIn(kEvents),

@@ -11,6 +11,7 @@
 #include "mesh/EMesh.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
+#include "vehicles/GrassRecords.h"
 #include "vehicles/Truck.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
@@ -64,6 +65,8 @@ constexpr float kFull = 0.995f;
 // On its way to the trailer the machine slows down this far before the implement is level with it,
 // and stops this far before.
 constexpr float kSlowFor = 14.0f, kStopWithin = 3.0f, kRefillApproach = 3.0f;
+// The supply trailer fills an implement within 9 of it; the driver stops only well inside that.
+constexpr float kRefillReach = 8.0f;
 
 DV Flat(DV p) {
     p.y = 0;
@@ -217,6 +220,7 @@ private:
     void NextPiece() {
         m_Piece = Piece{};
         m_iPoint = 0;
+        if (m_Passes.empty()) m_Passes = PassesOverMissedCells();
         if (m_Passes.empty()) return;
         float x;
         const bool refill = NeedsSupply() && Supply() < PassNeed() * kSupplySpare;
@@ -250,6 +254,29 @@ private:
         m_bFirst = false;
     }
 
+    // The passes over the cells the planned ones left unworked (the implement's sway opens gaps
+    // between its strips, and its edge may fall short of the plot's outer cells): one for each
+    // group of such cells that a strip spans across the plot, from the side nearest the machine.
+    std::deque<float> PassesOverMissedCells() const {
+        std::vector<float> missed;
+        for (uint32_t i = 0; i < g_PlantMgr.m_dwGroundCells; ++i) {
+            const GroundCell& cell = g_PlantMgr.m_pGround[i];
+            if (cell.m_bValid && !cell.m_bWorked) missed.push_back(cell.m_vPoint.x);
+        }
+        std::sort(missed.begin(), missed.end());
+        std::deque<float> passes;
+        const float span = m_Implement.width - kOverlap;
+        for (size_t first = 0; first < missed.size();) {
+            size_t last = first;
+            while (last + 1 < missed.size() && missed[last + 1] - missed[first] <= span) ++last;
+            passes.push_back((missed[first] + missed[last]) / 2);
+            first = last + 1;
+        }
+        if (!passes.empty() && std::fabs(passes.back() - m_vAt.x) < std::fabs(passes.front() - m_vAt.x))
+            std::reverse(passes.begin(), passes.end());
+        return passes;
+    }
+
     // Steers along the piece; true once the machine has come to its end.
     bool Follow(MachineDriver& d) {
         const std::vector<DV>& pts = m_Piece.points;
@@ -281,9 +308,15 @@ private:
             ++i;
         }
         d.SteerTowards(target, kSteering);
-        const float toTrailer = m_Piece.refill ? TrailerAhead() : kSlowFor;
-        // Once full it drives on and works the rest of the pass.
-        if (m_Piece.refill && toTrailer < kStopWithin && Supply() >= kFull) m_Piece.refill = false;
+        const bool onPass = m_iPoint + 2 >= pts.size();
+        // The trailer is only come to along the pass beside it: the turn onto that pass may swing
+        // the implement past the trailer's line, far from it.
+        const float toTrailer = m_Piece.refill && onPass ? TrailerAhead() : kSlowFor;
+        // Once full it drives on and works the rest of the pass; so does a machine that comes level
+        // with the trailer out of its reach (a lowered implement lets the wheel turn only a little,
+        // and the turn onto the pass may leave the machine off its line): the next pass tries again.
+        if (m_Piece.refill && toTrailer < kStopWithin && (Supply() >= kFull || !InRefillReach()))
+            m_Piece.refill = false;
         if (m_Piece.refill && toTrailer < kStopWithin) {
             d.KeepSpeed(0, 0.3f);
             d.Hold(SDL_SCANCODE_UP, false);
@@ -293,9 +326,12 @@ private:
             d.KeepSpeed(kRefillApproach);
             return false;
         }
-        const bool onPass = m_iPoint + 2 >= pts.size();
         d.KeepSpeed(onPass ? m_Implement.workSpeed : kTurnSpeed);
         return false;
+    }
+
+    bool InRefillReach() const {
+        return FlatLength(Flat(m_vTrailer - g_Player.m_pImplement->m_vPosition)) < kRefillReach;
     }
 
     // How far the implement has still to go along the pass to come level with the supply trailer.

@@ -1,7 +1,7 @@
 // The grass and hay tasks driven to their result pages by the test's driver, headless: the meadow
-// strip mown in one pass and the hay field baled row by row are won with the route's prize on easy
-// and placed inside the third place's time on hard (left undone they are lost: the driven events'
-// table).
+// strip mown in one pass, the hay field baled row by row and its bales brought in one by one with
+// the loader are won with the route's prize on easy and placed inside the third place's time on
+// hard (left undone they are lost: the driven events' table).
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -13,8 +13,8 @@
 namespace {
 
 // Route numbers of the demo's route table, and their prizes for first place ("nagroda").
-constexpr int kMowing = 5, kBaling = 6;
-constexpr int32_t kMowingPrize = 900, kBalingPrize = 1000;
+constexpr int kMowing = 5, kBaling = 6, kBaleCollecting = 7;
+constexpr int32_t kMowingPrize = 900, kBalingPrize = 1000, kBaleCollectingPrize = 1000;
 constexpr int kEasy = 0, kHard = 2;
 
 struct WonCase {
@@ -25,13 +25,17 @@ struct WonCase {
     // The route's first and third place's times on the difficulty ("czas_na_miejsce").
     float firstTime, thirdTime;
     int32_t prize;
+    // The fixed clock's frames a second the run is played at.
+    uint32_t framesPerSecond;
 };
 
 const WonCase kWon[] = {
-    {"strip mown on easy", kMowing, drive::MowTheStrip, kEasy, 60, 120, kMowingPrize},
-    {"strip mown on hard", kMowing, drive::MowTheStrip, kHard, 60, 120, kMowingPrize},
-    {"hay baled on easy", kBaling, drive::BaleTheRows, kEasy, 240, 360, kBalingPrize},
-    {"hay baled on hard", kBaling, drive::BaleTheRows, kHard, 240, 360, kBalingPrize},
+    {"strip mown on easy", kMowing, drive::MowTheStrip, kEasy, 60, 120, kMowingPrize, 60},
+    {"strip mown on hard", kMowing, drive::MowTheStrip, kHard, 60, 120, kMowingPrize, 60},
+    {"hay baled on easy", kBaling, drive::BaleTheRows, kEasy, 240, 360, kBalingPrize, 60},
+    {"hay baled on hard", kBaling, drive::BaleTheRows, kHard, 240, 360, kBalingPrize, 60},
+    {"bales brought in on easy", kBaleCollecting, drive::CollectTheBales, kEasy, 240, 360, kBaleCollectingPrize, 20},
+    {"bales brought in on hard", kBaleCollecting, drive::CollectTheBales, kHard, 240, 360, kBaleCollectingPrize, 20},
 };
 
 void PrintTo(const WonCase& c, std::ostream* os) { *os << c.name; }
@@ -40,7 +44,7 @@ class WorkedToTheEnd : public testing::TestWithParam<WonCase> {};
 
 TEST_P(WorkedToTheEnd, IsWonInsideThePlaceTimes) {
     const WonCase& c = GetParam();
-    const drive::DriveResult r = drive::DriveRoute(c.route, {c.difficulty, 1}, c.plan(), c.thirdTime + 10);
+    const drive::DriveResult r = drive::DriveRoute(c.route, {c.difficulty, 1, c.framesPerSecond}, c.plan(), c.thirdTime + 10);
     ASSERT_TRUE(r.ended) << r.log;
     EXPECT_TRUE(r.finished);
     EXPECT_GE(r.place, 1) << r.runTime;

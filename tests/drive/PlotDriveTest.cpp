@@ -4,6 +4,7 @@
 // profile the run wrote shows the outcome.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "drive/PlotPlans.h"
@@ -26,6 +27,8 @@ constexpr PlotEvent kEvents[] = {
     {8, drive::PlotTask::Sowing, 900, {300, 360, 420}, {300, 360, 420}, "Sowing"},
     {9, drive::PlotTask::Planting, 900, {360, 420, 480}, {360, 420, 480}, "Planting"},
 };
+
+void PrintTo(const PlotEvent& e, std::ostream* os) { *os << e.name; }
 
 // Second place pays half the prize, third a quarter.
 int32_t PrizeOf(const PlotEvent& e, int place) {

@@ -43,9 +43,10 @@ T FieldAt(const std::string& bytes, size_t at) {
     return value;
 }
 
-// The farmer of the run in slot 0: a new profile on the difficulty, owning the shop's first machine
-// and driving it.
-void MakeFarmer(const Farmer& farmer) {
+// The farmer of the run in slot 0: a new profile on the difficulty, owning the shop's first machine,
+// and driving the machine the route's page offers for the route: that tractor, or the combine or
+// loader a route worked with one of them needs.
+void MakeFarmer(const Farmer& farmer, int route) {
     g_ProfileMgr.NewProfile(0);
     ProfileRecord& p = g_ProfileMgr.m_Profiles[0];
     p.m_bUsed = 1;
@@ -59,12 +60,14 @@ void MakeFarmer(const Farmer& farmer) {
         p.m_iSelectedMachine = g_Menu.m_iShopIndex;
     }
     g_ProfileMgr.SelectProfile(0);
+    g_Menu.m_iSelectedRoute = route;
+    g_Menu.FitMachineToRoute();
     g_ProfileMgr.SaveProfile(0);
 }
 
 // The child's side: the run, then its end in "drive_result.txt".
-[[noreturn]] void RunChild(const fs::path& game, const fs::path& runtime, const Farmer& farmer, const Plan& plan,
-                           double maxSeconds) {
+[[noreturn]] void RunChild(const fs::path& game, const fs::path& runtime, int route, const Farmer& farmer,
+                           const Plan& plan, double maxSeconds) {
     fs::current_path(game);
     // The game's console lines go to the log; what it prints besides is kept beside it.
     if (!std::freopen("drive_output.txt", "w", stdout)) ::_exit(2);
@@ -88,7 +91,7 @@ void MakeFarmer(const Farmer& farmer) {
     uint64_t endedAt = 0, startedAt = 0;
     plat::SetFrameInputSource([&](uint64_t frame, std::vector<plat::ScriptEvent>& events) {
         if (!made && g_Engine.m_bReady) {
-            MakeFarmer(farmer);
+            MakeFarmer(farmer, route);
             made = true;
         }
         if (!made) return;
@@ -137,7 +140,7 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
 
     std::fflush(nullptr);
     const pid_t pid = ::fork();
-    if (pid == 0) RunChild(game, root.path(), farmer, plan, maxSeconds);
+    if (pid == 0) RunChild(game, root.path(), route, farmer, plan, maxSeconds);
     int status = 0;
     // A level frame on the null backend takes well under a millisecond; the limit only catches a
     // run that hangs.

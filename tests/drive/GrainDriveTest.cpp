@@ -15,7 +15,7 @@ constexpr int kHarvest = 3;
 constexpr int32_t kHarvestPrize = 1200;
 // The place times of the harvest (420 510 600), on every difficulty.
 constexpr float kHarvestFirst = 420, kHarvestThird = 600;
-// The harvest's slowest place time, the start's restart in the combine and the finish's fade.
+// The harvest's slowest place time and the finish's fade.
 constexpr double kHarvestSeconds = 640;
 
 TEST(GrainDrive, TheHarvestCutWholeWithItsTankEmptiedIsWonWithItsPrize) {

@@ -8,7 +8,6 @@
 #include <numbers>
 #include <vector>
 
-#include "game/CMenu.h"
 #include "mesh/EMesh.h"
 #include "drive/RoutePlans.h"
 #include "vehicles/CPlayer.h"
@@ -112,17 +111,6 @@ private:
 
 Truck* PlayersMachine() { return g_Player.m_pVehicle ? g_Player.m_pVehicle->m_hTruck : nullptr; }
 
-// The machine the route's page offers for the harvest is a combine; a farmer who came in another
-// machine takes it there and starts the run again. False while the run has yet to start in it.
-bool InTheCombine() {
-    const Truck* machine = PlayersMachine();
-    if (machine && machine->m_bKombajn) return true;
-    g_Menu.m_iSelectedRoute = g_RoutesMgr.m_iCurrentRoute;
-    g_Menu.NextMachine(false, true, false);
-    g_Menu.Restart();
-    return false;
-}
-
 std::vector<Waypoint> LanesOverTheRoutesField() {
     const EObjectSlot* field = g_Engine.FindObject(g_RoutesMgr.m_pCurrentRoute->m_szField, false);
     const EMesh* mesh = field ? field->Mesh() : nullptr;
@@ -148,18 +136,11 @@ void WorkTheCombine(MachineDriver& d, unsigned frame, unsigned& lastPress, bool 
 
 Plan CutTheWheat(bool emptyTheTank) {
     struct State {
-        bool restarting = false;
         unsigned lastPress = 0;
         std::unique_ptr<PathFollower> lanes;
     };
     auto state = std::make_shared<State>();
     return [state, emptyTheTank](MachineDriver& d, unsigned frame) {
-        if (!state->restarting && !InTheCombine()) state->restarting = true;
-        if (state->restarting) {
-            // The plan starts over in the new run.
-            if (frame == 100 && PlayersMachine() && PlayersMachine()->m_bKombajn) state->restarting = false;
-            return;
-        }
         EndThePrompt(d, frame);
         if (!g_Player.m_bRaceStarted) return;
         if (!state->lanes) state->lanes = std::make_unique<PathFollower>(LanesOverTheRoutesField());

@@ -4,8 +4,7 @@
 
 namespace drive {
 
-// The harvest route's field work: the combine the route's page offers is taken (the run is
-// started again with it when the farmer came in another machine), the wheat is cut lane by lane
+// The harvest route's field work in the combine the route's page offers: the wheat is cut lane by lane
 // with its tank emptied through the pipe whenever it holds grain, unless the tank is left to
 // fill, and the task is finished with Return once the game offers it.
 Plan CutTheWheat(bool emptyTheTank = true);

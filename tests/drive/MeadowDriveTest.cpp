@@ -1,7 +1,8 @@
 // The meadow's tasks driven to their result pages by the test's driver, headless: the strip mown
-// in one pass, the hay field baled row by row, and the computer combine's grain taken from under
-// its pipe to the farm's unloading point are won with the route's prize on easy and placed inside
-// the third place's time on hard (left undone they are lost: the driven events' table).
+// in one pass, the hay field baled row by row, its bales brought in one by one with the loader,
+// and the computer combine's grain taken from under its pipe to the farm's unloading point are won
+// with the route's prize on easy and placed inside the third place's time on hard (left undone
+// they are lost: the driven events' table).
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -14,8 +15,8 @@
 namespace {
 
 // Route numbers of the demo's route table, and their prizes for first place ("nagroda").
-constexpr int kGrainHauling = 4, kMowing = 5, kBaling = 6;
-constexpr int32_t kHaulingPrize = 1200, kMowingPrize = 900, kBalingPrize = 1000;
+constexpr int kGrainHauling = 4, kMowing = 5, kBaling = 6, kBaleCollecting = 7;
+constexpr int32_t kHaulingPrize = 1200, kMowingPrize = 900, kBalingPrize = 1000, kBaleCollectingPrize = 1000;
 constexpr int kEasy = 0, kHard = 2;
 
 struct WonCase {
@@ -34,6 +35,8 @@ const WonCase kWon[] = {
     {"strip mown on hard", kMowing, drive::MowTheStrip, kHard, 60, 120, kMowingPrize},
     {"hay baled on easy", kBaling, drive::BaleTheRows, kEasy, 240, 360, kBalingPrize},
     {"hay baled on hard", kBaling, drive::BaleTheRows, kHard, 240, 360, kBalingPrize},
+    {"bales brought in on easy", kBaleCollecting, drive::CollectTheBales, kEasy, 240, 360, kBaleCollectingPrize},
+    {"bales brought in on hard", kBaleCollecting, drive::CollectTheBales, kHard, 240, 360, kBaleCollectingPrize},
     {"grain hauled on easy", kGrainHauling, drive::HaulTheGrain, kEasy, 240, 300, kHaulingPrize},
     {"grain hauled on hard", kGrainHauling, drive::HaulTheGrain, kHard, 195, 240, kHaulingPrize},
 };

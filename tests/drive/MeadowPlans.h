@@ -13,5 +13,10 @@ Plan MowTheStrip();
 // rows in an order that leaves room for each turn, a bale thrown out whenever the baler is nearly
 // full; once the field is baled, Return finishes the task.
 Plan BaleTheRows();
+// The hay field's bales brought in with the front loader, nearest first: the grab lowered and
+// driven up to a bale, lifted with it, carried round the marked place to its next free spot and
+// come to from the south, set down there; the machine backs away and fetches the next one. Once
+// the bales are in, Return finishes the task.
+Plan CollectTheBales();
 
 }  // namespace drive

@@ -9,6 +9,8 @@ constexpr unsigned kPromptFrame = 240;
 // Space at that frame.
 void EndThePrompt(MachineDriver& d, unsigned frame);
 
+// The frames between two presses of a gear key, so that each press is seen apart.
+constexpr unsigned kShiftPause = 4;
 // A gear up at a time, each once the last change has gone through, until the gear is reached; the
 // key is let up between presses, as a press is what shifts.
 void ShiftTo(MachineDriver& d, unsigned frame, int gear);

@@ -1,0 +1,71 @@
+// The farm plot's events driven to their result pages, headless: the plot ploughed, sown and
+// planted pass by pass, the cells the passes missed gone over again, and finished with Return wins
+// the event with its prize (left standing, each is lost on time: the driven events' table). The
+// profile the run wrote shows the outcome.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "drive/PlotPlans.h"
+
+namespace {
+
+// One plot event: its route number, the task, its prize for first place (the route's "nagroda")
+// and its place times (the route's "czas_na_miejsce", easy falling back to it, and "_hard").
+struct PlotEvent {
+    int route;
+    drive::PlotTask task;
+    int32_t prize;
+    float easyTimes[3];
+    float hardTimes[3];
+    const char* name;
+};
+
+constexpr PlotEvent kEvents[] = {
+    {2, drive::PlotTask::Ploughing, 800, {450, 540, 660}, {450, 540, 660}, "Ploughing"},
+    {8, drive::PlotTask::Sowing, 900, {300, 360, 420}, {300, 360, 420}, "Sowing"},
+    {9, drive::PlotTask::Planting, 900, {360, 420, 480}, {360, 420, 480}, "Planting"},
+};
+
+void PrintTo(const PlotEvent& e, std::ostream* os) { *os << e.name; }
+
+// Second place pays half the prize, third a quarter.
+int32_t PrizeOf(const PlotEvent& e, int place) {
+    return place == 1 ? e.prize : place == 2 ? e.prize / 2 : place == 3 ? e.prize / 4 : 0;
+}
+
+// The driver steers as well at twenty frames a second as at sixty, for a third of the work.
+constexpr uint32_t kFramesPerSecond = 20;
+
+class PlotDrive : public ::testing::TestWithParam<PlotEvent> {};
+
+TEST_P(PlotDrive, WorkedPassByPassOnEasyIsWonWithThePrize) {
+    const PlotEvent& e = GetParam();
+    const drive::DriveResult r = drive::DriveRoute(e.route, {0, 1, kFramesPerSecond}, drive::WorkThePlot(e.task), e.easyTimes[2] + 10);
+    ASSERT_TRUE(r.ended) << r.log;
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.place, 1) << r.runTime;
+    EXPECT_LT(r.runTime, e.easyTimes[0]);
+    EXPECT_EQ(r.money, r.moneyBefore + e.prize);
+    EXPECT_EQ(r.bestPlace, 1u);
+    EXPECT_FLOAT_EQ(r.bestTime, r.runTime);
+}
+
+TEST_P(PlotDrive, WorkedPassByPassOnHardEarnsAPlace) {
+    const PlotEvent& e = GetParam();
+    const drive::DriveResult r = drive::DriveRoute(e.route, {2, 1, kFramesPerSecond}, drive::WorkThePlot(e.task), e.hardTimes[2] + 10);
+    ASSERT_TRUE(r.ended) << r.log;
+    EXPECT_TRUE(r.finished);
+    EXPECT_GE(r.place, 1) << r.runTime;
+    EXPECT_LE(r.place, 3) << r.runTime;
+    EXPECT_LT(r.runTime, e.hardTimes[2]);
+    EXPECT_EQ(r.money, r.moneyBefore + PrizeOf(e, r.place));
+    EXPECT_EQ(r.bestPlace, static_cast<uint32_t>(r.place));
+    EXPECT_FLOAT_EQ(r.bestTime, r.runTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plot, PlotDrive, ::testing::ValuesIn(kEvents),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -133,6 +133,32 @@ TEST_F(CPlayerTest, RaceReverseComesOnlyFromBrakingAtRest) {
     }
 }
 
+// With the throttle held the race's gearbox never goes into reverse, whatever the machine does
+// (thrown back off a post, rolling backwards, the brake held too), and leaves it when in it.
+TEST_F(CPlayerTest, TheRaceGearboxNeverPicksReverseWithTheThrottleHeld) {
+    g_Player.m_bRaceMode = 1;
+    for (float throttle : {1.0f, 0.5f, 0.25f})
+        for (int32_t gear : {-1, 0, 1, 2})
+            for (float speed : {-8.0f, -2.0f, 0.0f, 0.5f, 3.0f, 12.0f})
+                for (float brake : {0.0f, 1.0f})
+                    for (uint8_t forward : {0, 1}) {
+                        g_Player.m_iGear = gear;
+                        g_Player.m_iPendingGear = -2;
+                        g_Player.m_fThrottle = throttle;
+                        g_Player.m_fBrakeInput = brake;
+                        g_Player.m_fSpeed = speed;
+                        g_Player.m_bMovingForward = forward;
+                        for (int frame = 0; frame < 60; ++frame) {
+                            g_Player.UpdateGearChange();
+                            g_Player.UpdateDrivetrain();
+                            ASSERT_NE(g_Player.m_iPendingGear, -1) << throttle << " " << gear << " " << speed << " "
+                                                                   << brake << " " << int(forward);
+                        }
+                        EXPECT_GE(g_Player.m_iGear, 0)
+                            << throttle << " " << gear << " " << speed << " " << brake << " " << int(forward);
+                    }
+}
+
 // Above the speed limit (18 for an unloaded machine) the drive is cut and the brake grows with the
 // excess, in both drivetrains.
 TEST_F(CPlayerTest, AboveTheSpeedLimitTheDriveIsCutAndTheBrakeGrows) {

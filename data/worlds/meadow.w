@@ -94,7 +94,7 @@ mesh prefabs\obiekty\beczka01.x
 name beczka
 xpos 46.000000
 ypos 0.450000
-zpos -20.000000
+zpos 28.000000
 flags 13
 death_params_1 1 1 1 0 1 0 0 0 0 0 50.000000
 death_params_console_print Beczka wybucha!
@@ -105,7 +105,7 @@ mesh prefabs\special\czujnik.x
 name beczka_czujnik
 xpos 46.000000
 ypos 1.500000
-zpos -20.000000
+zpos 28.000000
 scaling_axis 1.250000 1.000000 1.250000
 flags 268435465
 invisible_in_game 1
@@ -550,7 +550,7 @@ mesh prefabs\special\marker.x
 name slupek_2
 xpos 46.500000
 ypos 0.600000
-zpos -5.000000
+zpos 18.000000
 scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
@@ -558,7 +558,7 @@ mesh prefabs\special\marker.x
 name slupek_3
 xpos 43.500000
 ypos 0.600000
-zpos 20.000000
+zpos 48.000000
 scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
@@ -566,7 +566,7 @@ mesh prefabs\special\marker.x
 name slupek_4
 xpos 46.500000
 ypos 0.600000
-zpos 45.000000
+zpos 78.000000
 scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
@@ -574,49 +574,49 @@ mesh prefabs\slalom\brama_slalom.x
 name s1
 xpos 42.000000
 ypos 1.600000
-zpos -5.000000
+zpos 18.000000
 flags 9
 
 mesh prefabs\slalom\brama_slalom.x
 name s2
 xpos 48.500000
 ypos 1.600000
-zpos 20.000000
+zpos 48.000000
 flags 9
 
 mesh prefabs\slalom\brama_slalom.x
 name s3
 xpos 42.000000
 ypos 1.600000
-zpos 45.000000
+zpos 78.000000
 flags 9
 
 mesh prefabs\slalom\brama_slalom.x
 name s4
 xpos 45.000000
 ypos 1.600000
-zpos 70.000000
+zpos 108.000000
 flags 9
 
 mesh prefabs\slalom\pachlek_kolo.x
 name pachlek_1
 xpos 48.500000
 ypos 0.375000
-zpos -5.000000
+zpos 18.000000
 flags 13
 
 mesh prefabs\slalom\pachlek_kolo.x
 name pachlek_2
 xpos 41.500000
 ypos 0.375000
-zpos 20.000000
+zpos 48.000000
 flags 13
 
 mesh prefabs\slalom\pachlek_kolo.x
 name pachlek_3
 xpos 48.500000
 ypos 0.375000
-zpos 45.000000
+zpos 78.000000
 flags 13
 
 mesh prefabs\ground\hay_field.x

@@ -113,4 +113,31 @@ TEST_F(EPlantMgrGl, TuftsGrowOnlyWhereTheProbeSeesTheScriptsTextures) {
     EXPECT_EQ(g_PlantMgr.m_dwTSectors, 1u);
 }
 
+// With a "teren" line the tufts' rays meet the named terrain alone: grass grows under a roof over
+// the grass, which would otherwise stop the rays with its own texture.
+TEST_F(EPlantMgrGl, TheTerrainLineLetsTheTuftsRaysPassOtherObjects) {
+    Texture("grass.tga", 0xFF30A020u);
+    Texture("dirt.tga", 0xFF806040u);
+    Texture("zboze.tga", 0xFF30E030u);
+    WriteFile("m\\ground.x", TwoTextureGround(12, "grass.tga", "dirt.tga"));
+    WriteFile("m\\area.x", test::QuadModel(-10, -10, 10, 10, 0, 0, "dirt.tga"));
+    WriteFile("m\\roof.x", test::QuadModel(-12, -12, -5, 12, 3, 3, "dirt.tga"));
+    WriteFile("scripts\\grass\\test.txt",
+              std::string("world ") + kWorld + "\ntexture grass.tga\nteren ground\ngrows zboze.tga\n");
+    StartWorld();
+    ASSERT_NE(Place("ground", "m\\ground.x", DV{}), nullptr);
+    ASSERT_NE(Place("grass", "m\\area.x", DV{0, -3, 0}), nullptr);
+    ASSERT_NE(Place("dach", "m\\roof.x", DV{}), nullptr);
+    View(DV{0, 20, -20}, DV{0, 0, 0});
+    g_PlantMgr.LoadGrass();
+    g_PlantMgr.CreateGrass();
+    const TerrainGrass& t = g_PlantMgr.m_TGrass;
+    int underTheRoof = 0;
+    for (uint32_t i = 0; i < t.dwTPlants; ++i) {
+        EXPECT_NEAR(t.pTPlants[i].m_vPosition.y, 0.0f, 1e-4f) << i;
+        underTheRoof += t.pTPlants[i].m_vPosition.x < -5.0f;
+    }
+    EXPECT_GT(underTheRoof, 0);
+}
+
 }  // namespace

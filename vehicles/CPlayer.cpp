@@ -257,10 +257,12 @@ void CPlayer::PlaceAtStartPoint(bool atStart) {
         }
     }
     EOrientation orientation;
+    // The route's progress goes with the machine: it follows the machine only a little at a time.
+    if (atStart) m_dDistance = m_dStartDistance;
     // On the course the opponents leave a free spot on the road, facing along it. Without a road
     // the machine is put back upright where it stands, facing the way it faced, on the ground
     // found from above it; only the start's direction is turned into the machine's.
-    if (atStart || !g_RuchMgr.FindSpawnPoint(&position, &orientation)) {
+    if (atStart || !g_RuchMgr.FindSpawnPoint(&position, &orientation, &m_dDistance)) {
         DropOntoGround(&position, atStart ? 0.0f : kLiftAbove, 64.0f);
         direction.y = 0;
         direction = pmath::Normalize(direction);

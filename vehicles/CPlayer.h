@@ -101,8 +101,10 @@ public:
     static bool InsideZone(EObjectSlot* zone, const DV& point);
     // Racing 20 from the route for more than 3 seconds: put back on it.
     void UpdateOffRoute();
-    // The player's distance along the start path follows the machine.
+    // The player's distance along the start path follows the machine, never to a stretch of the
+    // road the machine has not driven to.
     void UpdateRouteProgress();
+    bool ReachableAlongTheRoad(double distance, const DV& nearest) const;
     // The slalom's gates and cones, read from the level's objects at the start.
     void SetupSlalom();
     // Cones touched, then the next gate passed or the course finished.

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <strings.h>
 
 #include "audio/CSoundMgr.h"
@@ -41,6 +42,9 @@ constexpr uint32_t kBaleCommand = 50;
 constexpr float kZoneSeconds = 5.0f;
 constexpr float kOffRouteDistance = 20.0f;
 constexpr float kOffRouteSeconds = 3.0f;
+// What the road's progress may move beyond a bend's reach and the machine's own move in a frame:
+// more than the spacing of the road's sampled points.
+constexpr double kProgressSlack = 2.0;
 constexpr float kGateLift = 2.0f;
 constexpr float kGateReach = 2.5f;
 constexpr float kPointReach = 30.0f;
@@ -200,9 +204,26 @@ void CPlayer::UpdateRouteProgress() {
     DV nearest, atNew, atCurrent;
     double distance = m_dDistance;
     g_BezierMgr.FindNearestPointOnPath(m_szStartPath, m_vPosition, &nearest, &distance);
+    if (!ReachableAlongTheRoad(distance, nearest)) return;
     g_BezierMgr.EvaluatePoint(m_szStartPath, distance, &atNew, nullptr);
     g_BezierMgr.EvaluatePoint(m_szStartPath, m_dDistance, &atCurrent, nullptr);
     if (pmath::Length(atNew - m_vPosition) < pmath::Length(atCurrent - m_vPosition)) m_dDistance = distance;
+}
+
+// The nearest point of the road can lie on another stretch of it: inside a bend the machine cuts,
+// or across an infield. A bend cut from a distance r shortens the road by at most the half circle
+// of radius r round the machine; a stretch farther along the road (or back along it) than that and
+// what the machine moved is the road's far side, and taking it would move the race on, or back, by
+// the road in between.
+bool CPlayer::ReachableAlongTheRoad(double distance, const DV& nearest) const {
+    double along = distance - m_dDistance;
+    // Over the start line of a circuit, either way.
+    const double lap = g_BezierMgr.GetCircuitLength(m_szStartPath);
+    if (lap > 0 && along > lap / 2) along -= lap;
+    if (lap > 0 && along < -lap / 2) along += lap;
+    const double moved = pmath::Length(m_vPosition - m_vPrevPosition);
+    const double bend = std::numbers::pi * pmath::Length(nearest - m_vPosition);
+    return std::fabs(along) <= bend + moved + kProgressSlack;
 }
 
 // ---- Slalom and points -------------------------------------------------------------------------

@@ -153,7 +153,11 @@ void CPlayer::RenderFade() {
     if (!m_FadeRect.m_bCreated) m_FadeRect.Create("bialy.tga", 0, 0, w, h, 0);
     m_FadeRect.SetRect(0, 0, w, h);
     m_FadeRect.SetColor(static_cast<uint32_t>(2.0f * (1.0f - m_fFade)) << 24);
-    m_FadeRect.RenderWithStates(false, true);
+    // The fade's colour tints its own white texture. The self-contained draw would show whatever
+    // texture the frame left bound, untinted and across the whole screen.
+    m_FadeRect.BeginStates(false);
+    m_FadeRect.Render(true);
+    m_FadeRect.EndStates();
 }
 
 void CPlayer::ShowResult() {

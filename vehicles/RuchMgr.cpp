@@ -157,7 +157,7 @@ void RuchMgr::DodajCar(uint32_t index, double startDistance, uint8_t sharesPlaye
     g_Console.PrintInt("exiting RuchMgr.DodajCar ", static_cast<int>(index));
 }
 
-bool RuchMgr::FindSpawnPoint(DV* position, EOrientation* orientation) {
+bool RuchMgr::FindSpawnPoint(DV* position, EOrientation* orientation, double* distance) {
     const char* path = g_Player.m_szStartPath;
     double d = g_Player.m_dDistance;
     DV point;
@@ -176,6 +176,7 @@ bool RuchMgr::FindSpawnPoint(DV* position, EOrientation* orientation) {
     if (direction == DV{}) direction = DV{0, 0, 1};
     *position = point;
     *orientation = EOrientation::EOrientationFromDirection(&direction);
+    if (distance) *distance = d;
     return g_BezierMgr.GetPathLength(path) > 0;
 }
 

@@ -102,7 +102,9 @@ public:
     void ResetRunState();
     void Start();
     void DodajCar(uint32_t index, double startDistance, uint8_t sharesPlayerPath, uint32_t type, uint8_t lastCar);
-    bool FindSpawnPoint(DV* position, EOrientation* orientation);
+    // The player's free spot on the route from its progress on, facing along the route; the spot's
+    // distance along the route too when asked for.
+    bool FindSpawnPoint(DV* position, EOrientation* orientation, double* distance = nullptr);
     void RemoveCar(RuchCar& car);
     void RemoveAllCars();
     void Reset() { RemoveAllCars(); }

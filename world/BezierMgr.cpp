@@ -291,6 +291,19 @@ double BezierMgr::GetPathLength(BezierNode* start) {
     return length;
 }
 
+double BezierMgr::GetCircuitLength(const char* name) {
+    BezierNode* start = name ? FindNode(name) : nullptr;
+    if (!start) return 0.0;
+    ClearVisited();
+    double length = 0;
+    for (BezierNode* n = start; n && !n->m_bVisited; n = n->m_pNextInPath) {
+        n->m_bVisited = 1;
+        length += n->m_dLength;
+        if (n->m_pNextInPath == start) return length;
+    }
+    return 0.0;
+}
+
 void BezierMgr::FindNearestPointOnPath(const char* name, const DV& position, DV* outPoint, double* outDistance) {
     BezierNode* start = FindNode(name);
     if (!start) return;

@@ -82,6 +82,9 @@ public:
     double GetPathLength(BezierNode* start);
     // The point of the path nearest to the position, and its distance along the path.
     void FindNearestPointOnPath(const char* name, const DV& position, DV* outPoint, double* outDistance);
+    // The length of a path whose last node leads back to its first (a circuit); 0 for any other
+    // path and for an unknown name.
+    double GetCircuitLength(const char* name);
 
     // Moves every object whose path state is active by the time step.
     void UpdateAll(float dt);

@@ -94,7 +94,7 @@ mesh prefabs\obiekty\beczka01.x
 name beczka
 xpos 46.000000
 ypos 0.450000
-zpos -20.000000
+zpos 28.000000
 flags 13
 death_params_1 1 1 1 0 1 0 0 0 0 0 50.000000
 death_params_console_print Beczka wybucha!
@@ -105,7 +105,7 @@ mesh prefabs\special\czujnik.x
 name beczka_czujnik
 xpos 46.000000
 ypos 1.500000
-zpos -20.000000
+zpos 28.000000
 scaling_axis 1.250000 1.000000 1.250000
 flags 268435465
 invisible_in_game 1
@@ -542,7 +542,7 @@ mesh prefabs\special\marker.x
 name slupek_1
 xpos 43.500000
 ypos 0.600000
-zpos -60.000000
+zpos -12.000000
 scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
@@ -550,7 +550,7 @@ mesh prefabs\special\marker.x
 name slupek_2
 xpos 46.500000
 ypos 0.600000
-zpos -30.000000
+zpos 18.000000
 scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
@@ -558,7 +558,7 @@ mesh prefabs\special\marker.x
 name slupek_3
 xpos 43.500000
 ypos 0.600000
-zpos 0.000000
+zpos 48.000000
 scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
@@ -566,7 +566,7 @@ mesh prefabs\special\marker.x
 name slupek_4
 xpos 46.500000
 ypos 0.600000
-zpos 30.000000
+zpos 78.000000
 scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
@@ -574,49 +574,49 @@ mesh prefabs\slalom\brama_slalom.x
 name s1
 xpos 42.000000
 ypos 1.600000
-zpos -30.000000
+zpos 18.000000
 flags 9
 
 mesh prefabs\slalom\brama_slalom.x
 name s2
 xpos 48.500000
 ypos 1.600000
-zpos 0.000000
+zpos 48.000000
 flags 9
 
 mesh prefabs\slalom\brama_slalom.x
 name s3
 xpos 42.000000
 ypos 1.600000
-zpos 30.000000
+zpos 78.000000
 flags 9
 
 mesh prefabs\slalom\brama_slalom.x
 name s4
 xpos 45.000000
 ypos 1.600000
-zpos 60.000000
+zpos 108.000000
 flags 9
 
 mesh prefabs\slalom\pachlek_kolo.x
 name pachlek_1
 xpos 48.500000
 ypos 0.375000
-zpos -30.000000
+zpos 18.000000
 flags 13
 
 mesh prefabs\slalom\pachlek_kolo.x
 name pachlek_2
 xpos 41.500000
 ypos 0.375000
-zpos 0.000000
+zpos 48.000000
 flags 13
 
 mesh prefabs\slalom\pachlek_kolo.x
 name pachlek_3
 xpos 48.500000
 ypos 0.375000
-zpos 30.000000
+zpos 78.000000
 flags 13
 
 mesh prefabs\ground\hay_field.x
@@ -1059,7 +1059,7 @@ mesh prefabs\special\spawn.x
 name kibic_01
 xpos 39.600000
 ypos 0.000000
-zpos -84.000000
+zpos -100.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1068,7 +1068,7 @@ mesh prefabs\special\spawn.x
 name kibic_02
 xpos 50.400000
 ypos 0.000000
-zpos -84.000000
+zpos -100.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1077,7 +1077,7 @@ mesh prefabs\special\spawn.x
 name kibic_03
 xpos 39.600000
 ypos 0.000000
-zpos -80.000000
+zpos -102.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1086,7 +1086,7 @@ mesh prefabs\special\spawn.x
 name kibic_04
 xpos 50.400000
 ypos 0.000000
-zpos -80.000000
+zpos -102.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1095,7 +1095,7 @@ mesh prefabs\special\spawn.x
 name kibic_05
 xpos 39.600000
 ypos 0.000000
-zpos -76.000000
+zpos -104.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1104,7 +1104,7 @@ mesh prefabs\special\spawn.x
 name kibic_06
 xpos 50.400000
 ypos 0.000000
-zpos -76.000000
+zpos -104.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1113,7 +1113,7 @@ mesh prefabs\special\spawn.x
 name kibic_07
 xpos 39.600000
 ypos 0.000000
-zpos -72.000000
+zpos -106.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1122,7 +1122,7 @@ mesh prefabs\special\spawn.x
 name kibic_08
 xpos 50.400000
 ypos 0.000000
-zpos -72.000000
+zpos -106.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1131,7 +1131,7 @@ mesh prefabs\special\spawn.x
 name kibic_09
 xpos 39.600000
 ypos 0.000000
-zpos -68.000000
+zpos -108.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1140,7 +1140,7 @@ mesh prefabs\special\spawn.x
 name kibic_10
 xpos 50.400000
 ypos 0.000000
-zpos -68.000000
+zpos -108.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1149,7 +1149,7 @@ mesh prefabs\special\spawn.x
 name kibic_11
 xpos 39.600000
 ypos 0.000000
-zpos -64.000000
+zpos -110.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1158,7 +1158,7 @@ mesh prefabs\special\spawn.x
 name kibic_12
 xpos 50.400000
 ypos 0.000000
-zpos -64.000000
+zpos -110.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1167,7 +1167,7 @@ mesh prefabs\special\spawn.x
 name kibic_13
 xpos 39.600000
 ypos 0.000000
-zpos -60.000000
+zpos -112.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1176,7 +1176,7 @@ mesh prefabs\special\spawn.x
 name kibic_14
 xpos 50.400000
 ypos 0.000000
-zpos -60.000000
+zpos -112.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1185,7 +1185,7 @@ mesh prefabs\special\spawn.x
 name kibic_15
 xpos 39.600000
 ypos 0.000000
-zpos -56.000000
+zpos -114.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1194,7 +1194,7 @@ mesh prefabs\special\spawn.x
 name kibic_16
 xpos 50.400000
 ypos 0.000000
-zpos -56.000000
+zpos -114.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1

@@ -19,17 +19,18 @@ namespace fs = std::filesystem;
 namespace {
 
 // Space ends the start prompt; A shifts up through three gears while Up is held and R sets the
-// baler working; Right takes the tractor out of the lane towards the field and Left turns it up
-// the field along the swaths; screenshots while it bales, the second with a bale of the field
-// ahead. At the row's end Right turns it round into the next row, Z twice brings it down to first
-// gear, and when the baler offers F the driver brakes, presses F and drives on.
+// baler working; Down holds the tractor back up the road to the speed the turn wants; Right takes
+// it out of the lane towards the field and Left turns it up the field along the swaths;
+// screenshots while it bales, the second with a bale of the field ahead. At the row's end Right
+// turns it round into the next row, Z twice brings it down to first gear, and when the baler
+// offers F the driver brakes, presses F and drives on.
 constexpr const char* kScript =
     "240 keydown Space\n241 keyup Space\n455 keydown A\n456 keyup A\n458 keydown Up\n470 keydown R\n471 keyup R\n"
-    "540 keydown A\n541 keyup A\n620 keydown A\n621 keyup A\n1000 keydown Right\n1025 keyup Right\n"
-    "1150 keydown Left\n1177 keyup Left\n1400 keydown F8\n1401 keyup F8\n1480 keydown F8\n1481 keyup F8\n"
-    "1575 keydown Right\n1650 keyup Right\n1655 keydown Z\n1656 keyup Z\n1690 keydown Z\n1691 keyup Z\n"
-    "2080 keyup Up\n2080 keydown Down\n2200 keyup Down\n2205 keydown F\n2206 keyup F\n2210 keydown Up\n"
-    "3000 keyup Up\n3060 close\n";
+    "540 keydown A\n541 keyup A\n620 keydown A\n621 keyup A\n812 keyup Up\n812 keydown Down\n905 keyup Down\n"
+    "905 keydown Up\n939 keydown Right\n969 keyup Right\n1089 keydown Left\n1116 keyup Left\n"
+    "1418 keydown F8\n1419 keyup F8\n1498 keydown F8\n1499 keyup F8\n1593 keydown Right\n1668 keyup Right\n"
+    "1673 keydown Z\n1674 keyup Z\n1708 keydown Z\n1709 keyup Z\n2098 keyup Up\n2098 keydown Down\n"
+    "2218 keyup Down\n2223 keydown F\n2224 keyup F\n2228 keydown Up\n3000 keyup Up\n3060 close\n";
 constexpr unsigned kOnTheField = 1150;
 constexpr int kBaling = 1;
 

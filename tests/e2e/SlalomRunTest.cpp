@@ -22,10 +22,10 @@ namespace {
 // itself); short taps of Left and Right weave the machine through the gates; screenshots in the
 // lane with the arches ahead, at the second gate, and in the finish's orbit.
 constexpr const char* kScript =
-    "240 keydown Space\n241 keyup Space\n450 keydown Up\n780 keydown F8\n781 keyup F8\n"
-    "805 keydown Left\n817 keyup Left\n945 keydown Right\n957 keyup Right\n"
-    "1015 keydown Right\n1037 keyup Right\n1142 keydown Left\n1150 keydown F8\n1151 keyup F8\n1170 keyup Left\n"
-    "1300 keydown Right\n1312 keyup Right\n1420 keydown F8\n1421 keyup F8\n1450 close\n";
+    "240 keydown Space\n241 keyup Space\n450 keydown Up\n1060 keydown F8\n1061 keyup F8\n"
+    "1085 keydown Left\n1097 keyup Left\n1225 keydown Right\n1237 keyup Right\n"
+    "1295 keydown Right\n1317 keyup Right\n1422 keydown Left\n1430 keydown F8\n1431 keyup F8\n1450 keyup Left\n"
+    "1580 keydown Right\n1592 keyup Right\n1700 keydown F8\n1701 keyup F8\n1730 close\n";
 // Return during the countdown and again just after the release, then the machine stands at the
 // start for longer than the closing orbit would take.
 constexpr const char* kReturnAtTheStart =
@@ -33,7 +33,7 @@ constexpr const char* kReturnAtTheStart =
     "460 keydown Return\n461 keyup Return\n1200 close\n";
 // The drive into the lane up to the first screenshot, with the arches ahead.
 constexpr const char* kIntoTheLane =
-    "240 keydown Space\n241 keyup Space\n450 keydown Up\n780 keydown F8\n781 keyup F8\n790 close\n";
+    "240 keydown Space\n241 keyup Space\n450 keydown Up\n1060 keydown F8\n1061 keyup F8\n1070 close\n";
 
 // Pixels of the arches' red in a box of the picture.
 int RedPixels(const test::Picture& p, int x0, int y0, int x1, int y1) {
@@ -76,7 +76,7 @@ TEST(SlalomRun, TheGatesArePassedInTheirOrderAndTheLastFinishesTheCourse) {
     // The finish stops the clock: the last two traces show the same time, no cone touched on the way.
     const double finished = test::TraceValue(traces.back().text, "time");
     EXPECT_EQ(test::TraceValue(traces[traces.size() - 2].text, "time"), finished);
-    EXPECT_LT(finished, 15.0);
+    EXPECT_LT(finished, 20.0);
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp", "qv_screen0002.bmp"})
         ASSERT_TRUE(fs::exists(game / shot)) << shot;

@@ -1,6 +1,6 @@
 // The crowd of the demo world, headless on the null video backend: on the race, with the video defaults
-// (no post-processing), about one spawn marker in three along the start straight and the field
-// gets a spectator, who stands by the road facing the machine as it drives past; on the cup race
+// (no post-processing), about one spawn marker in three behind the start line and along the field
+// gets a spectator, who stands clear of the road facing the machine as it drives off; on the cup race
 // every marker gets one, and a run won there shows the drivers celebrating on the podium in the
 // outro before the result.
 #include <gtest/gtest.h>

@@ -15,6 +15,7 @@
 #include "core/EInput.h"
 #include "core/ESettings.h"
 #include "support/TestSupport.h"
+#include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "world/BezierMgr.h"
 #include "vehicles/VehiclesHooks.h"
@@ -130,6 +131,32 @@ TEST_F(CPlayerTest, RaceReverseComesOnlyFromBrakingAtRest) {
         g_Player.UpdateDrivetrain();
         EXPECT_EQ(g_Player.m_iPendingGear, c.pending) << c.gear << " " << c.throttle << " " << c.speed;
     }
+}
+
+// With the throttle held the race's gearbox never goes into reverse, whatever the machine does
+// (thrown back off a post, rolling backwards, the brake held too), and leaves it when in it.
+TEST_F(CPlayerTest, TheRaceGearboxNeverPicksReverseWithTheThrottleHeld) {
+    g_Player.m_bRaceMode = 1;
+    for (float throttle : {1.0f, 0.5f, 0.25f})
+        for (int32_t gear : {-1, 0, 1, 2})
+            for (float speed : {-8.0f, -2.0f, 0.0f, 0.5f, 3.0f, 12.0f})
+                for (float brake : {0.0f, 1.0f})
+                    for (uint8_t forward : {0, 1}) {
+                        g_Player.m_iGear = gear;
+                        g_Player.m_iPendingGear = -2;
+                        g_Player.m_fThrottle = throttle;
+                        g_Player.m_fBrakeInput = brake;
+                        g_Player.m_fSpeed = speed;
+                        g_Player.m_bMovingForward = forward;
+                        for (int frame = 0; frame < 60; ++frame) {
+                            g_Player.UpdateGearChange();
+                            g_Player.UpdateDrivetrain();
+                            ASSERT_NE(g_Player.m_iPendingGear, -1) << throttle << " " << gear << " " << speed << " "
+                                                                   << brake << " " << int(forward);
+                        }
+                        EXPECT_GE(g_Player.m_iGear, 0)
+                            << throttle << " " << gear << " " << speed << " " << brake << " " << int(forward);
+                    }
 }
 
 // Above the speed limit (18 for an unloaded machine) the drive is cut and the brake grows with the
@@ -361,6 +388,117 @@ TEST_F(CPlayerTest, RespawnKeepsTheRoutesLongPathNamesWhole) {
     g_RoutesMgr.m_pCurrentRoute = nullptr;
     EXPECT_EQ(g_Player.m_szStartPath, start);
     EXPECT_EQ(g_Player.m_szOppositePath, opposite);
+}
+
+// The race's progress along its road, on a road that runs west, north and back east round an
+// infield: the road's far side lies nearer to a machine crossing the infield than the stretch it
+// left.
+class RouteProgressTest : public CPlayerTest {
+protected:
+    void SetUp() override {
+        CPlayerTest::SetUp();
+        g_BezierMgr.Release();
+        g_BezierMgr.ReadPaths(
+            "bezier_node poludnie\nnr 1\npos 100 0 0\nksztalt1 70 0 0\nksztalt2 30 0 0\nnext_in_path_nr 2\n"
+            "bezier_node zachod\nnr 2\npos 0 0 0\nksztalt1 0 0 30\nksztalt2 0 0 50\nnext_in_path_nr 3\n"
+            "bezier_node polnoc\nnr 3\npos 0 0 80\nksztalt1 30 0 80\nksztalt2 70 0 80\nnext_in_path_nr 4\n"
+            "bezier_node meta\nnr 4\npos 100 0 80\nksztalt1 100 0 80\nksztalt2 100 0 80\nnext_in_path_nr -1\n"
+            "bezier_node okrag\nnr 5\npos 0 0 0\nksztalt1 20 0 0\nksztalt2 40 0 0\nnext_in_path_nr 6\n"
+            "bezier_node okrag_2\nnr 6\npos 60 0 0\nksztalt1 60 0 20\nksztalt2 60 0 40\nnext_in_path_nr 7\n"
+            "bezier_node okrag_3\nnr 7\npos 60 0 60\nksztalt1 40 0 60\nksztalt2 20 0 60\nnext_in_path_nr 8\n"
+            "bezier_node okrag_4\nnr 8\npos 0 0 60\nksztalt1 0 0 40\nksztalt2 0 0 20\nnext_in_path_nr 5\n");
+        UsePath("poludnie", 0);
+    }
+    void TearDown() override {
+        g_BezierMgr.Release();
+        CPlayerTest::TearDown();
+    }
+    void UsePath(const char* name, double distance) {
+        std::snprintf(g_Player.m_szStartPath, sizeof g_Player.m_szStartPath, "%s", name);
+        g_Player.m_dPathLength = g_BezierMgr.GetPathLength(name);
+        g_Player.m_dDistance = distance;
+        g_BezierMgr.EvaluatePoint(name, distance, &g_Player.m_vPosition, nullptr);
+    }
+    // One frame of the machine moving to the point; returns how far it moved.
+    static double MoveTo(const DV& to) {
+        g_Player.m_vPrevPosition = g_Player.m_vPosition;
+        g_Player.m_vPosition = to;
+        g_Player.UpdateRouteProgress();
+        return pmath::Length(to - g_Player.m_vPrevPosition);
+    }
+    static DV Along(double distance) {
+        DV point;
+        g_BezierMgr.EvaluatePoint(g_Player.m_szStartPath, distance, &point, nullptr);
+        return point;
+    }
+};
+
+// Driving the road, on its line or beside it, the progress keeps up with the machine to the end.
+TEST_F(RouteProgressTest, ItFollowsAMachineDrivingTheRoad) {
+    const double length = g_Player.m_dPathLength;
+    ASSERT_NEAR(length, 280.0, 1.0);
+    for (float beside : {0.0f, 3.0f, -6.0f}) {
+        UsePath("poludnie", 0);
+        for (double d = 0.25; d <= length; d += 0.25) {
+            DV direction;
+            DV at = Along(d);
+            g_BezierMgr.EvaluatePoint("poludnie", d, nullptr, &direction);
+            MoveTo(at + DV{-direction.z, 0, direction.x} * beside);
+        }
+        EXPECT_GT(g_Player.m_dDistance, length - 3.0) << beside;
+    }
+}
+
+// Across the infield from the south stretch to the north one, the progress never grows by more
+// than the machine moved, and never reaches the north stretch's 180 and more.
+TEST_F(RouteProgressTest, ACutAcrossTheInfieldNeverJumpsItForward) {
+    UsePath("poludnie", 30);
+    const DV from = g_Player.m_vPosition;
+    ASSERT_NEAR(from.x, 70.0f, 1.0f);
+    for (const DV& to : {DV{70, 0, 78}, DV{20, 0, 78}, DV{95, 0, 79}}) {
+        UsePath("poludnie", 30);
+        double moved = 0;
+        for (int step = 1; step <= 400; ++step) {
+            moved += MoveTo(from + (to - from) * (static_cast<float>(step) / 400));
+            ASSERT_LE(g_Player.m_dDistance, 30.0 + moved + 1.0) << to.x << " " << step;
+        }
+        EXPECT_LT(g_Player.m_dDistance, 180.0) << to.x;
+    }
+}
+
+// On a circuit the progress goes over the start line both ways instead of stopping at it.
+TEST_F(RouteProgressTest, OnACircuitItCrossesTheStartLine) {
+    UsePath("okrag", 0);
+    const double lap = g_Player.m_dPathLength;
+    ASSERT_NEAR(lap, 240.0, 1.0);
+    UsePath("okrag", lap - 6);
+    for (float z = 6; z >= -6; z -= 0.25f) MoveTo(DV{0, 0, z > 0 ? z : 0} + DV{z > 0 ? 0 : -z, 0, 0});
+    EXPECT_NEAR(g_Player.m_dDistance, 6.0, 1.0);
+    for (float x = 6; x >= -6; x -= 0.25f) MoveTo(DV{x > 0 ? x : 0, 0, x > 0 ? 0 : -x});
+    EXPECT_NEAR(g_Player.m_dDistance, lap - 6.0, 1.0);
+}
+
+// Put back on the course, the progress is where the machine is put: the free spot along the road
+// in a race, the start elsewhere.
+TEST_F(RouteProgressTest, PutBackTheProgressIsWhereTheMachineStands) {
+    ResetGlobal(g_RuchMgr);
+    RouteRecord route{};
+    route.m_bWithOpponents = 1;
+    g_RoutesMgr.m_pCurrentRoute = &route;
+    UsePath("poludnie", 150);
+    g_Player.m_dStartDistance = 0;
+    g_RuchMgr.m_Cars[0].m_bActive = 1;
+    g_RuchMgr.m_Cars[0].m_vPosition = Along(151);
+    g_Player.PlaceAtStartPoint(false);
+    EXPECT_NEAR(g_Player.m_dDistance, 158.0, 1e-6);
+    EXPECT_LT(pmath::Length(g_Player.m_vPosition - Along(158)), 0.01f);
+    MoveTo(g_Player.m_vPosition);
+    EXPECT_NEAR(g_Player.m_dDistance, 158.0, 0.5);
+    route.m_bWithOpponents = 0;
+    g_Player.PlaceAtStartPoint(false);
+    EXPECT_EQ(g_Player.m_dDistance, 0.0);
+    g_RoutesMgr.m_pCurrentRoute = nullptr;
+    ResetGlobal(g_RuchMgr);
 }
 
 }  // namespace

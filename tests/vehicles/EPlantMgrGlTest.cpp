@@ -25,7 +25,22 @@ std::string TwoTextureGround(float half, const char* left, const char* right) {
     return text;
 }
 
-class EPlantMgrGl : public test::FieldsGlTest {};
+class EPlantMgrGl : public test::FieldsGlTest {
+protected:
+    // The world started on ground that bears grass on its left half and dirt on its right, the
+    // tufts' marker box below it (where no ray meets it), and a grass script of these lines.
+    void GrassAndDirt(const std::string& script) {
+        Texture("grass.tga", 0xFF30A020u);
+        Texture("dirt.tga", 0xFF806040u);
+        Texture("zboze.tga", 0xFF30E030u);
+        WriteFile("m\\ground.x", TwoTextureGround(12, "grass.tga", "dirt.tga"));
+        WriteFile("m\\area.x", test::QuadModel(-10, -10, 10, 10, 0, 0, "dirt.tga"));
+        WriteFile("scripts\\grass\\test.txt", std::string("world ") + kWorld + "\n" + script);
+        StartWorld();
+        ASSERT_NE(Place("ground", "m\\ground.x", DV{}), nullptr);
+        ASSERT_NE(Place("grass", "m\\area.x", DV{0, -3, 0}), nullptr);
+    }
+};
 
 TEST_F(EPlantMgrGl, AFieldWithItsCropDiffersFromTheBareFieldOnlyWhereTheCropStands) {
     Texture("field.tga", 0xFF503018u);
@@ -86,16 +101,7 @@ TEST_F(EPlantMgrGl, AFieldWithItsCropDiffersFromTheBareFieldOnlyWhereTheCropStan
 
 // The ground bears grass on its left half only: every tuft stands there, and takes its colour.
 TEST_F(EPlantMgrGl, TuftsGrowOnlyWhereTheProbeSeesTheScriptsTextures) {
-    Texture("grass.tga", 0xFF30A020u);
-    Texture("dirt.tga", 0xFF806040u);
-    Texture("zboze.tga", 0xFF30E030u);
-    WriteFile("m\\ground.x", TwoTextureGround(12, "grass.tga", "dirt.tga"));
-    WriteFile("m\\area.x", test::QuadModel(-10, -10, 10, 10, 0, 0, "dirt.tga"));
-    WriteFile("scripts\\grass\\test.txt", std::string("world ") + kWorld + "\ntexture grass.tga\ngrows zboze.tga\n");
-    StartWorld();
-    ASSERT_NE(Place("ground", "m\\ground.x", DV{}), nullptr);
-    // The marker's box, below the ground where no ray meets it.
-    ASSERT_NE(Place("grass", "m\\area.x", DV{0, -3, 0}), nullptr);
+    ASSERT_NO_FATAL_FAILURE(GrassAndDirt("texture grass.tga\ngrows zboze.tga\n"));
     View(DV{0, 20, -20}, DV{0, 0, 0});
     g_PlantMgr.LoadGrass();
     g_PlantMgr.CreateGrass();
@@ -111,6 +117,25 @@ TEST_F(EPlantMgrGl, TuftsGrowOnlyWhereTheProbeSeesTheScriptsTextures) {
         EXPECT_GT((p.m_uColour >> 8) & 0xFF, (p.m_uColour >> 16) & 0xFF) << std::hex << p.m_uColour;
     }
     EXPECT_EQ(g_PlantMgr.m_dwTSectors, 1u);
+}
+
+// With a "teren" line the tufts' rays meet the named terrain alone: grass grows under a roof over
+// the grass, which would otherwise stop the rays with its own texture.
+TEST_F(EPlantMgrGl, TheTerrainLineLetsTheTuftsRaysPassOtherObjects) {
+    ASSERT_NO_FATAL_FAILURE(GrassAndDirt("texture grass.tga\nteren ground\ngrows zboze.tga\n"));
+    // A roof of dirt over the grass half's outer part.
+    WriteFile("m\\roof.x", test::QuadModel(-12, -12, -5, 12, 3, 3, "dirt.tga"));
+    ASSERT_NE(Place("dach", "m\\roof.x", DV{}), nullptr);
+    View(DV{0, 20, -20}, DV{0, 0, 0});
+    g_PlantMgr.LoadGrass();
+    g_PlantMgr.CreateGrass();
+    const TerrainGrass& t = g_PlantMgr.m_TGrass;
+    int underTheRoof = 0;
+    for (uint32_t i = 0; i < t.dwTPlants; ++i) {
+        EXPECT_NEAR(t.pTPlants[i].m_vPosition.y, 0.0f, 1e-4f) << i;
+        underTheRoof += t.pTPlants[i].m_vPosition.x < -5.0f;
+    }
+    EXPECT_GT(underTheRoof, 0);
 }
 
 }  // namespace

@@ -242,8 +242,40 @@ TEST_F(EPlantMgrGround, ThePlantersTrackIsLaidWhileItIsLowered) {
     Frame();
     EXPECT_TRUE(planter->m_hTruck->m_bTrackOpen);
     EXPECT_NEAR(planter->m_hTruck->m_vPreviousTrackEnds[0].x, 5 - 1.2f, 1e-3f);
+    EXPECT_NEAR(planter->m_hTruck->m_vPreviousTrackEnds[1].x, 5 + 1.2f, 1e-3f);
     EXPECT_NEAR(planter->m_hTruck->m_vPreviousTrackEnds[1].z, 5 + 1.8f, 1e-3f);
     EXPECT_GT(planter->m_hTruck->m_vPreviousTrackEnds[0].y, 0.06f);
+}
+
+// The two tracks run beside the implement: a planter's 1.8 ahead of its potato socket, 1.2 either
+// side (3.2 on a large planter); a seeder's 1.4 ahead of its two sockets and 0.4 outside them.
+TEST_F(EPlantMgrGround, TheTracksRunAtTheImplementsSpacing) {
+    struct Case {
+        const char* name;
+        uint8_t RouteRecord::*task;
+        bool seeder, large;
+        DV left, right;
+    } cases[] = {{"planter", &RouteRecord::m_bPlanting, false, false, {-1.2f, 0, 1.8f}, {1.2f, 0, 1.8f}},
+                 {"large planter", &RouteRecord::m_bPlanting, false, true, {-3.2f, 0, 1.8f}, {3.2f, 0, 1.8f}},
+                 {"seeder", &RouteRecord::m_bSowing, true, false, {-1.9f, 0, 1.4f}, {1.9f, 0, 1.4f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Task(c.task);
+        if (c.seeder) g_PlantMgr.CreateSowingGround();
+        else g_PlantMgr.CreatePlantingGround();
+        EObjectSlot* implement = c.seeder ? Seeder() : Planter();
+        implement->m_hTruck->m_bSadzarkaDuza = c.large;
+        MoveTo(implement, DV{0, 0, 0});
+        Frame();
+        const Truck& t = *implement->m_hTruck;
+        ASSERT_TRUE(t.m_bTrackOpen);
+        EXPECT_NEAR(t.m_vPreviousTrackEnds[0].x, c.left.x, 1e-3f);
+        EXPECT_NEAR(t.m_vPreviousTrackEnds[0].z, c.left.z, 1e-3f);
+        EXPECT_NEAR(t.m_vPreviousTrackEnds[1].x, c.right.x, 1e-3f);
+        EXPECT_NEAR(t.m_vPreviousTrackEnds[1].z, c.right.z, 1e-3f);
+        g_Engine.DeleteObject(implement);
+        m_Route.*c.task = 0;
+    }
 }
 
 TEST_F(EPlantMgrGround, NoImplementMeansNoWork) {

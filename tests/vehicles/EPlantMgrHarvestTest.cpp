@@ -70,7 +70,9 @@ TEST_F(EPlantMgrHarvest, ASweptBarCutsTheBandItPassesAndTheProgressFollows) {
     Sweep(c, -3, 3);
     const float predicted = ShareInBand(-4.5f, 4.5f);
     EXPECT_NEAR(Progress(EPlantMgr::kHarvest), predicted, 2.0f);
-    EXPECT_GT(c->m_hTruck->m_dGrainFill, 0.0);
+    // Each cut plant adds 0.0006 of the bar's 5.5 units past its first half unit, over 5.
+    const double grain = CutCount() * 0.0006 * 5.5 / 5;
+    EXPECT_NEAR(c->m_hTruck->m_dGrainFill, grain, grain * 1e-4);
     EXPECT_FALSE(g_Player.m_bRunFinished);
 }
 
@@ -79,6 +81,31 @@ TEST_F(EPlantMgrHarvest, PassesSideBySideHarvestTheWholeField) {
     for (float x = -21; x <= 21; x += 8) Sweep(c, x - 3, x + 3);
     EXPECT_FLOAT_EQ(Progress(EPlantMgr::kHarvest), 100.0f);
     EXPECT_EQ(CutCount(), Kind().dwGrassesDefined);
+}
+
+// On the grain route a cut plant gives 0.00075 instead of 0.0006 (of the bar's length past its
+// first half unit, over 5), and a capacious combine's tank takes 0.85 of that.
+TEST_F(EPlantMgrHarvest, EachCutPlantFillsTheTankByTheRouteAndTheTank) {
+    struct Case {
+        const char* name;
+        uint8_t grainRoute, capacious;
+        double perPlant;
+    } cases[] = {{"kombajn_zniwa", 0, 0, 0.0006 * 5.5 / 5},
+                 {"kombajn_zboze", 1, 0, 0.00075 * 5.5 / 5},
+                 {"kombajn_pojemny", 1, 1, 0.00075 * 0.85 * 5.5 / 5}};
+    float z = -15;
+    for (const Case& c : cases) {
+        m_Route.m_bGrain = c.grainRoute;
+        const uint32_t before = CutCount();
+        EObjectSlot* combine = Combine(c.name, DV{-3, 0, z}, DV{3, 0, z});
+        combine->m_hTruck->m_bPojemny = c.capacious;
+        Frame();
+        const uint32_t cut = CutCount() - before;
+        ASSERT_GT(cut, 0u) << c.name;
+        EXPECT_NEAR(combine->m_hTruck->m_dGrainFill, cut * c.perPlant, cut * c.perPlant * 1e-4) << c.name;
+        g_PlantMgr.UnregisterCombine(combine);
+        z += 15;
+    }
 }
 
 // A bar of 1.0 or shorter has no point between its ends' half-unit margins.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "core/ESettings.h"
 #include "platform/gfx/NullSystem.h"
@@ -50,6 +51,15 @@ protected:
         t.pTPlants = std::make_unique<TPlant[]>(t.dwTPlants);
         uint32_t i = 0;
         for (const DV& p : points) t.pTPlants[i++] = TPlant{p, DV{0, 1, 0}, 0x00336622u, 1};
+    }
+    // Grass tufts at two corners of the marker box, cut into sectors with their buffers.
+    void CornerSectors() const {
+        Script("grows zboze.tga\n");
+        g_PlantMgr.LoadGrass();
+        Tufts({{10, 0, 10}, {12, 0, 14}, {20, 0, 30}, {30, 0, 40}, {240, 0, 140}, {230, 0, 120}, {235, 0, 130}});
+        plat::SeedRandom(3);
+        g_PlantMgr.CreateAndFillTSectors();
+        g_PlantMgr.CreateAndFillTVBuffers();
     }
 };
 
@@ -130,12 +140,7 @@ TEST_F(EPlantMgrRender, ATuftIsThreeQuadsOfItsVariantsSize) {
 }
 
 TEST_F(EPlantMgrRender, SectorsAreDrawnWithin140OfTheCameraAndWithoutGrassNotMadeAtAll) {
-    Script("grows zboze.tga\n");
-    g_PlantMgr.LoadGrass();
-    Tufts({{10, 0, 10}, {12, 0, 14}, {20, 0, 30}, {30, 0, 40}, {240, 0, 140}, {230, 0, 120}, {235, 0, 130}});
-    plat::SeedRandom(3);
-    g_PlantMgr.CreateAndFillTSectors();
-    g_PlantMgr.CreateAndFillTVBuffers();
+    CornerSectors();
     // From the first sector's middle every drawn sector within 140 is drawn: the far corner's is not.
     Camera(DV{50, 2, 50}, DV{1, 0, 1});
     g_PlantMgr.RenderGrass();
@@ -152,6 +157,39 @@ TEST_F(EPlantMgrRender, SectorsAreDrawnWithin140OfTheCameraAndWithoutGrassNotMad
     Tufts({{10, 0, 10}});
     g_PlantMgr.CreateAndFillTSectors();
     EXPECT_EQ(g_PlantMgr.m_dwTSectors, 0u);
+}
+
+// Between 100 and 140 from the camera a sector is drawn only when it is not behind the camera;
+// nearer than 100 it is drawn behind the camera too.
+TEST_F(EPlantMgrRender, ASectorBeyond100IsLeftOutBehindTheCamera) {
+    // Two sectors with tufts: the one round (50, 50) and the one round (250, 150).
+    CornerSectors();
+    std::vector<DV> filled;
+    for (uint32_t s = 0; s < g_PlantMgr.m_dwTSectors; ++s)
+        if (g_PlantMgr.m_pTSectors[s].m_dwTriangles > 0) filled.push_back(g_PlantMgr.m_pTSectors[s].m_vCentre);
+    ASSERT_EQ(filled.size(), 2u);
+    EXPECT_NEAR(filled[0].x, 50.0f, 1e-3f);
+    EXPECT_NEAR(filled[0].z, 50.0f, 1e-3f);
+    EXPECT_NEAR(filled[1].x, 250.0f, 1e-3f);
+    EXPECT_NEAR(filled[1].z, 150.0f, 1e-3f);
+    struct Case {
+        DV eye, direction;
+        uint32_t draws;
+    } cases[] = {
+        // Both 100 to 140 away: the one ahead only, whichever way the camera looks.
+        {{150, 2, 110}, {1, 0, 0}, 1},
+        {{150, 2, 110}, {-1, 0, 0}, 1},
+        {{150, 2, 110}, {0, 0, -1}, 1},
+        // Looking across both: a little behind the camera's side still counts as ahead.
+        {{150, 2, 100}, {-0.3576f, 0, 0.9387f}, 2},
+        // 81 behind and 150 ahead: the near one only.
+        {{130, 2, 60}, {1, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        Camera(c.eye, c.direction);
+        g_PlantMgr.RenderGrass();
+        EXPECT_EQ(g_PlantMgr.m_dwDrawCalls, c.draws) << c.eye.x << " " << c.eye.z << " " << c.direction.x;
+    }
 }
 
 TEST_F(EPlantMgrRender, TheOverviewMapDrawsTheRoutesCropFieldOnly) {

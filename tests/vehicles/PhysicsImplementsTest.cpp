@@ -2,7 +2,13 @@
 // and throwing out bales, the front loader's pick-up, carry and push, and the implements' lifts.
 #include "PhysicsFixture.h"
 
+#include <cmath>
+#include <vector>
+
+#include "audio/CSoundMgr.h"
 #include "mesh/MeshParams.h"
+#include "platform/sound/NullSound.h"
+#include "tools/SoundSynth.h"
 
 namespace test {
 namespace {
@@ -342,6 +348,89 @@ TEST_F(ImplementsTest, LiftsMoveAtTheirRatesOnlyWhileCoupled) {
         EXPECT_FLOAT_EQ(t->*c.lift, c.raised);
         g_Engine.DeleteObject(implement);
     }
+}
+
+// Each frame the tractor's coupling follows the implement's lift: a plough rides at 1.5 times its
+// lift, turned over and pitched by its lift with the tractor; a planter and a seeder tilt by theirs
+// and hang below; a mower only sways, a triple mower more.
+TEST_F(ImplementsTest, TheCouplingFollowsTheImplementsLiftEveryFrame) {
+    struct Case {
+        const char* name;
+        float Truck::*lift;
+        float value;
+        btVector3 angularLower, angularUpper, linearLower, linearUpper;
+    } cases[] = {
+        {"plough", &Truck::m_fPloughLift, 0.2f, {0, 0.3f, 0}, {0, 0.3f, 0}, {0, 0.29f, 0}, {0, 0.31f, 0}},
+        {"planter", &Truck::m_fPlanterLift, 0.2f, {0.15f, -0.02f, 0}, {0.25f, 0.02f, 0}, {0, -0.09f, 0}, {0, -0.07f, 0}},
+        {"seeder", &Truck::m_fSeederLift, 0.2f, {0.1f, -0.02f, 0}, {0.2f, 0.02f, 0}, {0, 0.2f, 0}, {0, 0.22f, 0}},
+        {"mower", &Truck::m_fMowerLift, 0.05f, {-0.01f, -0.01f, 0}, {0.01f, 0.01f, 0}, {0, 0, 0}, {0, 0, 0}},
+        {"mower3", &Truck::m_fMowerLift, 0.05f, {-0.01f, -0.04f, 0}, {0.01f, 0.04f, 0}, {0, 0, 0}, {0, 0, 0}},
+    };
+    EObjectSlot* tractor = AddObject(kTractorModel, {0, 0.05f, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EObjectSlot* implement = Machine(c.name, {0, 0.05f, -4});
+        g_Physics.CoupleImplement(tractor, implement);
+        implement->m_hTruck->*c.lift = c.value;
+        ASSERT_TRUE(g_Physics.SyncTruckObjects(implement));
+        btGeneric6DofConstraint* coupling = tractor->m_hTruck->m_pCoupling[1];
+        ASSERT_NE(coupling, nullptr);
+        btVector3 v;
+        coupling->getAngularLowerLimit(v);
+        EXPECT_LT((v - c.angularLower).length(), 1e-5f);
+        coupling->getAngularUpperLimit(v);
+        EXPECT_LT((v - c.angularUpper).length(), 1e-5f);
+        coupling->getLinearLowerLimit(v);
+        EXPECT_LT((v - c.linearLower).length(), 1e-5f);
+        coupling->getLinearUpperLimit(v);
+        EXPECT_LT((v - c.linearUpper).length(), 1e-5f);
+        g_Engine.DeleteObject(implement);
+    }
+}
+
+// The plough takes the tractor's orientation turned over about its front, then pitched by its lift.
+TEST_F(ImplementsTest, APloughTurnsOverAndPitchesWithTheTractor) {
+    EObjectSlot* tractor = AddObject(kTractorModel, {0, 0.05f, 0});
+    EObjectSlot* plough = Machine("plough", {0, 0.05f, -4});
+    g_Physics.CoupleImplement(tractor, plough);
+    Truck* t = plough->m_hTruck;
+    struct Case {
+        float turnOver, lift, frontY, upY;
+    } cases[] = {{0, 0, 0, 1}, {0, 0.3f, -std::sin(0.3f), std::cos(0.3f)}, {static_cast<float>(M_PI), 0, 0, -1},
+                 {static_cast<float>(M_PI) / 2, 0, 0, 0}};
+    for (const Case& c : cases) {
+        t->m_fPloughTurnOver = c.turnOver;
+        t->m_fPloughLift = c.lift;
+        ASSERT_TRUE(g_Physics.SyncTruckObjects(plough));
+        const DV front = pmath::Normalize(plough->m_Orientation.m_Front);
+        const DV up = pmath::Normalize(plough->m_Orientation.m_Up);
+        EXPECT_NEAR(std::fabs(front.y), std::fabs(c.frontY), 1e-3f) << c.turnOver << " " << c.lift;
+        EXPECT_NEAR(up.y, c.upY, 1e-3f) << c.turnOver << " " << c.lift;
+    }
+}
+
+// The mower's sound: a start request (4) starts the mowing sound and plays (3); a stop request (1)
+// stops it (2); playing and stopped stay as they are.
+TEST_F(ImplementsTest, TheMowerSoundStartsAndStopsOnRequestOnly) {
+    snd::ResetNullSoundBackend();
+    ResetGlobal(g_SoundMgr);
+    g_SoundMgr.Initialize(nullptr);
+    std::vector<float> samples(400, 0.1f);
+    WriteFile("sounds\\tractor_mowing.wav", synth::Wave(1, 22050, 16, synth::Pcm16(samples)));
+    EObjectSlot* mower = Machine("mower", {0, 0.05f, -4});
+    Truck* t = mower->m_hTruck;
+    struct Case {
+        int32_t before, after;
+        bool playing;
+    } cases[] = {{4, 3, true}, {3, 3, true}, {1, 2, false}, {2, 2, false}, {4, 3, true}};
+    for (const Case& c : cases) {
+        t->m_iMowerSoundState = c.before;
+        g_Physics.UpdateMowerSound(mower);
+        EXPECT_EQ(t->m_iMowerSoundState, c.after) << c.before;
+        EXPECT_EQ(t->m_pSound != nullptr, c.playing) << c.before;
+    }
+    g_Engine.DeleteObject(mower);
+    g_SoundMgr.Release();
 }
 
 TEST_F(ImplementsTest, APloughLandingExactlyOnTopStillRaisesUntilItPassesIt) {

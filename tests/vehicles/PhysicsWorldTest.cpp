@@ -62,6 +62,32 @@ TEST_F(PhysicsWorldTest, TheWorldKeepsTheOlderSeriesBehaviour) {
     EXPECT_EQ(g_Physics.m_dynamicsWorld->getNumConstraints(), 2);
 }
 
+// A trailer's drawbar is a 60-unit body, lightly damped, that swings on the trailer's hinge within
+// 0.7 either way and is driven back by a weak motor.
+TEST_F(PhysicsWorldTest, TheDrawbarSwingsOnALimitedMotoredHinge) {
+    AddGround();
+    EObjectSlot* trailer = AddObject(kTrailerModel, {10, 0, -6});
+    const Truck* t = trailer->m_hTruck;
+    ASSERT_NE(t->m_pHitchHinge, nullptr);
+    ASSERT_NE(t->m_pHitchBody, nullptr);
+    btHingeConstraint& hinge = *t->m_pHitchHinge;
+    EXPECT_FLOAT_EQ(hinge.getLowerLimit(), -0.7f);
+    EXPECT_FLOAT_EQ(hinge.getUpperLimit(), 0.7f);
+    EXPECT_FLOAT_EQ(hinge.getLimitSoftness(), 0.1f);
+    EXPECT_FLOAT_EQ(hinge.getLimitBiasFactor(), 0.3f);
+    EXPECT_FLOAT_EQ(hinge.getLimitRelaxationFactor(), 1.0f);
+    EXPECT_TRUE(hinge.getEnableAngularMotor());
+    EXPECT_FLOAT_EQ(hinge.getMotorTargetVelocity(), 1.0f);
+    EXPECT_FLOAT_EQ(hinge.getMaxMotorImpulse(), 0.1f);
+    const btRigidBody& body = *t->m_pHitchBody;
+    EXPECT_FLOAT_EQ(1.0f / body.getInvMass(), 60.0f);
+    EXPECT_FLOAT_EQ(body.getLinearDamping(), 0.1f);
+    EXPECT_FLOAT_EQ(body.getAngularDamping(), 0.1f);
+    EXPECT_FLOAT_EQ(body.getDeactivationTime(), 2.0f);
+    EXPECT_EQ(&hinge.getRigidBodyA(), t->m_pChassis);
+    EXPECT_EQ(&hinge.getRigidBodyB(), t->m_pHitchBody);
+}
+
 TEST_F(PhysicsWorldTest, TransformsKeepTheObjectsAxes) {
     const EOrientation o = EOrientation::EOrientationFromYawPitchRoll(0.7f, 0.2f, -0.1f);
     btTransform t;

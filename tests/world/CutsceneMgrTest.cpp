@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CCommandMgr.h"
+#include "mesh/ESkinMeshMgr.h"
 #include "world/CutsceneMgr.h"
 #include "world/CutsceneMgrHooks.h"
 #include "world/WorldFixture.h"
@@ -129,6 +130,41 @@ TEST_F(CutsceneMgrTest, ASceneWithoutMachinesPlaysLiveFromItsCameraAndWritesNoth
     // The end gives the field of view back and goes to the result outside the intro.
     EXPECT_EQ(g_Settings.m_fFOV, 1.1f);
     EXPECT_EQ(g_Routes, std::vector<std::string>{"result"});
+}
+
+// At the start of a cut its lines act once: "animate" starts the named clip looping on a
+// character, "action" runs an object's actions, and "move" sets an object going along the path from
+// the named node, put at that node at once.
+TEST_F(CutsceneMgrTest, ACutsLinesStartItsAnimationsActionsAndMovesAtItsStart) {
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(FURROW_GAME_DIR) / "models", m_dir.path() / "models", fs::copy_options::recursive);
+    test::ResetGlobal(g_SkinMeshMgr);
+    g_SkinMeshMgr.Init();
+    ASSERT_TRUE(LoadWorld({"mesh prefabs\\box.x", "name brama", "action_general_opt 1 0",
+                           "action_console_print Brama sie otwiera", "", "mesh prefabs\\box.x", "name ciagnik", "",
+                           "mesh prefabs\\box.x", "name kamera", "ypos 5", "zpos -10"}));
+    g_BezierMgr.ReadPaths("bezier_node droga\nnr 1\npos 10 0 20\nksztalt1 10 0 30\nksztalt2 10 0 40\nnext_in_path_nr 2\n"
+                          "bezier_node droga_koniec\nnr 2\npos 10 0 50\nksztalt1 10 0 50\nksztalt2 10 0 50\n"
+                          "next_in_path_nr -1\n");
+    const DV seat{0, 1, 0};
+    EObjectSlot* driver =
+        g_Engine.CreateObject(OT_SKINMESH, test::kDemoDriverModel, kDefaultObjectFlags, 0, &seat, nullptr);
+    ASSERT_NE(driver, nullptr);
+    std::snprintf(driver->m_szName, sizeof driver->m_szName, "kierowca");
+    g_CutsceneMgr.ReadScriptText(test::Text({"cutscene start", "cut 0.5", "camera kamera ciagnik",
+                                             "animate kierowca macha", "action brama", "move ciagnik droga"}));
+    EXPECT_FALSE(Logged("Brama sie otwiera"));
+    g_CutsceneMgr.StartScene("start");
+    EXPECT_STREQ(driver->m_szAnimation, "macha");
+    EXPECT_EQ(driver->m_bAnimationLoop, 1);
+    EXPECT_TRUE(Logged("Brama sie otwiera"));
+    const EObjectSlot* machine = Find("ciagnik");
+    ASSERT_NE(machine->m_pBezierState, nullptr);
+    EXPECT_TRUE(machine->m_pBezierState->m_bActive);
+    EXPECT_NEAR(machine->m_vPosition.x, 10.0f, 1e-3f);
+    EXPECT_NEAR(machine->m_vPosition.z, 20.0f, 1e-3f);
+    g_CutsceneMgr.StopScene();
+    test::ResetGlobal(g_SkinMeshMgr);
 }
 
 TEST_F(CutsceneMgrTest, AnUnknownSceneSaysSoAndPlaysNothing) {

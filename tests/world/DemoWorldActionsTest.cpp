@@ -56,10 +56,11 @@ TEST_F(DemoWorldActions, DrivingIntoTheBarrelBlowsItUp) {
     EObjectSlot* barrel = Object("beczka");
     ASSERT_NE(barrel, nullptr);
     g_FXMgr.LoadAll();
-    test::g_PlayerMachine = DV{46, 0.5f, -30};
-    DriveTo(-26);
+    const DV at = barrel->m_vPosition;
+    test::g_PlayerMachine = DV{at.x, 0.5f, at.z - 10};
+    DriveTo(at.z - 6);
     EXPECT_EQ(barrel->m_bDead, 0);
-    DriveTo(-22);
+    DriveTo(at.z - 2);
     EXPECT_EQ(barrel->m_bDead, 1);
     EXPECT_EQ(barrel->m_bToDelete, 1);
     EXPECT_TRUE(Logged("Beczka wybucha!"));

@@ -59,6 +59,45 @@ TEST_F(DemoWorldLayout, HedgeBanksCloseTheMeadowRoundTheRouteAndItsFinish) {
     }
 }
 
+// The race's line is clear: nothing solid stands within the road's width of it (the farm gate opens
+// as the race starts), and the crowd stands beyond a machine's reach from the road, so that racing
+// on the road neither throws the machine off a post nor runs anyone down.
+TEST_F(DemoWorldLayout, NothingStandsOnTheRaceRoadAndTheCrowdStandsClearOfIt) {
+    constexpr const char* kRaceRoad = "wyscig_start";
+    // Half the road's width; a spectator's reach from the machine's centre and half its width.
+    constexpr float kHalfRoad = 3.5f, kCrowdClearance = 3.0f + 3.0f;
+    const double length = g_BezierMgr.GetPathLength(kRaceRoad);
+    ASSERT_GT(length, 400.0);
+    std::vector<DV> road;
+    for (double d = 0; d <= length; d += 1.0) {
+        road.emplace_back();
+        g_BezierMgr.EvaluatePoint(kRaceRoad, d, &road.back(), nullptr);
+    }
+    int spectators = 0;
+    for (const EObjectSlot& o : g_Engine.m_Objects) {
+        if (!o.m_bUsed) continue;
+        if (std::strcmp(o.m_szFileName, "prefabs\\special\\spawn.x") == 0) {
+            ++spectators;
+            float nearest = 1e9f;
+            for (const DV& p : road) nearest = std::min(nearest, std::hypot(p.x - o.m_vPosition.x, p.z - o.m_vPosition.z));
+            EXPECT_GT(nearest, kHalfRoad + kCrowdClearance) << o.m_szName;
+            continue;
+        }
+        const EMesh* mesh = o.Mesh();
+        if (!mesh || !(o.m_uFlags & FLAG_STATIC_LEVEL_MESH)) continue;
+        // The ground, the road and the plot lie flat under the machines; the gate swings open.
+        if (mesh->m_vWorldMax.y - mesh->m_vWorldMin.y < 0.1f || std::strcmp(o.m_szName, "brama") == 0) continue;
+        for (const DV& p : road) {
+            const float dx = std::max({mesh->m_vWorldMin.x - p.x, 0.0f, p.x - mesh->m_vWorldMax.x});
+            const float dz = std::max({mesh->m_vWorldMin.z - p.z, 0.0f, p.z - mesh->m_vWorldMax.z});
+            if (std::hypot(dx, dz) >= kHalfRoad) continue;
+            ADD_FAILURE() << o.m_szName << " (" << mesh->m_szFileName << ") on the race road at " << p.x << " " << p.z;
+            break;
+        }
+    }
+    EXPECT_EQ(spectators, 27);
+}
+
 TEST_F(DemoWorldLayout, InvisibleObjectsNeitherStopAMachineNorCastAShadow) {
     int invisible = 0;
     for (const EObjectSlot& o : g_Engine.m_Objects) {

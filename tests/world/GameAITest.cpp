@@ -188,6 +188,20 @@ TEST_F(GameAITest, AOnceActionRepeatsUntilItsChainCompletesThenNeverRunsAgain) {
     EXPECT_EQ(Integer("n"), 1);
 }
 
+// The actions run newest first, each seeing what the ones before it set in the same frame: an
+// older action sees a newer one's "set" at once, a newer one sees an older one's a frame later.
+TEST_F(GameAITest, ActionsRunNewestFirstAndSeeEachOthersSetsAtOnce) {
+    Load({"bool newer_said", "bool older_said", "int older_heard", "int newer_heard", std::string("level ") + kLevelWorld,
+          "action older", "set older_said", "if newer_said", "inc older_heard", "action newer", "set newer_said",
+          "if older_said", "inc newer_heard"});
+    Frames(1);
+    EXPECT_EQ(Integer("older_heard"), 1);
+    EXPECT_EQ(Integer("newer_heard"), 0);
+    Frames(1);
+    EXPECT_EQ(Integer("older_heard"), 2);
+    EXPECT_EQ(Integer("newer_heard"), 1);
+}
+
 TEST_F(GameAITest, ActionsWaitForFrame150AndTheEnabledFlag) {
     Load({std::string("level ") + kLevelWorld, "action count", "inc n", "int n"});
     test::g_LevelFrame = 149;

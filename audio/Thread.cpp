@@ -14,7 +14,7 @@ uint32_t Thread::ThreadProc(Thread* object) { return object->Run(); }
 bool Thread::Start() {
     if (m_hThread) Stop();
     m_bRunning = 1;
-    m_hSemaphore = std::make_unique<std::binary_semaphore>(1);
+    m_hSemaphore = std::make_unique<std::mutex>();
     try {
         m_hThread = std::make_unique<std::thread>(&Thread::ThreadProc, this);
     } catch (const std::system_error&) {
@@ -37,9 +37,9 @@ void Thread::Stop() {
 }
 
 void Thread::WaitSemaphore() {
-    if (m_hSemaphore) m_hSemaphore->acquire();
+    if (m_hSemaphore) m_hSemaphore->lock();
 }
 
 void Thread::ReleaseSemaphore() {
-    if (m_hSemaphore) m_hSemaphore->release();
+    if (m_hSemaphore) m_hSemaphore->unlock();
 }

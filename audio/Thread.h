@@ -1,9 +1,14 @@
 #pragma once
 // A thread object with its semaphore: the semaphore (count 1) is the mutex between the thread
 // and its owner. Derived classes put the thread's work in Run.
+//
+// It is held as a std::mutex: every take is given back by the thread that took it, and a mutex
+// nobody waits for is taken and given back without a system call, where a semaphore's release
+// wakes through the kernel each time. The sound manager takes it around every buffer call, many
+// times a frame.
 #include <cstdint>
 #include <memory>
-#include <semaphore>
+#include <mutex>
 #include <thread>
 
 class Thread {
@@ -26,7 +31,7 @@ public:
 protected:
     std::unique_ptr<std::thread> m_hThread;
     uint8_t m_bRunning;
-    std::unique_ptr<std::binary_semaphore> m_hSemaphore;
+    std::unique_ptr<std::mutex> m_hSemaphore;
 
 private:
     static uint32_t ThreadProc(Thread* object);

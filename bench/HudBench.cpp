@@ -3,8 +3,9 @@
 // map render into its target, whose sum has a goal of under 0.5 ms of CPU a frame; the HUD's own
 // work alone (its draw onto a canvas that draws nothing: the layout, the quads' vertices, the heat
 // model); and the frame rate of the whole game frame with the HUD and the map against the same
-// frames without them (the free camera's switch hides both). On Mesa's software rasterizer the
-// pixels of the HUD's large blended quads are drawn on the CPU too, and count in its times.
+// frames without them (the free camera's switch hides both), and at each shadow setting of the
+// video options. On Mesa's software rasterizer the pixels of the HUD's large blended quads are
+// drawn on the CPU too, and count in its times.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "platform/os/Files.h"
 #include "platform/os/MessageQueue.h"
 #include "platform/os/Window.h"
+#include "render/CShadowMaps.h"
 #include "render/D3DDevice.h"
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
@@ -141,9 +143,29 @@ void RaceFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
 }
 
+// The whole frame with the HUD at each shadow setting of the video options: argument 0 to 2 the
+// shadow quality (0, the default, the largest maps), 3 shadows off.
+void RaceShadows(benchmark::State& state) {
+    if (!Race::Ready()) return state.SkipWithError("the race did not start");
+    const int setting = static_cast<int>(state.range(0));
+    g_Settings.m_bDrawShadows = setting < 3 ? 1 : 0;
+    g_Settings.m_iShadowQuality = setting < 3 ? setting : 0;
+    g_ShadowMaps.CreateRenderTextures();
+    int frames = 0;
+    for (auto _ : state) {
+        Frame();
+        ++frames;
+    }
+    g_Settings.m_bDrawShadows = 1;
+    g_Settings.m_iShadowQuality = 0;
+    g_ShadowMaps.CreateRenderTextures();
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(HudDraw)->Arg(1)->Arg(0)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(MapRender)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(RaceFrame)->Arg(1)->Arg(0)->Iterations(600)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(RaceShadows)->DenseRange(0, 3)->Iterations(600)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

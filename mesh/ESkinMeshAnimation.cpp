@@ -129,6 +129,27 @@ pmath::Quaternion SampleRotation(const tNodeAnim& track, float keyTime) {
     return u == 0.0f ? a : pmath::Slerp(a, track.qRotation[std::min(i + 1, n - 1)], u);
 }
 
+TrackPose SampleTrack(const tNodeAnim& track, float keyTime) {
+    TrackPose pose;
+    pose.vTranslation = SampleVector(track.fTimeTranslation, track.vTranslation, keyTime, {});
+    pose.qRotation = SampleRotation(track, keyTime);
+    pose.vScale = SampleVector(track.fTimeScale, track.vScale, keyTime, {1.0f, 1.0f, 1.0f});
+    pose.mLocal = pmath::MatrixFromTransformation(pose.vScale, pose.qRotation, pose.vTranslation);
+    return pose;
+}
+
+// The poses of every track of the clip at the key time, sampled anew only when the clip's last
+// sample was taken at another time.
+const std::vector<TrackPose>& PosesAt(const strSkinMeshAnimation& clip, float keyTime) {
+    SampledPoses& last = clip.sLastSample;
+    if (last.bValid && last.fKeyTime == keyTime && last.tPoses.size() == clip.tTracks.size()) return last.tPoses;
+    last.tPoses.resize(clip.tTracks.size());
+    for (size_t i = 0; i < clip.tTracks.size(); ++i) last.tPoses[i] = SampleTrack(clip.tTracks[i], keyTime);
+    last.fKeyTime = keyTime;
+    last.bValid = true;
+    return last.tPoses;
+}
+
 std::string Join(const char* folder, const std::string& name) { return std::string(folder) + "\\" + name; }
 
 // The files and subfolders of a folder in the order of one listing of both.
@@ -245,6 +266,7 @@ void FreeTracks(strSkinMeshAnimation* record) {
     record->tTracks.clear();
     record->tTracks.shrink_to_fit();
     record->iNumTracks = 0;
+    record->sLastSample = SampledPoses{};
 }
 
 void DeleteAnimation(strSkinMeshAnimation*& record) {
@@ -325,13 +347,15 @@ void SampleAnimation(const strSkinMeshAnimation& clip, strAnimPlayingParams& cha
     channel.dLocalTime = t;
     const auto keyTime = static_cast<float>(t * clip.dTicksPerSecond);
     const uint32_t mode = channel.uMaskMode;
-    for (const tNodeAnim& track : clip.tTracks) {
-        strLinkField* f = track.pLinkField;
+    const std::vector<TrackPose>& poses = PosesAt(clip, keyTime);
+    for (size_t i = 0; i < clip.tTracks.size(); ++i) {
+        strLinkField* f = clip.tTracks[i].pLinkField;
         if (!f || (mode >= 1 && mode <= 3 && !f->bMask[mode - 1])) continue;
-        f->vTranslation = SampleVector(track.fTimeTranslation, track.vTranslation, keyTime, {});
-        f->qRotation = SampleRotation(track, keyTime);
-        f->vScale = SampleVector(track.fTimeScale, track.vScale, keyTime, {1.0f, 1.0f, 1.0f});
-        f->mLocal = pmath::MatrixFromTransformation(f->vScale, f->qRotation, f->vTranslation);
+        const TrackPose& pose = poses[i];
+        f->vTranslation = pose.vTranslation;
+        f->qRotation = pose.qRotation;
+        f->vScale = pose.vScale;
+        f->mLocal = pose.mLocal;
     }
 }
 

@@ -47,6 +47,22 @@ struct tNodeAnim {
     std::vector<DV> vScale;
 };
 
+// One track's sampled transform.
+struct TrackPose {
+    DV vTranslation;
+    pmath::Quaternion qRotation;
+    DV vScale;
+    pmath::Matrix mLocal;
+};
+
+// The poses of a clip's tracks at the key time they were sampled at. The characters of a crowd
+// often play one clip in step: those after the first take the poses sampled for it.
+struct SampledPoses {
+    bool bValid = false;
+    float fKeyTime = 0.0f;
+    std::vector<TrackPose> tPoses;
+};
+
 // A loaded clip.
 struct strSkinMeshAnimation {
     char szName[kAnimationNameLength] = {};
@@ -61,6 +77,8 @@ struct strSkinMeshAnimation {
     double dDescValue = 1.0;
     pmath::Matrix mDescRotation = pmath::Identity();
     uint32_t uBytes = 0;
+    // Written by the sampler alone; a change of the tracks clears it (FreeTracks).
+    mutable SampledPoses sLastSample;
 };
 
 // One animation channel of a skinned instance (laid out as the state file stores it: 200 bytes).

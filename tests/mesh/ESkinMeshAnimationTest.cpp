@@ -154,6 +154,33 @@ TEST_F(ESkinMeshAnimationTest, AMaskModeSamplesOnlyTheNodesOfItsMask) {
     EXPECT_TRUE(test::Near(At(clip, 0.5).vTranslation, {5, 0, 0}));
 }
 
+// Characters of a crowd play clips in step and in turn: each sample shows its own clip's pose at
+// its own time, whatever was sampled before it.
+TEST_F(ESkinMeshAnimationTest, EverySampleShowsItsClipAtItsTimeWhateverWasSampledBefore) {
+    const strSkinMeshAnimation walk = Track({0, 30});
+    const strSkinMeshAnimation run = Track({0, 10, 30});
+    const struct {
+        const strSkinMeshAnimation* clip;
+        double t;
+        uint32_t mask;
+        float x;
+    } samples[] = {{&walk, 0.5, 0, 5},  {&run, 0.5, 0, 12.5}, {&walk, 0.5, 0, 5}, {&walk, 0.25, 0, 2.5},
+                   {&run, 0.5, 0, 12.5}, {&walk, 0.25, 2, 0}, {&walk, 0.25, 0, 2.5}, {&walk, 0.5, 0, 5}};
+    FindLinkField("n")->bMask[1] = 0;
+    for (const auto& s : samples) {
+        m_channel.uMaskMode = s.mask;
+        EXPECT_TRUE(test::Near(At(*s.clip, s.t).vTranslation, {s.x, 0, 0})) << s.t << " " << s.x;
+    }
+    // A clip read again from another file shows the new file's keys at the same time.
+    strSkinMeshAnimation reread = Track({0, 30});
+    m_channel.uMaskMode = 0;
+    EXPECT_TRUE(test::Near(At(reread, 0.5).vTranslation, {5, 0, 0}));
+    WriteClip("run.bin", run);
+    FreeTracks(&reread);
+    ASSERT_TRUE(ESkinMeshAnimation::Load_Animation_From_Bin_File("run.bin", &reread));
+    EXPECT_TRUE(test::Near(At(reread, 0.5).vTranslation, {12.5f, 0, 0}));
+}
+
 TEST_F(ESkinMeshAnimationTest, TheFolderScanNamesEveryClipBelowItAndItsDefault) {
     for (const char* file : {"anims\\walk_DEFAULT.bin", "anims\\b\\Run.BIN", "anims\\a\\jump.bin", "anims\\notes.txt",
                              "anims\\c\\JUMP.bin", "anims\\x.bi"})

@@ -69,7 +69,10 @@ void KeyEvent(int sdlScancode, bool down, std::deque<Message>& queue) {
     KeyCode key = KeyFromSdlScancode(sdlScancode);
     InputState& input = CurrentInput();
     bool wasDown = key.scanCode && (input.keys[key.scanCode] & 0x80);
-    if (key.scanCode) input.keys[key.scanCode] = down ? 0x80 : 0;
+    if (key.scanCode) {
+        input.keys[key.scanCode] = down ? 0x80 : 0;
+        if (down && !wasDown) input.keyPresses[key.scanCode] = KeyPress::Unread;
+    }
     if (key.virtualKey)
         queue.push_back({MainWindow(), down ? msg::KeyDown : msg::KeyUp, key.virtualKey, KeyLParam(key, down, wasDown)});
 }

@@ -49,8 +49,14 @@ struct EffectCall {
     uint32_t iterations = 0;  // Start
 };
 
+// A key press the keyboard has not yet reported, and one it has reported to the frame about to run.
+enum class KeyPress : uint8_t { None, Unread, Read };
+
 struct InputState {
     uint8_t keys[256] = {};           // 0x80 while held
+    // Presses since the keyboard's last read: a key pressed and released between two reads still
+    // reads as held once, and stays so until the next frame begins.
+    KeyPress keyPresses[256] = {};
     int mouseDx = 0, mouseDy = 0;     // movement not yet read
     bool mouseButtons[3] = {};
     MouseItem mouseItems[kMouseBufferCapacity] = {};  // in arrival order, not yet read
@@ -70,6 +76,9 @@ struct InputState {
 
 InputState& CurrentInput();
 void ResetInput();
+
+// A frame begins: the presses its reads reported are over.
+void EndReadKeyPresses();
 
 // Appends a mouse item, or marks the buffer overflowed when it is full.
 void PushMouseItem(MouseOffset offset, int32_t value);

@@ -56,7 +56,7 @@ private:
 constexpr unsigned kShiftPause = 4;
 
 void ShiftTo(MachineDriver& d, unsigned frame, int gear) {
-    if (frame % kShiftPause == 0 && g_Player.m_iPendingGear == -2 && g_Player.m_iGear < gear) d.Tap(SDL_SCANCODE_A);
+    if (frame % kShiftPause == 0 && g_Player.m_iPendingGear == -2 && g_Player.m_iGear < gear) d.Tap(SDL_SCANCODE_E);
 }
 
 // The work done: the machine brakes and Return is held until the finish starts.

@@ -18,14 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Space ends the start prompt; E shifts up through three gears while Up is held and R sets the
-// baler working; Right takes the tractor out of the lane towards the field and Left turns it up
-// the field along the swaths; screenshots while it bales, the second with a bale of the field
-// ahead. At the row's end Right turns it round into the next row, Q twice brings it down to first
+// Space ends the start prompt; E shifts up through three gears while Up is held, each with a touch
+// of Left, and R sets the baler working; Right takes the tractor out of the lane towards the field
+// and Left turns it up the field along the swaths; screenshots while it bales, the second with a
+// bale of the field ahead. At the row's end Right turns it round into the next row, Q twice brings it down to first
 // gear, and when the baler offers F the driver brakes, presses F and drives on.
 constexpr const char* kScript =
-    "240 keydown Space\n241 keyup Space\n455 keydown E\n456 keyup E\n458 keydown Up\n470 keydown R\n471 keyup R\n"
-    "540 keydown E\n541 keyup E\n620 keydown E\n621 keyup E\n1000 keydown Right\n1025 keyup Right\n"
+    "240 keydown Space\n241 keyup Space\n455 keydown E\n455 keydown Left\n456 keyup E\n456 keyup Left\n"
+    "458 keydown Up\n470 keydown R\n471 keyup R\n540 keydown E\n540 keydown Left\n541 keyup E\n541 keyup Left\n"
+    "620 keydown E\n620 keydown Left\n621 keyup E\n621 keyup Left\n1000 keydown Right\n1025 keyup Right\n"
     "1150 keydown Left\n1177 keyup Left\n1400 keydown F8\n1401 keyup F8\n1480 keydown F8\n1481 keyup F8\n"
     "1575 keydown Right\n1650 keyup Right\n1655 keydown Q\n1656 keyup Q\n1690 keydown Q\n1691 keyup Q\n"
     "2080 keyup Up\n2080 keydown Down\n2200 keyup Down\n2205 keydown F\n2206 keyup F\n2210 keydown Up\n"

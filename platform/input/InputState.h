@@ -62,6 +62,12 @@ struct InputState {
     MouseItem mouseItems[kMouseBufferCapacity] = {};  // in arrival order, not yet read
     uint32_t mouseItemCount = 0;
     bool mouseOverflow = false;       // items were dropped since the last read
+    // Where the system pointer last was over the front window, as fractions (0..1) of its client
+    // area; only a backend that knows the pointer (SDL, not an input script) sets it.
+    bool pointerKnown = false;
+    float pointerX = 0, pointerY = 0;
+    // Whether the system pointer shows over the program's windows: an exclusive mouse hides it.
+    bool pointerShown = true;
     float axes[kControllerAxes] = {}; // controller 0, -1..1
     bool buttons[kControllerButtons] = {};  // controller 0
     // The window is in the foreground; devices acquired for the foreground only lose their input

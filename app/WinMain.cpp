@@ -159,7 +159,9 @@ int WinMain(void* instance, void*, const char*, int showCommand) {
     // running game's log short or take its reports away.
     std::string lockProblem;
     switch (plat::ClaimTitle(g_szTitle, &lockProblem)) {
-        case plat::TitleLock::Held: return 0;
+        case plat::TitleLock::Held:
+            return FailStart(std::string("The game \"") + g_szTitle +
+                             "\" is running already: switch to its window. This second start ends here.");
         case plat::TitleLock::Unavailable:
             return FailStart("The game cannot tell whether it is running already: " + lockProblem + ".");
         case plat::TitleLock::Free: break;

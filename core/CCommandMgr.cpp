@@ -49,17 +49,20 @@ struct Binding {
     uint32_t slot0, slot1;
 };
 
+// One key, one command: the machine drives on the arrows or on W, A, S and D, so the gears sit beside
+// them on E (up) and Q (down), and Enter finishes a task only (the free-fly tool fires on the left
+// mouse button).
 constexpr Binding kDefaultBindings[] = {
     {3, 200, 17}, {4, 208, 31}, {8, 257, 46}, {10, 41, 0}, {11, 1, 0},   {12, 68, 0},  {13, 66, 0},
-    {15, 209, 0}, {16, 201, 0}, {19, 256, 28}, {20, 203, 30}, {21, 205, 32}, {22, 199, 0}, {23, 207, 0},
-    {24, 30, 0},  {25, 0, 44},  {33, 50, 0},  {34, 48, 0},  {35, 20, 0},  {36, 62, 49}, {37, 28, 0},
+    {15, 209, 0}, {16, 201, 0}, {19, 256, 0}, {20, 203, 30}, {21, 205, 32}, {22, 199, 0}, {23, 207, 0},
+    {24, 18, 0},  {25, 16, 0},  {33, 50, 0},  {34, 48, 0},  {35, 20, 0},  {36, 62, 49}, {37, 28, 0},
     {38, 35, 0},  {39, 57, 0},  {40, 27, 0},  {41, 26, 0},  {52, 59, 0},  {53, 60, 0},
 };
 
 // Slot-0 bindings that the game relies on whatever the player chose: the controls whose keys the
-// game's own texts name (Enter, the hitching and implement keys R, F and V among them).
+// game's own texts name (Enter, the gears, the hitching and implement keys R, F and V among them).
 constexpr Binding kForcedBindings[] = {
-    {37, 28, 0}, {24, 30, 0}, {25, 44, 0}, {35, 20, 0}, {49, 19, 0}, {50, 33, 0}, {51, 47, 0}, {52, 59, 0}, {53, 60, 0},
+    {37, 28, 0}, {24, 18, 0}, {25, 16, 0}, {35, 20, 0}, {49, 19, 0}, {50, 33, 0}, {51, 47, 0}, {52, 59, 0}, {53, 60, 0},
 };
 
 void SetName(char (&name)[CCommandMgr::kKeyNameLength], const char* text) {
@@ -180,8 +183,15 @@ void CCommandMgr::BuildKeyNames() {
     *game.cameraMode = 3;  // a first run watches from far behind the machine
 }
 
+// A forced key leaves every other command it was bound to: a file saved with earlier defaults
+// (A both steering left and shifting up) loads with each key doing one thing.
 void CCommandMgr::ApplyForcedBindings() {
-    for (const Binding& b : kForcedBindings) m_Bindings[b.command][0] = b.slot0;
+    for (const Binding& b : kForcedBindings) {
+        for (auto& slots : m_Bindings)
+            for (uint32_t& code : slots)
+                if (code == b.slot0) code = 0;
+        m_Bindings[b.command][0] = b.slot0;
+    }
 }
 
 void CCommandMgr::LoadKeys() {

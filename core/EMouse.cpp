@@ -17,6 +17,7 @@ constexpr uint32_t kBufferItems = 1024;
 constexpr float kMinSensitivity = 0.01f;
 constexpr uint32_t kLevelStartFrames = 150;
 constexpr uint32_t kStillMouseFrames = 200;
+constexpr double kHalfTurn = 3.14159265358979;
 
 // The items of one read; kept here so that a tick allocates nothing.
 plat::MouseItem g_Items[kBufferItems];
@@ -82,6 +83,18 @@ void EMouse::Poll() {
     }
     m_State.m_dWheel += m_State.m_dDeltaWheel * factor;
     if (InGameView()) m_State.m_dLookY = std::clamp(m_State.m_dLookY, -kLookLimit, kLookLimit);
+    if (g_CoreHooks.menuActive()) FollowPointer();
+}
+
+// The system pointer is hidden over the window while the mouse is the game's, so the menu's cursor
+// is the one the player sees: it is put where the pointer is, since relative motion alone drifts
+// from it whenever the pointer meets the window's edge. The menu draws its cursor at look / pi of
+// the screen's width and height.
+void EMouse::FollowPointer() {
+    float x = 0, y = 0;
+    if (!m_pDevice->GetPointer(x, y)) return;
+    m_State.m_dLookX = x * kHalfTurn;
+    m_State.m_dLookY = y * kHalfTurn;
 }
 
 void EMouse::ApplyItem(const plat::MouseItem& item, double factor) {

@@ -51,6 +51,7 @@ public:
 private:
     bool OpenDevice(plat::WindowHandle window);
     void ApplyItem(const plat::MouseItem& item, double factor);
+    void FollowPointer();
 };
 
 extern EMouse g_Mouse;

@@ -44,6 +44,7 @@ constexpr float kOffRouteSeconds = 3.0f;
 constexpr float kPanelFigureSize = 18.0f;
 constexpr float kPanelFigureSpacing = 0.75f;
 constexpr int kHelpLines = 10;
+constexpr float kInstructionGap = 6.0f;  // between a key and its line, in the 1024-wide frame
 
 float Sx() { return g_Settings.m_fScaleX; }
 float Sy() { return g_Settings.m_fScaleY; }
@@ -404,11 +405,16 @@ void CHudPanel::DrawHelpList() {
     }
 }
 
+// A key whose name is longer than its column holds ("[Up arrow]:") moves its line to the right,
+// so the two never overlap.
 void CHudPanel::DrawInstructionTexts() {
+    constexpr float kSize = 16;
     for (int i = 0; i < kInstructions; ++i) {
         if (!m_szInstructionLines[i][0]) continue;
         const float y = (680.0f + 20.0f * i) * Sy();
-        m_pCanvas->Print(m_szInstructionKeys[i], 370 * Sx(), y, kWhite, 16, false);
-        m_pCanvas->Print(m_szInstructionLines[i], 420 * Sx(), y, kWhite, 16, false);
+        const float keyX = 370 * Sx();
+        const float keyEnd = keyX + m_pCanvas->TextWidth(m_szInstructionKeys[i], kSize) + kInstructionGap * Sx();
+        m_pCanvas->Print(m_szInstructionKeys[i], keyX, y, kWhite, kSize, false);
+        m_pCanvas->Print(m_szInstructionLines[i], std::max(420 * Sx(), keyEnd), y, kWhite, kSize, false);
     }
 }

@@ -29,3 +29,5 @@ void HudCanvas::Print(const char* text, float x, float y, uint32_t colour, float
     g_Font.Print(text, x, y, colour, size, 0, centred, false);
     g_Font.Flush();
 }
+
+float HudCanvas::TextWidth(const char* text, float size) { return g_Font.GetTextWidth(text, size, 0); }

@@ -23,6 +23,8 @@ public:
                                 uint32_t height);
     // A text of the HUD's font (font 0); x is its centre when centred, else its left.
     virtual void Print(const char* text, float x, float y, uint32_t colour, float size, bool centred);
+    // How wide Print draws the text, in pixels.
+    virtual float TextWidth(const char* text, float size);
 };
 
 // The screen.

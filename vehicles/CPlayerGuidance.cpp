@@ -37,8 +37,11 @@ constexpr const char* kKeyR = "[R]:";
 constexpr const char* kKeyF = "[F]:";
 constexpr const char* kKeyV = "[V]:";
 constexpr const char* kNoKey = " ";
+constexpr uint32_t kThrottleCommand = 3;
+constexpr uint32_t kGearUpCommand = 24;
 constexpr uint32_t kWorkCommand = 49;
 constexpr uint32_t kBaleCommand = 50;
+constexpr int kNoGearPending = -2;
 constexpr float kZoneSeconds = 5.0f;
 constexpr float kOffRouteDistance = 20.0f;
 constexpr float kOffRouteSeconds = 3.0f;
@@ -71,6 +74,26 @@ bool FieldTask(const RouteRecord& r) {
 
 void Instruction(const char* key, const char* textKey) { g_VehiclesHooks.addInstruction(key, g_TextMgr.GetText(textKey)); }
 
+// The line of the first named key bound to a command: the player's own choice, not the default.
+void BoundKeyInstruction(uint32_t command, const char* textKey) {
+    for (uint32_t code : g_CommandMgr.m_Bindings[command]) {
+        const char* name = g_CommandMgr.m_szKeyNames[code];
+        if (!code || !*name) continue;
+        char key[CCommandMgr::kKeyNameLength + 4];
+        std::snprintf(key, sizeof key, "[%s]:", name);
+        return Instruction(key, textKey);
+    }
+}
+
+// A field machine starts in neutral, where the throttle only revs the engine: until a gear is in
+// (or going in), the first lines say which keys get it moving.
+void ShowHowToMoveOff(const CPlayer& player) {
+    const bool intoGear = player.m_iPendingGear != kNoGearPending && player.m_iPendingGear != 0;
+    if (player.m_bRaceMode || player.m_iGear != 0 || intoGear) return;
+    BoundKeyInstruction(kGearUpCommand, ">I43");
+    BoundKeyInstruction(kThrottleCommand, ">I44");
+}
+
 float FlatDistance(const DV& a, const DV& b) { return pmath::Length(DV{a.x - b.x, 0, a.z - b.z}); }
 
 // The gate number of a name "s<N>" or "S<N>", or 0.
@@ -101,6 +124,7 @@ void CPlayer::ShowInstructions() {
     if (!m_pVehicle || !m_pVehicle->m_hTruck) return;
     Truck& t = *m_pVehicle->m_hTruck;
     const RouteRecord* route = Route();
+    ShowHowToMoveOff(*this);
     // The combine reads its own keys with its driving; for other machines R and F work what they
     // carry. Each key acts once per press, whatever line it shows.
     const bool workKey = !t.m_bKombajn && Pressed(kWorkCommand);

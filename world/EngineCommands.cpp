@@ -1,5 +1,6 @@
 #include "world/EngineCommands.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/EConsole.h"
@@ -15,6 +16,7 @@ namespace command {
 namespace {
 
 constexpr int kSectors = 256;
+constexpr float kHalfTurn = 3.14159265f;
 
 // Marks for deletion every object in use that the test picks; the count of marked objects.
 template <class Test>
@@ -85,8 +87,21 @@ CommandResult Action(EConsole&, const char* value, uint8_t) {
     return CommandResult::EndExecutor;
 }
 
-CommandResult FOV(EConsole&, const char* value, uint8_t) {
-    g_Settings.m_fFOV = g_Settings.m_fBaseFOV = FloatValue(value);
+// A field of view of 0 or less draws the sky's colour over the whole screen, and one of half a turn
+// or more has no projection: such a value keeps the field of view in use, and the console variable
+// the player camera reads goes back to it.
+CommandResult FOV(EConsole& console, const char* value, uint8_t flag) {
+    const float fov = FloatValue(value);
+    if (TakeNotANumber() || !(fov > 0.0f && fov < kHalfTurn)) {
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "\"FOV %.64s\": not a field of view the game can use (above 0, below %.4g); %g is kept", value,
+                      kHalfTurn, g_Settings.m_fBaseFOV);
+        console.Print(line);
+        console.SetVariable("FOV", g_Settings.m_fBaseFOV, flag);
+        return kGoOn;
+    }
+    g_Settings.m_fFOV = g_Settings.m_fBaseFOV = fov;
     g_Camera.SetupProjection();
     return kGoOn;
 }

@@ -34,20 +34,26 @@ InputResult InputDevice::Acquire() {
 }
 
 InputResult InputDevice::Unacquire() {
-    m_acquired = false;
+    DropAcquisition();
     return InputResult::Ok;
 }
 
 InputResult InputDevice::CheckRead() {
     InputResult fault = Fault(InputStep::Read);
-    if (fault == InputResult::InputLost) m_acquired = false;
+    if (fault == InputResult::InputLost) DropAcquisition();
     if (fault != InputResult::Ok) return fault;
     if (!m_acquired) return InputResult::NotAcquired;
     if (NeedsForeground() && !CurrentInput().foreground) {
-        m_acquired = false;
+        DropAcquisition();
         return InputResult::InputLost;
     }
     return InputResult::Ok;
+}
+
+void InputDevice::DropAcquisition() {
+    if (!m_acquired) return;
+    m_acquired = false;
+    OnUnacquire();
 }
 
 }  // namespace plat

@@ -27,11 +27,14 @@ protected:
     InputResult CheckRead();
     // The scripted fault of a step, Ok when none.
     InputResult Fault(InputStep step) const { return InputFault(m_kind, step); }
-    // Called when an acquisition starts.
+    // Called when an acquisition starts, and when it ends (given up or lost).
     virtual void OnAcquire() {}
+    virtual void OnUnacquire() {}
+    bool Exclusive() const { return (m_flags & coop::Exclusive) != 0; }
 
 private:
     bool NeedsForeground() const { return (m_flags & coop::Foreground) != 0; }
+    void DropAcquisition();
 
     DeviceKind m_kind;
     WindowHandle m_window = nullptr;

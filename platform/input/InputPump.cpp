@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -69,7 +70,10 @@ void KeyEvent(int sdlScancode, bool down, std::deque<Message>& queue) {
     KeyCode key = KeyFromSdlScancode(sdlScancode);
     InputState& input = CurrentInput();
     bool wasDown = key.scanCode && (input.keys[key.scanCode] & 0x80);
-    if (key.scanCode) input.keys[key.scanCode] = down ? 0x80 : 0;
+    if (key.scanCode) {
+        input.keys[key.scanCode] = down ? 0x80 : 0;
+        if (down && !wasDown) input.keyPresses[key.scanCode] = KeyPress::Unread;
+    }
     if (key.virtualKey)
         queue.push_back({MainWindow(), down ? msg::KeyDown : msg::KeyUp, key.virtualKey, KeyLParam(key, down, wasDown)});
 }
@@ -125,6 +129,17 @@ void Activate(bool active, std::deque<Message>& queue) {
     queue.push_back({MainWindow(), msg::ActivateApp, active ? 1u : 0u, 0});
 }
 
+// The pointer's place in the front window's client area, as fractions of its size.
+void NotePointer(int x, int y) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(MainWindow()->sdlWindow, &width, &height);
+    if (width <= 0 || height <= 0) return;
+    InputState& input = CurrentInput();
+    input.pointerKnown = true;
+    input.pointerX = std::clamp(static_cast<float>(x) / static_cast<float>(width), 0.0f, 1.0f);
+    input.pointerY = std::clamp(static_cast<float>(y) / static_cast<float>(height), 0.0f, 1.0f);
+}
+
 int SdlMouseButton(uint8_t button) {
     switch (button) {
         case SDL_BUTTON_LEFT: return 0;
@@ -161,7 +176,9 @@ void PumpSdl(bool takeDeviceInput, std::deque<Message>& queue) {
                 if (takeDeviceInput) KeyEvent(event.key.keysym.scancode, event.type == SDL_KEYDOWN, queue);
                 break;
             case SDL_MOUSEMOTION:
-                if (takeDeviceInput) MouseMoveEvent(event.motion.xrel, event.motion.yrel, queue);
+                if (!takeDeviceInput) break;
+                MouseMoveEvent(event.motion.xrel, event.motion.yrel, queue);
+                if (IsFrontWindow(event.motion.windowID)) NotePointer(event.motion.x, event.motion.y);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

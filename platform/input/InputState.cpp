@@ -9,6 +9,11 @@ InputState& CurrentInput() {
 
 void ResetInput() { CurrentInput() = InputState{}; }
 
+void EndReadKeyPresses() {
+    for (KeyPress& press : CurrentInput().keyPresses)
+        if (press == KeyPress::Read) press = KeyPress::None;
+}
+
 void PushMouseItem(MouseOffset offset, int32_t value) {
     InputState& input = CurrentInput();
     if (input.mouseItemCount == kMouseBufferCapacity) {

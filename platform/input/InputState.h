@@ -49,13 +49,25 @@ struct EffectCall {
     uint32_t iterations = 0;  // Start
 };
 
+// A key press the keyboard has not yet reported, and one it has reported to the frame about to run.
+enum class KeyPress : uint8_t { None, Unread, Read };
+
 struct InputState {
     uint8_t keys[256] = {};           // 0x80 while held
+    // Presses since the keyboard's last read: a key pressed and released between two reads still
+    // reads as held once, and stays so until the next frame begins.
+    KeyPress keyPresses[256] = {};
     int mouseDx = 0, mouseDy = 0;     // movement not yet read
     bool mouseButtons[3] = {};
     MouseItem mouseItems[kMouseBufferCapacity] = {};  // in arrival order, not yet read
     uint32_t mouseItemCount = 0;
     bool mouseOverflow = false;       // items were dropped since the last read
+    // Where the system pointer last was over the front window, as fractions (0..1) of its client
+    // area; only a backend that knows the pointer (SDL, not an input script) sets it.
+    bool pointerKnown = false;
+    float pointerX = 0, pointerY = 0;
+    // Whether the system pointer shows over the program's windows: an exclusive mouse hides it.
+    bool pointerShown = true;
     float axes[kControllerAxes] = {}; // controller 0, -1..1
     bool buttons[kControllerButtons] = {};  // controller 0
     // The window is in the foreground; devices acquired for the foreground only lose their input
@@ -70,6 +82,9 @@ struct InputState {
 
 InputState& CurrentInput();
 void ResetInput();
+
+// A frame begins: the presses its reads reported are over.
+void EndReadKeyPresses();
 
 // Appends a mouse item, or marks the buffer overflowed when it is full.
 void PushMouseItem(MouseOffset offset, int32_t value);

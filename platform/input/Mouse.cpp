@@ -1,9 +1,20 @@
 #include "platform/input/Mouse.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cstring>
 
 namespace plat {
+namespace {
+
+// SDL hides the pointer only over its own windows: elsewhere on the screen it shows as usual.
+void ShowSystemPointer(bool shown) {
+    CurrentInput().pointerShown = shown;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+}  // namespace
 
 InputResult Mouse::SetBufferSize(uint32_t items) {
     InputResult fault = Fault(InputStep::BufferSize);
@@ -32,9 +43,22 @@ InputResult Mouse::GetData(MouseItem* items, uint32_t& count) {
     return overflow ? InputResult::BufferOverflow : InputResult::Ok;
 }
 
+bool Mouse::GetPointer(float& x, float& y) const {
+    const InputState& input = CurrentInput();
+    if (!input.pointerKnown) return false;
+    x = input.pointerX;
+    y = input.pointerY;
+    return true;
+}
+
 void Mouse::OnAcquire() {
     CurrentInput().mouseItemCount = 0;
     CurrentInput().mouseOverflow = false;
+    if (Exclusive()) ShowSystemPointer(false);
+}
+
+void Mouse::OnUnacquire() {
+    if (Exclusive()) ShowSystemPointer(true);
 }
 
 }  // namespace plat

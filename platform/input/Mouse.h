@@ -1,7 +1,8 @@
 #pragma once
 // The system mouse as a buffered device: movement and button changes arrive as items in order.
 // Items that come while the device is not acquired are not kept; an acquisition starts with an
-// empty buffer.
+// empty buffer. While an exclusive mouse is acquired the system pointer is hidden over the
+// program's windows: the program draws its own.
 #include <cstdint>
 
 #include "platform/input/InputDevice.h"
@@ -16,9 +17,13 @@ public:
     // Takes up to count items, oldest first; count becomes the number taken. BufferOverflow
     // (a success) when items were lost since the last read.
     InputResult GetData(MouseItem* items, uint32_t& count);
+    // Where the (hidden) system pointer is over the window, as fractions 0..1 of its client area;
+    // false while that is not known (no pointer has moved over it, or the input is scripted).
+    bool GetPointer(float& x, float& y) const;
 
 private:
     void OnAcquire() override;
+    void OnUnacquire() override;
 
     uint32_t m_bufferSize = 0;
 };

@@ -28,7 +28,9 @@ void ShowMessageBox(const std::string& text, const std::string& caption) {
     LastText() = text;
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     if (Backends().video == VideoBackend::Null || !HasDisplay()) return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
+    // Without a box the player still has the line above: say why the box is missing.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr) != 0)
+        std::fprintf(stderr, "%s: the message box could not be shown: %s\n", caption.c_str(), SDL_GetError());
 }
 
 const std::string& LastMessageBoxText() { return LastText(); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/input/InputPump.h"
+#include "platform/input/InputState.h"
 #include "platform/os/Clock.h"
 #include "platform/os/QuitSignals.h"
 #include "platform/os/Window.h"
@@ -81,7 +82,9 @@ bool TakeMessage(Message& out, bool dialog = false) {
 
 bool PeekMessage(Message& out, bool loopPass) {
     if (TakeMessage(out)) return true;
-    if (loopPass) AdvanceFrame();
+    if (!loopPass) return false;
+    AdvanceFrame();
+    EndReadKeyPresses();
     return false;
 }
 

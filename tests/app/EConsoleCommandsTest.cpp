@@ -123,15 +123,39 @@ TEST_F(ConsoleVariablesTest, AnOverlongLineIsLeftOutWholeAndTheNextLineRuns) {
 
 TEST_F(ConsoleVariablesTest, AValueThatIsNotTheNumberACommandNeedsIsSaidAndReadsAsZero) {
     WriteFile("qv.cfg",
-              "Windowed yes\nFOV wide\nFog 10 20\nDebug 2\nLevelVariable some text\nrunworld worlds\\x.w\n");
+              "Windowed yes\nGlobalTimeSpeed wide\nFog 10 20\nDebug 2\nLevelVariable some text\nrunworld worlds\\x.w\n");
     g_Console.ExecFile("qv.cfg");
     EXPECT_EQ(g_Settings.m_bWindowed, 0);
-    EXPECT_EQ(g_Settings.m_fFOV, 0.0f);
+    EXPECT_EQ(g_Settings.m_fGlobalTimeSpeed, 0.0f);
     EXPECT_EQ(g_Settings.m_iDebug, 2);
     // A name that is no command, and a command whose value is text, take any value.
     EXPECT_EQ(ConsoleLines(), (std::vector<std::string>{"\"Windowed yes\": not the number it needs; 0 is used",
-                                                        "\"FOV wide\": not the number it needs; 0 is used",
+                                                        "\"GlobalTimeSpeed wide\": not the number it needs; 0 is used",
                                                         "\"Fog 10 20\": not the number it needs; 0 is used"}));
+}
+
+TEST_F(ConsoleVariablesTest, AFieldOfViewTheGameCannotUseKeepsTheDefaultWithALine) {
+    // The field of view is in radians: 0 or less shows one flat colour, half a turn or more has
+    // no projection.
+    for (const char* value : {"banana", "0", "-0.5", "3.1416", "180", "nan", "inf"}) {
+        test::ResetGlobal(g_Settings);
+        g_Console.FreeVariables();
+        const size_t linesBefore = ConsoleLines().size();
+        WriteFile("qv.cfg", std::string("FOV ") + value + "\n");
+        g_Console.ExecFile("qv.cfg");
+        EXPECT_EQ(g_Settings.m_fFOV, 1.1f) << value;
+        EXPECT_EQ(g_Settings.m_fBaseFOV, 1.1f) << value;
+        // The player camera reads the configured field of view from the console variable.
+        EXPECT_EQ(Variable("FOV"), 1.1f) << value;
+        const std::vector<std::string> lines = ConsoleLines();
+        ASSERT_EQ(lines.size(), linesBefore + 1) << value;
+        EXPECT_EQ(lines.back(), std::string("\"FOV ") + value +
+                                    "\": not a field of view the game can use (above 0, below 3.142); 1.1 is kept");
+    }
+    WriteFile("qv.cfg", "FOV 0.9\n");
+    g_Console.ExecFile("qv.cfg");
+    EXPECT_EQ(g_Settings.m_fFOV, 0.9f);
+    EXPECT_EQ(Variable("FOV"), 0.9f);
 }
 
 TEST_F(ConsoleVariablesTest, ExecuteLineSplitsAtTheFirstBlankOrTab) {

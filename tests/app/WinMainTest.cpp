@@ -53,11 +53,7 @@ protected:
     }
 
     int RunWithInput(const std::string& script) {
-        WriteFile("input.txt", script);
-        plat::BackendChoice choice = plat::Backends();
-        choice.input = plat::InputBackend::Script;
-        choice.inputScript = Path("input.txt").string();
-        plat::SetBackends(choice);
+        UseInputScript(script);
         return WinMain(nullptr, nullptr, "", 1);
     }
 };
@@ -87,14 +83,15 @@ TEST_F(WinMainTest, MessagesNeverCountAsFramesAndTheWorldStartsAtTheEndOfTheFirs
     }
 }
 
-TEST_F(WinMainTest, ASecondStartLeavesAtOnceTouchingNothing) {
+TEST_F(WinMainTest, ASecondStartSaysSoAndFailsTouchingNothing) {
     WriteFile("!error.txt", "from the running instance\n");
     std::strncpy(g_szTitle, g_TextMgr.GetText(">GameName"), sizeof g_szTitle - 1);
     plat::RegisterWindowClass({g_szTitle, WndProc});
     plat::WindowHandle running = plat::CreateMainWindow({g_szTitle, g_szTitle, true, 800, 600});
     ASSERT_NE(running, nullptr);
 
-    EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+    EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), 1);
+    EXPECT_NE(plat::LastMessageBoxText().find("is running already"), std::string::npos);
     EXPECT_EQ(plat::MainWindow(), running);  // no second window
     EXPECT_TRUE(Exists("!error.txt"));       // the previous run's reports are kept
     EXPECT_EQ(g_Settings.m_bWindowed, 0);    // qv.cfg was not run

@@ -1,12 +1,13 @@
 #include "core/CCommandMgr.h"
 
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "core/EInput.h"
 #include "core/EMouse.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
-#include "platform/os/Backends.h"
 #include "platform/os/Files.h"
 #include "platform/os/MessageQueue.h"
 #include "support/InputTest.h"
@@ -19,12 +20,18 @@ constexpr size_t kKeysFileSize = 3148;
 
 class CCommandMgrTest : public test::InputTest {
 protected:
-    std::string Bindings(uint32_t command, uint32_t slot0, uint32_t slot1) {
+    struct Slots {
+        uint32_t command, slot0, slot1;
+    };
+    std::string Bindings(std::initializer_list<Slots> commands) {
         std::string block(3104, '\0');
-        std::memcpy(&block[command * 8], &slot0, 4);
-        std::memcpy(&block[command * 8 + 4], &slot1, 4);
+        for (const Slots& c : commands) {
+            std::memcpy(&block[c.command * 8], &c.slot0, 4);
+            std::memcpy(&block[c.command * 8 + 4], &c.slot1, 4);
+        }
         return block;
     }
+    std::string Bindings(uint32_t command, uint32_t slot0, uint32_t slot1) { return Bindings({{command, slot0, slot1}}); }
     void OpenKeyboard() {
         g_CommandMgr.BuildKeyNames();
         g_Input.Init();
@@ -86,7 +93,46 @@ TEST_F(CCommandMgrTest, ForcedBindingsWinOverTheFileAndOverTheDefaultsAlike) {
     }
     // Without a file the defaults stand besides the forced ones.
     EXPECT_EQ(g_CommandMgr.m_Bindings[19][0], 256u);
-    EXPECT_EQ(g_CommandMgr.m_Bindings[19][1], 28u);
+    EXPECT_EQ(g_CommandMgr.m_Bindings[20][1], 30u);
+}
+
+// Every input code bound to more than one command, with those commands.
+std::map<uint32_t, std::set<uint32_t>> SharedCodes() {
+    std::map<uint32_t, std::set<uint32_t>> commands;
+    for (uint32_t command = 0; command < CCommandMgr::kInputCodes; ++command)
+        for (uint32_t code : g_CommandMgr.m_Bindings[command])
+            if (code) commands[code].insert(command);
+    std::erase_if(commands, [](const auto& entry) { return entry.second.size() < 2; });
+    return commands;
+}
+
+TEST_F(CCommandMgrTest, AFirstRunBindsEachKeyToOneCommand) {
+    g_CommandMgr.LoadKeys();  // no file: the defaults and the forced keys
+    EXPECT_EQ(SharedCodes(), (std::map<uint32_t, std::set<uint32_t>>{}));
+    // Driving on W, A, S, D or the arrows; the gears beside them.
+    const struct {
+        uint32_t command, code;
+    } expected[] = {{3, 17}, {4, 31}, {20, 30}, {21, 32}, {3, 200}, {20, 203}, {24, 18}, {25, 16}, {37, 28}};
+    for (const auto& e : expected) {
+        const uint32_t* slots = g_CommandMgr.m_Bindings[e.command];
+        EXPECT_TRUE(slots[0] == e.code || slots[1] == e.code) << e.command << " " << e.code;
+    }
+}
+
+TEST_F(CCommandMgrTest, AFileSavedWithEarlierDefaultsLoadsWithEachKeyDoingOneThing) {
+    // A saved with both steering left and the gear up, Enter with the free-fly tool and the task
+    // finish; the player had moved the throttle to Num 8.
+    const std::string bindings =
+        Bindings({{20, 203, 30}, {24, 30, 0}, {25, 0, 44}, {19, 256, 28}, {37, 28, 0}, {3, 0x48, 17}});
+    WriteFile("save\\keys.cfg", bindings + std::string(kKeysFileSize - bindings.size(), '\0'));
+    g_CommandMgr.LoadKeys();
+    EXPECT_EQ(SharedCodes(), (std::map<uint32_t, std::set<uint32_t>>{}));
+    EXPECT_EQ(g_CommandMgr.m_Bindings[20][1], 30u);  // A steers left only
+    EXPECT_EQ(g_CommandMgr.m_Bindings[24][0], 18u);
+    EXPECT_EQ(g_CommandMgr.m_Bindings[25][1], 44u);  // Z still shifts down
+    EXPECT_EQ(g_CommandMgr.m_Bindings[3][0], 0x48u);
+    EXPECT_EQ(g_CommandMgr.m_Bindings[37][0], 28u);
+    EXPECT_EQ(g_CommandMgr.m_Bindings[19][0], 256u);
 }
 
 TEST_F(CCommandMgrTest, CodesOutsideTheCodeSpaceLoadAsUnbound) {
@@ -187,12 +233,29 @@ TEST_F(CCommandMgrTest, HeldKeyEnablesGameKeyInputFromFrame211) {
     EXPECT_TRUE(g_FakeGame.keyInputEnabled);
 }
 
+// Each frame as the main loop runs it: the queue drained, with two ticks of the input timer (a
+// slow frame's drain may see more than one), then the frame, which counts the pause command's
+// presses as the player's update does. The number of presses the frames saw.
+int PausePressesSeen(int frames) {
+    constexpr uint32_t kPause = 11;
+    int presses = 0;
+    bool wasActive = false;
+    plat::Message message;
+    for (int frame = 0; frame < frames; ++frame) {
+        while (plat::PeekMessage(message, false)) {
+        }
+        g_CommandMgr.PollKeyboard();
+        g_CommandMgr.PollKeyboard();
+        plat::PeekMessage(message);  // the queue is empty: the frame begins
+        const bool active = g_CommandMgr.IsCommandActive(kPause);
+        presses += active && !wasActive;
+        wasActive = active;
+    }
+    return presses;
+}
+
 TEST_F(CCommandMgrTest, ScriptedKeysMouseAndControllerReachCommandsLookAndSteering) {
-    WriteFile("input.txt", "1 keydown Up\n1 mousemove 30 0\n1 mousedown 0\n1 axis 0 -0.5\n1 button 5 down\n");
-    plat::BackendChoice choice = plat::Backends();
-    choice.input = plat::InputBackend::Script;
-    choice.inputScript = Path("input.txt").string();
-    plat::SetBackends(choice);
+    UseInputScript("1 keydown Up\n1 mousemove 30 0\n1 mousedown 0\n1 axis 0 -0.5\n1 button 5 down\n");
     OpenKeyboard();
     g_Input.SetDevice(0);  // the script's controller
     g_CommandMgr.m_Bindings[60][0] = 265;
@@ -209,6 +272,36 @@ TEST_F(CCommandMgrTest, ScriptedKeysMouseAndControllerReachCommandsLookAndSteeri
     EXPECT_FLOAT_EQ(g_Input.m_fSteering, -0.5f);
     EXPECT_STREQ(g_Input.GetDeviceName(0), "Scripted controller");
     EXPECT_GT(g_Mouse.m_State.m_dLookX, 3.1415927f);
+}
+
+TEST_F(CCommandMgrTest, AKeyPressedBetweenTwoPollsIsSeenByOneFrameEvenWhenReleasedBeforeThem) {
+    const struct {
+        const char* what;
+        const char* script;
+        int presses;
+    } cases[] = {
+        {"a tap within one frame", "1 keydown Escape\n1 keyup Escape\n", 1},
+        {"a key held over three frames", "1 keydown Escape\n4 keyup Escape\n", 1},
+        {"two taps two frames apart", "1 keydown Escape\n1 keyup Escape\n3 keydown Escape\n3 keyup Escape\n", 2},
+    };
+    for (const auto& c : cases) {
+        test::ResetPlatform();
+        test::ResetGlobal(g_CommandMgr);
+        UseInputScript(c.script);
+        OpenKeyboard();
+        EXPECT_EQ(PausePressesSeen(6), c.presses) << c.what;
+        g_CommandMgr.ReleaseKeyboard();
+    }
+}
+
+TEST_F(CCommandMgrTest, AKeyPressedWhileTheGameHadNoKeyboardIsNotReadAsACommand) {
+    // The console takes the keyboard while it is open; what is typed there is no command.
+    UseInputScript("2 keydown Escape\n2 keyup Escape\n");
+    OpenKeyboard();
+    g_CommandMgr.ReleaseKeyboard();
+    EXPECT_EQ(PausePressesSeen(3), 0);
+    g_CommandMgr.CreateKeyboard(nullptr);
+    EXPECT_EQ(PausePressesSeen(3), 0);
 }
 
 }  // namespace

@@ -69,6 +69,34 @@ TEST_F(EMouseTest, MovementTurnsIntoLookAnglesLimitedInTheGameOnly) {
     EXPECT_GT(g_Mouse.m_State.m_dLookY, 100.0);
 }
 
+// The system pointer is hidden over the game: in the menu the look angles, whose share of a half
+// turn is the menu cursor's share of the screen, put that cursor where the pointer is; a pointer
+// that never moved over the window (scripted input) leaves them to the movement.
+TEST_F(EMouseTest, InTheMenuTheLookFollowsThePointerOverTheWindow) {
+    g_Settings.m_fMouseOptionValue = 1.0f;  // factor 0.01
+    g_Mouse.Init(nullptr);
+    test::g_FakeGame.menuActive = true;
+    g_Mouse.m_State.m_dLookX = g_Mouse.m_State.m_dLookY = 0;
+    Move(100, 0);
+    Tick();
+    EXPECT_DOUBLE_EQ(g_Mouse.m_State.m_dLookX, 1.0);
+    plat::InputState& input = plat::CurrentInput();
+    input.pointerKnown = true;
+    input.pointerX = 0.25f;
+    input.pointerY = 0.5f;
+    // Pressed against the window's left edge, the pointer stays there while the movement goes on.
+    Move(-500, 0);
+    Tick();
+    EXPECT_NEAR(g_Mouse.m_State.m_dLookX, 0.25 * 3.14159265, 1e-6);
+    EXPECT_NEAR(g_Mouse.m_State.m_dLookY, 0.5 * 3.14159265, 1e-6);
+    // In the game the movement turns the view, wherever the pointer is.
+    test::g_FakeGame.menuActive = false;
+    const double lookX = g_Mouse.m_State.m_dLookX;
+    Move(100, 0);
+    Tick();
+    EXPECT_DOUBLE_EQ(g_Mouse.m_State.m_dLookX, lookX + 1.0);
+}
+
 // The console variable decides, whatever the setting holds; without the variable the game looks
 // at the plain rate, the menu always at twice it.
 TEST_F(EMouseTest, VerticalRateFollowsTheDifficultyVariable) {

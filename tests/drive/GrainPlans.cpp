@@ -123,7 +123,7 @@ void WorkTheCombine(MachineDriver& d, unsigned frame, unsigned& lastPress, bool 
     const Truck& t = *PlayersMachine();
     if (frame < lastPress + kKeyPause) return;
     int key = 0;
-    if (g_Player.m_iGear < kWorkingGear && g_Player.m_iPendingGear == -2) key = SDL_SCANCODE_A;
+    if (g_Player.m_iGear < kWorkingGear && g_Player.m_iPendingGear == -2) key = SDL_SCANCODE_E;
     else if (!t.m_bMowingOn) key = SDL_SCANCODE_R;
     else if (emptyTheTank && !t.m_bPipeOut) key = SDL_SCANCODE_F;
     else if (emptyTheTank && !t.m_bUnloading && t.m_dGrainFill > kGrainToEmpty) key = SDL_SCANCODE_V;

@@ -194,8 +194,8 @@ bool PressOnce(Collecting& c, MachineDriver& d, unsigned frame, int key) {
 // Forward gears, or reverse.
 void ShiftFor(Collecting& c, MachineDriver& d, unsigned frame, bool reverse) {
     if (g_Player.m_iPendingGear != -2) return;
-    if (reverse && g_Player.m_iGear > -1) PressOnce(c, d, frame, SDL_SCANCODE_Z);
-    if (!reverse && g_Player.m_iGear < kCarryingGear) PressOnce(c, d, frame, SDL_SCANCODE_A);
+    if (reverse && g_Player.m_iGear > -1) PressOnce(c, d, frame, SDL_SCANCODE_Q);
+    if (!reverse && g_Player.m_iGear < kCarryingGear) PressOnce(c, d, frame, SDL_SCANCODE_E);
 }
 
 // Backwards at the first speed: reverse engaged, Up held.

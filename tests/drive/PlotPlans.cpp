@@ -365,7 +365,7 @@ private:
 
     void ShiftUp(MachineDriver& d, unsigned frame) {
         if (g_Player.m_iGear >= kWorkGear || g_Player.m_iPendingGear != -2 || frame < m_uNextGearTap) return;
-        d.Tap(SDL_SCANCODE_A);
+        d.Tap(SDL_SCANCODE_E);
         m_uNextGearTap = frame + 3;
     }
 

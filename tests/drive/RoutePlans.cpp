@@ -59,7 +59,7 @@ void EndThePrompt(MachineDriver& d, unsigned frame) {
 }
 
 void ShiftTo(MachineDriver& d, unsigned frame, int gear) {
-    if (frame % kShiftPause == 0 && g_Player.m_iPendingGear == -2 && g_Player.m_iGear < gear) d.Tap(SDL_SCANCODE_A);
+    if (frame % kShiftPause == 0 && g_Player.m_iPendingGear == -2 && g_Player.m_iGear < gear) d.Tap(SDL_SCANCODE_E);
 }
 
 void FinishTheTask(MachineDriver& d) {

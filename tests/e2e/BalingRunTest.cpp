@@ -18,18 +18,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Space ends the start prompt; A shifts up through three gears while Up is held and R sets the
-// baler working; Down holds the tractor back up the road to the speed the turn wants; Right takes
-// it out of the lane towards the field and Left turns it up the field along the swaths;
-// screenshots while it bales, the second with a bale of the field ahead. At the row's end Right
-// turns it round into the next row, Z twice brings it down to first gear, and when the baler
-// offers F the driver brakes, presses F and drives on.
+// Space ends the start prompt; E shifts up through three gears while Up is held, each with a touch
+// of Left, and R sets the baler working; Down holds the tractor back up the road to the speed the
+// turn wants; Right takes it out of the lane towards the field and Left turns it up the field
+// along the swaths; screenshots while it bales, the second with a bale of the field ahead. At the
+// row's end Right turns it round into the next row, Q twice brings it down to first gear, and when
+// the baler offers F the driver brakes, presses F and drives on.
 constexpr const char* kScript =
-    "240 keydown Space\n241 keyup Space\n455 keydown A\n456 keyup A\n458 keydown Up\n470 keydown R\n471 keyup R\n"
-    "540 keydown A\n541 keyup A\n620 keydown A\n621 keyup A\n812 keyup Up\n812 keydown Down\n905 keyup Down\n"
+    "240 keydown Space\n241 keyup Space\n455 keydown E\n455 keydown Left\n456 keyup E\n456 keyup Left\n"
+    "458 keydown Up\n470 keydown R\n471 keyup R\n540 keydown E\n540 keydown Left\n541 keyup E\n541 keyup Left\n"
+    "620 keydown E\n620 keydown Left\n621 keyup E\n621 keyup Left\n812 keyup Up\n812 keydown Down\n905 keyup Down\n"
     "905 keydown Up\n939 keydown Right\n969 keyup Right\n1089 keydown Left\n1116 keyup Left\n"
     "1418 keydown F8\n1419 keyup F8\n1498 keydown F8\n1499 keyup F8\n1593 keydown Right\n1668 keyup Right\n"
-    "1673 keydown Z\n1674 keyup Z\n1708 keydown Z\n1709 keyup Z\n2098 keyup Up\n2098 keydown Down\n"
+    "1673 keydown Q\n1674 keyup Q\n1708 keydown Q\n1709 keyup Q\n2098 keyup Up\n2098 keydown Down\n"
     "2218 keyup Down\n2223 keydown F\n2224 keyup F\n2228 keydown Up\n3000 keyup Up\n3060 close\n";
 constexpr unsigned kOnTheField = 1150;
 constexpr int kBaling = 1;

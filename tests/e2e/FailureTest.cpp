@@ -1,7 +1,7 @@
 // What a newcomer meets when the game's folder is broken, headless on the fixed clock: a fault the
 // game cannot run with stops it with the reason on stderr and exit code 1; a fault it can run
 // with is said once in the log and the run goes on without a line on every frame; a second start
-// in the folder of a running game leaves quietly with 0 and leaves the running game's log alone.
+// in the folder of a running game says so on stderr, fails, and leaves the running game's log alone.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -80,8 +80,6 @@ TEST_F(Failure, AFaultStopsTheGameWithItsReasonOrIsSaidOnceAndTheRunGoesOn) {
         std::vector<std::string> said;
         // Said exactly once in the log.
         const char* once;
-        // The case's start is made while another run of the game is alive in the same folder.
-        bool whileRunning = false;
     } cases[] = {
         {"a texture is missing", [](const fs::path& g) { fs::remove(g / "textures" / "models" / "grass.tga"); }, 1,
          {"grass.tga", "Texture does not exist!"}, "The game stops after this frame: The texture grass.tga"},
@@ -119,11 +117,10 @@ TEST_F(Failure, AFaultStopsTheGameWithItsReasonOrIsSaidOnceAndTheRunGoesOn) {
          [](const fs::path& g) { fs::remove(g / "prefabs" / "racer" / "body_nocenter.x"); }, 0, {},
          R"(prefabs\racer\body_nocenter.x: the file cannot be read)"},
         {"a qv.cfg value is not a number",
-         [](const fs::path& g) { test::WriteWholeFile(g / "qv.cfg", test::ReadWholeFile(g / "qv.cfg") + "FOV wide\n"); },
-         0, {}, "\"FOV wide\": not the number it needs; 0 is used"},
-        // The running game's log keeps its first lines: the second start cut none and added none.
-        {"a second start", [](const fs::path&) {}, 0, {"Welcome to the farm.", "CreateDevice OK"},
-         "Engine start, WinMain first entry.", true},
+         [](const fs::path& g) {
+             test::WriteWholeFile(g / "qv.cfg", test::ReadWholeFile(g / "qv.cfg") + "DrawFPS wide\n");
+         },
+         0, {}, "\"DrawFPS wide\": not the number it needs; 0 is used"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -131,7 +128,7 @@ TEST_F(Failure, AFaultStopsTheGameWithItsReasonOrIsSaidOnceAndTheRunGoesOn) {
         const fs::path game = m_root.path() / ("case" + std::to_string(n++));
         test::CopyGameTo(game);
         c.arrange(game);
-        const test::ProgramRun run = c.whileRunning ? StartWhileRunning(game) : Run(game, Script(), "input.txt");
+        const test::ProgramRun run = Run(game, Script(), "input.txt");
         ASSERT_FALSE(run.timedOut) << run.output;
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         const std::string log = test::ReadWholeFile(game / "!console.txt");
@@ -148,6 +145,19 @@ TEST_F(Failure, AFaultStopsTheGameWithItsReasonOrIsSaidOnceAndTheRunGoesOn) {
         for (const std::string& line : test::LinesOf(log)) ++repeats[line];
         for (const auto& [line, count] : repeats) EXPECT_LT(count, kSpamCount) << line;
     }
+}
+
+TEST_F(Failure, ASecondStartSaysTheGameIsRunningAndFailsLeavingTheRunningGameAlone) {
+    const fs::path game = m_root.path() / "game";
+    test::CopyGameTo(game);
+    const test::ProgramRun second = StartWhileRunning(game);
+    ASSERT_FALSE(second.timedOut) << second.output;
+    EXPECT_NE(second.exitCode, 0);
+    EXPECT_NE(second.output.find("is running already"), std::string::npos) << second.output;
+    // The running game's log keeps its first lines: the second start cut none and added none.
+    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    EXPECT_EQ(Count(log, "Engine start, WinMain first entry."), 1u) << log;
+    for (const char* line : {"Welcome to the farm.", "CreateDevice OK"}) EXPECT_NE(log.find(line), std::string::npos);
 }
 
 }  // namespace

@@ -22,13 +22,13 @@ using test::Trace;
 using test::Traces;
 
 // Space ends the start prompt; the camera stays in a first run's far view behind the machine;
-// after the countdown A shifts into first and then second gear while Up is held; Left turns for
+// after the countdown E shifts into first and then second gear while Up is held; Left turns for
 // a second from the program's frame 700.
 constexpr const char* kDrive =
     "240 keydown Space\n241 keyup Space\n"
-    "455 keydown A\n456 keyup A\n"
+    "455 keydown E\n456 keyup E\n"
     "458 keydown Up\n"
-    "540 keydown A\n541 keyup A\n"
+    "540 keydown E\n541 keyup E\n"
     "700 keydown Left\n";
 constexpr unsigned kBeforeThrottle = 450;
 constexpr unsigned kBeforeTurn = 696;

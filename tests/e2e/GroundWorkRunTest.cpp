@@ -57,7 +57,7 @@ TEST_P(GroundWorkRun, TheImplementWorksAStripAndThePercentageRisesWithIt) {
     j.Key(240, "Space");
     j.Add(440, "keydown Up");
     j.Key(445, "R");
-    j.Key(456, "A");
+    j.Key(456, "E");
     j.Shot(900);
     j.Shot(1200);
     j.Add(1210, "close");
@@ -139,7 +139,7 @@ TEST_P(SupplyTrailerRun, TheSeederTakesOnSeedOnlyNearTheTrailer) {
     j.Key(240, "Space");
     j.Add(440, "keydown Up");
     j.Key(445, "R");
-    j.Key(456, "A");
+    j.Key(456, "E");
     j.Add(1580, "keyup Up");
     j.Add(2000, "close");
     test::PrepareRouteRun(game, 8, j.Text());

@@ -16,13 +16,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Space ends the start prompt; after the countdown Up is held, A shifts up through the gears
+// Space ends the start prompt; after the countdown Up is held, E shifts up through the gears
 // (a press while a change is pending is lost) and R starts cutting; Left turns the combine off
 // the track and it runs on across the corner of the field; two screenshots while it cuts.
 constexpr const char* kScript =
     "240 keydown Space\n241 keyup Space\n"
-    "453 keydown Up\n456 keydown A\n457 keyup A\n470 keydown R\n471 keyup R\n476 keydown A\n477 keyup A\n"
-    "480 keydown Left\n496 keydown A\n497 keyup A\n600 keyup Left\n"
+    "453 keydown Up\n456 keydown E\n457 keyup E\n470 keydown R\n471 keyup R\n476 keydown E\n477 keyup E\n"
+    "480 keydown Left\n496 keydown E\n497 keyup E\n600 keyup Left\n"
     "900 keydown F8\n901 keyup F8\n1000 keydown F8\n1001 keyup F8\n1010 close\n";
 
 // The harvest percentage of a trace line ("... tasks H B P Pl S C"), or -1.

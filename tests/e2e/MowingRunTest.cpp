@@ -24,15 +24,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // From the start prompt on (frame 0 here): Space ends it; once the countdown is over Up is held,
-// R lowers the mower and A shifts up to second; the pass ends beyond the strip, the machine
+// R lowers the mower and E shifts up to second; the pass ends beyond the strip, the machine
 // brakes, Return ends the finished task. Screenshots: halfway along the strip, the mown strip
 // from its end, the result page after the closing orbit.
 void DriveTheStrip(test::MenuScript& j) {
     j.Key(0, "Space");
     j.Add(200, "keydown Up");
     j.Key(205, "R");
-    j.Key(216, "A");
-    j.Key(300, "A");
+    j.Key(216, "E");
+    j.Key(300, "E");
     j.Shot(660);
     j.Add(1260, "keyup Up");
     j.Shot(1260);

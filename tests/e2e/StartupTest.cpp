@@ -197,7 +197,7 @@ TEST_F(ProgramTest, LoadsTheBundledTexturesAndEffectsWithoutErrors) {
 
 namespace {
 
-TEST_F(ProgramTest, ASecondStartLeavesAtOnceWithoutTouchingTheReportFiles) {
+TEST_F(ProgramTest, ASecondStartSaysSoAndFailsWithoutTouchingTheReportFiles) {
     // This test process plays the running first instance by holding a window of the game's title.
     test::ResetPlatform();
     const char* savedRuntimeDir = std::getenv("XDG_RUNTIME_DIR");
@@ -221,7 +221,8 @@ TEST_F(ProgramTest, ASecondStartLeavesAtOnceWithoutTouchingTheReportFiles) {
     if (savedRuntimeDir) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
     else ::unsetenv("XDG_RUNTIME_DIR");
     ASSERT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("\"Furrow Cup\" is running already"), std::string::npos) << run.output;
     EXPECT_EQ(ConsoleLog(), "the first instance's log\n");
     EXPECT_EQ(listing(), before);  // nothing created or deleted
 }

@@ -290,6 +290,17 @@ TEST_F(HudPanelTest, A65thWorldIconIsNotShown) {
     EXPECT_NEAR(g_HudPanel.m_Icons[CHudPanel::kIcons - 1].m_fY, 384, 0.01);
 }
 
+TEST_F(HudPanelTest, ALineStartsAfterAKeyTooWideForItsColumn) {
+    g_HudPanel.AddInstruction("[E]:", "Shift into first gear");
+    g_HudPanel.AddInstruction("[Up arrow]:", "Hold to drive");
+    Draw();
+    const HudDraw key = m_recorder.Of("text:[Up arrow]:").at(0);
+    const HudDraw line = m_recorder.Of("text:Hold to drive").at(0);
+    EXPECT_GE(line.x, key.x + 11 * 8);  // the recorder's width of the key
+    EXPECT_FLOAT_EQ(m_recorder.Of("text:Shift into first gear").at(0).x, 420);  // a short key keeps the column
+    g_HudPanel.ClearInstructions();
+}
+
 TEST_F(HudPanelTest, InstructionsFillThreePairsAndAreCutToTheirSize) {
     g_HudPanel.AddInstruction("", "no key");
     g_HudPanel.AddInstruction("[X]", nullptr);

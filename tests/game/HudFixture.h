@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ public:
         d.centred = centred;
         draws.push_back(d);
     }
+    // Each character half as wide as the text is high.
+    float TextWidth(const char* text, float size) override { return static_cast<float>(std::strlen(text)) * size / 2; }
 
     std::vector<std::string> Labels() const {
         std::vector<std::string> labels;

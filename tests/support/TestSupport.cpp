@@ -86,6 +86,14 @@ void StartDirTest::WriteFile(const std::string& gamePath, const std::string& con
     WriteWholeFile(Path(gamePath), content);
 }
 
+void StartDirTest::UseInputScript(const std::string& script) const {
+    WriteFile("input.txt", script);
+    plat::BackendChoice choice = plat::Backends();
+    choice.input = plat::InputBackend::Script;
+    choice.inputScript = Path("input.txt").string();
+    plat::SetBackends(choice);
+}
+
 std::string StartDirTest::ReadFile(const std::string& gamePath) const { return ReadWholeFile(Path(gamePath)); }
 
 std::vector<std::string> StartDirTest::ReadLines(const std::string& gamePath) const {
@@ -143,6 +151,9 @@ void CopyShippedGameTo(const fs::path& dir) {
     }
     // The intro's eye path, recorded by the first play of the game, is no shipped file either.
     fs::remove(dir / "scripts" / "cutscenes" / "intro.bin");
+    // A rebuild keeps what a player changed in the assembled game (the launcher's choices in
+    // qv.cfg): the shipped data is what the tests start from.
+    fs::copy(fs::path(FURROW_SOURCE_DIR) / "data", dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 void CopyGameTo(const fs::path& dir) {

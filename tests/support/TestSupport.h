@@ -51,6 +51,8 @@ protected:
     std::vector<std::string> ReadLines(const std::string& gamePath) const;
     bool Exists(const std::string& gamePath) const;
     std::filesystem::path Path(const std::string& gamePath) const;
+    // Input comes from this input script (written as "input.txt" in the start directory).
+    void UseInputScript(const std::string& script) const;
 
     TempDir m_dir;
 };

@@ -256,6 +256,53 @@ TEST_F(CPlayerGuidance, TheInstructionsFollowTheMachinesState) {
     g_TextMgr.Load();
 }
 
+// A field machine starts in neutral: the first lines name the keys that get it moving, as the
+// player has them bound, until a gear is in or going in.
+TEST_F(CPlayerGuidance, InNeutralTheFirstLinesSayHowToMoveOffWithTheBoundKeys) {
+    WriteFile("scripts\\text_keys.txt",
+              ">I43 I43\n>I44 I44\n>I36 I36\n>CMDE E\n>CMDUpArrow Up arrow\n>CMDNumPlus Num Plus\n");
+    g_TextMgr.Load();
+    g_CommandMgr.BuildKeyNames();
+    EObjectSlot* mower = Machine("kosiarka");
+    Couple(mower);
+    Task(&RouteRecord::m_bGrassMowing);
+    mower->m_hTruck->m_iMowerSoundState = 4;  // raised, as a run starts
+    const std::vector<std::string> moveOff = {"[E]:I43", "[Up arrow]:I44", "[R]:I36"};
+    const std::vector<std::string> working = {"[R]:I36"};
+    const struct {
+        const char* what;
+        int32_t gear, pendingGear;
+        uint8_t raceMode;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"the start: neutral, going into neutral", 0, 0, 0, moveOff},
+        {"in neutral", 0, -2, 0, moveOff},
+        {"going into first", 0, 1, 0, working},
+        {"in first", 1, -2, 0, working},
+        {"in reverse", -1, -2, 0, working},
+        {"a race, whose gears change by themselves", 0, -2, 1, working},
+    };
+    for (const auto& c : cases) {
+        g_Player.m_iGear = c.gear;
+        g_Player.m_iPendingGear = c.pendingGear;
+        g_Player.m_bRaceMode = c.raceMode;
+        g_Instructions.clear();
+        g_Player.ShowInstructions();
+        EXPECT_EQ(g_Instructions, c.lines) << c.what;
+    }
+    // The player's own key for the gear, in the second slot.
+    g_CommandMgr.m_Bindings[24][0] = 0;
+    g_CommandMgr.m_Bindings[24][1] = 0x4E;
+    g_Player.m_iGear = 0;
+    g_Player.m_bRaceMode = 0;
+    g_Instructions.clear();
+    g_Player.ShowInstructions();
+    EXPECT_EQ(g_Instructions.front(), "[Num Plus]:I43");
+    test::ResetGlobal(g_CommandMgr);
+    std::filesystem::remove(Path("scripts\\text_keys.txt"));
+    g_TextMgr.Load();
+}
+
 // Past 0.8 of a bale the baler offers F while the tractor goes 2.0 or slower, and F starts the
 // bale, which empties the baler; faster, the line asks to slow down and F does nothing; while a
 // bale is still on its way out nothing is offered.

@@ -46,6 +46,33 @@ TEST_F(InputDevicesTest, ForegroundDeviceLosesItsInputWithTheForegroundAndAcquir
     EXPECT_EQ(keyboard->GetState(keys), InputResult::Ok);
 }
 
+// The program draws its own pointer while its mouse is exclusive; the system's comes back whenever
+// the mouse is not the program's.
+TEST_F(InputDevicesTest, AnExclusiveMouseHidesTheSystemPointerWhileAcquired) {
+    std::unique_ptr<plat::Mouse> mouse;
+    ASSERT_EQ(system->CreateMouse(mouse), InputResult::Ok);
+    Prepare(*mouse);
+    ASSERT_EQ(mouse->Acquire(), InputResult::Ok);
+    EXPECT_FALSE(plat::CurrentInput().pointerShown);
+    plat::CurrentInput().foreground = false;
+    plat::MouseItem items[4];
+    uint32_t count = 4;
+    EXPECT_EQ(mouse->GetData(items, count), InputResult::InputLost);
+    EXPECT_TRUE(plat::CurrentInput().pointerShown);
+    plat::CurrentInput().foreground = true;
+    ASSERT_EQ(mouse->Acquire(), InputResult::Ok);
+    EXPECT_FALSE(plat::CurrentInput().pointerShown);
+    mouse->Unacquire();
+    EXPECT_TRUE(plat::CurrentInput().pointerShown);
+
+    std::unique_ptr<plat::Mouse> shared;
+    ASSERT_EQ(system->CreateMouse(shared), InputResult::Ok);
+    ASSERT_EQ(shared->SetDataFormat(), InputResult::Ok);
+    ASSERT_EQ(shared->SetCooperativeLevel(nullptr, plat::coop::NonExclusive | plat::coop::Foreground), InputResult::Ok);
+    ASSERT_EQ(shared->Acquire(), InputResult::Ok);
+    EXPECT_TRUE(plat::CurrentInput().pointerShown);
+}
+
 TEST_F(InputDevicesTest, CooperativeLevelNeedsOneAccessAndOneScope) {
     std::unique_ptr<plat::Mouse> mouse;
     ASSERT_EQ(system->CreateMouse(mouse), InputResult::Ok);

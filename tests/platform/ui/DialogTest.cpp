@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/input/InputState.h"
-#include "platform/os/Backends.h"
 #include "platform/os/MessageQueue.h"
 #include "platform/os/Window.h"
 #include "support/TestSupport.h"
@@ -59,14 +58,6 @@ protected:
         StartDirTest::SetUp();
         g_told.clear();
         g_okResult = 7;
-    }
-
-    void UseScript(const std::string& script) {
-        WriteFile("input.txt", script);
-        plat::BackendChoice choice = plat::Backends();
-        choice.input = plat::InputBackend::Script;
-        choice.inputScript = Path("input.txt").string();
-        plat::SetBackends(choice);
     }
 
     static void Press(plat::WindowHandle d, int x, int y) {
@@ -186,14 +177,14 @@ TEST_F(DialogTest, NobodyToAnswerMeansNoDialogAtAll) {
     EXPECT_EQ(plat::DialogBox(nullptr, Template(), RecordingDialogProc), plat::kDialogUnanswered);
     EXPECT_TRUE(g_told.empty());
     // A script without events of frame 0 has nothing for a dialog either.
-    UseScript("1 keydown A\n");
+    UseInputScript("1 keydown A\n");
     EXPECT_FALSE(plat::DialogsCanBeAnswered());
 }
 
 TEST_F(DialogTest, ScriptEventsOfFrameZeroGoOneByOneToTheDialogInFront) {
     // Two clicks on OK at frame 0: the first ends the first dialog, the second must wait for the
     // second dialog rather than be queued for the first. Frame 1's key waits for the game.
-    UseScript("0 mousedown 0 250 160\n0 mouseup 0 250 160\n1 keydown A\n"
+    UseInputScript("0 mousedown 0 250 160\n0 mouseup 0 250 160\n1 keydown A\n"
               "0 mousedown 0 250 160\n0 mouseup 0 250 160\n");
     ASSERT_TRUE(plat::DialogsCanBeAnswered());
     EXPECT_EQ(plat::DialogBox(nullptr, Template(), RecordingDialogProc), 7);
@@ -206,7 +197,7 @@ TEST_F(DialogTest, ScriptEventsOfFrameZeroGoOneByOneToTheDialogInFront) {
 }
 
 TEST_F(DialogTest, AScriptThatRunsOutLeavesTheDialogUnanswered) {
-    UseScript("0 mousedown 0 20 50\n0 mouseup 0 20 50\n");
+    UseInputScript("0 mousedown 0 20 50\n0 mouseup 0 20 50\n");
     EXPECT_EQ(plat::DialogBox(nullptr, Template(), RecordingDialogProc), plat::kDialogUnanswered);
     EXPECT_EQ(g_told, (std::vector<std::string>{"init", "command 10 0", "destroy"}));
 }

@@ -156,7 +156,8 @@ void PGroundMgr::ReleaseRecord(uint32_t index) {
     r.m_dwMarks = r.m_dwTriangles = r.m_dwFirstFading = 0;
     r.m_pTexture = nullptr;
     if (!m_pVB[index]) {
-        g_Console.Print("Nie ma pVB");
+        // A kind that never made a mark never asked for its buffer: nothing is missing then.
+        if (r.m_bStorageMade) g_Console.Print("Nie ma pVB");
         return;
     }
     g_Console.Print("Jest pVB");

@@ -89,6 +89,8 @@ TEST_F(PGroundMgrTest, ABufferThatCannotBeMadeIsTriedOnceAndItsMarksAreDropped) 
     EXPECT_EQ(g_GroundMgr.m_pVB[kPlough], nullptr);
     EXPECT_EQ(g_GroundMgr.m_Records[kPlough].m_dwMarks, 0u);
     EXPECT_EQ(LoggedCount("Failed to create PGroundMgr pVB dla " + std::to_string(kPlough)), 1);
+    g_GroundMgr.Shutdown();
+    EXPECT_EQ(LoggedCount("Nie ma pVB"), 1);
 }
 
 // A stamp without a direction is a square along +x: its corners half a diagonal from its centre,
@@ -307,7 +309,8 @@ TEST_F(PGroundMgrTest, ShutDownReleasesEveryBufferMade) {
     EXPECT_EQ(g_GroundMgr.m_dwRecords, 0u);
     for (const auto& buffer : g_GroundMgr.m_pVB) EXPECT_EQ(buffer, nullptr);
     EXPECT_TRUE(Logged("GroundMgr p->pVB->Release() OK for 4"));
-    EXPECT_TRUE(Logged("Nie ma pVB"));
+    // The kinds without marks never had a buffer to miss.
+    EXPECT_FALSE(Logged("Nie ma pVB"));
 }
 
 }  // namespace

@@ -100,10 +100,6 @@ void MarkGrassBearingTextures(const TerrainGrass& t) {
 bool EPlantMgr::ComputeGrass() {
     ReleaseGrassBuffers();
     if (CzytajDaneZPliku()) return true;
-    // The ambient probe draws what the scene would show.
-    for (EObjectSlot& o : g_Engine.m_Objects)
-        if (o.m_bUsed) o.m_bVisibleThisFrame = 1;
-    g_Engine.SetShaderLights(g_Renderer.m_ShaderLights);
     for (uint32_t i = 0; i < m_dwGrass; ++i) {
         g_Console.PrintInt("Przeliczam trawe #", static_cast<int>(i));
         PlaceKind(i);

@@ -15,6 +15,7 @@
 #include "mesh/EMesh.h"
 #include "mesh/MeshHooks.h"
 #include "platform/os/Files.h"
+#include "platform/xfile/MeshCopyReader.h"
 #include "platform/xfile/MeshLoader.h"
 #include "platform/xfile/MeshOperations.h"
 #include "platform/xfile/XFileWriter.h"
@@ -188,6 +189,15 @@ bool EMeshMgr::LoadXFile(const char* path, const char* name, std::shared_ptr<xfi
     return true;
 }
 
+bool EMeshMgr::LoadCopy(const char* fileName, const char* cache, std::shared_ptr<xfile::Mesh>& mesh) {
+    std::vector<char> bytes;
+    if (plat::ReadFileBytes(cache, bytes) &&
+        xfile::MeshCopyReader::Read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), kMeshVertexLayout,
+                                    xfile::MESH_MANAGED, g_pd3dDevice.get(), m_pHead->m_MaterialsBuffer, mesh))
+        return true;
+    return LoadXFile(cache, cache, mesh) && CloneToEngineLayout(fileName, mesh);
+}
+
 bool EMeshMgr::CloneToEngineLayout(const char* fileName, std::shared_ptr<xfile::Mesh>& mesh) {
     std::shared_ptr<xfile::Mesh> clone;
     if (gfx::Failed(mesh->CloneMesh(xfile::MESH_MANAGED, kMeshVertexLayout, g_pd3dDevice.get(), clone))) {
@@ -291,14 +301,13 @@ bool EMeshMgr::ReadMeshFromYFile(const char* fileName) {
     strmesh* record = m_pHead;
     const std::string cache = OptPath(fileName);
     std::shared_ptr<xfile::Mesh> mesh;
-    if (!LoadXFile(cache.c_str(), cache.c_str(), mesh)) return false;
+    if (!LoadCopy(fileName, cache.c_str(), mesh)) return false;
     // The copy was welded, cleaned and optimised before it was written: it is taken as it is.
     if (!StrIContains(fileName, "menu") && !StrIContains(fileName, "pojazdy") &&
         (mesh->GetNumFaces() > kMaxCachedSize || mesh->GetNumVertices() > kMaxCachedSize)) {
         g_Console.PrintStr3(cache.c_str(), ": ", "too many faces or vertices for an optimised copy");
         return false;
     }
-    if (!CloneToEngineLayout(fileName, mesh)) return false;
     record->m_bFromCache = 1;
     m_pTable[record->m_uIndex] = record;
     record->m_pMesh = std::move(mesh);

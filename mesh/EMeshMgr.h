@@ -111,6 +111,9 @@ private:
 
     bool CheckName(const char* fileName);
     bool LoadXFile(const char* path, const char* name, std::shared_ptr<xfile::Mesh>& mesh);
+    // A copy of the shape SaveRecord writes is read straight into the engine's vertex layout;
+    // any other copy goes through the generic loader and is cloned into it.
+    bool LoadCopy(const char* fileName, const char* cache, std::shared_ptr<xfile::Mesh>& mesh);
     bool CloneToEngineLayout(const char* fileName, std::shared_ptr<xfile::Mesh>& mesh);
     void CopyMaterials(strmesh* record);
     // Box and sphere of the record's vertices; centred first when centre is set.

@@ -1,5 +1,6 @@
 #include "render/AmbientProbe.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +22,39 @@ constexpr uint32_t kGrassBlue = 12;
 // What the probe draws: textures with static-mesh subsets that are ordinary surfaces.
 bool ProbedTexture(const strtexture* t) {
     return !t->m_bDoNotRender && t->m_pMeshes && !t->m_bWater && !t->m_pLava && !t->m_bAdditive;
+}
+
+// The technique "RenderPlantProbe0" lights the texel by the ambient light raised by this much.
+constexpr float kProbeLightLift = 0.25f;
+
+// The texel of level 0 at the coordinates, repeated beyond 0..1 as the probe samples them, as
+// 0x00RRGGBB; a compressed texture gives its block's two end colours mixed half and half. White
+// for a texture without a copy on the processor.
+uint32_t Texel(const gfx::BaseTexture* texture, float u, float v) {
+    const uint8_t* bits = texture ? texture->LevelData(0, 0) : nullptr;
+    if (!bits) return 0x00FFFFFFu;
+    const uint32_t width = texture->LevelWidth(0), height = texture->LevelHeight(0);
+    auto wrap = [](float c, uint32_t size) {
+        const float scaled = (c - std::floor(c)) * static_cast<float>(size);
+        return std::min(static_cast<uint32_t>(scaled), size - 1);
+    };
+    const uint32_t x = wrap(u, width), y = wrap(v, height);
+    const gfx::Format format = texture->GetFormat();
+    if (!gfx::IsCompressed(format)) {
+        if (gfx::BytesPerTexel(format) != 4) return 0x00FFFFFFu;
+        uint32_t argb;
+        std::memcpy(&argb, bits + (size_t{y} * width + x) * 4, 4);
+        return argb & 0x00FFFFFFu;
+    }
+    const size_t blockBytes = format == gfx::FMT_DXT1 ? 8 : 16;
+    const uint8_t* block = bits + (size_t{y / 4} * ((width + 3) / 4) + x / 4) * blockBytes + (blockBytes - 8);
+    uint32_t mixed = 0;
+    for (int end = 0; end < 2; ++end) {
+        const uint32_t c = block[2 * end] | block[2 * end + 1] << 8;
+        const uint32_t r = (c >> 11) * 255 / 31, g = (c >> 5 & 63) * 255 / 63, b = (c & 31) * 255 / 31;
+        mixed += (r / 2) << 16 | (g / 2) << 8 | b / 2;
+    }
+    return mixed;
 }
 
 }  // namespace
@@ -173,4 +207,21 @@ bool AmbientProbe::RenderPlantProbe(const DV& point, const DrawVisibility* objec
 
 uint32_t AmbientProbe::ReadPlantAmbientColour(const DV& point, const DrawVisibility* object) {
     return RenderObject(point, object, nullptr, nullptr);
+}
+
+bool AmbientProbe::ShowsGrass(const strtexture* texture) const {
+    return texture && ProbedTexture(texture) && texture->m_bGrassBearing;
+}
+
+uint32_t AmbientProbe::LitColour(const strtexture& texture, float u, float v) const {
+    float ambient[4];
+    g_Sky.GetAmbientLightVector(ambient);
+    const uint32_t texel = Texel(texture.DeviceTexture(), u, v);
+    uint32_t colour = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        const int shift = 16 - 8 * channel;
+        const float light = std::clamp(ambient[channel] + kProbeLightLift, 0.0f, 1.0f);
+        colour |= static_cast<uint32_t>(std::lround((texel >> shift & 0xFF) * light)) << shift;
+    }
+    return colour;
 }

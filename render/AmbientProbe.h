@@ -9,6 +9,8 @@
 #include "platform/gfx/Device.h"
 #include "render/DrawRecord.h"
 
+struct strtexture;
+
 class AmbientProbe {
 public:
     static constexpr uint32_t kSize = 16;
@@ -33,6 +35,13 @@ public:
     bool RenderPlantProbe(const DV& point, const DrawVisibility* object);
     // The lit colour of the object under the point, 0x00RRGGBB.
     uint32_t ReadPlantAmbientColour(const DV& point, const DrawVisibility* object);
+    // The two answers above found on the processor, for ground whose texture and texture
+    // coordinates under the point are known, with no scene drawn and nothing read back; they
+    // depend on the data alone, so every video backend finds the same.
+    // The test render's answer: the probe draws the texture at all, and white (grass-bearing).
+    bool ShowsGrass(const strtexture* texture) const;
+    // The colour render's answer: the texel at (u, v) lit as the probe's technique lights it.
+    uint32_t LitColour(const strtexture& texture, float u, float v) const;
     // Stands in the engine's list of translucent drawing; it draws nothing.
     void RenderTranslucent() {}
 

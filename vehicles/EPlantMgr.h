@@ -30,7 +30,9 @@ struct GrassCacheContents {
 class EPlantMgr {
 public:
     static constexpr uint32_t MAX_GRASS = 64;
-    static constexpr uint32_t kCacheVersion = 6;
+    // 7: tufts take their colour from their ground's texture, the same on every video backend;
+    // a cache of 6 made on a backend that draws nothing holds no tufts, so it is placed anew.
+    static constexpr uint32_t kCacheVersion = 7;
     static constexpr uint32_t kMaxSectors = 512;
     static constexpr int kScriptPathSize = 256;
 

@@ -61,6 +61,33 @@ bool Standable(const SegmentHit& hit) {
     return hit.m_pObject && hit.m_pObject->Type == OT_MESH && UnitOr(hit.m_vNormal).y >= kSteepest;
 }
 
+// The texture coordinates of the ground at a mesh hit: its face's corners' coordinates weighted by
+// where the point lies in the face. (0, 0) when the mesh keeps no coordinates.
+void GroundCoordinates(const SegmentHit& hit, float* uv) {
+    uv[0] = uv[1] = 0.0f;
+    const EMesh* mesh = hit.m_pObject ? hit.m_pObject->Mesh() : nullptr;
+    const xfile::Mesh* geometry = mesh ? mesh->m_pMesh : nullptr;
+    const gfx::VertexElement* coordinates = geometry ? geometry->FindElement(gfx::DECLUSAGE_TEXCOORD) : nullptr;
+    if (!coordinates || coordinates->type != gfx::DECLTYPE_FLOAT2 || hit.m_uFace >= geometry->GetNumFaces()) return;
+    DV corner[3];
+    float cornerUv[3][2];
+    for (int k = 0; k < 3; ++k) {
+        const uint8_t* vertex =
+            geometry->VertexData() + size_t{geometry->IndexData()[hit.m_uFace * 3 + k]} * geometry->GetNumBytesPerVertex();
+        float p[3];
+        std::memcpy(p, vertex, sizeof p);
+        std::memcpy(cornerUv[k], vertex + coordinates->offset, sizeof cornerUv[k]);
+        corner[k] = pmath::TransformPoint(DV{p[0], p[1], p[2]}, mesh->m_WorldMatrix);
+    }
+    const DV e1 = corner[1] - corner[0], e2 = corner[2] - corner[0], d = hit.m_vPoint - corner[0];
+    const float d11 = pmath::Dot(e1, e1), d12 = pmath::Dot(e1, e2), d22 = pmath::Dot(e2, e2);
+    const float area = d11 * d22 - d12 * d12;
+    const float w1 = area != 0.0f ? (d22 * pmath::Dot(d, e1) - d12 * pmath::Dot(d, e2)) / area : 0.0f;
+    const float w2 = area != 0.0f ? (d11 * pmath::Dot(d, e2) - d12 * pmath::Dot(d, e1)) / area : 0.0f;
+    for (int i = 0; i < 2; ++i)
+        uv[i] = cornerUv[0][i] + w1 * (cornerUv[1][i] - cornerUv[0][i]) + w2 * (cornerUv[2][i] - cornerUv[0][i]);
+}
+
 // The ambient probe sees grass on the textures the script names, and only on them.
 void MarkGrassBearingTextures(const TerrainGrass& t) {
     for (strtexture* r = g_Renderer.m_pTextures; r; r = r->m_pNext) r->m_bGrassBearing = 0;
@@ -73,10 +100,6 @@ void MarkGrassBearingTextures(const TerrainGrass& t) {
 bool EPlantMgr::ComputeGrass() {
     ReleaseGrassBuffers();
     if (CzytajDaneZPliku()) return true;
-    // The ambient probe draws what the scene would show.
-    for (EObjectSlot& o : g_Engine.m_Objects)
-        if (o.m_bUsed) o.m_bVisibleThisFrame = 1;
-    g_Engine.SetShaderLights(g_Renderer.m_ShaderLights);
     for (uint32_t i = 0; i < m_dwGrass; ++i) {
         g_Console.PrintInt("Przeliczam trawe #", static_cast<int>(i));
         PlaceKind(i);
@@ -214,7 +237,6 @@ void EPlantMgr::ComputeTGrass() {
     // A terrain marked dead would let the rays through.
     if (terrain) g_Engine.SetObjectFlags(terrain, 0, FLAG_DEAD);
     MarkGrassBearingTextures(m_TGrass);
-    g_AmbientProbe.BeginRender();
     g_Console.Print("Generuje Ttrawe");
     for (uint32_t r = 0; r < m_TGrass.dwWys; ++r) {
         char line[64];
@@ -232,7 +254,6 @@ void EPlantMgr::ComputeTGrass() {
         m_TGrass.pTPlants = std::move(found);
     }
     if (terrain) g_Engine.SetObjectFlags(terrain, terrainFlags, ~0u);
-    g_AmbientProbe.EndRender();
 }
 
 void EPlantMgr::PlaceTuft(uint32_t row, uint32_t column, EObjectSlot* terrain, float markerHeight) {
@@ -246,12 +267,17 @@ void EPlantMgr::PlaceTuft(uint32_t row, uint32_t column, EObjectSlot* terrain, f
                   &hit) ||
         !Standable(hit))
         return;
-    const DrawVisibility* ground = terrain ? terrain : hit.m_pObject;
-    if (!g_AmbientProbe.RenderPlantProbe(hit.m_vPoint, ground)) return;
+    // The hit lies on the ground the probe would look at (the terrain, or what the ray met): its
+    // face's texture and coordinates give the probe's answers without drawing and reading back
+    // a picture for every cell, and the same answers on every video backend.
+    const strtexture* texture = g_Renderer.GetTexture(hit.m_uTextureId);
+    if (!g_AmbientProbe.ShowsGrass(texture)) return;
+    float uv[2];
+    GroundCoordinates(hit, uv);
     TPlant& tuft = m_TGrass.pTPlants[size_t{row} * m_TGrass.dwSzer + column];
     tuft.m_vPosition = hit.m_vPoint;
     tuft.m_vNormal = UnitOr(hit.m_vNormal);
-    tuft.m_uColour = g_AmbientProbe.ReadPlantAmbientColour(hit.m_vPoint, ground);
+    tuft.m_uColour = g_AmbientProbe.LitColour(*texture, uv[0], uv[1]);
     tuft.m_bValid = 1;
     ++m_TGrass.dwTPlants;
 }

@@ -95,10 +95,21 @@ void PGroundMgr::LoadTextures() {
         r.m_fJitter = setup.jitter;
         r.m_bRandomTurn = setup.randomTurn;
         r.m_bAtlas = setup.atlas;
-        r.m_pMarks = std::make_unique<Mark[]>(MAX_GROUND_EFFECTS);
-        CreateVB(m_dwRecords);
         ++m_dwRecords;
     }
+}
+
+// A race makes no marks and a field task one or two kinds: a kind's table and buffer (over ten
+// megabytes) are made at its first mark, once, and its table's slots are written before they are
+// read, so nothing of them is cleared in advance.
+bool PGroundMgr::MakeStorage(uint32_t kind) {
+    Record& r = m_Records[kind];
+    if (!r.m_bStorageMade) {
+        r.m_bStorageMade = 1;
+        r.m_pMarks = std::make_unique_for_overwrite<Mark[]>(MAX_GROUND_EFFECTS);
+        CreateVB(kind);
+    }
+    return m_pVB[kind] != nullptr;
 }
 
 void PGroundMgr::CreateVB(uint32_t index) {
@@ -123,7 +134,8 @@ void PGroundMgr::ResolveTextures() {
 void PGroundMgr::ClearEffects() {
     for (uint32_t i = 0; i < m_dwRecords; ++i) {
         Record& r = m_Records[i];
-        if (r.m_pMarks) std::fill_n(r.m_pMarks.get(), MAX_GROUND_EFFECTS, Mark{});
+        // Only the slots marks were written to (a strip writes the one after the last mark).
+        if (r.m_pMarks) std::fill_n(r.m_pMarks.get(), std::min(r.m_dwMarks + 1, MAX_GROUND_EFFECTS), Mark{});
         r.m_dwMarks = r.m_dwTriangles = r.m_dwFirstFading = 0;
         r.m_pTexture = nullptr;
     }
@@ -144,7 +156,8 @@ void PGroundMgr::ReleaseRecord(uint32_t index) {
     r.m_dwMarks = r.m_dwTriangles = r.m_dwFirstFading = 0;
     r.m_pTexture = nullptr;
     if (!m_pVB[index]) {
-        g_Console.Print("Nie ma pVB");
+        // A kind that never made a mark never asked for its buffer: nothing is missing then.
+        if (r.m_bStorageMade) g_Console.Print("Nie ma pVB");
         return;
     }
     g_Console.Print("Jest pVB");
@@ -162,7 +175,7 @@ void PGroundMgr::AddGroundEffect(uint32_t kind, const DV* position, const DV* di
         g_Console.PrintInt("MAX_GROUND_EFFECTS OVERFLOW for ", static_cast<int>(r.m_dwMarks));
         return;
     }
-    if (!m_pVB[kind]) return;
+    if (!MakeStorage(kind)) return;
     float jx = 0, jz = 0;
     if (r.m_fJitter > 0) {
         jx = Jitter(r.m_fJitter);
@@ -238,7 +251,7 @@ void PGroundMgr::AddPlantingStrip(const Truck* implement) {
 void PGroundMgr::AddSowingStrip(const Truck* implement) { AddStrip(4, implement, 1.0f, "FAILED to unlock sianie VB"); }
 
 void PGroundMgr::AddStrip(uint32_t kind, const Truck* implement, float u, const char* unlockFailure) {
-    if (kind >= m_dwRecords || !implement || !m_pVB[kind]) return;
+    if (kind >= m_dwRecords || !implement || !MakeStorage(kind)) return;
     Record& r = m_Records[kind];
     // The buffer holds so many triangles and no more: a segment past it is refused.
     if (r.m_dwTriangles + 2 > kBufferTriangles) {

@@ -1,8 +1,8 @@
 #pragma once
 // The marks field work leaves on the ground: straw swaths behind a combine (kind 0), hay swaths
 // for the baler (1), ploughed earth (2) and the strips behind the planter (3) and the seeder (4).
-// Each kind keeps a table of its marks and one vertex buffer, made at engine start and kept across
-// worlds. A stamp mark is a square of four triangles round its centre that fades in over a second;
+// Each kind keeps a table of its marks and one vertex buffer, made at its first mark and kept
+// across worlds. A stamp mark is a square of four triangles round its centre that fades in over a second;
 // a strip segment is two opaque triangles joining the implement's working width now and at the
 // last segment. The marks are drawn in the translucent pass with the sky-lit ground technique, and
 // once more, untextured, into the overview map.
@@ -62,6 +62,8 @@ public:
         uint32_t m_dwTriangles = 0;
         // Marks below this one have all faded in: the fade step starts here.
         uint32_t m_dwFirstFading = 0;
+        // The table and the buffer were made, or tried, at the kind's first mark.
+        uint8_t m_bStorageMade = 0;
     };
 
     PGroundMgr();
@@ -69,7 +71,8 @@ public:
     PGroundMgr(const PGroundMgr&) = delete;
     PGroundMgr& operator=(const PGroundMgr&) = delete;
 
-    // Engine start: every record zeroed, then the five kinds set up with their buffers.
+    // Engine start: every record zeroed, then the five kinds set up; a kind's table of marks and
+    // its buffer come with its first mark.
     void Init();
     void LoadTextures();
     // The buffer of one record (index below 8).
@@ -114,6 +117,8 @@ private:
     uint8_t* LockRange(uint32_t kind, uint32_t offset, uint32_t size);
     void Unlock(uint32_t kind, const char* failure);
     void ReleaseRecord(uint32_t index);
+    // The kind's table and buffer, made at its first call; false when it has no buffer.
+    bool MakeStorage(uint32_t kind);
 };
 
 extern PGroundMgr g_GroundMgr;

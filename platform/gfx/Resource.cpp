@@ -93,6 +93,11 @@ Result BaseTexture::UnlockFace(uint32_t face, uint32_t level) {
     return OK;
 }
 
+const uint8_t* BaseTexture::LevelData(uint32_t face, uint32_t level) const {
+    if (m_copies.empty() || face >= Faces() || level >= m_levels) return nullptr;
+    return m_copies[size_t{face} * m_levels + level].data();
+}
+
 Result BaseTexture::GenerateMipSubLevels(uint32_t firstMissing) {
     if (firstMissing == 0 || firstMissing > m_levels || IsRenderTarget()) return ERR_INVALIDCALL;
     if (firstMissing < m_levels) GenerateLevels(firstMissing);

@@ -107,6 +107,9 @@ public:
     // One level of one face (face 0 of a two-dimensional texture).
     Result LockFace(uint32_t face, uint32_t level, LockedRect& rect);
     Result UnlockFace(uint32_t face, uint32_t level);
+    // The CPU copy of one level of one face, for reading without a lock (which would send the
+    // level to the backend again when it ends); null for a render target or a level out of range.
+    const uint8_t* LevelData(uint32_t face, uint32_t level) const;
     // Makes the levels from firstMissing down from the level above it, on the device (the
     // levels' CPU copies are not filled).
     Result GenerateMipSubLevels(uint32_t firstMissing);

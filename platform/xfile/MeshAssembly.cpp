@@ -12,8 +12,6 @@ constexpr uint32_t kUnset = 0xFFFFFFFF;
 
 gfx::ColorValue Colour(const float* c, float alpha) { return {c[0], c[1], c[2], alpha}; }
 
-uint32_t ColourByte(float c) { return static_cast<uint32_t>(std::lround(std::fmin(std::fmax(c, 0.0f), 1.0f) * 255.0f)); }
-
 ExtendedMaterial DefaultMaterial() {
     ExtendedMaterial m;
     m.MatD3D.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
@@ -22,6 +20,8 @@ ExtendedMaterial DefaultMaterial() {
 }
 
 }  // namespace
+
+uint32_t ColourByte(float c) { return static_cast<uint32_t>(std::lround(std::fmin(std::fmax(c, 0.0f), 1.0f) * 255.0f)); }
 
 MeshAssembly::MeshAssembly(const XFileDocument& document, std::string& error) : m_document(document), m_error(error) {}
 

@@ -15,6 +15,9 @@
 
 namespace xfile {
 
+// A colour channel of 0..1 as a byte, rounded: how the loaders store a file's vertex colours.
+uint32_t ColourByte(float c);
+
 // Reads an object's numbers in order, refusing what does not fit the value asked for.
 class ObjectValues {
 public:

@@ -244,27 +244,50 @@ TEST_F(SceneTest, BloomSpreadsABrightPatchIntoItsSurroundings) {
     EXPECT_GE(Brightness(Pixel(kWidth / 2, kHeight / 2)), Brightness(centreWithout) - 6);
 }
 
-TEST_F(SceneTest, TheAmbientProbeFindsGrassBearingGroundAndItsColour) {
-    WriteFile("textures\\test\\meadow.tga", test::TgaFile(4, 4, 0xFF30A030u));
-    Start();
-    g_Sky.SetAmbientLight(0x00FFFFFFu, 0);
+// A meadow of grass-bearing ground beside a road, under the ambient light given, and the probe's
+// surfaces made.
+class ProbeScene : public SceneTest {
+protected:
+    void Lay(uint32_t ambient) {
+        WriteFile("textures\\test\\meadow.tga", test::TgaFile(4, 4, 0xFF30A030u));
+        Start();
+        g_Sky.SetAmbientLight(ambient, 0);
+        meadow.AddQuad(DV{-5, 0, 0}, DV{5, 0, 0}, DV{0, 0, 10});
+        road.AddQuad(DV{5, 0, 0}, DV{5, 0, 0}, DV{0, 0, 10});
+        Upload(meadow);
+        Upload(road);
+        ground.Place(meadow, pmath::Identity(), "meadow.tga");
+        asphalt.Place(road, pmath::Identity(), "grey.tga");
+        g_Renderer.GetTexture(ground.subset.textureId)->m_bGrassBearing = 1;
+        g_DrawCamera.projection = pmath::PerspectiveFovLH(1.0f, 1.0f, 0.1f, 100.0f);
+        g_AmbientProbe.OnStartWorld();
+    }
     SceneGeometry meadow, road;
-    meadow.AddQuad(DV{-5, 0, 0}, DV{5, 0, 0}, DV{0, 0, 10});
-    road.AddQuad(DV{5, 0, 0}, DV{5, 0, 0}, DV{0, 0, 10});
-    Upload(meadow);
-    Upload(road);
     SceneObject ground, asphalt;
-    ground.Place(meadow, pmath::Identity(), "meadow.tga");
-    asphalt.Place(road, pmath::Identity(), "grey.tga");
-    g_Renderer.GetTexture(ground.subset.textureId)->m_bGrassBearing = 1;
-    g_DrawCamera.projection = pmath::PerspectiveFovLH(1.0f, 1.0f, 0.1f, 100.0f);
-    g_AmbientProbe.OnStartWorld();
+};
+
+TEST_F(ProbeScene, TheAmbientProbeFindsGrassBearingGroundAndItsColour) {
+    Lay(0x00FFFFFFu);
     g_AmbientProbe.BeginRender();
     EXPECT_TRUE(g_AmbientProbe.RenderPlantProbe(DV{-5, 0, 0}, &ground.object));
     EXPECT_FALSE(g_AmbientProbe.RenderPlantProbe(DV{5, 0, 0}, &asphalt.object));
     // Beyond the object's edge nothing of it is drawn: black.
     EXPECT_FALSE(g_AmbientProbe.RenderPlantProbe(DV{30, 0, 0}, &ground.object));
     test::ExpectColourNear(g_AmbientProbe.ReadPlantAmbientColour(DV{-5, 0, 0}, &ground.object), 0x30A030u);
+    g_AmbientProbe.EndRender();
+}
+
+// What the probe reads back from the device, the processor finds from the ground's texture: the
+// grass test and the colour, here in a dim light where the colour is not the texel itself.
+TEST_F(ProbeScene, TheProbesAnswersFoundOnTheProcessorAreTheOnesItReadsBack) {
+    Lay(0x00404040u);
+    const strtexture* grass = g_Renderer.GetTexture(ground.subset.textureId);
+    const strtexture* grey = g_Renderer.GetTexture(asphalt.subset.textureId);
+    g_AmbientProbe.BeginRender();
+    EXPECT_EQ(g_AmbientProbe.ShowsGrass(grass), g_AmbientProbe.RenderPlantProbe(DV{-5, 0, 0}, &ground.object));
+    EXPECT_EQ(g_AmbientProbe.ShowsGrass(grey), g_AmbientProbe.RenderPlantProbe(DV{5, 0, 0}, &asphalt.object));
+    test::ExpectColourNear(g_AmbientProbe.ReadPlantAmbientColour(DV{-5, 0, 0}, &ground.object),
+                           g_AmbientProbe.LitColour(*grass, 0.5f, 0.5f));
     g_AmbientProbe.EndRender();
 }
 

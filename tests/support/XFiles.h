@@ -12,6 +12,14 @@ namespace test {
 
 inline const std::string kXHeader = "xof 0303txt 0032\n";
 
+// The engine's mesh layout (position, colour, normal, texture coordinates), as the platform layer's
+// tests spell it without the render floor's header.
+inline constexpr gfx::VertexElement kEngineLayout[] = {{0, 0, gfx::DECLTYPE_FLOAT3, 0, gfx::DECLUSAGE_POSITION, 0},
+                                                       {0, 12, gfx::DECLTYPE_D3DCOLOR, 0, gfx::DECLUSAGE_COLOR, 0},
+                                                       {0, 16, gfx::DECLTYPE_FLOAT3, 0, gfx::DECLUSAGE_NORMAL, 0},
+                                                       {0, 28, gfx::DECLTYPE_FLOAT2, 0, gfx::DECLUSAGE_TEXCOORD, 0},
+                                                       gfx::DECL_END};
+
 // A unit cube from (0, 0, 0) to (1, 1, 1): 8 corners, 6 quads with one normal each; the first
 // three quads use material 0 ("red.tga"), the others material 1 ("textures\\blue.tga").
 inline std::string CubeMesh() {

@@ -60,7 +60,7 @@ TEST_F(EPlantMgrCache, TheFirstStartWritesThePlacementAndTheSecondReadsItBack) {
     ASSERT_GT(meadow.size(), 0u);
     const std::vector<uint8_t> file = CacheFile();
     ASSERT_EQ(file.size(), 8 + 2 * 1964 + 196 * (wheat.size() + meadow.size()) + 1128);
-    EXPECT_EQ(GetU32(file, 0), 6u);
+    EXPECT_EQ(GetU32(file, 0), 7u);
     EXPECT_EQ(GetU32(file, 4), 2u);
     EXPECT_EQ(file, g_PlantMgr.CacheBytes());
     // The run-time fields are stored as 0.
@@ -101,6 +101,8 @@ TEST_F(EPlantMgrCache, ACacheThatFailsAnyCheckIsPlacedAnewAndRewritten) {
         std::function<void(std::vector<uint8_t>&)> damage;
     } cases[] = {
         {"of version 5", [](auto& b) { PutU32(b, 0, 5); }},
+        // Made while tufts took their colour from a picture read back: headless, without tufts.
+        {"of version 6", [](auto& b) { PutU32(b, 0, 6); }},
         {"empty", [](auto& b) { b.clear(); }},
         {"cut in its header", [](auto& b) { b.resize(6); }},
         {"cut in a kind", [](auto& b) { b.resize(8 + 1000); }},
@@ -157,7 +159,7 @@ TEST_F(EPlantMgrCache, ACacheNamingAMissingTextureIsReadAndTheKindGoesWithoutIt)
 TEST_F(EPlantMgrCache, TheReaderRefusesBytesThatAreNotACache) {
     GrassCacheContents contents;
     EXPECT_FALSE(EPlantMgr::ReadGrassCache(nullptr, 0, contents));
-    const uint8_t header[8] = {6, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t header[8] = {EPlantMgr::kCacheVersion, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_FALSE(EPlantMgr::ReadGrassCache(header, sizeof header, contents));
     // No kinds and an empty terrain block is a cache of a world without plants.
     std::vector<uint8_t> empty(header, header + 8);

@@ -1,12 +1,14 @@
 // Field plants placed on fixture fields from a seeded generator: three grid points in four are
 // tried, a plant stands only on its own field where the ground is no steeper than 60 degrees, the
 // jitter stays within half its amplitude, each plant is two crossed quads, and the kind's buffer
-// holds its twelve vertices per plant.
+// holds its twelve vertices per plant. Terrain tufts grow where the ground's texture bears grass,
+// in the ground's colour there, on the recording device as on any other.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core/ESettings.h"
+#include "render/ESky.h"
 #include "vehicles/FieldVertex.h"
 #include "vehicles/PlantsFixture.h"
 
@@ -223,6 +225,42 @@ TEST_F(EPlantMgrPlacement, AWorldsEndReleasesEveryPlantAndBuffer) {
     // The renderer's texture paths outlive the test and are freed after the console at exit;
     // with the registry still counting, that late free would write to a console already gone.
     g_Settings.m_iSystemDebug = 0;
+}
+
+// A ground of two textures: x below 0 with a grass texture of four colours laid over it once,
+// x above 0 with dirt. The tufts stand on the grass only, each in its texel's colour in the
+// ambient light raised by a quarter, as the probe sees it; no picture is drawn for them, so the
+// recording device grows them as a window does.
+TEST_F(EPlantMgrPlacement, TuftsGrowOnTheScriptsTexturesInTheGroundsColourThere) {
+    WriteFile("textures\\grass.tga", test::TgaFile(2, 2, {0xFF208040u, 0xFF40A020u, 0xFF306010u, 0xFF10C060u}));
+    WriteFile("textures\\dirt.tga", test::TgaFile(2, 2, 0xFF806040u));
+    WriteFile("m\\ground.x", "xof 0303txt 0032\nMesh {\n 8;\n"
+                              " -10;0;10;, 0;0;10;, 0;0;-10;, -10;0;-10;, 0;0;10;, 10;0;10;, 10;0;-10;, 0;0;-10;;\n"
+                              " 4;\n 3;0,1,2;, 3;0,2,3;, 3;4,5,6;, 3;4,6,7;;\n"
+                              " MeshTextureCoords {\n  8;\n  0;0;, 1;0;, 1;1;, 0;1;, 0;0;, 1;0;, 1;1;, 0;1;;\n }\n"
+                              " MeshMaterialList {\n  2;\n  4;\n  0,0,1,1;;\n"
+                              "  Material { 1;1;1;1;; 8; 0;0;0;; 0;0;0;; TextureFilename { \"grass.tga\"; } }\n"
+                              "  Material { 1;1;1;1;; 8; 0;0;0;; 0;0;0;; TextureFilename { \"dirt.tga\"; } }\n"
+                              " }\n}\n");
+    WriteFile("m\\area.x", test::QuadModel(-9, -9, 9, 9, 0, 0, "dirt.tga"));
+    g_Renderer.InitTextures();
+    ASSERT_NE(Field("ground", DV{}, "m\\ground.x"), nullptr);
+    // The marker's box, below the ground where no ray meets it.
+    ASSERT_NE(Field("grass", DV{0, -3, 0}, "m\\area.x"), nullptr);
+    g_Sky.SetAmbientLight(0x00404040u, 0);
+    Script("texture grass.tga\ngrows zboze.tga\n");
+    Grow();
+    const TerrainGrass& t = g_PlantMgr.m_TGrass;
+    ASSERT_GT(t.dwTPlants, 10u);
+    // (0x40 / 255 + 0.25) of each channel of the texel: the texels in the order of the file,
+    // the upper row (coordinate v near 0) at the far edge, z = 10.
+    const uint32_t lit[2][2] = {{0x00104020u, 0x00205010u}, {0x00183008u, 0x00086030u}};
+    for (uint32_t i = 0; i < t.dwTPlants; ++i) {
+        const DV& p = t.pTPlants[i].m_vPosition;
+        ASSERT_LT(p.x, 0.0f) << i;
+        const int column = p.x < -5.0f ? 0 : 1, row = p.z > 0.0f ? 0 : 1;
+        EXPECT_EQ(t.pTPlants[i].m_uColour, lit[row][column]) << std::hex << p.x << " " << p.z;
+    }
 }
 
 }  // namespace

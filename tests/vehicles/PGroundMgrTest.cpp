@@ -49,21 +49,48 @@ protected:
         g_Engine.m_fFrameTime = seconds;
         g_GroundMgr.UpdateVB();
     }
+    // How many lines of the console log are that line.
+    int LoggedCount(const std::string& line) const {
+        const std::string log = "\n" + ConsoleLog(), wanted = "\n" + line + "\n";
+        int count = 0;
+        for (size_t at = log.find(wanted); at != std::string::npos; at = log.find(wanted, at + 1)) ++count;
+        return count;
+    }
     static void AddMarks(uint32_t kind, uint32_t count) {
         const DV at{0, 0, 0};
         for (uint32_t i = 0; i < count; ++i) g_GroundMgr.AddGroundEffect(kind, &at, nullptr, &kUp);
     }
 };
 
-TEST_F(PGroundMgrTest, EngineStartSetsUpTheFiveKindsEachWithItsBuffer) {
+// A race makes no marks: no kind holds its table or its ten-megabyte buffer until its first mark.
+TEST_F(PGroundMgrTest, EngineStartSetsUpTheFiveKindsAndEachKindsBufferComesWithItsFirstMark) {
     EXPECT_EQ(g_GroundMgr.m_dwRecords, 5u);
     const char* textures[] = {"spr_siano.tga", "spr_siano.tga", "spr_orka.tga", "spr_sadzenie.tga", "spr_sianie.tga"};
     for (uint32_t kind = 0; kind < 5; ++kind) {
         EXPECT_STREQ(g_GroundMgr.m_Records[kind].m_szTexture, textures[kind]);
+        EXPECT_EQ(g_GroundMgr.m_pVB[kind], nullptr);
+        EXPECT_EQ(g_GroundMgr.m_Records[kind].m_pMarks, nullptr);
+    }
+    for (uint32_t kind = 0; kind < 5; ++kind) {
+        AddMarks(kind, 2);
         ASSERT_NE(g_GroundMgr.m_pVB[kind], nullptr);
         EXPECT_EQ(g_GroundMgr.m_pVB[kind]->Length(), 10368000u);
-        EXPECT_TRUE(Logged("Created PGroundMgr pVB #" + std::to_string(kind)));
+        EXPECT_EQ(LoggedCount("Created PGroundMgr pVB #" + std::to_string(kind)), 1);
+        EXPECT_EQ(g_GroundMgr.m_Records[kind].m_dwMarks, 2u);
+        if (kind + 1 < 5) EXPECT_EQ(g_GroundMgr.m_pVB[kind + 1], nullptr);
     }
+}
+
+// A buffer that cannot be made is tried once, at the kind's first mark: later marks are dropped
+// without trying (and logging) again every frame.
+TEST_F(PGroundMgrTest, ABufferThatCannotBeMadeIsTriedOnceAndItsMarksAreDropped) {
+    gfx::NullBackend().vertexBufferFailures = 1;
+    AddMarks(kPlough, 3);
+    EXPECT_EQ(g_GroundMgr.m_pVB[kPlough], nullptr);
+    EXPECT_EQ(g_GroundMgr.m_Records[kPlough].m_dwMarks, 0u);
+    EXPECT_EQ(LoggedCount("Failed to create PGroundMgr pVB dla " + std::to_string(kPlough)), 1);
+    g_GroundMgr.Shutdown();
+    EXPECT_EQ(LoggedCount("Nie ma pVB"), 1);
 }
 
 // A stamp without a direction is a square along +x: its corners half a diagonal from its centre,
@@ -276,11 +303,14 @@ TEST_F(PGroundMgrTest, EachKindWithMarksIsDrawnOnceWithItsTexture) {
     EXPECT_EQ(draws() - before, 4);
 }
 
-TEST_F(PGroundMgrTest, ShutDownReleasesEveryBuffer) {
+TEST_F(PGroundMgrTest, ShutDownReleasesEveryBufferMade) {
+    AddMarks(kSowing, 1);
     g_GroundMgr.Shutdown();
     EXPECT_EQ(g_GroundMgr.m_dwRecords, 0u);
     for (const auto& buffer : g_GroundMgr.m_pVB) EXPECT_EQ(buffer, nullptr);
     EXPECT_TRUE(Logged("GroundMgr p->pVB->Release() OK for 4"));
+    // The kinds without marks never had a buffer to miss.
+    EXPECT_FALSE(Logged("Nie ma pVB"));
 }
 
 }  // namespace

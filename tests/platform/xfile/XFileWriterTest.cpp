@@ -15,19 +15,13 @@
 
 namespace {
 
-const gfx::VertexElement kEngineLayout[] = {{0, 0, gfx::DECLTYPE_FLOAT3, 0, gfx::DECLUSAGE_POSITION, 0},
-                                            {0, 12, gfx::DECLTYPE_D3DCOLOR, 0, gfx::DECLUSAGE_COLOR, 0},
-                                            {0, 16, gfx::DECLTYPE_FLOAT3, 0, gfx::DECLUSAGE_NORMAL, 0},
-                                            {0, 28, gfx::DECLTYPE_FLOAT2, 0, gfx::DECLUSAGE_TEXCOORD, 0},
-                                            gfx::DECL_END};
-
 class XFileWriterTest : public test::StartDirTest {
 protected:
     // The cube in the engine's layout, with odd colours and coordinates, sorted and optimised.
     std::shared_ptr<xfile::Mesh> EngineCube(std::vector<xfile::ExtendedMaterial>& materials) {
         std::shared_ptr<xfile::Mesh> loaded, mesh;
         EXPECT_EQ(test::LoadText(test::CubeMesh(), materials, loaded), gfx::OK);
-        EXPECT_EQ(loaded->CloneMesh(xfile::MESH_SYSTEMMEM, kEngineLayout, nullptr, mesh), gfx::OK);
+        EXPECT_EQ(loaded->CloneMesh(xfile::MESH_SYSTEMMEM, test::kEngineLayout, nullptr, mesh), gfx::OK);
         void* p;
         mesh->LockVertexBuffer(0, &p);
         for (uint32_t v = 0; v < mesh->GetNumVertices(); ++v) {
@@ -63,7 +57,7 @@ TEST_F(XFileWriterTest, TheBinaryFormReadsBackExactly) {
     std::vector<xfile::ExtendedMaterial> readMaterials;
     std::shared_ptr<xfile::Mesh> read, back;
     ASSERT_EQ(xfile::LoadMeshFromX("!OPT\\Cube.xvx.x", xfile::MESH_SYSTEMMEM, nullptr, readMaterials, read), gfx::OK);
-    ASSERT_EQ(read->CloneMesh(xfile::MESH_SYSTEMMEM, kEngineLayout, nullptr, back), gfx::OK);
+    ASSERT_EQ(read->CloneMesh(xfile::MESH_SYSTEMMEM, test::kEngineLayout, nullptr, back), gfx::OK);
     ASSERT_EQ(back->GetNumVertices(), mesh->GetNumVertices());
     ASSERT_EQ(back->GetNumFaces(), mesh->GetNumFaces());
     EXPECT_EQ(std::memcmp(back->VertexData(), mesh->VertexData(), mesh->GetNumVertices() * 36), 0);

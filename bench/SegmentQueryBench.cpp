@@ -102,6 +102,7 @@ void BuildWorld() {
         o.facts.flags = 0x5;
         o.facts.indices = &o.indices;
         o.facts.world = place;
+        o.facts.worldInvertible = pmath::Inverse(place, &o.facts.inverseWorld) ? 1 : 0;
         o.facts.centre = at;
         DV corners[8];
         TransformBox(o.localMin, o.localMax, place, corners, &o.facts.worldMin, &o.facts.worldMax);

@@ -83,6 +83,9 @@ public:
     DV m_vWorldMin;
     DV m_vWorldMax;
     pmath::Matrix m_InverseWorldMatrix = pmath::Identity();
+    // Whether the last world matrix had an inverse (a zero scale has none, and the inverse above is
+    // then the one before).
+    uint8_t m_bWorldInvertible = 1;
     float m_fProbeRadiusSq = 0.0f;
     float m_fProbeRadius = 0.0f;
     float m_fScaledProbeRadiusSq = 0.0f;

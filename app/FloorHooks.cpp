@@ -109,7 +109,11 @@ void InstallMeshHooks() {
     h.ownerTransformed = [](EObjectSlot* o, const DV& scale, const pmath::Quaternion& rotation) {
         if (!o) return;
         o->m_vScale = scale;
-        o->m_Orientation.SetQuaternion(&rotation);
+        // The object was mostly just given this rotation (unless extra angles turned its mesh), and
+        // its frame already follows from it.
+        const pmath::Quaternion& kept = o->m_Orientation.m_Quaternion;
+        if (kept.x != rotation.x || kept.y != rotation.y || kept.z != rotation.z || kept.w != rotation.w)
+            o->m_Orientation.SetQuaternion(&rotation);
         g_IntersectSegment.UpdateEngineObject(o);
         g_CollisionMgr.UpdateObject(o);
     };

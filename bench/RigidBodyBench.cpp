@@ -47,6 +47,7 @@ struct Object {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) m.m[i][j] = static_cast<float>(s[i] * R[j * 3 + i]);
         m.m[3][0] = position.x, m.m[3][1] = position.y, m.m[3][2] = position.z;
+        facts.worldInvertible = pmath::Inverse(m, &facts.inverseWorld) ? 1 : 0;
         DV corners[8];
         TransformBox(localMin, localMax, m, corners, &facts.worldMin, &facts.worldMax);
         facts.centre = position;

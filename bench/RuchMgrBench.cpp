@@ -1,12 +1,15 @@
 // The demo race on the null backends: five opponents and a sixth machine driven as the combine
-// (the demo has no combine model, so a tractor stands in for it) follow the race's road for 60
-// simulated seconds while the player holds the throttle. Reports the opponents' own step
+// (the demo has no combine model, so a tractor stands in for it) follow the race's road while the
+// player holds the throttle, 60 simulated seconds a repetition. Reports the opponents' own step
 // (RuchMgr::Update, without the physics step it leaves to the player's frame) in microseconds per
 // frame, goal under 50, and the whole frame's time with the opponents and, in the same race once
-// they are removed, without them.
+// they are removed, without them. The game starts once, as a program starts once: its input
+// script counts the process's frames and its quit is for good, so every repetition drives on in
+// the same race.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "BenchGame.h"
@@ -96,36 +99,46 @@ void AddStandInCombine() {
     g_RuchMgr.m_Cars[5].m_iType = RuchCar::kCombine;
 }
 
-// The race with the opponents and the combine, timed by the benchmark; then the same number of
-// frames of the same race with every machine removed, timed by hand, for the comparison.
-void RaceFrame(benchmark::State& state) {
-    test::TempDir dir;
-    if (!StartRace(dir.path())) {
-        state.SkipWithError("the race did not start");
-        return;
-    }
-    AddStandInCombine();
+int ActiveCars() {
     int active = 0;
     for (const RuchCar& car : g_RuchMgr.m_Cars) active += car.m_bActive && car.m_pObject;
+    return active;
+}
+
+// The race with the opponents and the combine, timed by the benchmark.
+void RaceFrame(benchmark::State& state) {
+    state.counters["machines"] = ActiveCars();
     double opponentSeconds = 0;
-    int frames = 0;
-    const Clock::time_point withStart = Clock::now();
-    for (auto _ : state) {
-        opponentSeconds += Frame(true);
-        ++frames;
-    }
-    const double with = std::chrono::duration<double>(Clock::now() - withStart).count();
-    g_RuchMgr.RemoveAllCars();
-    const Clock::time_point withoutStart = Clock::now();
-    for (int i = 0; i < frames; ++i) Frame(false);
-    const double without = std::chrono::duration<double>(Clock::now() - withoutStart).count();
-    state.counters["machines"] = active;
-    state.counters["opponents_us"] = frames ? opponentSeconds / frames * 1e6 : 0;
-    state.counters["frame_us"] = frames ? with / frames * 1e6 : 0;
-    state.counters["frame_us_without"] = frames ? without / frames * 1e6 : 0;
-    EndRace();
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) opponentSeconds += Frame(true);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["opponents_us"] = opponentSeconds / frames * 1e6;
+    state.counters["frame_us"] = seconds / frames * 1e6;
 }
 
 BENCHMARK(RaceFrame)->Iterations(kRaceFrames)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// The same race once every machine is removed, as many frames as a repetition, for the comparison.
+double FrameWithoutMachines() {
+    g_RuchMgr.RemoveAllCars();
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < kRaceFrames; ++i) Frame(false);
+    return std::chrono::duration<double>(Clock::now() - start).count() / kRaceFrames;
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    test::TempDir dir;
+    if (!StartRace(dir.path())) {
+        std::fprintf(stderr, "the race did not start\n");
+        return 1;
+    }
+    AddStandInCombine();
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nthe frame without the machines, after the repetitions: %.1f us\n", FrameWithoutMachines() * 1e6);
+    EndRace();
+    return 0;
+}

@@ -102,6 +102,7 @@ void BuildWorld() {
         o.facts.flags = 0x5;
         o.facts.indices = &o.indices;
         o.facts.world = place;
+        o.facts.worldInvertible = pmath::Inverse(place, &o.facts.inverseWorld) ? 1 : 0;
         o.facts.centre = at;
         DV corners[8];
         TransformBox(o.localMin, o.localMax, place, corners, &o.facts.worldMin, &o.facts.worldMax);
@@ -166,12 +167,16 @@ void BM_EveryFace(benchmark::State& state) {
 }
 BENCHMARK(BM_EveryFace);
 
+// Keeps each case's rate by its name: a single run's, or with repetitions the median's, which is
+// reported after the repetitions and replaces them. The other aggregates (mean, spread) are not
+// rates of a run and are left out.
 class Summary : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_perSecond[run.benchmark_name()] = it->second.value;
+            if (it != run.counters.end()) m_perSecond[run.run_name.str()] = it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }

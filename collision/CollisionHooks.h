@@ -40,8 +40,11 @@ struct CollisionObjectFacts {
     DV centre;
     float radiusSq = 0.0f;
     float radius = 0.0f;
-    // A mesh's world matrix (row vectors: a local point p is p * world).
+    // A mesh's world matrix (row vectors: a local point p is p * world), and its inverse when it has
+    // one (a zero scale has none); facts that give no inverse leave their mesh nothing to hit.
     pmath::Matrix world = pmath::Identity();
+    pmath::Matrix inverseWorld = pmath::Identity();
+    uint8_t worldInvertible = 0;
 };
 
 // A run of consecutive faces of one material.

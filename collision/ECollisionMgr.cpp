@@ -82,7 +82,7 @@ void ECollisionMgr::UpdateObject(EObjectSlot* object) {
         else RemoveTouch(f, facts.indices);
     }
     if (facts.kind != CollisionObjectFacts::MESH) return;
-    if (ECollisionObject* record = RecordOf(object, facts)) record->SetTransform(facts.world);
+    if (ECollisionObject* record = RecordOf(object, facts)) record->SetTransform(facts.world, facts.worldInvertible ? &facts.inverseWorld : nullptr);
 }
 
 const ECollisionObject* ECollisionMgr::GetRecord(uint32_t index) const {

@@ -55,9 +55,10 @@ public:
     bool Build(EObjectSlot* owner, const CollisionGeometry& geometry);
     // Frees the arrays; the record is free again.
     void Release();
-    // Takes the world matrix: the world box, the corners and the boxes' world bounds follow at
-    // once, the world faces when next asked for.
-    void SetTransform(const pmath::Matrix& world);
+    // Takes the world matrix and its inverse (null when it has none, which leaves nothing to hit):
+    // the world box, the corners and the boxes' world bounds follow at once, the world faces when
+    // next asked for.
+    void SetTransform(const pmath::Matrix& world, const pmath::Matrix* inverse);
     // Brings the world vertices, face bounds and face normals up to the last transform.
     void UpdateWorldFaces();
     // The nearest face the local segment a..b crosses; a later face replaces an earlier one only

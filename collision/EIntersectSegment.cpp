@@ -260,7 +260,7 @@ void EIntersectSegment::AddSkinMesh(EObjectSlot* object) {
 void EIntersectSegment::UpdateEngineObject(EObjectSlot* object) {
     if (!object) return;
     const CollisionObjectFacts facts = g_CollisionHooks.objectFacts(object);
-    if (facts.kind == CollisionObjectFacts::MESH) return UpdateObject(object);
+    if (facts.kind == CollisionObjectFacts::MESH) return UpdateMesh(object, facts);
     if (facts.kind != CollisionObjectFacts::SKINMESH || !facts.indices) return;
     const uint32_t index = facts.indices->m_uIntersectIndex;
     if (index < MAX_INTERSECT_SEGMENT_SKIN_MESHES && m_SkinMeshes[index].m_bUsed && m_SkinMeshes[index].m_hObject == object)
@@ -275,8 +275,10 @@ bool EIntersectSegment::RefreshEntry(EIntersectObject* table, int count, uint32_
 }
 
 void EIntersectSegment::UpdateObject(EObjectSlot* object) {
-    if (!object) return;
-    const CollisionObjectFacts facts = g_CollisionHooks.objectFacts(object);
+    if (object) UpdateMesh(object, g_CollisionHooks.objectFacts(object));
+}
+
+void EIntersectSegment::UpdateMesh(EObjectSlot* object, const CollisionObjectFacts& facts) {
     if (facts.kind != CollisionObjectFacts::MESH || !facts.indices) return;
     CollisionIndices& at = *facts.indices;
     const bool seeThrough = facts.flags & kFlagSeeThrough, solid = facts.flags2 & kFlag2Solid;

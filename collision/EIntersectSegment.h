@@ -116,6 +116,8 @@ private:
     void TestSkinMeshes(const SegmentQuery& query, SkinMeshHit* hit) const;
     bool RefreshEntry(EIntersectObject* table, int count, uint32_t index, EObjectSlot* object,
                       const CollisionObjectFacts& facts);
+    // UpdateObject with the object's facts already read.
+    void UpdateMesh(EObjectSlot* object, const CollisionObjectFacts& facts);
 
     // The count of evaluated poses the skinned meshes' elements last caught up with.
     uint32_t m_uPosesFollowed = 0;

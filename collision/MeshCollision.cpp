@@ -15,6 +15,8 @@ void MeshCollisionFacts(const EMesh& mesh, CollisionObjectFacts* facts) {
     facts->radiusSq = mesh.m_fScaledProbeRadiusSq;
     facts->radius = std::sqrt(mesh.m_fScaledProbeRadiusSq);
     facts->world = mesh.m_WorldMatrix;
+    facts->inverseWorld = mesh.m_InverseWorldMatrix;
+    facts->worldInvertible = mesh.m_bWorldInvertible;
 }
 
 void SkinMeshCollisionFacts(const ESkinMesh& skin, CollisionObjectFacts* facts) {

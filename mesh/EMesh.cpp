@@ -179,27 +179,21 @@ void EMesh::SetWorldTransform() {
         o.RotateAxis(&up, angles[2] * kDegrees);
         m_FinalRotation = o.m_Quaternion;
     }
-    pmath::Matrix scale = pmath::Identity(), translation = pmath::Identity();
-    scale.m[0][0] = m_vScale.x;
-    scale.m[1][1] = m_vScale.y;
-    scale.m[2][2] = m_vScale.z;
-    translation.m[3][0] = m_vPosition.x;
-    translation.m[3][1] = m_vPosition.y;
-    translation.m[3][2] = m_vPosition.z;
-    m_WorldMatrix = scale * pmath::MatrixFromQuaternion(m_FinalRotation) * translation;
+    m_WorldMatrix = pmath::MatrixFromTransformation(m_vScale, m_FinalRotation, m_vPosition);
     m_Draw.world = m_WorldMatrix;
 
     DV corners[8];
     BoxCorners(m_vMin, m_vMax, corners);
     for (int i = 0; i < 8; ++i) {
-        m_vWorldCorners[i] = pmath::TransformPoint(corners[i], m_WorldMatrix);
+        m_vWorldCorners[i] = pmath::TransformAffinePoint(corners[i], m_WorldMatrix);
         const DV& c = m_vWorldCorners[i];
         m_vWorldMin = i == 0 ? c : DV{std::min(m_vWorldMin.x, c.x), std::min(m_vWorldMin.y, c.y), std::min(m_vWorldMin.z, c.z)};
         m_vWorldMax = i == 0 ? c : DV{std::max(m_vWorldMax.x, c.x), std::max(m_vWorldMax.y, c.y), std::max(m_vWorldMax.z, c.z)};
     }
     // Always current: segment queries that see through dead or flagged objects still transform
-    // into this object's space with it. A singular matrix (a zero scale) keeps the last one.
-    pmath::Inverse(m_WorldMatrix, &m_InverseWorldMatrix);
+    // into this object's space with it. A singular matrix (a zero scale) keeps the last one. The
+    // collision record takes this inverse rather than working out its own.
+    m_bWorldInvertible = pmath::Inverse(m_WorldMatrix, &m_InverseWorldMatrix) ? 1 : 0;
     g_MeshHooks.ownerTransformed(m_hObject, m_vScale, m_FinalRotation);
 }
 

@@ -87,6 +87,9 @@ public:
     float m_fProbeRadius = 0.0f;
     float m_fScaledProbeRadiusSq = 0.0f;
     uint8_t m_bFlag = 0;
+    // Whether the last world matrix had an inverse (a zero scale has none, and m_InverseWorldMatrix is
+    // then the one before). It sits in the padding before the count, so a mesh is no larger.
+    uint8_t m_bWorldInvertible = 1;
     uint32_t m_uSubsetCount = 0;
     DV m_vPosition;
     DV m_vScale{1.0f, 1.0f, 1.0f};

@@ -106,9 +106,17 @@ bool EMeshSocketsMgr::GetSocketWorldPos(const EObjectSlot* object, const char* n
     bool missing;
     const strmeshsocket* socket = out ? Find(object, name, &missing) : nullptr;
     if (!socket) return false;
-    DV world = pmath::TransformPoint(PointFor(object, *socket), g_MeshHooks.objectMesh(object)->m_WorldMatrix);
-    *out = world;
+    *out = SocketWorldPos(object, *socket);
     return true;
+}
+
+const strmeshsocket* EMeshSocketsMgr::FindSocket(const EObjectSlot* object, const char* name) const {
+    bool missing;
+    return Find(object, name, &missing);
+}
+
+DV EMeshSocketsMgr::SocketWorldPos(const EObjectSlot* object, const strmeshsocket& socket) const {
+    return pmath::TransformPoint(PointFor(object, socket), g_MeshHooks.objectMesh(object)->m_WorldMatrix);
 }
 
 void EMeshSocketsMgr::GetSocketDV(const EObjectSlot* object, const char* name, DV* out) const {

@@ -34,6 +34,11 @@ public:
     // The socket of a mesh object in world space; false when the object, its model's file or the
     // socket is not there.
     bool GetSocketWorldPos(const EObjectSlot* object, const char* name, DV* out) const;
+    // The socket of the object's model found once, for a caller that reads it every frame (a
+    // machine's wheels); null when there is none. It stays valid while the table stays loaded.
+    const strmeshsocket* FindSocket(const EObjectSlot* object, const char* name) const;
+    // A socket FindSocket gave for this object, in world space.
+    DV SocketWorldPos(const EObjectSlot* object, const strmeshsocket& socket) const;
     // The socket in the model's own space; out stays as it was when there is none.
     void GetSocketDV(const EObjectSlot* object, const char* name, DV* out) const;
     // Moves the socket's model-space point for this object alone: every object of a model shares

@@ -7,6 +7,7 @@
 #include "audio/CSoundMgr.h"
 #include "core/EConsole.h"
 #include "core/NumericHelpers.h"
+#include "mesh/EMeshSocketsMgr.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/Physics.h"
 #include "world/CutsceneMgr.h"
@@ -86,8 +87,6 @@ bool Physics::SyncTruckObjects(EObjectSlot* object) {
     if (!t || !t->m_pChassis) return false;
     if (!Awake(t->m_pChassis) && !g_WorldHooks.menuActive()) return false;
     object->m_bMovedByPhysics = 1;
-    if (t->m_pVehicle)
-        for (int k = 0; k < t->m_pVehicle->getNumWheels(); ++k) t->m_pVehicle->updateWheelTransform(k, true);
     DV position;
     EOrientation orientation;
     GetBodyTransform(t->m_pChassis, &position, &orientation);
@@ -103,8 +102,9 @@ bool Physics::SyncTruckObjects(EObjectSlot* object) {
     return true;
 }
 
-// The wheel's transform is current: every caller (the chassis sync, a teleport) has just updated
-// all of them from the chassis.
+// The wheel's transform is current: the vehicle updates it from the chassis as each substep
+// begins, and a teleport, which moves the chassis between steps, updates it at once. Only its turn (steering
+// and spin) is shown; the wheel stands on its socket.
 void Physics::PlaceWheelOnSocket(Truck* t, uint32_t k) {
     const btTransform& transform = t->m_pVehicle->getWheelInfo(static_cast<int>(k)).m_worldTransform;
     DV socket;
@@ -114,8 +114,8 @@ void Physics::PlaceWheelOnSocket(Truck* t, uint32_t k) {
         const DV axle = orientation.m_Side;
         orientation.RotateAxis(&axle, t->m_fSeederSpin);
     }
-    if (!ReadSocket(t->m_pOwner, t->m_szWheelSockets[k], &socket, nullptr))
-        g_Console.PrintStr2("Failed to read wheel socket ", t->m_szWheelSockets[k]);
+    if (const strmeshsocket* found = t->m_pWheelSockets[k]) socket = g_MeshSocketsMgr.SocketWorldPos(t->m_pOwner, *found);
+    else g_Console.PrintStr2("Failed to read wheel socket ", t->m_szWheelSockets[k]);
 
     const float r = t->m_fWheelRadius[k];
     float ground = GetGroundHeight(&socket);

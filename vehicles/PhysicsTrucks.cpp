@@ -8,6 +8,7 @@
 #include "core/ESettings.h"
 #include "core/NumericHelpers.h"
 #include "mesh/EMesh.h"
+#include "mesh/EMeshSocketsMgr.h"
 #include "mesh/ESkinMesh.h"
 #include "platform/os/Random.h"
 #include "vehicles/CPlayer.h"
@@ -167,6 +168,7 @@ void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
 
     for (uint32_t k = 0; k < t->m_uWheelCount; ++k) {
         Copy(t->m_szWheelSockets[k], type->m_szWheelSocket[k]);
+        t->m_pWheelSockets[k] = g_MeshSocketsMgr.FindSocket(object, t->m_szWheelSockets[k]);
         EObjectSlot* wheel =
             g_Engine.CreateObject(OT_MESH, type->m_szWheelModel[k], kWheelFlags | player, kWheelFlags2, nullptr, nullptr);
         float radius = 0;

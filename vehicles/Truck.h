@@ -9,6 +9,7 @@
 #include "core/DV.h"
 
 class EObjectSlot;
+struct strmeshsocket;
 struct SoundRecord;
 
 struct Truck {
@@ -28,6 +29,9 @@ struct Truck {
     // Wheels.
     EObjectSlot* m_pWheelObjects[kWheels] = {};
     char m_szWheelSockets[kWheels][64] = {};
+    // The wheel sockets on the machine's model, found when the wheels are made: the wheels are
+    // placed on them every frame.
+    const strmeshsocket* m_pWheelSockets[kWheels] = {};
     uint8_t m_bWheelFront[kWheels] = {};
     float m_fWheelC[kWheels] = {};
     float m_fWheelRadius[kWheels] = {};

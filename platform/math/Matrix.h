@@ -30,4 +30,19 @@ Matrix PerspectiveFovLH(float fovY, float aspect, float zNear, float zFar);
 // (determinant 0) gives false and leaves out as it was.
 bool Inverse(const Matrix& m, Matrix* out, float* determinant = nullptr);
 
+// Whether m leaves w at 1: column 3 is (0, 0, 0, 1), as in every placement of an object (scale,
+// rotation, translation).
+inline bool IsAffine(const Matrix& m) {
+    return m.m[0][3] == 0.0f && m.m[1][3] == 0.0f && m.m[2][3] == 0.0f && m.m[3][3] == 1.0f;
+}
+
+// (v, 1) * m for an affine m: the point TransformPoint gives, to the last bit, without its
+// division by a w that is exactly 1. Inline, as objects' boxes are moved by it every frame.
+inline Vec3 TransformAffinePoint(const Vec3& v, const Matrix& m) {
+    const auto& r = m.m;
+    return {v.x * r[0][0] + v.y * r[1][0] + v.z * r[2][0] + r[3][0],
+            v.x * r[0][1] + v.y * r[1][1] + v.z * r[2][1] + r[3][1],
+            v.x * r[0][2] + v.y * r[1][2] + v.z * r[2][2] + r[3][2]};
+}
+
 }  // namespace pmath

@@ -49,6 +49,7 @@ void ResetCollision() {
 
 void FakeCollider::Place(const pmath::Matrix& world) {
     facts.world = world;
+    facts.worldInvertible = pmath::Inverse(world, &facts.inverseWorld) ? 1 : 0;
     facts.centre = pmath::TransformPoint(DV{}, world);
     if (facts.kind == CollisionObjectFacts::MESH) {
         DV corners[8];

@@ -10,6 +10,8 @@
 #include <set>
 
 #include "CollisionTest.h"
+#include "collision/ECollisionObject.h"
+#include "core/IntersectionTests.h"
 
 namespace {
 
@@ -255,6 +257,54 @@ TEST_F(ECollisionMgrTest, BoxFindersDeliverTheWorldTrianglesAroundThem) {
     EXPECT_TRUE(g_CollisionMgr.QueryBoxObjects(&min, &max, out, &count, 5));
     EXPECT_EQ(count, 5u);
     EXPECT_EQ(g_CollisionMgr.m_iFinderCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A box's world corners and bounds are those of its eight corners each through the matrix, to
+// the last bit: a placement (scaled, turned and moved) as well as a projective matrix, whose w
+// divides.
+TEST(TransformBoxTest, CornersAreTheCornersThroughTheMatrixExactly) {
+    pmath::Matrix projective = pmath::Identity();
+    projective.m[0][3] = 0.25f;
+    projective.m[3][3] = 2.0f;
+    const struct {
+        const char* name;
+        pmath::Matrix m;
+    } cases[] = {
+        {"identity", pmath::Identity()},
+        {"placement", test::Scaling({1.7f, 0.3f, 2.9f}) * pmath::MatrixFromYawPitchRoll(0.7f, -1.1f, 2.3f) *
+                          test::Translation({-13.1f, 4.6f, 101.3f})},
+        {"projective", projective},
+    };
+    const DV min{-0.93f, -0.5f, -1.7f}, max{0.31f, 1.5f, 2.21f};
+    for (const auto& c : cases) {
+        DV corners[8], boxMin, boxMax, expected[8];
+        TransformBox(min, max, c.m, corners, &boxMin, &boxMax);
+        GetBoxCorners(&min, &max, expected);
+        DV expectedMin = pmath::TransformPoint(expected[0], c.m), expectedMax = expectedMin;
+        for (int i = 0; i < 8; ++i) {
+            expected[i] = pmath::TransformPoint(expected[i], c.m);
+            EXPECT_EQ(corners[i], expected[i]) << c.name << " corner " << i;
+            expectedMin = LowerCorner(expectedMin, expected[i]);
+            expectedMax = UpperCorner(expectedMax, expected[i]);
+        }
+        EXPECT_EQ(boxMin, expectedMin) << c.name;
+        EXPECT_EQ(boxMax, expectedMax) << c.name;
+    }
+}
+
+// A record flattened by a zero scale can be hit nowhere; scaled back, it takes the new inverse.
+TEST_F(ECollisionMgrTest, AFlattenedRecordHasNoInverseUntilItIsScaledBack) {
+    FakeCollider& o = AddMesh(Strip(1), test::Translation({5, 0, 0}));
+    o.Place(test::Scaling({1, 0, 1}) * test::Translation({5, 0, 0}));
+    EXPECT_EQ(Record(o)->m_bInvertible, 0);
+    o.Place(test::Scaling({2, 2, 2}) * test::Translation({5, 1, 0}));
+    ASSERT_EQ(Record(o)->m_bInvertible, 1);
+    const DV local = pmath::TransformPoint(DV{9, 3, 4}, Record(o)->m_InverseWorld);
+    EXPECT_NEAR(pmath::Length(local - DV{2, 1, 2}), 0.0f, 1e-5f);
 }
 
 }  // namespace

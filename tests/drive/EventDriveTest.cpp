@@ -107,7 +107,7 @@ struct Undone {
 };
 
 constexpr Undone kUndone[] = {
-    {1, "Slalom", 110},  {2, "Ploughing", 660},       {3, "Harvest", 600},
+    {1, "Slalom", 110},  {2, "Ploughing", 720},       {3, "Harvest", 600},
     {4, "GrainHauling", 300}, {5, "Mowing", 120},     {6, "Baling", 360},
     {7, "BaleCollecting", 360}, {8, "Sowing", 420},   {9, "Planting", 480},
 };

@@ -23,7 +23,7 @@ struct PlotEvent {
 };
 
 constexpr PlotEvent kEvents[] = {
-    {2, drive::PlotTask::Ploughing, 800, {450, 540, 660}, {450, 540, 660}, "Ploughing"},
+    {2, drive::PlotTask::Ploughing, 800, {600, 660, 720}, {600, 660, 720}, "Ploughing"},
     {8, drive::PlotTask::Sowing, 900, {300, 360, 420}, {300, 360, 420}, "Sowing"},
     {9, drive::PlotTask::Planting, 900, {360, 420, 480}, {360, 420, 480}, "Planting"},
 };

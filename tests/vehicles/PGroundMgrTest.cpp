@@ -180,9 +180,12 @@ TEST_F(PGroundMgrTest, AHiddenStampDropsBelowTheWorld) {
     EXPECT_GT(VertexOf(kHay, 0).position.y, 0.0f);
     EXPECT_GT(VertexOf(kHay, 24).position.y, 0.0f);
     EXPECT_EQ(g_GroundMgr.m_Records[kHay].m_dwTriangles, 12u);
-    // A mark never added is not there to hide.
+    // A mark never added is not there to hide: the next mark made in its slot shows.
     g_GroundMgr.HideMark(kHay, 3);
+    EXPECT_EQ(g_GroundMgr.m_Records[kHay].m_dwTriangles, 12u);
+    AddMarks(kHay, 1);
     EXPECT_FALSE(MarkOf(kHay, 3).m_bRemoved);
+    EXPECT_GT(VertexOf(kHay, 36).position.y, 0.0f);
 }
 
 // Every stamp a kind counts has a slot in its buffer: the 6001st is drawn, and after 23999 the

@@ -17,11 +17,12 @@ constexpr uint32_t kSeeds = 10;
 
 int32_t PrizeOf(int place) { return place == 1 ? kRacePrize : place == 2 ? kRacePrize / 2 : place == 3 ? kRacePrize / 4 : 0; }
 
-// The number of wins of ten drives on the difficulty.
+// The number of wins of ten drives on the difficulty, at thirty frames a second: half the cost of
+// sixty, though the opponents' draws fall on other frames than at sixty and the rates differ.
 int Wins(int difficulty) {
     int wins = 0;
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
-        const drive::DriveResult r = drive::DriveRoute(kRace, {difficulty, seed}, drive::FollowTheRoad(100.0f), kRaceSeconds);
+        const drive::DriveResult r = drive::DriveRoute(kRace, {difficulty, seed, 30}, drive::FollowTheRoad(100.0f), kRaceSeconds);
         EXPECT_TRUE(r.ended && r.finished) << "seed " << seed << "\n" << r.log;
         EXPECT_EQ(r.money, r.moneyBefore + PrizeOf(r.place)) << "seed " << seed;
         EXPECT_EQ(r.bestPlace, r.place > 0 ? static_cast<uint32_t>(r.place) : 0u) << "seed " << seed;

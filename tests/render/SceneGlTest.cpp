@@ -80,12 +80,11 @@ TEST_F(SceneTest, ABoxCastsItsShadowOnTheGroundAwayFromTheSun) {
     box.AddBox(DV{-2, 0, -2}, DV{2, 4, 2});
     Upload(ground);
     Upload(box);
-    SceneObject groundObject, boxObject;
-    groundObject.Place(ground, pmath::Identity(), "grey.tga");
-    boxObject.Place(box, pmath::Identity(), "white.tga");
-    test::g_FakeEngine.objects = DrawObjectTable{&groundObject.object, 2,
-                                                 static_cast<uint32_t>(reinterpret_cast<const char*>(&boxObject.object) -
-                                                                       reinterpret_cast<const char*>(&groundObject.object))};
+    // The engine's table walks its entries by a stride: the two objects stand side by side in one array.
+    SceneObject objects[2];
+    objects[0].Place(ground, pmath::Identity(), "grey.tga");
+    objects[1].Place(box, pmath::Identity(), "white.tga");
+    test::g_FakeEngine.objects = DrawObjectTable{&objects[0].object, 2, static_cast<uint32_t>(sizeof(SceneObject))};
     LookAt(DV{0, 30, -20}, DV{0, 0, 0});
     DrawFrame();
     SavePicture("box_shadow");

@@ -880,9 +880,9 @@ flags 13
 
 mesh prefabs\trees\oak.x
 name dab_08
-xpos -88.000000
+xpos -72.000000
 ypos 4.320000
-zpos -112.000000
+zpos -121.000000
 rotation_angles 0.000000 30.000000 0.000000
 scaling_axis 0.012000 0.012000 0.012000
 flags 13
@@ -1201,72 +1201,72 @@ invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_17
-xpos 16.000000
+xpos -40.000000
 ypos 0.000000
-zpos -41.000000
+zpos -66.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_18
-xpos 8.000000
+xpos -40.000000
 ypos 0.000000
-zpos -41.000000
+zpos -74.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_19
-xpos 0.000000
+xpos -40.000000
 ypos 0.000000
-zpos -41.000000
+zpos -82.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_20
-xpos -8.000000
+xpos -40.000000
 ypos 0.000000
-zpos -41.000000
+zpos -90.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_21
-xpos -16.000000
+xpos -60.000000
 ypos 0.000000
-zpos -41.000000
+zpos -66.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_22
-xpos -24.000000
+xpos -60.000000
 ypos 0.000000
-zpos -41.000000
+zpos -74.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_23
-xpos -32.000000
+xpos -60.000000
 ypos 0.000000
-zpos -41.000000
+zpos -82.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
 
 mesh prefabs\special\spawn.x
 name kibic_24
-xpos -40.000000
+xpos -60.000000
 ypos 0.000000
-zpos -41.000000
+zpos -90.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1

@@ -22,7 +22,7 @@ constexpr int kRace = 0, kSlalom = 1;
 constexpr int32_t kSlalomPrize = 600;
 // At most the slalom's slowest place time and a little more.
 constexpr double kSlalomSeconds = 120;
-constexpr double kRaceSeconds = 90;
+constexpr double kRaceSeconds = 120;
 // The race's finish marker, and how near it the run ends.
 constexpr double kFinishX = -88.0, kFinishZ = 82.0, kFinishReach = 32.0;
 

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kRace = 0;
 constexpr int32_t kRacePrize = 1000;
-constexpr double kRaceSeconds = 90;
+constexpr double kRaceSeconds = 120;
 constexpr uint32_t kSeeds = 10;
 
 int32_t PrizeOf(int place) { return place == 1 ? kRacePrize : place == 2 ? kRacePrize / 2 : place == 3 ? kRacePrize / 4 : 0; }
@@ -37,11 +37,13 @@ class RaceBalance : public ::testing::TestWithParam<int> {};
 
 TEST_P(RaceBalance, WinRateOfACleanDriveWithTheFirstTractor) {
     const int wins = Wins(GetParam());
-    // Easy is won by a clean drive; hard is not won with the first tractor as often as not: it
-    // asks for upgrades.
+    // Easy is won by a clean drive, normal more often than not; hard is not won with the first
+    // tractor as often as not: it asks for upgrades.
     if (GetParam() == 0) {
         EXPECT_GE(wins, 9);
-    } else if (GetParam() == 2) {
+    } else if (GetParam() == 1) {
+        EXPECT_GE(wins, 5);
+    } else {
         EXPECT_LE(wins, 5);
     }
 }

@@ -363,6 +363,9 @@ int main(int argc, char** argv) {
                     RoundBaler() && CubeBaler() && Bales() && FrontLoader() && Linkage() &&
                     // The tractor the intro's player drives is the field tractor too.
                     CopyTractorBody("prefabs\\pojazdy\\tractor015\\tractor015_nocenter.x") &&
+                    // The cup's race tractor, the others' machine on the last races, has the race
+                    // tractor's body.
+                    CopyModel("prefabs\\racer\\body_nocenter.x", "prefabs\\racer_cup\\body_nocenter.x") &&
                     // The supply trailer parked by the plot has the grain trailer's body.
                     CopyModel("prefabs\\pojazdy\\przyczepa_ov\\przyczepa_ov_nocenter.x",
                               "prefabs\\supply_trailer\\supply_trailer_nocenter.x");

@@ -43,6 +43,9 @@ T FieldAt(const std::string& bytes, size_t at) {
     return value;
 }
 
+// The garage's highest upgrade levels.
+constexpr int32_t kTopEngine = 2, kTopTyres = 1, kTopGearbox = 2;
+
 // The farmer of the run in slot 0: a new profile on the difficulty, owning the shop's first machine,
 // and driving the machine the route's page offers for the route: that tractor, or the combine or
 // loader a route worked with one of them needs.
@@ -62,6 +65,12 @@ void MakeFarmer(const Farmer& farmer, int route) {
     g_ProfileMgr.SelectProfile(0);
     g_Menu.m_iSelectedRoute = route;
     g_Menu.FitMachineToRoute();
+    if (farmer.upgraded && p.m_iSelectedMachine >= 0) {
+        MachineRecord& m = p.m_Machines[p.m_iSelectedMachine];
+        m.m_iUpgrade1 = kTopEngine;
+        m.m_iUpgrade2 = kTopTyres;
+        m.m_iUpgrade3 = kTopGearbox;
+    }
     g_ProfileMgr.SaveProfile(0);
 }
 

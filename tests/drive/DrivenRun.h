@@ -20,6 +20,9 @@ struct Farmer {
     // The fixed clock's frames a second: a run left standing until its time runs out needs no
     // more than a few (the frames of the level's start still count as frames).
     uint32_t framesPerSecond = 60;
+    // The machine carries every upgrade the garage sells at its highest level: the engine, the
+    // tyres and the gearbox, as a farmer has them by the later routes.
+    bool upgraded = false;
 };
 
 // What the driver does in a frame of the run, from the level's start (the machine is there from

@@ -38,14 +38,17 @@ protected:
 };
 
 // The drivable machines come first, so the profiles' machine numbers keep their types; the
-// combine and the implements follow.
+// combine and the implements follow, and the cup's race tractor, added later, comes last.
 TEST_F(DemoMachinesTest, TheTypesAreTheTractorsTheTrailersTheCombineAndTheImplements) {
     const char* const names[] = {"Race Tractor", "Field Tractor", "Farm Trailer", "Grain Trailer",
                                  "Combine Harvester", "Plough", "Seeder", "Potato Planter", "Mower",
-                                 "Round Baler", "Cube Baler", "Loader Tractor", "Intro Tractor", "Supply Trailer"};
+                                 "Round Baler", "Cube Baler", "Loader Tractor", "Intro Tractor", "Supply Trailer",
+                                 "Cup Racer"};
     ASSERT_EQ(g_Physics.m_uVehicleCount, std::size(names));
     for (uint32_t i = 0; i < std::size(names); ++i) EXPECT_STREQ(g_Physics.m_Vehicles[i].m_szName, names[i]);
     EXPECT_STREQ(g_Physics.PickRandomVehicle(false, true, 1), "prefabs\\racer\\body_nocenter.x");
+    // Every class of the route table's races has its machine.
+    EXPECT_STREQ(g_Physics.PickRandomVehicle(false, true, 2), "prefabs\\racer_cup\\body_nocenter.x");
     EXPECT_STREQ(g_Physics.PickRandomVehicle(true, false, 0), "prefabs\\pojazdy\\kombajn101\\kombajn101_nocenter.x");
     for (uint32_t i = 0; i < 4; ++i) {
         const VehicleType& t = g_Physics.m_Vehicles[i];
@@ -266,7 +269,7 @@ TEST_F(DemoMachinesTest, ThePlayersMachineFollowsItsRecordAndAnUnknownTypeFallsB
         const char* model;
         bool warned;
     } cases[] = {{1, "prefabs\\tractor\\tractor001_nocenter.x", false}, {4, "prefabs\\pojazdy\\kombajn101\\kombajn101_nocenter.x", false},
-                 {14, "prefabs\\racer\\body_nocenter.x", true},
+                 {14, "prefabs\\racer_cup\\body_nocenter.x", false}, {15, "prefabs\\racer\\body_nocenter.x", true},
                  {0xFFFFFFFFu, "prefabs\\racer\\body_nocenter.x", true}};
     for (const Case& c : cases) {
         s_machine.m_uVehicleType = c.type;

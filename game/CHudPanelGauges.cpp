@@ -247,8 +247,11 @@ void CHudPanel::DrawWorkIcons(float left, float top, float right, float bottom) 
     } else if (route->m_bPlanting && implement) {
         waiting = implement->m_iPlanterLiftState != 1;
     } else if (route->m_bSowing && implement) {
-        // The seeder's type byte is not kept yet: every seeder shows the lamp of a raised drill.
-        waiting = implement->m_iSeederLiftState != 1;
+        // A large seeder lights the working lamp while it is lowered; a seeder that is not large
+        // lights the waiting lamp while it is not.
+        const bool lowered = implement->m_iSeederLiftState == 1;
+        if (implement->m_bSiewnikDuzy) working = lowered;
+        else waiting = !lowered;
     } else if (route->m_bGrassMowing && implement) {
         working = implement->m_iMowerSoundState == 1;
     } else if (route->m_bBaling && implement) {

@@ -303,4 +303,26 @@ TEST_F(GaugesTest, TheLampsShowTheHeatAndTheFirstTaskThatApplies) {
     EXPECT_EQ(m_recorder.Labels(), (std::vector<std::string>{"lamp 4", "lamp 2"})) << "a raised plough";
 }
 
+// On a sowing route the seeder's kind picks the lamp: a large seeder shows it works while it is
+// lowered, a seeder that is not large shows it waits while it is raised or moving.
+TEST_F(GaugesTest, TheSeedersLampFollowsItsKindAndItsLift) {
+    Route().m_bSowing = 1;
+    g_Player.m_pImplement = &m_implement;
+    struct Case {
+        uint8_t large;
+        int32_t lift;
+        std::vector<std::string> lamps;
+    } cases[] = {
+        {1, 1, {"lamp 1"}}, {1, 4, {}}, {1, 2, {}}, {0, 1, {}}, {0, 4, {"lamp 2"}}, {0, 3, {"lamp 2"}},
+    };
+    for (const Case& c : cases) {
+        m_implementTruck.m_bSiewnik = 1;
+        m_implementTruck.m_bSiewnikDuzy = c.large;
+        m_implementTruck.m_iSeederLiftState = c.lift;
+        m_recorder.draws.clear();
+        g_HudPanel.DrawWorkIcons(0, 0, 1024, 512);
+        EXPECT_EQ(m_recorder.Labels(), c.lamps) << "large " << int(c.large) << " lift " << c.lift;
+    }
+}
+
 }  // namespace

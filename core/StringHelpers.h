@@ -40,6 +40,9 @@ int StrICmpPL(const char* a, const char* b);
 // True when the two characters are equal with A-Z folded to lower case.
 bool CharEqualsNoCase(char c1, char c2);
 
+// The character with A-Z folded to lower case, as StrICmp and CharEqualsNoCase fold it.
+char FoldAscii(char c);
+
 // In-place case conversion through the two tables; other bytes stay. Null is ignored.
 void ToUpperPL(char* text);
 void ToLowerPL(char* text);

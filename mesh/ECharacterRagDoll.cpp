@@ -2,6 +2,7 @@
 // and the state record.
 #include "mesh/ECharacterRagDoll.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,23 +25,28 @@ constexpr uint32_t kLineLength = 2000;
 constexpr size_t kStateNameSize = ZParticle::kNameSize;
 
 // Words of a definition line: separated by the space character only (a tab belongs to its word);
-// a missing word is empty.
+// a missing word is empty. The words are cut in the line itself, so a line costs no allocation;
+// words past the last one a definition uses are not kept.
 class LineWords {
 public:
-    explicit LineWords(const char* line) {
-        for (const char* p = line; *p;) {
+    static constexpr size_t kMaxWords = 8;
+    explicit LineWords(char* line) {
+        for (char* p = line; *p && m_count < kMaxWords;) {
             while (*p == ' ') ++p;
-            const char* start = p;
+            char* start = p;
             while (*p && *p != ' ') ++p;
-            if (p > start) m_words.emplace_back(start, p);
+            if (p == start) break;
+            m_words[m_count++] = start;
+            if (*p) *p++ = '\0';
         }
     }
-    const char* Text(size_t i) const { return i < m_words.size() ? m_words[i].c_str() : ""; }
+    const char* Text(size_t i) const { return i < m_count ? m_words[i] : ""; }
     float Number(size_t i) const { return std::strtof(Text(i), nullptr); }
     int Integer(size_t i) const { return std::atoi(Text(i)); }
 
 private:
-    std::vector<std::string> m_words;
+    const char* m_words[kMaxWords] = {};
+    size_t m_count = 0;
 };
 
 // False when the file cannot be opened.
@@ -171,12 +177,20 @@ bool ECharacterRagDoll::ReadParticles(const char* path) {
 }
 
 // The first line on a pair wins, and a line naming no particle is dropped; each line's names are
-// looked up once.
+// looked up once, and a table of the joined pairs finds a repeated pair at once, so a long file
+// costs no more per line than a short one.
 void ECharacterRagDoll::ReadDistanceConstraints(const char* path) {
+    std::vector<bool> joined(kMaxParticles * kMaxParticles);
+    auto pair = [&](const ZParticle* a, const ZParticle* b) {
+        const auto i = static_cast<size_t>(a - m_Particles), j = static_cast<size_t>(b - m_Particles);
+        return joined[std::min(i, j) * kMaxParticles + std::max(i, j)];
+    };
+    for (strDistanceConstraint* c = m_pDistanceConstraints; c; c = c->m_pNext) pair(c->m_pA, c->m_pB) = true;
     ForEachCachedLine(path, [&](const LineWords& w) {
         ZParticle* a = ParticleNamed(w.Text(0));
         ZParticle* b = ParticleNamed(w.Text(1));
-        if (!a || !b || FindJoining(m_pDistanceConstraints, a, b)) return;
+        if (!a || !b || pair(a, b)) return;
+        pair(a, b) = true;
         JoinParticles(a, b, w.Number(2), w.Number(3), w.Integer(4) != 0, static_cast<uint32_t>(w.Integer(5)),
                       w.Number(6), w.Text(7));
     });
@@ -199,6 +213,9 @@ bool ECharacterRagDoll::AddParticle(const char* name, const char* nodeName, uint
     ++m_iNumParticles;
     p.Clear();
     CopyName(p.m_szName, name);
+    // A later particle of a name already taken stays out of the index: lookups find the first.
+    uint8_t& slot = NameSlot(p.m_szName);
+    if (!slot) slot = static_cast<uint8_t>(m_iNumParticles);
     p.m_pNode = m_pOwner && nodeName && *nodeName ? m_pOwner->FindNode(nodeName) : nullptr;
     p.m_bFlag = flag ? 1 : 0;
     p.m_fRadius = radius;
@@ -206,11 +223,19 @@ bool ECharacterRagDoll::AddParticle(const char* name, const char* nodeName, uint
     return true;
 }
 
+uint8_t& ECharacterRagDoll::NameSlot(const char* name) {
+    uint32_t hash = 2166136261u;
+    for (const char* c = name; *c; ++c) hash = (hash ^ static_cast<unsigned char>(FoldAscii(*c))) * 16777619u;
+    for (uint32_t i = hash;; ++i) {
+        uint8_t& slot = m_uNameSlots[i % kNameSlots];
+        if (!slot || StrICmp(m_Particles[slot - 1].m_szName, name) == 0) return slot;
+    }
+}
+
 ZParticle* ECharacterRagDoll::FindParticle(const char* name) {
     if (!name) return nullptr;
-    for (ZParticle* p = m_iNumParticles ? m_pParticles : nullptr; p; p = p->m_pNext)
-        if (CharEqualsNoCase(p->m_szName[0], name[0]) && StrICmp(p->m_szName, name) == 0) return p;
-    return nullptr;
+    const uint8_t slot = NameSlot(name);
+    return slot ? &m_Particles[slot - 1] : nullptr;
 }
 
 ZParticle* ECharacterRagDoll::ParticleNamed(const char* name) { return name && *name ? FindParticle(name) : nullptr; }

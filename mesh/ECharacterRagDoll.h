@@ -274,6 +274,11 @@ public:
     double m_dRestTimer = 0.0;
     DV m_vRootHistory[3];
     uint8_t m_bMapComplete = 0;
+    // The particles by name, so that a definition line finds its particles without walking the
+    // list: open addressing over the folded name, each slot the index of the first particle of a
+    // name plus one, zero when empty. More slots than particles, so a search always ends.
+    static constexpr int kNameSlots = 256;
+    uint8_t m_uNameSlots[kNameSlots] = {};
 
 private:
     // False when the file cannot be opened.
@@ -282,6 +287,9 @@ private:
     void ReadSelfCollisionConstraints(const char* path);
     // The particle of a name; none for a null or empty name.
     ZParticle* ParticleNamed(const char* name);
+    // The slot of the name index that holds the first particle of the name (compared as
+    // FindParticle compares), or the empty slot where that particle would go.
+    uint8_t& NameSlot(const char* name);
     // A distance constraint between the two particles, newest first in the list.
     void JoinParticles(ZParticle* a, ZParticle* b, float weightA, float weightB, uint8_t flag, uint32_t integer,
                        float number, const char* name);

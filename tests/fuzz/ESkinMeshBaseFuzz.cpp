@@ -1,8 +1,11 @@
 // A skinned model's own files: the input's parts are its clip descriptions, sockets, collision
 // elements and physics elements, read as the demo hen's model is made for an instance; then the
-// descriptions are asked for and the model goes again.
+// descriptions are asked for and the model goes again. The files name the hen's bones and never
+// its faces, so the model is the hen's skeleton under one box: the hen's whole body would cost
+// every input the mesh building of the .x reader, which has targets of its own.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "core/FileCacheManager.h"
@@ -16,13 +19,25 @@ namespace {
 
 constexpr const char* kModel = "models\\hen\\hen.x";
 
+std::string HenSkeletonText() {
+    skinned::Model hen = characters::Hen();
+    skinned::Part box;
+    box.name = "kura_box";
+    box.textures = {"kura_feathers.tga"};
+    const std::vector<skinned::Influence> body{{hen.Find("Bone_body"), 1.0f}};
+    const skinned::Vec3 at = hen.BindPosition(hen.Find("Bone_body"));
+    box.Limb(at, at + skinned::Vec3{0, 0, 350}, 280, 300, 0, body, body);
+    hen.parts = {box};
+    return hen.XText();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string model = [] {
         fuzz::StartDirectory();
         g_pd3dDevice = std::make_unique<gfx::NullDevice>(gfx::PresentParameters{}, 0);
-        return characters::Hen().XText();
+        return HenSkeletonText();
     }();
     {
         fuzz::InputFiles input({"models\\hen\\animations\\animations_desc.txt", "models\\hen\\sockets.txt",

@@ -174,6 +174,50 @@ TEST_F(ECharacterRagDollTest, DefinitionLinesFollowTheirRules) {
     EXPECT_EQ(r.m_uSSCDCTableCount, 2u);
 }
 
+// A name finds the first particle of that name, whatever the case of either; the map binds that
+// one too, and a name no particle has finds nothing.
+TEST_F(ECharacterRagDollTest, ANameFindsTheFirstParticleOfThatNameInAnyCase) {
+    const std::string particles = ragdoll::Particles() + "GLOWA1 Bip01_Head 0 9 later\nLater Bip01_Head 0 4 -\n" +
+                                  "later Bip01_Head 0 5 -\n";
+    WriteMan(particles, "glowa1 LATER 0.5 0.5 0 0 0 x\n", "");
+    ASSERT_TRUE(Create(m_skin, m_owner, kModel));
+    RD& r = Ragdoll();
+    const struct {
+        const char* name;
+        float radius;
+    } cases[] = {{"glowa1", 3.0f}, {"Glowa1", 3.0f}, {"later", 4.0f}, {"LATER", 4.0f}};
+    for (const auto& c : cases) {
+        ASSERT_NE(r.FindParticle(c.name), nullptr) << c.name;
+        EXPECT_FLOAT_EQ(r.FindParticle(c.name)->m_fRadius, c.radius) << c.name;
+    }
+    EXPECT_EQ(r.m_pMap[RD::Slot("glowa1")], r.FindParticle("GLOWA1"));
+    EXPECT_STREQ(r.m_pDistanceConstraints->m_pB->m_szName, "Later");
+    for (const char* none : {"glowa", "glowa11", "", "lateR "}) EXPECT_EQ(r.FindParticle(none), nullptr) << none;
+}
+
+// A distance file that names every pair of 160 particles, then every pair again the other way
+// round: each pair is joined once, by its first line, and the file loads as any other.
+TEST_F(ECharacterRagDollTest, EveryPairOfAFullRagdollNamedTwiceIsJoinedOnceByItsFirstLine) {
+    std::vector<std::string> names(std::begin(RD::kMapNames), std::end(RD::kMapNames));
+    for (int k = 0; names.size() < RD::kMaxParticles; ++k) names.push_back("extra" + std::to_string(k));
+    std::string particles;
+    for (const std::string& n : names) particles += n + " " + ragdoll::BoneOf(n) + " 0 3.0 -\n";
+    std::string distances;
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = i + 1; j < names.size(); ++j) distances += names[i] + " " + names[j] + " 0.25 0.75\n";
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = i + 1; j < names.size(); ++j) distances += names[j] + " " + names[i] + " 0.5 0.5\n";
+    WriteMan(particles, distances, "");
+    ASSERT_TRUE(Create(m_skin, m_owner, kModel));
+    RD& r = Ragdoll();
+    ASSERT_EQ(r.m_iNumParticles, 160u);
+    EXPECT_EQ(r.m_uSDCTableCount, 160u * 159u / 2u);
+    int reversed = 0;
+    for (const strDistanceConstraint* c = r.m_pDistanceConstraints; c; c = c->m_pNext)
+        reversed += c->m_pA > c->m_pB || c->m_fWeightA != 0.25f || c->m_fWeightB != 0.75f;
+    EXPECT_EQ(reversed, 0);
+}
+
 TEST_F(ECharacterRagDollTest, WithoutAParticlesFileTheCharacterHasNoRagdoll) {
     WriteMan("");
     ASSERT_TRUE(Create(m_skin, m_owner, kModel));

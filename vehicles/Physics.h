@@ -79,6 +79,9 @@ public:
     // The prefab of a random drivable type of the asked kind and class (below 0: any); "" when
     // there is none.
     const char* PickRandomVehicle(bool wantCombine, bool wantTractor, int klasa);
+    // The first drivable type in the table that is a combine when one is wanted or a tractor when
+    // one is wanted, of the class (below 0: any); null when there is none. No random number.
+    const VehicleType* FindDrivableVehicle(bool wantCombine, bool wantTractor, int klasa) const;
     // A truck for the object when its model file is a vehicle type's prefab.
     void CreateTruckForObject(EObjectSlot* object);
 

@@ -154,8 +154,6 @@ void Physics::UpdateTruckVisuals(EObjectSlot* object) {
         const float speed = GetTruckSpeed(object);
         if (speed > kSeederSpinSpeed) t->m_fSeederSpin = Wrap(t->m_fSeederSpin + speed * m_fFrameTime * t->m_fWheelRadius[0]);
     }
-    if (t->m_bPlayerCanDrive && t->m_uWheelCount < 4)
-        g_Console.PrintStr2Int(object->m_szFileName, " has not enough wheels! ", static_cast<int>(t->m_uWheelCount));
     if (!t->m_pVehicle) {
         PlaceWheelsOnPartnerSockets(t);
     } else {

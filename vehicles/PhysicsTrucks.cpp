@@ -193,6 +193,9 @@ void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
         t->m_bWheelFront[k] = type->m_bWheelFront[k];
         t->m_fWheelC[k] = type->m_fWheelC[k];
     }
+    // Said once, when the machine is built: its wheels do not change while it runs.
+    if (t->m_bPlayerCanDrive && t->m_uWheelCount < 4)
+        g_Console.PrintStr2Int(object->m_szFileName, " has not enough wheels! ", static_cast<int>(t->m_uWheelCount));
     if (t->m_pVehicle) {
         for (int k = 0; k < t->m_pVehicle->getNumWheels(); ++k) {
             btWheelInfo& wheel = t->m_pVehicle->getWheelInfo(k);

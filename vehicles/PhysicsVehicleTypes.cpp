@@ -252,6 +252,10 @@ void Physics::ReadVehicleFile(const char* path, const char* fileName) {
         }
     }
     std::fclose(f);
+    // A file whose text is lost (emptied, overwritten) would otherwise take its machines away
+    // without a word.
+    if (!type && m_uVehicleCount < kMaxVehicles)
+        g_Console.PrintStr3("ERROR: ", path, " defines no vehicle type (it has no \"Vehicle\" line)");
 }
 
 void Physics::SortVehicles() {
@@ -270,13 +274,18 @@ const char* Physics::PickRandomVehicle(bool wantCombine, bool wantTractor, int k
             (klasa < 0 || t.m_iKlasa == klasa))
             return t.m_szPrefab;
     }
+    const VehicleType* found = FindDrivableVehicle(wantCombine, wantTractor, klasa);
+    return found ? found->m_szPrefab : "";
+}
+
+const VehicleType* Physics::FindDrivableVehicle(bool wantCombine, bool wantTractor, int klasa) const {
     for (uint32_t i = 0; i < m_uVehicleCount; ++i) {
         const VehicleType& t = m_Vehicles[i];
         if (t.m_bPlayerCanDrive && ((wantTractor && t.m_bTraktor) || (wantCombine && t.m_bKombajn)) &&
             (klasa < 0 || t.m_iKlasa == klasa))
-            return t.m_szPrefab;
+            return &t;
     }
-    return "";
+    return nullptr;
 }
 
 void Physics::CreateTruckForObject(EObjectSlot* object) {

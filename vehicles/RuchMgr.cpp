@@ -78,6 +78,7 @@ void RuchMgr::Start() {
     if (g_BezierMgr.GetPathLength(startPath) < 1.0 && g_BezierMgr.GetPathLength("ruch") < 1.0) return;
     m_bHasRun = 1;
     if (route && route->m_bWithOpponents) {
+        ReportNoOpponentMachine(KlasaOfRoute(g_RoutesMgr.m_iCurrentRoute));
         const int n = 3 + CurrentDifficulty();
         const double d0 = g_Player.m_dDistance + 1.0;
         for (int i = 0; i < n; ++i)
@@ -87,6 +88,18 @@ void RuchMgr::Start() {
     m_bStarted = 1;
     m_dPlayerLastDistance = 1.0;
     m_iPlayerLap = 1;
+}
+
+// The opponents are drawn from the drivable tractors of the route's class: without one the race
+// would run without them and without a word.
+void RuchMgr::ReportNoOpponentMachine(int klasa) {
+    if (g_Physics.FindDrivableVehicle(false, true, klasa)) return;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "ERROR: no vehicle type of klasa %d is a drivable tractor (\"traktor\" and \"player_can_drive\"): "
+                  "the race has no opponents",
+                  klasa);
+    g_Console.Print(line);
 }
 
 EObjectSlot* RuchMgr::CreateCarObject(RuchCar& car) {

@@ -171,6 +171,7 @@ private:
     // Laps times the lap length (the player's path length) plus the distance on the path.
     static double Progress(int32_t lap, double distance);
     EObjectSlot* CreateCarObject(RuchCar& car);
+    static void ReportNoOpponentMachine(int klasa);
     void PaintOpponent(EObjectSlot* o);
     void UpdateEngineSound(RuchCar& car);
     void UpdateExhaust(RuchCar& car);

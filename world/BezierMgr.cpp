@@ -61,27 +61,64 @@ DV WordsToDV(const char* line) {
 
 bool WordBool(const char* line) { return ParseInt(GetWord(line, 1)) != 0; }
 
-// One line of a path file applied to the node made last.
-void ApplyNodeLine(BezierNode& n, const char* line) {
-    if (IsKeyword(line, "nr")) n.m_iNr = ParseInt(GetWord(line, 1));
-    else if (IsKeyword(line, "pos")) n.m_vPosition = WordsToDV(line);
-    else if (IsKeyword(line, "ksztalt1")) n.m_vShape1 = WordsToDV(line);
-    else if (IsKeyword(line, "ksztalt2")) n.m_vShape2 = WordsToDV(line);
-    else if (IsKeyword(line, "road_beginning")) n.m_bRoadBeginning = WordBool(line);
-    else if (IsKeyword(line, "fixed_rotation")) n.m_vFixedRotation = WordsToDV(line);
-    else if (IsKeyword(line, "interpolation_rotation")) n.m_vInterpolationRotation = WordsToDV(line);
-    else if (IsKeyword(line, "dont_follow")) n.m_bDontFollow = WordBool(line);
-    else if (IsKeyword(line, "emit_bomb")) n.m_bEmitBomb = WordBool(line);
-    else if (IsKeyword(line, "gameai_set")) CopyVariableName(n.m_szGameAISet, line);
-    else if (IsKeyword(line, "gameai_unset")) CopyVariableName(n.m_szGameAIUnset, line);
-    else if (IsKeyword(line, "give_action_to_mesh")) CopyRest(n.m_szGiveActionToMesh, line);
-    else if (IsKeyword(line, "blocker")) n.m_bBlocker = WordBool(line);
-    else if (IsKeyword(line, "dont_render")) n.m_bDontRender = WordBool(line);
-    else if (IsKeyword(line, "pause_in_node")) n.m_bPauseInNode = WordBool(line);
-    else if (IsKeyword(line, "pause_pause_time")) n.m_dPauseTime = ParseFloat(GetWord(line, 1));
-    else if (IsKeyword(line, "values"))
-        for (int i = 0; i < 5; ++i) n.m_fValues[i] = ParseFloat(GetWord(line, i + 1));
-    else if (IsKeyword(line, "next_in_path_nr")) n.m_iNextInPathNr = ParseInt(GetWord(line, 1));
+using NodeApply = void (*)(BezierNode& n, const char* line);
+
+// A line of a path file: its keyword, the words it takes after it (a node's variables and object
+// name may be empty) and what it does to the node made last.
+struct NodeLine {
+    const char* keyword;
+    int words;
+    NodeApply apply;
+};
+
+template <DV BezierNode::*Field>
+void ReadVector(BezierNode& n, const char* line) {
+    n.*Field = WordsToDV(line);
+}
+
+template <uint8_t BezierNode::*Field>
+void ReadFlag(BezierNode& n, const char* line) {
+    n.*Field = WordBool(line);
+}
+
+const NodeLine kNodeLines[] = {
+    {"nr", 1, [](BezierNode& n, const char* l) { n.m_iNr = ParseInt(GetWord(l, 1)); }},
+    {"pos", 3, ReadVector<&BezierNode::m_vPosition>},
+    {"ksztalt1", 3, ReadVector<&BezierNode::m_vShape1>},
+    {"ksztalt2", 3, ReadVector<&BezierNode::m_vShape2>},
+    {"road_beginning", 1, ReadFlag<&BezierNode::m_bRoadBeginning>},
+    {"fixed_rotation", 3, ReadVector<&BezierNode::m_vFixedRotation>},
+    {"interpolation_rotation", 3, ReadVector<&BezierNode::m_vInterpolationRotation>},
+    {"dont_follow", 1, ReadFlag<&BezierNode::m_bDontFollow>},
+    {"emit_bomb", 1, ReadFlag<&BezierNode::m_bEmitBomb>},
+    {"gameai_set", 0, [](BezierNode& n, const char* l) { CopyVariableName(n.m_szGameAISet, l); }},
+    {"gameai_unset", 0, [](BezierNode& n, const char* l) { CopyVariableName(n.m_szGameAIUnset, l); }},
+    {"give_action_to_mesh", 0, [](BezierNode& n, const char* l) { CopyRest(n.m_szGiveActionToMesh, l); }},
+    {"blocker", 1, ReadFlag<&BezierNode::m_bBlocker>},
+    {"dont_render", 1, ReadFlag<&BezierNode::m_bDontRender>},
+    {"pause_in_node", 1, ReadFlag<&BezierNode::m_bPauseInNode>},
+    {"pause_pause_time", 1, [](BezierNode& n, const char* l) { n.m_dPauseTime = ParseFloat(GetWord(l, 1)); }},
+    {"values", 5,
+     [](BezierNode& n, const char* l) {
+         for (int i = 0; i < 5; ++i) n.m_fValues[i] = ParseFloat(GetWord(l, i + 1));
+     }},
+    {"next_in_path_nr", 1, [](BezierNode& n, const char* l) { n.m_iNextInPathNr = ParseInt(GetWord(l, 1)); }},
+    // Written for whoever reads the file; the lengths are always computed again.
+    {"length", 1, nullptr},
+};
+
+const NodeLine* FindNodeLine(const char* line) {
+    for (const NodeLine& row : kNodeLines)
+        if (IsKeyword(line, row.keyword)) return &row;
+    return nullptr;
+}
+
+// A line is whole when its keyword is one of the file's and the words it takes stand on it; a
+// node's name may be empty, and a blank line is no line at all.
+bool IsWholeNodeLine(const char* line) {
+    if (!GetWord(line, 0)[0] || IsKeyword(line, "bezier_node")) return true;
+    const NodeLine* row = FindNodeLine(line);
+    return row && (row->words == 0 || GetWord(line, row->words)[0]);
 }
 
 // A node as the path reader reads it back; its length is written for the reader of the file but
@@ -141,12 +178,12 @@ BezierMgr::~BezierMgr() { FreeNodes(); }
 bool BezierMgr::LoadPaths(const char* fileName) {
     std::vector<char> bytes;
     if (!fileName || !plat::ReadFileBytes(fileName, bytes)) return false;
-    ReadPaths(std::string_view(bytes.data(), bytes.size()));
+    ReadPaths(std::string_view(bytes.data(), bytes.size()), fileName);
     StartLoadedObjects();
     return true;
 }
 
-void BezierMgr::ReadPaths(std::string_view text) {
+void BezierMgr::ReadPaths(std::string_view text, const char* source) {
     TextLines lines(text, kLineLimit);
     BezierNode* node = nullptr;
     char line[kLineLimit + 1];
@@ -157,9 +194,11 @@ void BezierMgr::ReadPaths(std::string_view text) {
             node->m_pNextInList = m_pHead;
             m_pHead = node;
             CopyRest(node->m_szName, line);
-        } else if (node) {
-            ApplyNodeLine(*node, line);
+        } else if (const NodeLine* row = node ? FindNodeLine(line) : nullptr; row && row->apply) {
+            row->apply(*node, line);
         }
+        if (lines.EndsUnterminated() && !IsWholeNodeLine(line))
+            ReportEndInsideRecord(source, "a record", lines.LineNumber(), line);
     }
     LinkNodes();
     m_uTotalSteps = 0;

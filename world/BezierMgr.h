@@ -61,8 +61,9 @@ public:
     // Reads the path file, links and samples its nodes and starts the objects that move from the
     // start; false when the file cannot be read (the world goes on without paths).
     bool LoadPaths(const char* fileName);
-    // The nodes of a path file held in memory, linked and sampled; nobody is started.
-    void ReadPaths(std::string_view text);
+    // The nodes of a path file held in memory, linked and sampled; nobody is started. A text that
+    // ends inside a line is said, once, under the name given.
+    void ReadPaths(std::string_view text, const char* source = "the path text");
     // Writes every node to a path file in the order it was read, so that reading the file back
     // gives the same list (and the same node where two share a name or a number). False, with
     // the console's line, when the file cannot be written.

@@ -27,59 +27,89 @@ void CopyRest(char (&out)[N], const char* line, const char* keyword) {
     std::snprintf(out, N, "%s", value);
 }
 
-void ReadTimes(float* times, const char* line) {
-    for (int i = 0; i < 3; ++i) times[i] = ParseFloat(GetWord(line, i + 1));
+template <int First>
+void ReadTimes(RouteRecord& r, const char* line, const char*) {
+    for (int i = 0; i < 3; ++i) r.m_fPlaceTimes[First + i] = ParseFloat(GetWord(line, i + 1));
 }
 
-struct Flag {
+template <uint8_t RouteRecord::*Field>
+void SetFlag(RouteRecord& r, const char*, const char*) {
+    r.*Field = 1;
+}
+
+template <auto Field>
+void ReadText(RouteRecord& r, const char* line, const char* keyword) {
+    CopyRest(r.*Field, line, keyword);
+}
+
+template <uint32_t Country>
+void SetCountry(RouteRecord& r, const char*, const char*) {
+    r.m_uCountry = Country;
+}
+
+void ReadPrizes(RouteRecord& r, const char* line, const char*) {
+    const int32_t prize = ParseInt(GetKeywordValue(line));
+    r.m_iPrizes[0] = prize;
+    r.m_iPrizes[1] = prize / 2;
+    r.m_iPrizes[2] = prize / 2 / 2;
+}
+
+// A line of a route's record: its keyword, the words it takes after it (a flag none) and what it
+// does to the record.
+struct RouteLine {
     const char* keyword;
-    uint8_t RouteRecord::*field;
+    int words;
+    void (*apply)(RouteRecord& r, const char* line, const char* keyword);
 };
 
-const Flag kFlags[] = {
-    {"okrazenia", &RouteRecord::m_bLaps},        {"z_przeciwnikami", &RouteRecord::m_bWithOpponents},
-    {"specjalny", &RouteRecord::m_bSpecial},     {"koszenie", &RouteRecord::m_bMowing},
-    {"koszenie_trawy", &RouteRecord::m_bGrassMowing}, {"sianie", &RouteRecord::m_bSowing},
-    {"slalom", &RouteRecord::m_bSlalom},         {"belowanie", &RouteRecord::m_bBaling},
-    {"oranie", &RouteRecord::m_bPloughing},      {"sadzenie", &RouteRecord::m_bPlanting},
-    {"zbieranie_beli", &RouteRecord::m_bBaleCollecting}, {"zboze", &RouteRecord::m_bGrain},
-    {"intro", &RouteRecord::m_bIntro},           {"hide_in_menu", &RouteRecord::m_bHideInMenu},
-};
+using R = RouteRecord;
 
-struct Text {
-    const char* keyword;
-    char (RouteRecord::*field)[RouteRecord::kTextSize];
+const RouteLine kRouteLines[] = {
+    {"okrazenia", 0, SetFlag<&R::m_bLaps>},
+    {"z_przeciwnikami", 0, SetFlag<&R::m_bWithOpponents>},
+    {"specjalny", 0, SetFlag<&R::m_bSpecial>},
+    {"koszenie", 0, SetFlag<&R::m_bMowing>},
+    {"koszenie_trawy", 0, SetFlag<&R::m_bGrassMowing>},
+    {"sianie", 0, SetFlag<&R::m_bSowing>},
+    {"slalom", 0, SetFlag<&R::m_bSlalom>},
+    {"belowanie", 0, SetFlag<&R::m_bBaling>},
+    {"oranie", 0, SetFlag<&R::m_bPloughing>},
+    {"sadzenie", 0, SetFlag<&R::m_bPlanting>},
+    {"zbieranie_beli", 0, SetFlag<&R::m_bBaleCollecting>},
+    {"zboze", 0, SetFlag<&R::m_bGrain>},
+    {"intro", 0, SetFlag<&R::m_bIntro>},
+    {"hide_in_menu", 0, SetFlag<&R::m_bHideInMenu>},
+    {"opis", 1, ReadText<&R::m_szDescription>},
+    {"Nazwa", 1, ReadText<&R::m_szName>},
+    {"bezier_startowy", 1, ReadText<&R::m_szStartPath>},
+    {"wezel_startowy", 1, ReadText<&R::m_szStartNode>},
+    {"marker_finish", 1, ReadText<&R::m_szFinishMarker>},
+    {"bezier_przeciwny", 1, ReadText<&R::m_szOpponentPath>},
+    {"DE", 0, SetCountry<0>},
+    {"FR", 0, SetCountry<1>},
+    {"UK", 0, SetCountry<2>},
+    {"US", 0, SetCountry<3>},
+    {"pole", 1, ReadText<&R::m_szField>},
+    {"wpisowe", 1, [](R& r, const char* line, const char*) { r.m_iEntryFee = ParseInt(GetKeywordValue(line)); }},
+    {"nagroda", 1, ReadPrizes},
+    {"czas_na_miejsce_easy", 3, ReadTimes<0>},
+    {"czas_na_miejsce", 3, ReadTimes<3>},
+    {"czas_na_miejsce_hard", 3, ReadTimes<6>},
 };
-
-const Text kTexts[] = {
-    {"opis", &RouteRecord::m_szDescription},
-    {"Nazwa", &RouteRecord::m_szName},
-    {"bezier_startowy", &RouteRecord::m_szStartPath},
-    {"wezel_startowy", &RouteRecord::m_szStartNode},
-    {"marker_finish", &RouteRecord::m_szFinishMarker},
-    {"bezier_przeciwny", &RouteRecord::m_szOpponentPath},
-};
-
-const char* const kCountries[] = {"DE", "FR", "UK", "US"};
 
 void ApplyRouteLine(RouteRecord& r, const char* line) {
-    for (const Flag& f : kFlags)
-        if (IsKeyword(line, f.keyword)) r.*f.field = 1;
-    for (const Text& t : kTexts)
-        if (IsKeyword(line, t.keyword)) CopyRest(r.*t.field, line, t.keyword);
-    for (uint32_t c = 0; c < 4; ++c)
-        if (IsKeyword(line, kCountries[c])) r.m_uCountry = c;
-    if (IsKeyword(line, "pole")) CopyRest(r.m_szField, line, "pole");
-    if (IsKeyword(line, "wpisowe")) r.m_iEntryFee = ParseInt(GetKeywordValue(line));
-    if (IsKeyword(line, "nagroda")) {
-        const int32_t prize = ParseInt(GetKeywordValue(line));
-        r.m_iPrizes[0] = prize;
-        r.m_iPrizes[1] = prize / 2;
-        r.m_iPrizes[2] = prize / 2 / 2;
-    }
-    if (IsKeyword(line, "czas_na_miejsce_easy")) ReadTimes(&r.m_fPlaceTimes[0], line);
-    if (IsKeyword(line, "czas_na_miejsce")) ReadTimes(&r.m_fPlaceTimes[3], line);
-    if (IsKeyword(line, "czas_na_miejsce_hard")) ReadTimes(&r.m_fPlaceTimes[6], line);
+    for (const RouteLine& row : kRouteLines)
+        if (IsKeyword(line, row.keyword)) row.apply(r, line, row.keyword);
+}
+
+// A line is whole when its keyword is the table's and the words it takes stand on it; a blank line
+// is no line at all.
+bool IsWholeRouteLine(const char* line) {
+    if (!GetWord(line, 0)[0]) return true;
+    if (IsKeyword(line, "trasa")) return GetWord(line, 1)[0];
+    for (const RouteLine& row : kRouteLines)
+        if (IsKeyword(line, row.keyword)) return row.words == 0 || GetWord(line, row.words)[0];
+    return false;
 }
 
 // The number the route's readers take for its task; the flags themselves say more.
@@ -144,6 +174,7 @@ void CRoutesMgr::ReadRoutes(std::string_view text) {
             g_Console.Print("trasy.txt: lines before the first route are ignored");
             early = true;
         }
+        if (lines.EndsUnterminated() && !IsWholeRouteLine(line)) ReportCutRoute(route, lines.LineNumber(), line);
     }
     for (int i = 0; i < m_iRouteCount; ++i) {
         RouteRecord& r = m_Routes[i];
@@ -155,13 +186,32 @@ void CRoutesMgr::ReadRoutes(std::string_view text) {
     }
 }
 
+void CRoutesMgr::ReportCutRoute(const RouteRecord* route, size_t lineNumber, const char* line) const {
+    char record[64] = "the lines before the first route";
+    if (route) std::snprintf(record, sizeof record, "the record of route %d", static_cast<int>(route - m_Routes));
+    else if (m_iRouteCount > 0) std::snprintf(record, sizeof record, "a route beyond the %dth", kRoutes);
+    ReportEndInsideRecord(kRouteFile, record, lineNumber, line);
+}
+
 void CRoutesMgr::SelectCurrentRoute() {
+    ReportRouteOutsideTable();
     if (m_iCurrentRoute < 0 || m_iCurrentRoute >= kRoutes) {
         m_pCurrentRoute = nullptr;
         return;
     }
     m_pCurrentRoute = &m_Routes[m_iCurrentRoute];
     if (m_pCurrentRoute->m_bGrain) std::snprintf(m_pCurrentRoute->m_szStartPath, RouteRecord::kTextSize, "kombajn");
+}
+
+// The world then runs with no race and no task: the one word the player gets about it.
+void CRoutesMgr::ReportRouteOutsideTable() const {
+    if (m_iCurrentRoute >= 0 && m_iCurrentRoute < m_iRouteCount) return;
+    char table[48] = "it holds no route";
+    if (m_iRouteCount > 0) std::snprintf(table, sizeof table, "routes 0 to %d", m_iRouteCount - 1);
+    char line[160];
+    std::snprintf(line, sizeof line, "ERROR: route %d is not in the route table (%s): the world runs without a route",
+                  m_iCurrentRoute, table);
+    g_Console.Print(line);
 }
 
 const RouteTasks* CRoutesMgr::CurrentRouteTasks() const {

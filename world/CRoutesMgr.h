@@ -1,6 +1,7 @@
 #pragma once
 // The route table: every event the player can enter (a race, a slalom, a timed field task, the
 // intro), read once at start-up from "scripts\trasy.txt", with the current route.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -76,6 +77,11 @@ public:
     RouteRecord m_Routes[kRoutes];
 
 private:
+    // The table's file ends inside the route's record (none: before the first route, or beyond
+    // the last record).
+    void ReportCutRoute(const RouteRecord* route, size_t lineNumber, const char* line) const;
+    void ReportRouteOutsideTable() const;
+
     mutable RouteTasks m_CurrentTasks;
 };
 

@@ -514,20 +514,18 @@ void Create(EWorldMgr& w, Load& load, uint8_t kind, std::string_view file) {
     load.inBlock = true;
 }
 
-void ParseLine(EWorldMgr& w, Load& load, const WorldLine& line) {
+// Applies the line; false when its keyword is none of the language's (a blank line included).
+bool ParseLine(EWorldMgr& w, Load& load, const WorldLine& line) {
     const std::string_view keyword = line.Keyword();
-    if (keyword.empty()) return;
+    if (keyword.empty()) return false;
     if (keyword == "mesh" || keyword == "skinmesh" || keyword == "light") {
         load.inBlock = false;
         if (keyword == "light") Create(w, load, OT_LIGHT, {});
         else if (line.Word(1).size() >= 2) Create(w, load, keyword == "mesh" ? OT_MESH : OT_SKINMESH, line.Word(1));
-        return;
+        return true;
     }
     auto found = Keywords().find(keyword);
-    if (found == Keywords().end()) {
-        ActionScriptLines::Apply(load.object, load.inBlock, line);
-        return;
-    }
+    if (found == Keywords().end()) return ActionScriptLines::Apply(load.object, load.inBlock, line);
     const Row& row = found->second;
     switch (row.scope) {
         case Row::Current:
@@ -544,6 +542,7 @@ void ParseLine(EWorldMgr& w, Load& load, const WorldLine& line) {
             if (load.inBlock && load.object && (row.kinds & KindBit(load.kind))) row.apply(w, load.object, line);
             break;
     }
+    return true;
 }
 
 const char* KindName(uint8_t kind) { return kind == OT_SKINMESH ? "skinmesh" : kind == OT_LIGHT ? "light" : "mesh"; }
@@ -572,19 +571,23 @@ bool EWorldMgr::LoadWorld(const char* fileName) {
         ReportFailure(fileName, "the file is empty");
         return false;
     }
-    ParseWorld(std::string_view(bytes.data(), bytes.size()));
+    ParseWorld(std::string_view(bytes.data(), bytes.size()), fileName);
     RemoveVisibilityBlockers();
     g_BezierMgr.LoadPaths(PathFileName(fileName).c_str());
     if (g_Settings.m_iDebug > 0) LogObjects();
     return true;
 }
 
-void EWorldMgr::ParseWorld(std::string_view text) {
+// A file cut short loads up to the cut. Its last line is whole when its keyword is one of the
+// language and the words its reader takes stand on it; a blank last line is no line at all.
+void EWorldMgr::ParseWorld(std::string_view text, const char* source) {
     Load load;
     TextLines lines(text, kLineLimit);
     for (std::string_view chunk; lines.Next(chunk);) {
         WorldLine line(chunk);
-        ParseLine(*this, load, line);
+        const bool known = ParseLine(*this, load, line);
+        const bool whole = line.Keyword().empty() || (known && line.HasWordsAsked());
+        if (lines.EndsUnterminated() && !whole) ReportEndInsideRecord(source, "a record", lines.LineNumber(), chunk);
     }
 }
 

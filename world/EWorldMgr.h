@@ -19,8 +19,9 @@ public:
     // True when the last load was of this world file (ignoring case) and it failed.
     bool FailedToLoad(const char* worldFile) const;
     // The lines of a world file held in memory, in file order: the objects and the settings,
-    // without the blockers' removal and the paths.
-    void ParseWorld(std::string_view text);
+    // without the blockers' removal and the paths. A text that ends inside a line is said, once,
+    // under the name given.
+    void ParseWorld(std::string_view text, const char* source = "the world text");
     // The path file of a world: the text after the file name's last "." becomes "bzr"; a name
     // without one gets ".bzr".
     static std::string PathFileName(const char* worldFile);

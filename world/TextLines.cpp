@@ -1,7 +1,9 @@
 #include "world/TextLines.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "core/EConsole.h"
 #include "core/ETextMgr.h"
 
 bool TextLines::Next(std::string_view& line) {
@@ -12,6 +14,8 @@ bool TextLines::Next(std::string_view& line) {
     while (end < size && end - start < m_limit && m_text[end] != '\r' && m_text[end] != '\n') ++end;
     line = m_text.substr(start, end - start);
     m_position = end;
+    ++m_lineNumber;
+    m_unterminated = end == size;
     // A CR takes the LF after it along, and nothing else.
     if (end < size && m_text[end] == '\r') {
         ++m_position;
@@ -32,4 +36,13 @@ bool TextLines::NextScriptLine(char* buffer, size_t capacity) {
         if (buffer[i] == '\t') buffer[i] = ' ';
     g_TextMgr.ReplaceKeysInLine(buffer, capacity);
     return true;
+}
+
+void ReportEndInsideRecord(const char* file, const char* record, size_t lineNumber, std::string_view line) {
+    // The line as far as a console line shows it.
+    constexpr int kShown = 80;
+    char text[kShown * 2 + 160];
+    std::snprintf(text, sizeof text, "ERROR: %s ends inside %s: its last line, %zu, is cut short: \"%.*s\"", file, record,
+                  lineNumber, static_cast<int>(line.size() < kShown ? line.size() : kShown), line.data());
+    g_Console.Print(text);
 }

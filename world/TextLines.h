@@ -17,8 +17,21 @@ public:
     // more), tabs as blanks and every text key replaced by its text (cut to the buffer).
     bool NextScriptLine(char* buffer, size_t capacity);
 
+    // The number of the line given last, counting from 1.
+    size_t LineNumber() const { return m_lineNumber; }
+    // True when the line given last runs to the end of the text with no line end after it: the
+    // text may have been cut inside that line.
+    bool EndsUnterminated() const { return m_unterminated; }
+
 private:
     std::string_view m_text;
     size_t m_limit;
     size_t m_position = 0;
+    size_t m_lineNumber = 0;
+    bool m_unterminated = false;
 };
+
+// A file whose last line lacks words or names no keyword of its format was cut inside a record:
+// what was read stays, and the console says once where the file ends ("a record", "the record of
+// route 3").
+void ReportEndInsideRecord(const char* file, const char* record, size_t lineNumber, std::string_view line);

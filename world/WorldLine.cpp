@@ -34,7 +34,13 @@ WorldLine::WorldLine(std::string_view text) {
 }
 
 std::string_view WorldLine::Word(int n) const {
+    if (n > m_lastWordAsked) m_lastWordAsked = n;
     return n >= 0 && static_cast<size_t>(n) < m_words.size() ? m_words[static_cast<size_t>(n)] : std::string_view{};
+}
+
+std::string_view WorldLine::Rest() const {
+    if (m_lastWordAsked < 1) m_lastWordAsked = 1;
+    return m_rest;
 }
 
 // The words lie in the terminated line, each ended by a blank or the terminator, where the

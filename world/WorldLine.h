@@ -17,6 +17,7 @@ public:
     WorldLine& operator=(const WorldLine&) = delete;
 
     std::string_view Keyword() const { return m_words.empty() ? std::string_view{} : m_words[0]; }
+    // Word n; every word a reader asks for is remembered, so that a line cut short can be told.
     std::string_view Word(int n) const;
     // The leading integer of the word (0 when it has none), wrapped to 32 bits: "4294967295" and
     // "-1" are the same word of flags.
@@ -24,13 +25,17 @@ public:
     uint32_t Uint(int n) const { return static_cast<uint32_t>(Int(n)); }
     bool Bool(int n) const { return Int(n) != 0; }
     float Float(int n) const;
-    // The text after the keyword and the blanks after it, trailing blanks removed.
-    std::string_view Rest() const { return m_rest; }
+    // The text after the keyword and the blanks after it, trailing blanks removed; asking for it
+    // asks for word 1.
+    std::string_view Rest() const;
+    // True when every word the line's readers asked for stands on the line.
+    bool HasWordsAsked() const { return m_lastWordAsked < static_cast<int>(m_words.size()); }
 
 private:
     char m_text[kCapacity];
     std::vector<std::string_view> m_words;
     std::string_view m_rest;
+    mutable int m_lastWordAsked = 0;
 };
 
 // The leading number of the text as a float, 0 when it has none. A number a float cannot hold

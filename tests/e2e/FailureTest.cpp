@@ -147,6 +147,29 @@ TEST_F(Failure, AFaultStopsTheGameWithItsReasonOrIsSaidOnceAndTheRunGoesOn) {
     }
 }
 
+// A route the configuration starts with that the route table does not hold: the world the
+// configuration names starts without a race, the log says once which route is missing, and the
+// run goes on past the frame the opponents would come at.
+TEST_F(Failure, ARouteOutsideTheTableIsSaidOnceAndTheWorldRunsWithoutARace) {
+    for (const int route : {99999, -3}) {
+        SCOPED_TRACE(route);
+        const fs::path game = m_root.path() / ("route" + std::to_string(route));
+        test::CopyGameTo(game);
+        ReplaceLine(game / "qv.cfg", "StartMenu 1", "StartMenu 0");
+        ReplaceLine(game / "qv.cfg", "OstatniaTrasa 0", "OstatniaTrasa " + std::to_string(route));
+        const test::ProgramRun run = Run(game, "240 close\n", "input.txt");
+        ASSERT_FALSE(run.timedOut) << run.output;
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const std::string log = test::ReadWholeFile(game / "!console.txt");
+        const std::string said = "ERROR: route " + std::to_string(route) +
+                                 " is not in the route table (routes 0 to 48): the world runs without a route";
+        EXPECT_EQ(Count(log, said), 1u) << log;
+        EXPECT_EQ(Count(log, "exiting EEngine::ProcessStartWorld"), 1u) << log;
+        EXPECT_EQ(Count(log, "RuchMgr.DodajCar"), 0u) << log;
+        EXPECT_EQ(test::LinesOf(log).back(), "Farewell, the farm is closed.");
+    }
+}
+
 TEST_F(Failure, ASecondStartSaysTheGameIsRunningAndFailsLeavingTheRunningGameAlone) {
     const fs::path game = m_root.path() / "game";
     test::CopyGameTo(game);

@@ -7,6 +7,10 @@ namespace {
 const std::string kPloughType = "Vehicle Plough\nprefab prefabs\\t\\plough.x\nplug\nprzyczepa\nhak hak\n"
                                 "wheel prefabs\\t\\wheel.x kolo_lt 0.5 0 0\nwheel prefabs\\t\\wheel.x kolo_pt 0.5 0 0\n";
 const std::string kCountryType = "Vehicle Abroad\nprefab prefabs\\t\\abroad.x\nklasa 0\nFR\nUS\n";
+// A drivable tractor's file cut short in its second wheel's line: two wheels.
+const std::string kCutTractorType = "Vehicle Cut Tractor\nprefab prefabs\\t\\cut.x\ntraktor\nplayer_can_drive\n"
+                                    "front_wheel prefabs\\t\\wheel.x kolo_lp 0.5 0 0\n"
+                                    "front_wheel prefabs\\t\\wheel.x kolo_pp 0.5";
 
 class TrucksTest : public PhysicsTest {
 protected:
@@ -14,8 +18,11 @@ protected:
         PhysicsTest::SetUp();
         WriteFile("prefabs\\t\\plough.x", BoxModel({-1, 0.3f, -1}, {1, 1, 1}));
         WriteFile("prefabs\\t\\abroad.x", BoxModel({-1, 0.3f, -1}, {1, 1, 1}));
+        WriteFile("prefabs\\t\\cut.x", BoxModel({-0.8f, 0.4f, -1.5f}, {0.8f, 2.0f, 1.5f}));
+        WriteFile("scripts\\mesh_sockets\\cut.txt",
+                  "mesh_filename prefabs\\t\\cut.x\nsocket kolo_lp -0.9 0.5 1.0\nsocket kolo_pp 0.9 0.5 1.0\n");
         InitPhysics({{"tractor.txt", kTractorType}, {"trailer.txt", kTrailerType}, {"plough.txt", kPloughType},
-                     {"abroad.txt", kCountryType}});
+                     {"abroad.txt", kCountryType}, {"cut.txt", kCutTractorType}});
         AddGround();
     }
 
@@ -236,6 +243,25 @@ TEST_F(TrucksTest, AMachineDestroyedWhilePinnedLeavesNoPinBehind) {
     EXPECT_EQ(tractor->m_pDummyConstraint, nullptr);
     EXPECT_EQ(g_Physics.m_dynamicsWorld->getNumConstraints(), 0);
     Step(5);
+}
+
+// A drivable machine needs four wheels: one with fewer says so once when it is built, whatever
+// the number of frames it then runs, and runs on.
+TEST_F(TrucksTest, AMachineWithTooFewWheelsSaysSoOnceAndRunsOn) {
+    EObjectSlot* first = AddObject("prefabs\\t\\cut.x", {0, 0.1f, 0}, 0, "first");
+    EObjectSlot* second = AddObject("prefabs\\t\\cut.x", {6, 0.1f, 0}, 0, "second");
+    ASSERT_NE(first->m_hTruck, nullptr);
+    ASSERT_NE(second->m_hTruck, nullptr);
+    EXPECT_EQ(first->m_hTruck->m_uWheelCount, 2u);
+    Drive(first, 500);
+    Step(300);
+    const std::string log = ConsoleLog();
+    size_t said = 0;
+    const std::string line = "prefabs\\t\\cut.x has not enough wheels! 2";
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++said;
+    EXPECT_EQ(said, 2u);
+    EXPECT_NE(first->m_hTruck, nullptr);
+    EXPECT_TRUE(std::isfinite(first->m_vPosition.x) && std::isfinite(first->m_vPosition.y));
 }
 
 }  // namespace

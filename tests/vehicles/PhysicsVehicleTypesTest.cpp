@@ -2,6 +2,8 @@
 // sort by file name and the random pick.
 #include "PhysicsFixture.h"
 
+#include <random>
+
 namespace test {
 namespace {
 
@@ -158,6 +160,21 @@ TEST_F(VehicleTypesTest, LinesBeforeAFilesFirstVehicleLineChangeNoOtherFilesType
     EXPECT_FLOAT_EQ(g_Physics.m_Vehicles[1].m_fMass, 800);
     EXPECT_TRUE(Logged("Lines before the first Vehicle line ignored in scripts\\vehicles\\b.txt"));
     EXPECT_FALSE(Logged("Lines before the first Vehicle line ignored in scripts\\vehicles\\a.txt"));
+}
+
+// A file that begins no type (its text lost, bytes in its place) is named once; the other files'
+// types load as ever.
+TEST_F(VehicleTypesTest, AFileThatDefinesNoTypeIsNamedOnce) {
+    std::mt19937 noise(5);
+    std::string bytes(4000, 0);
+    for (char& b : bytes) b = static_cast<char>(noise());
+    InitPhysics({{"a.txt", "Vehicle A\ntraktor\n"}, {"racer.txt", bytes}, {"c.txt", "// only a note\nVehicle C\n"}});
+    EXPECT_EQ(g_Physics.m_uVehicleCount, 2u);
+    const std::string log = ConsoleLog();
+    const std::string line = "ERROR: scripts\\vehicles\\racer.txt defines no vehicle type (it has no \"Vehicle\" line)";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    // Only that file, and only once.
+    EXPECT_EQ(log.find("defines no vehicle type"), log.rfind("defines no vehicle type"));
 }
 
 TEST_F(VehicleTypesTest, TheSixtyFourthTypeIsRefused) {

@@ -269,5 +269,39 @@ TEST_F(OpponentsWorldTest, OpponentsWearTheSkinsInTurnButNeverThePlayers) {
     g_VehiclesHooks = VehiclesHooks{};
 }
 
+// The opponents are drawn from the drivable tractors of the route's class (the test's tractor is
+// of class 0). Without one, the start says once which class has no machine, and the race runs on
+// without the opponents' machines.
+TEST_F(OpponentsWorldTest, WithoutADrivableTractorOfTheRoutesClassTheStartSaysWhichClass) {
+    m_route.m_bWithOpponents = 1;
+    g_VehiclesHooks.profileDifficulty = [] { return 0; };
+    const struct {
+        int route;
+        int klasa;  // the class said to have no machine, or -1
+    } cases[] = {{3, -1}, {15, 1}, {30, 2}};
+    for (const auto& c : cases) {
+        g_RuchMgr.RemoveAllCars();
+        ResetGlobal(g_RuchMgr);
+        g_RoutesMgr.m_iCurrentRoute = c.route;
+        const std::string before = ConsoleLog();
+        g_RuchMgr.Start();
+        const std::string said = ConsoleLog().substr(before.size());
+        int lines = 0, machines = 0;
+        for (size_t at = said.find("is a drivable tractor"); at != std::string::npos;
+             at = said.find("is a drivable tractor", at + 1))
+            ++lines;
+        for (const RuchCar& car : g_RuchMgr.m_Cars) machines += car.m_bActive && car.m_pObject;
+        EXPECT_EQ(lines, c.klasa >= 0 ? 1 : 0) << c.route;
+        if (c.klasa >= 0) {
+            EXPECT_NE(said.find("ERROR: no vehicle type of klasa " + std::to_string(c.klasa) +
+                                " is a drivable tractor (\"traktor\" and \"player_can_drive\"): the race has no opponents"),
+                      std::string::npos)
+                << said;
+        }
+        EXPECT_EQ(machines, c.klasa >= 0 ? 0 : 3) << c.route;
+        EXPECT_TRUE(g_RuchMgr.m_bStarted) << c.route;
+    }
+}
+
 }  // namespace
 }  // namespace test

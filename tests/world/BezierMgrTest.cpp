@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/ConsoleLogTest.h"
+#include "world/FixtureTexts.h"
 #include "world/PathFiles.h"
 
 namespace {
@@ -273,6 +274,49 @@ TEST_F(Paths, APathFileThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(g_BezierMgr.SavePaths("missing\\saved.bzr"));
     EXPECT_EQ(ConsoleLines(), Lines{"The file missing\\saved.bzr could not be written: No such file or directory"});
     EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+}
+
+// A copy of a path file cut short: the line it ends in is whole when its keyword is one of the
+// file's and the words that keyword takes stand on it (a node's name and a level variable may be
+// empty). The nodes before the cut load; the log says once that the file ends inside a record.
+TEST_F(Paths, AFileThatEndsInsideALineIsSaidOnceAndItsFirstNodesLoad) {
+    const std::string whole = test::WorldFixtureText("farm.bzr");
+    const struct {
+        const char* cutAfter;
+        bool said;
+        Lines nodes;
+        double length;  // of the path from "road"; below 0: not looked at
+    } cases[] = {
+        {"", false, {"road", "road_2", "road_end"}, 600},
+        {"next_in_path_nr -1", false, {"road", "road_2", "road_end"}, 600},
+        {"gameai_set", false, {"road", "road_2", "road_end"}, 600},
+        {"bezier_node road_2\r\nnr 2\r\npos 0.000000 0.000000", true, {"road", "road_2"}, -1},
+        {"values 20.000000 0.000000", true, {"road"}, 0},
+        {"next_in_pa", true, {"road"}, 0},
+        {"nr", true, {"road"}, 0},
+        {"bezier_node", false, {}, 0},
+        {"ksztalt2 0.000000 0.000000 500.000000\r\n", false, {"road", "road_2"}, 300},
+        {"next_in_path_nr 3\r", false, {"road", "road_2"}, 300},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        WriteFile("worlds\\farm.bzr", test::CutAfter(whole, c.cutAfter));
+        ASSERT_TRUE(g_BezierMgr.LoadPaths("worlds\\farm.bzr")) << c.cutAfter;
+        Lines nodes;
+        for (const char* name : {"road", "road_2", "road_end"})
+            if (g_BezierMgr.FindNode(name)) nodes.push_back(name);
+        EXPECT_EQ(nodes, c.nodes) << c.cutAfter;
+        if (c.length >= 0) {
+            EXPECT_NEAR(g_BezierMgr.GetPathLength("road"), c.length, 1e-3) << c.cutAfter;
+        }
+        EXPECT_EQ(test::LinesHolding(ConsoleLines(), "ends inside a record"), c.said ? 1 : 0) << c.cutAfter;
+        TearDown();
+    }
+    SetUp();
+    WriteFile("worlds\\farm.bzr", test::CutAfter(whole, "next_in_pa"));
+    ASSERT_TRUE(g_BezierMgr.LoadPaths("worlds\\farm.bzr"));
+    EXPECT_EQ(ConsoleLines(),
+              Lines{"ERROR: worlds\\farm.bzr ends inside a record: its last line, 7, is cut short: \"next_in_pa\""});
 }
 
 }  // namespace

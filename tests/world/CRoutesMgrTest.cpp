@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/ConsoleLogTest.h"
+#include "world/FixtureTexts.h"
 
 namespace {
 
@@ -167,6 +168,72 @@ TEST_F(Routes, TheCurrentRouteAndItsTasks) {
     g_RoutesMgr.m_iCurrentRoute = 500;
     g_RoutesMgr.SelectCurrentRoute();
     EXPECT_EQ(g_RoutesMgr.m_pCurrentRoute, nullptr);
+}
+
+// A copy of the route table cut short: the line it ends in is whole when its keyword is one of the
+// table's and carries the words it takes (a flag takes none). The routes read up to there stay;
+// the log says once in which route's record the file ends.
+TEST_F(Routes, ATableThatEndsInsideALineSaysOnceInWhichRoute) {
+    const std::string whole = test::WorldFixtureText("trasy.txt");
+    const struct {
+        const char* cutAfter;
+        int route;  // the route whose record the file ends inside, or -1
+        int routes;
+    } cases[] = {
+        {"", -1, 2},
+        {"hide_in_menu", -1, 2},
+        {"z_przeciwnikami", -1, 1},
+        {"czas_na_miejsce 60 80 100\r\n", -1, 1},
+        {"czas_na_miejsce 60 80 100\r", -1, 1},
+        {"bezier_sta", 0, 1},
+        {"wpisowe", 0, 1},
+        {"czas_na_miejsce 60 80", 0, 1},
+        {"100\r\ntrasa", 1, 2},
+        {"Nazwa Farm slalom\r\nsla", 1, 2},
+        {"Nazwa", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        WriteFile("scripts\\trasy.txt", test::CutAfter(whole, c.cutAfter));
+        g_RoutesMgr.Load();
+        EXPECT_EQ(g_RoutesMgr.m_iRouteCount, c.routes) << c.cutAfter;
+        const std::string said = "ends inside the record of route " + std::to_string(c.route) + ":";
+        EXPECT_EQ(test::LinesHolding(ConsoleLines(), "ends inside"), c.route >= 0 ? 1 : 0) << c.cutAfter;
+        EXPECT_EQ(test::LinesHolding(ConsoleLines(), said), c.route >= 0 ? 1 : 0) << c.cutAfter;
+        TearDown();
+    }
+    SetUp();
+    WriteFile("scripts\\trasy.txt", test::CutAfter(whole, "bezier_sta"));
+    g_RoutesMgr.Load();
+    EXPECT_TRUE(Printed("ERROR: scripts\\trasy.txt ends inside the record of route 0: its last line, 4, is cut short: "
+                        "\"bezier_sta\""));
+}
+
+// A current route the table does not hold (a "OstatniaTrasa" beyond it, a negative one, a table
+// cut short) leaves the world without a route: the world start says so once, naming the route and
+// what the table holds.
+TEST_F(Routes, ACurrentRouteOutsideTheTableIsSaidAtEachWorldStart) {
+    const struct {
+        int route;
+        bool said;
+    } cases[] = {{0, false}, {1, false}, {2, true}, {127, true}, {128, true}, {99999, true}, {-1, true}, {-3, true}};
+    for (const auto& c : cases) {
+        SetUp();
+        g_RoutesMgr.ReadRoutes(Join({"trasa a.w", "z_przeciwnikami", "trasa b.w", "slalom"}));
+        g_RoutesMgr.m_iCurrentRoute = c.route;
+        g_RoutesMgr.SelectCurrentRoute();
+        const std::string line = "ERROR: route " + std::to_string(c.route) +
+                                 " is not in the route table (routes 0 to 1): the world runs without a route";
+        EXPECT_EQ(ConsoleLines(), c.said ? Lines{line} : Lines{}) << c.route;
+        if (c.said) {
+            EXPECT_TRUE(g_RoutesMgr.m_pCurrentRoute == nullptr || !g_RoutesMgr.m_pCurrentRoute->m_szWorld[0]);
+        }
+        TearDown();
+    }
+    SetUp();
+    g_RoutesMgr.ReadRoutes({});
+    g_RoutesMgr.SelectCurrentRoute();
+    EXPECT_EQ(ConsoleLines(), Lines{"ERROR: route 0 is not in the route table (it holds no route): the world runs without a route"});
 }
 
 }  // namespace

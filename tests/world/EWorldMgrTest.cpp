@@ -19,6 +19,7 @@
 #include "render/EPostProcess.h"
 #include "render/RenderHooks.h"
 #include "tools/SoundSynth.h"
+#include "world/FixtureTexts.h"
 #include "world/WorldFixture.h"
 
 namespace {
@@ -457,6 +458,43 @@ TEST_F(WorldLoader, AuthoredObjectSoundsArePlayedByTheObjectPass) {
     EXPECT_NE(mill->m_pSoundParams->m_pSound, nullptr);
     g_Engine.DeleteObject(mill);
     g_SoundMgr.Release();
+}
+
+// A copy of the world cut short: the line the file ends in is whole when its keyword is one of the
+// language and every word its reader takes stands on it; otherwise the world loads up to there
+// and the log says once where the file ends. A file that ends after a whole line, with or without
+// its line end, is not a cut.
+TEST_F(WorldLoader, AFileThatEndsInsideALineIsSaidOnceAndLoadsUpToThere) {
+    const std::string whole = test::WorldFixtureText("farm.w");
+    const struct {
+        const char* cutAfter;
+        bool said;
+        Lines objects;
+        bool sky;
+    } cases[] = {
+        {"", false, {"barn", "level_start"}, true},
+        {"sky_mesh prefabs\\box.x", false, {"barn", "level_start"}, true},
+        {"sky_me", true, {"barn", "level_start"}, false},
+        {"fog0", true, {"barn", "level_start"}, false},
+        {"fog0 4290822336 3000.000000", true, {"barn", "level_start"}, false},
+        {"action_console_pr", true, {"barn"}, false},
+        {"action_general_opt 1", true, {"barn"}, false},
+        {"xpos", true, {"barn"}, false},
+        {"world_general_properties", false, {"barn", "level_start"}, false},
+        {"name level_start\r\n", false, {"barn", "level_start"}, false},
+        {"xpos 5.000000\r", false, {"barn", "level_start"}, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        ASSERT_TRUE(LoadWorld(test::CutAfter(whole, c.cutAfter))) << c.cutAfter;
+        EXPECT_EQ(ObjectNames(), c.objects) << c.cutAfter;
+        EXPECT_EQ(g_WorldMgr.m_bSkyMeshLoaded, c.sky) << c.cutAfter;
+        EXPECT_EQ(test::LinesHolding(Console(), "ends inside a record"), c.said ? 1 : 0) << c.cutAfter;
+        TearDown();
+    }
+    SetUp();
+    ASSERT_TRUE(LoadWorld(test::CutAfter(whole, "sky_me")));
+    EXPECT_TRUE(Printed("ERROR: worlds\\test.w ends inside a record: its last line, 15, is cut short: \"sky_me\""));
 }
 
 }  // namespace

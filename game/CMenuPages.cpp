@@ -247,23 +247,26 @@ void CMenu::ShowProfilesPage() {
 // aside or left where it was, and a farmer whose file could not be written.
 void CMenu::ComposeProfileNotices() {
     for (uint32_t slot = 0; slot < CProfileMgr::kSlots; ++slot) {
-        const ProfileRecord& p = g_ProfileMgr.m_Profiles[slot];
-        const char* path = g_ProfileMgr.GetProfilePath(slot);
         char line[MenuItem::kTextSize];
         if (const char* aside = g_ProfileMgr.SetAsidePath(slot); aside[0]) {
             std::snprintf(line, sizeof line, "%s %s.", Text(">MFileSetAside"), aside);
             AppendLine(m_szMessageText, sizeof m_szMessageText, line);
         }
         if (g_ProfileMgr.FileKept(slot)) {
-            std::snprintf(line, sizeof line, "%s %s.", Text(">MFileKept"), path);
+            std::snprintf(line, sizeof line, "%s %s.", Text(">MFileKept"), g_ProfileMgr.GetProfilePath(slot));
             AppendLine(m_szMessageText, sizeof m_szMessageText, line);
         }
-        if (p.m_bUsed && g_ProfileMgr.SaveFailed(slot)) {
-            std::snprintf(line, sizeof line, "%s %s %s %s.", Text(">MFileUnsaved1"), p.m_szName, Text(">MFileUnsaved2"),
-                          path);
-            AppendLine(m_szMessageText, sizeof m_szMessageText, line);
-        }
+        AddUnsavedNotice(slot);
     }
+}
+
+void CMenu::AddUnsavedNotice(uint32_t slot) {
+    const ProfileRecord& p = g_ProfileMgr.m_Profiles[slot];
+    if (!p.m_bUsed || !g_ProfileMgr.SaveFailed(slot)) return;
+    char line[MenuItem::kTextSize];
+    std::snprintf(line, sizeof line, "%s %s %s %s.", Text(">MFileUnsaved1"), p.m_szName, Text(">MFileUnsaved2"),
+                  g_ProfileMgr.GetProfilePath(slot));
+    AppendLine(m_szMessageText, sizeof m_szMessageText, line);
 }
 
 void CMenu::DrawMessage() {

@@ -479,7 +479,7 @@ void CMenu::Render() {
         DrawRouteGrid();
         DrawMessage();
     }
-    if (m_uPage == 14) DrawMessage();
+    if (m_uPage == 14 || m_uPage == 73) DrawMessage();
     DrawItems();
     if (m_uPage == 80) DrawCredits();
     DrawCarouselEntries();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/BinaryStream.h"
 #include "core/CoreHooks.h"
@@ -78,32 +79,65 @@ bool ReadField(FILE* file, T& field) {
     return true;
 }
 
-// The fields after the bindings, in file order.
+// A line of the log about the file: the format's first field is the file's name.
+template <class... Args>
+void SayAboutFile(const char* format, Args... args) {
+    char line[256];
+    std::snprintf(line, sizeof line, format, kKeysFile, args...);
+    g_Console.Print(line);
+}
+
+// What an option of the file may hold: its name for the log and its range. An option without a
+// name is taken as the file has it (it is only stored, or it is set after every load).
+struct OptionRange {
+    const char* name = nullptr;
+    double low = 0, high = 0;
+};
+constexpr OptionRange kTakenAsItIs{};
+
+// The fields after the bindings, in file order, each with its range.
 template <class Visit>
 void VisitOptionFields(Visit visit, float& gamma, uint32_t& unused) {
     KeysFileOptions game = g_CoreHooks.keysFileOptions();
-    visit(g_Settings.m_bMouseOptionSwitch);
-    visit(g_Settings.m_fMouseOptionValue);
-    visit(g_Settings.m_bMusic);
-    visit(g_Settings.m_bSound);
-    visit(g_Settings.m_bOptionsByte);
-    visit(g_Settings.m_fMusicVolume);
-    visit(g_Settings.m_fSecondVolume);
-    visit(gamma);
-    visit(*game.playerOption1);
-    visit(*game.playerOption2);
-    visit(*game.cameraMode);
-    visit(unused);
-    visit(*game.gameSwitch1);
-    visit(*game.gameValue1);
-    visit(*game.gameValue2);
-    visit(*game.gameSwitch2);
-    visit(*game.gameLevel);
+    visit(g_Settings.m_bMouseOptionSwitch, OptionRange{"mouse inversion switch", 0, 1});
+    visit(g_Settings.m_fMouseOptionValue, OptionRange{"mouse sensitivity", 0, 1});
+    visit(g_Settings.m_bMusic, OptionRange{"music switch", 0, 1});
+    visit(g_Settings.m_bSound, OptionRange{"sound switch", 0, 1});
+    visit(g_Settings.m_bOptionsByte, OptionRange{"options switch", 0, 1});
+    visit(g_Settings.m_fMusicVolume, OptionRange{"music volume", 0, 1});
+    visit(g_Settings.m_fSecondVolume, OptionRange{"effects volume", 0, 1});
+    visit(gamma, OptionRange{"gamma", 0.5, 3});  // the camera's range
+    visit(*game.playerOption1, OptionRange{"simple driving switch", 0, 1});
+    visit(*game.playerOption2, kTakenAsItIs);
+    visit(*game.cameraMode, OptionRange{"camera view", 0, 3});
+    visit(unused, kTakenAsItIs);
+    visit(*game.gameSwitch1, OptionRange{"overview map switch", 0, 1});
+    visit(*game.gameValue1, OptionRange{"steering speed", 0, 1});
+    visit(*game.gameValue2, OptionRange{"steering return speed", 0, 1});
+    visit(*game.gameSwitch2, kTakenAsItIs);
+    visit(*game.gameLevel, OptionRange{"steering linearity", 0, 1});
+}
+
+// Reads one option. A value outside the option's range (random bytes give a mouse sensitivity of
+// 2.8e8 or an effects volume of -1.8e9) is refused: the option keeps the value it had, and the log
+// names the file, the option and the value.
+template <class T>
+void ReadOption(FILE* file, T& option, const OptionRange& range) {
+    T value;
+    if (!ReadField(file, value)) return;
+    const double read = static_cast<double>(value);
+    if (!range.name || (read >= range.low && read <= range.high)) {
+        option = value;
+        return;
+    }
+    SayAboutFile("%s: the %s %g is refused (it takes %g to %g); it stays %g", range.name, read, range.low, range.high,
+                 static_cast<double>(option));
 }
 
 }  // namespace
 
-CCommandMgr::CCommandMgr() : m_State{}, m_szKeyNames{}, m_Bindings{}, m_bKeyboardActive(0) {}
+CCommandMgr::CCommandMgr()
+    : m_State{}, m_szKeyNames{}, m_Bindings{}, m_bKeyboardActive(0), m_Taken{}, m_uTakenCount(0), m_bSaveFailed(false) {}
 
 CCommandMgr::~CCommandMgr() = default;
 
@@ -183,15 +217,53 @@ void CCommandMgr::BuildKeyNames() {
     *game.cameraMode = 3;  // a first run watches from far behind the machine
 }
 
-// A forced key leaves every other command it was bound to: a file saved with earlier defaults
-// (A both steering left and shifting up) loads with each key doing one thing.
+int CCommandMgr::KeptFor(uint32_t code) {
+    for (const Binding& b : kForcedBindings)
+        if (b.slot0 == code) return static_cast<int>(b.command);
+    return -1;
+}
+
+uint32_t CCommandMgr::FixedFirstKey(uint32_t command) {
+    for (const Binding& b : kForcedBindings)
+        if (b.command == command) return b.slot0;
+    return 0;
+}
+
+void CCommandMgr::NameInput(uint32_t code, char (&name)[kKeyNameLength]) const {
+    if (code < kInputCodes && m_szKeyNames[code][0]) SetName(name, m_szKeyNames[code]);
+    else std::snprintf(name, sizeof name, "input %u", code);
+}
+
+// A forced key leaves every other command it was bound to, and a forced first key replaces the one
+// the file gave: each key does one thing (a file saved with earlier defaults had A both steering
+// left and shifting up). The controls page takes neither, so only an older file holds them; what
+// is taken off is said in the log and kept for the controls page.
 void CCommandMgr::ApplyForcedBindings() {
+    m_uTakenCount = 0;
     for (const Binding& b : kForcedBindings) {
-        for (auto& slots : m_Bindings)
-            for (uint32_t& code : slots)
-                if (code == b.slot0) code = 0;
-        m_Bindings[b.command][0] = b.slot0;
+        for (uint32_t command = 0; command < kInputCodes; ++command)
+            for (uint32_t& code : m_Bindings[command]) {
+                if (code != b.slot0) continue;
+                code = 0;
+                if (command != b.command) TakeOff(command, b.slot0);
+            }
+        uint32_t& first = m_Bindings[b.command][0];
+        if (first) TakeOff(b.command, first);
+        first = b.slot0;
     }
+}
+
+void CCommandMgr::TakeOff(uint32_t command, uint32_t code) {
+    if (m_uTakenCount < kMaxTaken) m_Taken[m_uTakenCount++] = TakenBinding{command, code};
+    char key[kKeyNameLength], kept[kKeyNameLength];
+    NameInput(code, key);
+    const int keptFor = KeptFor(code);
+    if (keptFor >= 0 && static_cast<uint32_t>(keptFor) != command) {
+        SayAboutFile("%s: %s is kept for command %i; command %u lost it", key, keptFor, command);
+        return;
+    }
+    NameInput(FixedFirstKey(command), kept);
+    SayAboutFile("%s: command %u always has %s first; %s was taken off it", command, kept, key);
 }
 
 void CCommandMgr::LoadKeys() {
@@ -206,33 +278,44 @@ void CCommandMgr::LoadKeys() {
     uint32_t bindings[kInputCodes][2];
     if (ReadField(file, bindings)) {
         // A code outside the code space would index past the state: such a slot is unbound.
+        uint32_t unbound = 0;
         for (auto& slots : bindings)
             for (uint32_t& code : slots)
-                if (code >= kInputCodes) code = 0;
+                if (code >= kInputCodes) {
+                    code = 0;
+                    ++unbound;
+                }
+        if (unbound) SayAboutFile("%s: %u key bindings name no input and are left unbound", unbound);
         std::memcpy(m_Bindings, bindings, sizeof m_Bindings);
     }
     float gamma = 1.0f;  // also when the file ends before it
     uint32_t unused = 0;
-    VisitOptionFields([file](auto& field) { ReadField(file, field); }, gamma, unused);
+    VisitOptionFields([file](auto& field, const OptionRange& range) { ReadOption(file, field, range); }, gamma, unused);
     g_CoreHooks.setGamma(gamma);
-    KeysFileOptions game = g_CoreHooks.keysFileOptions();
-    *game.gameLevel = std::clamp(*game.gameLevel, 0.0f, 1.0f);
     std::fclose(file);
-    *game.gameSwitch2 = 1;
+    *g_CoreHooks.keysFileOptions().gameSwitch2 = 1;
 
     g_CoreHooks.applyMusic(g_Settings.m_fMusicVolume, g_Settings.m_bMusic != 0);
     ApplyForcedBindings();
 }
 
+// The file is written whole or not at all (a temporary file, renamed over the old one): a crash or
+// a full disk during a save leaves the old file, never a cut one that would load as the defaults.
 void CCommandMgr::SaveKeys() {
-    plat::CreateDirectory("save");
-    FILE* file = plat::OpenFile(kKeysFile, "wb");
-    if (!file) return;
-    FileWrite(file, m_Bindings, sizeof m_Bindings);
+    std::vector<char> bytes;
+    auto append = [&bytes](const auto& field, const OptionRange& = kTakenAsItIs) {
+        const char* at = reinterpret_cast<const char*>(&field);
+        bytes.insert(bytes.end(), at, at + sizeof field);
+    };
+    append(m_Bindings);
     float gamma = g_CoreHooks.getGamma();
     uint32_t unused = 0;
-    VisitOptionFields([file](const auto& field) { FileWrite(file, &field, sizeof field); }, gamma, unused);
-    std::fclose(file);
+    VisitOptionFields(append, gamma, unused);
+    plat::CreateDirectory("save");
+    const bool written = plat::WriteFileBytes(kKeysFile, bytes.data(), bytes.size());
+    // The menu saves often: a folder that keeps refusing the file is said once.
+    if (!written && !m_bSaveFailed) g_Console.PrintStr2("Can't write file ", kKeysFile);
+    m_bSaveFailed = !written;
 }
 
 uint8_t GetMouseButton(int index) {

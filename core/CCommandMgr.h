@@ -31,6 +31,14 @@ public:
     void LoadKeys();
     void SaveKeys();
 
+    // The game keeps some keys for controls of their own (Enter finishes a task, E and Q shift, R
+    // works the implement ...): such a control always has its key first, and no other command has
+    // it. The command a key is kept for (-1 for none); the key a command always has first (0 none).
+    static int KeptFor(uint32_t code);
+    static uint32_t FixedFirstKey(uint32_t command);
+    // The input's name, or "input N" for one without a name.
+    void NameInput(uint32_t code, char (&name)[kKeyNameLength]) const;
+
     void OnKeyDown(uint32_t virtualKey) {}
     void OnKeyUp(uint32_t virtualKey) {}
 
@@ -39,9 +47,22 @@ public:
     char m_szKeyNames[kInputCodes][kKeyNameLength];
     uint32_t m_Bindings[kInputCodes][2];
     uint8_t m_bKeyboardActive;
+    // What the last load took off: a kept key another command held, or the first key of a control
+    // whose first key is fixed. The controls page says so.
+    struct TakenBinding {
+        uint32_t command;
+        uint32_t code;
+    };
+    static constexpr uint32_t kMaxTaken = 16;
+    TakenBinding m_Taken[kMaxTaken];
+    uint32_t m_uTakenCount;
 
 private:
     void ApplyForcedBindings();
+    // Notes and logs a binding the load takes off.
+    void TakeOff(uint32_t command, uint32_t code);
+    // The last save failed: the next failure is not said again.
+    bool m_bSaveFailed;
 };
 
 // The held state of mouse button 0..3 from the mouse's current state; any other index gives 0.

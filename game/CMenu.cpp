@@ -251,6 +251,9 @@ void CMenu::ShowRoutePage() {
 }
 
 void CMenu::ShowResultPage() {
+    // Where the player reads the prize, the player reads too that it could not be saved.
+    ClearMessage();
+    if (g_ProfileMgr.m_bProfileSelected) AddUnsavedNotice(static_cast<uint32_t>(g_ProfileMgr.m_iCurrentSlot));
     // Four lines, the player's three and a blank one, so that the buttons are items 4 to 6.
     for (int i = 0; i < 3; ++i)
         AddItem(MenuItem::kText, m_szResultLines[i], 512, 410.0f + 30.0f * i, 1, true, -1, false, false, false);
@@ -476,6 +479,7 @@ void CMenu::Render() {
         DrawRouteGrid();
         DrawMessage();
     }
+    if (m_uPage == 14 || m_uPage == 73) DrawMessage();
     DrawItems();
     if (m_uPage == 80) DrawCredits();
     DrawCarouselEntries();

@@ -181,6 +181,8 @@ public:
     void ShowProfilesPage();
     // The profiles page's message: what became of the profile files the player has to know about.
     void ComposeProfileNotices();
+    // A line saying that the slot's farmer could not be written, when that is so.
+    void AddUnsavedNotice(uint32_t slot);
     void DrawMessage();
     void HandleProfileSelection(uint32_t id);
     void EditProfileName(uint32_t key);

@@ -105,6 +105,60 @@ const char* NextLine(const char* from, char* line, size_t size) {
     return end ? end + 1 : nullptr;
 }
 
+// The label of a command's row on the controls page; null for a command the page does not show.
+const char* RowLabel(uint32_t command) {
+    for (const ControlRow& row : kControls)
+        if (row.command == command) return Text(row.label);
+    return nullptr;
+}
+
+// What the last load of the bindings took off the page's rows (an older file gave a kept key to
+// another control, or another first key to a control whose first key is fixed), a line each.
+void SayTakenKeys(char* text, size_t size) {
+    const CCommandMgr& keys = g_CommandMgr;
+    for (uint32_t i = 0; i < keys.m_uTakenCount; ++i) {
+        const CCommandMgr::TakenBinding& taken = keys.m_Taken[i];
+        const char* label = RowLabel(taken.command);
+        if (!label) continue;
+        char key[CCommandMgr::kKeyNameLength], first[CCommandMgr::kKeyNameLength], line[MenuItem::kTextSize];
+        keys.NameInput(taken.code, key);
+        const int keptFor = CCommandMgr::KeptFor(taken.code);
+        if (keptFor >= 0 && static_cast<uint32_t>(keptFor) != taken.command) {
+            std::snprintf(line, sizeof line, "%s %s %s: %s", key, Text(">MKeyTaken"), label, Text(">MKeyTakenKept"));
+        } else {
+            keys.NameInput(CCommandMgr::FixedFirstKey(taken.command), first);
+            std::snprintf(line, sizeof line, "%s %s %s: %s %s.", key, Text(">MKeyTaken"), label, Text(">MKeyTakenFixed"),
+                          first);
+        }
+        AppendLine(text, size, line);
+    }
+}
+
+// A key captured for a cell of the page goes there and leaves every other cell it held; a key the
+// game keeps for a control of its own stays where it is, and the page says why.
+void PutKeyInCell(int row, int column, uint32_t input, char* message, size_t size) {
+    CCommandMgr& keys = g_CommandMgr;
+    if (CCommandMgr::KeptFor(input) >= 0) {
+        std::snprintf(message, size, "%s %s", keys.m_szKeyNames[input], Text(">MKeyKept"));
+        return;
+    }
+    for (auto& binding : keys.m_Bindings)
+        for (uint32_t& code : binding)
+            if (code == input) code = 0;
+    keys.m_Bindings[kControls[row].command][column] = input;
+}
+
+// A control whose first key is fixed takes a key only in its second cell; the page says so.
+bool FirstKeyFixed(int row, int column, char* message, size_t size) {
+    const uint32_t fixed = CCommandMgr::FixedFirstKey(kControls[row].command);
+    if (column != 0 || !fixed) return false;
+    char key[CCommandMgr::kKeyNameLength];
+    g_CommandMgr.NameInput(fixed, key);
+    std::snprintf(message, size, "%s %s %s. %s", Text(kControls[row].label), Text(">MKeyFixed1"), key,
+                  Text(">MKeyFixed2"));
+    return true;
+}
+
 bool Inside(float x, float y, const float (&r)[4]) {
     return x >= r[0] * Sx() && x <= r[2] * Sx() && y >= r[1] * Sy() && y <= r[3] * Sy();
 }
@@ -247,23 +301,26 @@ void CMenu::ShowProfilesPage() {
 // aside or left where it was, and a farmer whose file could not be written.
 void CMenu::ComposeProfileNotices() {
     for (uint32_t slot = 0; slot < CProfileMgr::kSlots; ++slot) {
-        const ProfileRecord& p = g_ProfileMgr.m_Profiles[slot];
-        const char* path = g_ProfileMgr.GetProfilePath(slot);
         char line[MenuItem::kTextSize];
         if (const char* aside = g_ProfileMgr.SetAsidePath(slot); aside[0]) {
             std::snprintf(line, sizeof line, "%s %s.", Text(">MFileSetAside"), aside);
             AppendLine(m_szMessageText, sizeof m_szMessageText, line);
         }
         if (g_ProfileMgr.FileKept(slot)) {
-            std::snprintf(line, sizeof line, "%s %s.", Text(">MFileKept"), path);
+            std::snprintf(line, sizeof line, "%s %s.", Text(">MFileKept"), g_ProfileMgr.GetProfilePath(slot));
             AppendLine(m_szMessageText, sizeof m_szMessageText, line);
         }
-        if (p.m_bUsed && g_ProfileMgr.SaveFailed(slot)) {
-            std::snprintf(line, sizeof line, "%s %s %s %s.", Text(">MFileUnsaved1"), p.m_szName, Text(">MFileUnsaved2"),
-                          path);
-            AppendLine(m_szMessageText, sizeof m_szMessageText, line);
-        }
+        AddUnsavedNotice(slot);
     }
+}
+
+void CMenu::AddUnsavedNotice(uint32_t slot) {
+    const ProfileRecord& p = g_ProfileMgr.m_Profiles[slot];
+    if (!p.m_bUsed || !g_ProfileMgr.SaveFailed(slot)) return;
+    char line[MenuItem::kTextSize];
+    std::snprintf(line, sizeof line, "%s %s %s %s.", Text(">MFileUnsaved1"), p.m_szName, Text(">MFileUnsaved2"),
+                  g_ProfileMgr.GetProfilePath(slot));
+    AppendLine(m_szMessageText, sizeof m_szMessageText, line);
 }
 
 void CMenu::DrawMessage() {
@@ -471,6 +528,7 @@ void CMenu::ShowControlsPage() {
     m_bCapturing = 0;
     m_bCaptureLatch = 1;
     ClearMessage();
+    SayTakenKeys(m_szMessageText, sizeof m_szMessageText);
     AddItem(MenuItem::kButton, Text(">MAccept"), 200, 600, 1, false, 1, false, false, false);
     for (int row = 0; row < kControlsRows; ++row)
         AddItem(MenuItem::kText, Text(kControls[row].label), 140, 144.0f + 30.0f * row, kItemScale, false, -1, true,
@@ -493,10 +551,7 @@ void CMenu::DrawControlsPage() {
     if (m_bCapturing && !m_bCaptureLatch) {
         for (uint32_t input = 1; input < CCommandMgr::kInputCodes; ++input) {
             if (!keys.m_State[input] || !keys.m_szKeyNames[input][0]) continue;
-            for (auto& binding : keys.m_Bindings)
-                for (uint32_t& code : binding)
-                    if (code == input) code = 0;
-            keys.m_Bindings[kControls[m_iCaptureRow].command][m_iCaptureColumn] = input;
+            PutKeyInCell(m_iCaptureRow, m_iCaptureColumn, input, m_szMessageText, sizeof m_szMessageText);
             m_bCapturing = 0;
             m_bCaptureLatch = 1;
             break;
@@ -514,8 +569,8 @@ void CMenu::DrawControlsPage() {
         }
     if (!m_bButtonDown && !m_bWaitForRelease) m_bCaptureLatch = 0;
     if (m_bButtonDown && !m_bCaptureLatch && overRow >= 0) {
-        m_bCapturing = 1;
         m_bCaptureLatch = 1;
+        m_bCapturing = FirstKeyFixed(overRow, overColumn, m_szMessageText, sizeof m_szMessageText) ? 0 : 1;
         m_iCaptureRow = overRow;
         m_iCaptureColumn = overColumn;
     }

@@ -131,6 +131,20 @@ void Sanitise(ProfileRecord& r) {
     for (uint8_t& owned : r.m_bOwned) owned = owned ? 1 : 0;
 }
 
+// Whether a record holds anything of a farmer: a name, money other than a blank or a new record's,
+// a result, a machine or an achievement. A record that says its slot is empty while it holds one
+// has a damaged used byte.
+bool HoldsAFarmer(const ProfileRecord& r) {
+    const auto nonZero = [](auto value) { return value != 0; };
+    const auto driven = [](float time) { return time != 0 && time != CProfileMgr::kNoTime; };
+    const uint8_t* achievements = reinterpret_cast<const uint8_t*>(&r.m_Achievements);
+    return r.m_szName[0] != 0 || (r.m_iMoney != 0 && r.m_iMoney != CProfileMgr::kStartMoney) ||
+           std::any_of(std::begin(r.m_uBestPlace), std::end(r.m_uBestPlace), nonZero) ||
+           std::any_of(std::begin(r.m_fBestTime), std::end(r.m_fBestTime), driven) ||
+           std::any_of(std::begin(r.m_bOwned), std::end(r.m_bOwned), nonZero) ||
+           std::any_of(achievements, achievements + sizeof r.m_Achievements, nonZero);
+}
+
 uint32_t OwnedCount(const ProfileRecord& r) {
     return static_cast<uint32_t>(std::count_if(std::begin(r.m_bOwned), std::end(r.m_bOwned), [](uint8_t b) { return b != 0; }));
 }
@@ -150,7 +164,7 @@ std::vector<char> ProfileFileBytes(const ProfileRecord& record) {
 }
 
 // A whole profile file of this version read into the record. A missing file, or one that is not
-// such a file, leaves the record as it was.
+// such a file (an empty slot's record that holds a farmer among them), leaves the record as it was.
 CProfileMgr::LoadResult ReadProfileFile(const char* path, ProfileRecord& record) {
     if (!plat::FileExists(path)) return CProfileMgr::LoadResult::Missing;
     std::vector<char> bytes;
@@ -159,13 +173,16 @@ CProfileMgr::LoadResult ReadProfileFile(const char* path, ProfileRecord& record)
     uint32_t version;
     std::memcpy(&version, bytes.data(), sizeof version);
     if (version != CProfileMgr::kVersion) return CProfileMgr::LoadResult::Unreadable;
+    ProfileRecord read;
     size_t at = sizeof version;
-    VisitProfile(record, [&](auto& field) {
+    VisitProfile(read, [&](auto& field) {
         std::memcpy(&field, bytes.data() + at, sizeof field);
         at += sizeof field;
     });
-    Sanitise(record);
-    record.m_uOwnedCount = OwnedCount(record);
+    if (!read.m_bUsed && HoldsAFarmer(read)) return CProfileMgr::LoadResult::Unreadable;
+    Sanitise(read);
+    read.m_uOwnedCount = OwnedCount(read);
+    std::memcpy(static_cast<void*>(&record), &read, sizeof record);
     return CProfileMgr::LoadResult::Loaded;
 }
 
@@ -344,7 +361,15 @@ void CProfileMgr::ReloadCurrent() {
     // -1, no slot, is beyond them all.
     const uint32_t slot = static_cast<uint32_t>(m_iCurrentSlot);
     if (slot >= kSlots) return;
+    // A profile whose last save failed holds what its file lacks (a prize, a fee): it is written
+    // now if the folder takes it, and the older file never replaces it.
+    if (m_bSaveFailed[slot]) SaveProfile(slot);
     const char* path = GetProfilePath(slot);
+    if (m_bSaveFailed[slot]) {
+        g_Console.PrintStr3("CProfileMgr::ReloadCurrent: ", path, " is older than the profile; the profile goes on as it is");
+        UpdateCurrentMachine();
+        return;
+    }
     // A profile whose file was never written (its folder refused it) or was damaged since goes on
     // as it is in memory.
     if (ReadProfileFile(path, m_Profiles[slot]) == LoadResult::Unreadable)

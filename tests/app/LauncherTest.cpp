@@ -1,8 +1,6 @@
 #include "app/Launcher.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -258,25 +256,6 @@ private:
     bool m_wasRoot = false;
 };
 
-// The file system takes no file longer than `bytes` for its lifetime (a full disk).
-class FullFileSystem {
-public:
-    explicit FullFileSystem(rlim_t bytes) {
-        m_oldSignal = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit{bytes, m_old.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullFileSystem() {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        ::signal(SIGXFSZ, m_oldSignal);
-    }
-
-private:
-    rlimit m_old{};
-    sighandler_t m_oldSignal;
-};
-
 TEST_F(SaveLauncherConfigTest, AQvCfgThatCannotBeWrittenKeepsItsPreviousSettingsAndSaysSo) {
     // The rewritten lines are longer than the file was: a file system that takes no more than the
     // old size fails the rewrite after the copy to qv.bak succeeded.
@@ -286,7 +265,7 @@ TEST_F(SaveLauncherConfigTest, AQvCfgThatCannotBeWrittenKeepsItsPreviousSettings
         std::function<std::shared_ptr<void>()> fault;
     } cases[] = {
         {"read-only", [&] { return std::make_shared<ReadOnlyConfig>(Path("")); }},
-        {"full", [&] { return std::make_shared<FullFileSystem>(before.size()); }},
+        {"full", [&] { return std::make_shared<test::FullFileSystem>(before.size()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,9 @@
 #include "core/CCommandMgr.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -47,7 +50,7 @@ TEST_F(CCommandMgrTest, KeysFileRoundTripsByteForByteInItsLayout) {
     g_Settings.m_fMusicVolume = 0.3f;
     g_FakeGame.gamma = 1.5f;
     g_FakeGame.playerOption2 = 7;
-    g_FakeGame.cameraMode = 5;
+    g_FakeGame.cameraMode = 2;
     g_FakeGame.gameLevel = 0.5f;
     g_CommandMgr.SaveKeys();
     std::string first = ReadFile("save\\keys.cfg");
@@ -69,7 +72,7 @@ TEST_F(CCommandMgrTest, KeysFileRoundTripsByteForByteInItsLayout) {
     test::InstallFakeGame();
     g_CommandMgr.LoadKeys();
     EXPECT_EQ(g_FakeGame.gamma, 1.5f);
-    EXPECT_EQ(g_FakeGame.cameraMode, 5u);
+    EXPECT_EQ(g_FakeGame.cameraMode, 2u);
     g_CommandMgr.SaveKeys();
     std::string second = ReadFile("save\\keys.cfg");
     // Loading forces game option switch 2 on; everything else is as written.
@@ -135,12 +138,148 @@ TEST_F(CCommandMgrTest, AFileSavedWithEarlierDefaultsLoadsWithEachKeyDoingOneThi
     EXPECT_EQ(g_CommandMgr.m_Bindings[19][0], 256u);
 }
 
+// A key the game keeps for a control of its own (Q shifts down, Enter finishes a task) leaves
+// another command an older file gave it to, and the first key of a control that always has one
+// goes back to it: each key does one thing. What was taken is said in the log, once, and kept for
+// the controls page.
+TEST_F(CCommandMgrTest, AKeyAnOlderFileGaveAnotherCommandIsTakenOffItAndTheLogSaysSo) {
+    WriteFile("scripts\\text_keys.txt", ">CMDQ Q\n>CMDA A\n>CMDE E\n>CMDEnter Enter\n");
+    g_TextMgr.Load();
+    g_CommandMgr.BuildKeyNames();
+    g_CommandMgr.SaveKeys();  // the options as they are
+    // Q on look back (34) with gear down left without it; A as the gear up's first key; Enter on
+    // the free-fly tool.
+    const std::string bindings = Bindings({{34, 0x10, 0}, {25, 0, 44}, {24, 0x1E, 0}, {19, 256, 28}, {37, 28, 0}});
+    WriteFile("save\\keys.cfg", ReadFile("save\\keys.cfg").replace(0, bindings.size(), bindings));
+    g_CommandMgr.LoadKeys();
+    EXPECT_EQ(SharedCodes(), (std::map<uint32_t, std::set<uint32_t>>{}));
+    EXPECT_EQ(g_CommandMgr.m_Bindings[34][0], 0u);
+    EXPECT_EQ(g_CommandMgr.m_Bindings[25][0], 0x10u);
+    EXPECT_EQ(g_CommandMgr.m_Bindings[24][0], 0x12u);
+    const std::vector<std::string> lines = ConsoleLines();
+    const std::vector<std::string> expected = {
+        "save\\keys.cfg: Enter is kept for command 37; command 19 lost it",
+        "save\\keys.cfg: command 24 always has E first; A was taken off it",
+        "save\\keys.cfg: Q is kept for command 25; command 34 lost it",
+    };
+    std::vector<std::string> said;
+    for (const std::string& line : lines)
+        if (line.rfind("save\\keys.cfg:", 0) == 0) said.push_back(line);
+    EXPECT_EQ(said, expected);
+    const std::set<std::pair<uint32_t, uint32_t>> taken(
+        {{34u, 0x10u}, {24u, 0x1Eu}, {19u, 28u}});
+    std::set<std::pair<uint32_t, uint32_t>> kept;
+    for (uint32_t i = 0; i < g_CommandMgr.m_uTakenCount; ++i)
+        kept.insert({g_CommandMgr.m_Taken[i].command, g_CommandMgr.m_Taken[i].code});
+    EXPECT_EQ(kept, taken);
+
+    // Saved, the file holds each key once: the next start takes nothing and says nothing.
+    g_CommandMgr.SaveKeys();
+    const size_t before = ConsoleLines().size();
+    g_CommandMgr.LoadKeys();
+    EXPECT_EQ(g_CommandMgr.m_uTakenCount, 0u);
+    EXPECT_EQ(ConsoleLines().size(), before);
+}
+
+// A save the disk cannot hold whole (it fills while the file is written) leaves the old file as it
+// was: the next start reads the player's bindings, not a cut file and the defaults.
+TEST_F(CCommandMgrTest, ASaveTheDiskCannotHoldLeavesTheOldFileWholeAndSaysSoOnce) {
+    g_CommandMgr.LoadKeys();
+    g_CommandMgr.m_Bindings[34][1] = 0x25;  // K for look back
+    g_CommandMgr.SaveKeys();
+    const std::string before = ReadFile("save\\keys.cfg");
+    ASSERT_EQ(before.size(), kKeysFileSize);
+    g_CommandMgr.m_Bindings[34][1] = 0x26;  // L
+    {
+        test::FullFileSystem full(1000);
+        g_CommandMgr.SaveKeys();
+        g_CommandMgr.SaveKeys();
+    }
+    const std::string after = ReadFile("save\\keys.cfg");
+    EXPECT_TRUE(after == before) << after.size() << " bytes";
+    EXPECT_FALSE(Exists("save\\keys.cfg.tmp"));
+    const std::vector<std::string> lines = ConsoleLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Can't write file save\\keys.cfg"), 1);
+    test::ResetGlobal(g_CommandMgr);
+    g_CommandMgr.LoadKeys();
+    EXPECT_EQ(g_CommandMgr.m_Bindings[34][1], 0x25u);
+    g_CommandMgr.m_Bindings[34][1] = 0x26;
+    g_CommandMgr.SaveKeys();  // the disk has room again
+    EXPECT_EQ(static_cast<uint8_t>(ReadFile("save\\keys.cfg")[34 * 8 + 4]), 0x26);
+}
+
+// Options read from the file are taken only within their ranges. Random bytes would give a mouse
+// sensitivity of 2.8e8 or an effects volume of -1.8e9 (a silent game); such a value is refused, the
+// option keeps the value it had, and the log names the file, the option and the value.
+TEST_F(CCommandMgrTest, AnOptionOutsideItsRangeIsRefusedTheOptionKeepsItsValueAndTheLogNamesIt) {
+    g_CommandMgr.LoadKeys();
+    g_CommandMgr.SaveKeys();
+    const std::string good = ReadFile("save\\keys.cfg");
+    auto withFloat = [&good](size_t offset, float value) {
+        std::string b = good;
+        std::memcpy(b.data() + offset, &value, 4);
+        return b;
+    };
+    auto withByte = [&good](size_t offset, uint8_t value) {
+        std::string b = good;
+        b[offset] = static_cast<char>(value);
+        return b;
+    };
+    auto withU32 = [&good](size_t offset, uint32_t value) {
+        std::string b = good;
+        std::memcpy(b.data() + offset, &value, 4);
+        return b;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        std::string file;
+        std::function<double()> value;
+        double kept;
+        const char* line;  // null: taken
+    } cases[] = {
+        {"mouse sensitivity", withFloat(3105, 2.8e8f), [] { return g_Settings.m_fMouseOptionValue; }, 0.4f,
+         "save\\keys.cfg: the mouse sensitivity 2.8e+08 is refused (it takes 0 to 1); it stays 0.4"},
+        {"effects volume", withFloat(3116, -1.8e9f), [] { return g_Settings.m_fSecondVolume; }, 0.6f,
+         "save\\keys.cfg: the effects volume -1.8e+09 is refused (it takes 0 to 1); it stays 0.6"},
+        {"music volume", withFloat(3112, nan), [] { return g_Settings.m_fMusicVolume; }, 0.99f,
+         "save\\keys.cfg: the music volume nan is refused (it takes 0 to 1); it stays 0.99"},
+        {"gamma", withFloat(3120, 40.0f), [] { return g_FakeGame.gamma; }, 1.0f,
+         "save\\keys.cfg: the gamma 40 is refused (it takes 0.5 to 3); it stays 1"},
+        {"steering speed", withFloat(3135, -0.5f), [] { return g_FakeGame.gameValue1; }, 0.0f,
+         "save\\keys.cfg: the steering speed -0.5 is refused (it takes 0 to 1); it stays 0"},
+        {"steering linearity", withFloat(3144, 7.0f), [] { return g_FakeGame.gameLevel; }, 0.0f,
+         "save\\keys.cfg: the steering linearity 7 is refused (it takes 0 to 1); it stays 0"},
+        {"camera view", withU32(3126, 0x7A7A7A7A), [] { return g_FakeGame.cameraMode; }, 3,
+         "save\\keys.cfg: the camera view 2.05485e+09 is refused (it takes 0 to 3); it stays 3"},
+        {"sound switch", withByte(3110, 0xA7), [] { return g_Settings.m_bSound; }, 1,
+         "save\\keys.cfg: the sound switch 167 is refused (it takes 0 to 1); it stays 1"},
+        {"simple driving switch", withByte(3124, 2), [] { return g_FakeGame.playerOption1; }, 1,
+         "save\\keys.cfg: the simple driving switch 2 is refused (it takes 0 to 1); it stays 1"},
+        {"a volume in range", withFloat(3116, 0.25f), [] { return g_Settings.m_fSecondVolume; }, 0.25f, nullptr},
+        {"a view in range", withU32(3126, 1), [] { return g_FakeGame.cameraMode; }, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        test::ResetGlobal(g_CommandMgr);
+        test::ResetGlobal(g_Settings);
+        test::InstallFakeGame();
+        WriteFile("save\\keys.cfg", c.file);
+        const size_t logged = ConsoleLines().size();
+        g_CommandMgr.LoadKeys();
+        EXPECT_FLOAT_EQ(static_cast<float>(c.value()), static_cast<float>(c.kept)) << c.name;
+        const std::vector<std::string> all = ConsoleLines();
+        const std::vector<std::string> said(all.begin() + static_cast<std::ptrdiff_t>(logged), all.end());
+        EXPECT_EQ(said, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << c.name;
+    }
+}
+
 TEST_F(CCommandMgrTest, CodesOutsideTheCodeSpaceLoadAsUnbound) {
     WriteFile("save\\keys.cfg", Bindings(3, 388, 0xFFFFFFFF));
     g_CommandMgr.LoadKeys();
     EXPECT_EQ(g_CommandMgr.m_Bindings[3][0], 0u);
     EXPECT_EQ(g_CommandMgr.m_Bindings[3][1], 0u);
     EXPECT_FALSE(g_CommandMgr.IsCommandActive(3));
+    EXPECT_EQ(ConsoleLines(), std::vector<std::string>{"save\\keys.cfg: 2 key bindings name no input and are left unbound"});
 }
 
 TEST_F(CCommandMgrTest, ShortFileKeepsUnreadFieldsButTheGammaIsOne) {

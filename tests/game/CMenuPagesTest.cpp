@@ -237,6 +237,65 @@ TEST_F(CMenuPagesTest, AKeyCapturedForACellMovesThereAndAcceptSavesIt) {
     EXPECT_EQ(SavedBinding(20, 0), 0u);
 }
 
+// A key the game keeps for a control of its own (Q shifts down, R works the implement) is not given
+// to another row, and a row whose first key is fixed keeps it: the page says why, and what the
+// player chose comes back whole at the next start. A free key is taken as before.
+TEST_F(CMenuPagesTest, AKeyTheGameKeepsIsRefusedWithAReasonAndTheBindingsSurviveTheNextStart) {
+    constexpr uint32_t kQ = 0x10, kR = 0x13, kE = 0x12, kG = 0x22, kK = 0x25, kB = 0x30;
+    const struct {
+        const char* name;
+        double x, y;  // the cell: the eleventh row is look back, the ninth the horn, the fifth gear up
+        uint32_t key, command;
+        int column;
+        uint32_t bound;  // what the cell holds after the key
+        const char* message;
+    } cases[] = {
+        {"Q for look back", 520, 459, kQ, 34, 0, kB, "Q is kept for its own control. Choose another key."},
+        {"R for the horn", 800, 399, kR, 38, 1, 0, "R is kept for its own control. Choose another key."},
+        {"G as gear up's first key", 520, 279, kG, 24, 0, kE,
+         "Gear up keeps its first key: E. Choose its second key instead."},
+        {"K for look back", 800, 459, kK, 34, 1, kK, ""},
+    };
+    for (const auto& c : cases) {
+        test::ResetGlobal(g_CommandMgr);
+        std::filesystem::remove(Path("save\\keys.cfg"));
+        g_CommandMgr.BuildKeyNames();
+        g_CommandMgr.LoadKeys();  // the defaults with the kept keys
+        CaptureKey(c.x, c.y, c.key);
+        EXPECT_EQ(g_CommandMgr.m_Bindings[c.command][c.column], c.bound) << c.name;
+        EXPECT_STREQ(g_Menu.m_szMessageText, c.message) << c.name;
+        EXPECT_EQ(g_CommandMgr.m_Bindings[25][0], kQ) << c.name;
+        EXPECT_EQ(g_CommandMgr.m_Bindings[49][0], kR) << c.name;
+        EXPECT_EQ(g_CommandMgr.m_Bindings[24][0], kE) << c.name;
+        test::MenuClick(200, 610);  // ">MAccept"
+        ASSERT_EQ(g_Menu.m_uPage, 10u) << c.name;
+        uint32_t accepted[CCommandMgr::kInputCodes][2];
+        std::memcpy(accepted, g_CommandMgr.m_Bindings, sizeof accepted);
+        test::ResetGlobal(g_CommandMgr);
+        g_CommandMgr.BuildKeyNames();
+        g_CommandMgr.LoadKeys();  // the next start
+        EXPECT_EQ(std::memcmp(accepted, g_CommandMgr.m_Bindings, sizeof accepted), 0) << c.name;
+        EXPECT_EQ(g_CommandMgr.m_uTakenCount, 0u) << c.name;
+    }
+}
+
+// What the start took off the rows because an older file gave a kept key to another control is
+// said on the controls page, where the player rebinds it.
+TEST_F(CMenuPagesTest, TheControlsPageSaysWhichKeysTheStartTookOffItsRows) {
+    constexpr uint32_t kQ = 0x10, kA = 0x1E;
+    g_CommandMgr.BuildKeyNames();
+    std::memset(g_CommandMgr.m_Bindings, 0, sizeof g_CommandMgr.m_Bindings);
+    g_CommandMgr.m_Bindings[34][0] = kQ;  // look back on Q
+    g_CommandMgr.m_Bindings[24][0] = kA;  // gear up first on A
+    g_CommandMgr.m_Bindings[19][1] = 28;  // Enter on a command the page does not show
+    g_CommandMgr.SaveKeys();              // as an older game wrote it
+    g_CommandMgr.LoadKeys();
+    g_Menu.ShowPage(73);
+    EXPECT_STREQ(g_Menu.m_szMessageText,
+                 "A was taken off Gear up: its first key is always E.\n"
+                 "Q was taken off Look back: the game keeps it for its own control.");
+}
+
 // Escape on the controls page, by its window key or on the command keyboard the page reads, takes
 // back what the page changed: the bindings are those of the file again, and the file is as it was.
 TEST_F(CMenuPagesTest, EscapeDropsAHalfDoneRebindingAndKeepsTheFile) {

@@ -373,6 +373,39 @@ TEST_F(CMenuTest, TheResultPagesButtonsRestartAndQuit) {
     }
 }
 
+// The result page, where the player reads the prize, says when the profile could not be written:
+// the prize is in the game, not in the file.
+TEST_F(CMenuTest, TheResultPageSaysWhenTheFarmerCouldNotBeSaved) {
+    ShippedTextKeys();
+    const struct {
+        const char* name;
+        bool refused;
+        bool won;
+    } cases[] = {
+        {"a prize the folder refused", true, true},
+        {"a defeat the folder refused", true, false},
+        {"a prize saved", false, true},
+    };
+    for (const auto& c : cases) {
+        PlayingProfile(700);
+        if (c.refused) std::filesystem::create_directories(Path("save\\0.prf.tmp"));
+        if (c.won) g_ProfileMgr.BookResult(0, 1, 100, 1000);
+        else g_ProfileMgr.SaveCurrent();
+        const char* const lines[3] = {"You won!", "", "Prize money: 1000"};
+        g_Menu.SetResult(lines, c.won ? 1 : 0, "");
+        g_Menu.m_bActive = 0;
+        g_Menu.LoadResources(14, false);
+        EXPECT_EQ(g_Menu.m_uPage, 14u) << c.name;
+        EXPECT_STREQ(g_Menu.m_szMessageText,
+                     c.refused ? "Farmer FARMER is not saved: the game could not write save\\0.prf." : "")
+            << c.name;
+        std::filesystem::remove(Path("save\\0.prf.tmp"));
+        g_Menu.CloseMenu();
+    }
+    std::filesystem::remove_all(m_dir.path() / "scripts");
+    g_TextMgr.Load();
+}
+
 TEST_F(CMenuTest, TheRoutePageOffersTheStartOnlyWhenTheFeeIsCovered) {
     Routes(2, 500);
     for (int32_t money : {500, 499}) {

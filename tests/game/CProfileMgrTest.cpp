@@ -204,6 +204,57 @@ TEST_F(CProfileMgrTest, ANewProfileInTheSlotOfASetAsideFileLeavesThatFileWhole) 
     EXPECT_EQ(ReadFile("save\\5.prf.bad"), "not a profile");
 }
 
+// A whole file whose used byte reads "empty" while the record holds a farmer (a name, money, a
+// result, a machine, an achievement) has a damaged used byte: it is set aside like any file that
+// cannot be read, never deleted by the start-up save. A record that holds nothing (blank, or as a
+// new slot is reset) is an empty slot, as before.
+TEST_F(CProfileMgrTest, AFileSayingEmptyThatHoldsAFarmerIsSetAsideAndABlankOneIsAnEmptySlot) {
+    CreateProfile(0, "FARMER");
+    const std::string farmer = File(0);
+    auto put = [](std::string b, size_t offset, int32_t value) {
+        std::memcpy(b.data() + offset, &value, 4);
+        return b;
+    };
+    // The farmer with its used byte and its name blanked, so that one other fact remains.
+    std::string unnamed = farmer;
+    unnamed[4] = 0;
+    std::memset(unnamed.data() + 5, 0, ProfileRecord::kNameSize);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool farmer;
+    } cases[] = {
+        {"a name", [&] { std::string b = farmer; b[4] = 0; return b; }(), true},
+        {"money", put(unnamed, 1068, 900), true},
+        {"a best place", put(unnamed, 4 + 36 + 4 * 2, 1), true},
+        {"a best time", put(unnamed, 4 + 552, 0x42C80000), true},  // 100.0 s on route 0
+        {"an owned machine", [&] { std::string b = unnamed; b[4 + 56372 + 3] = 1; return b; }(), true},
+        {"an achievement counter", put(unnamed, 4 + 57752, 12), true},
+        {"a reset record", unnamed, false},
+        {"a blank record", std::string("\x25\0\0\0", 4) + std::string(CProfileMgr::kFileSize - 4, '\0'), false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(Path("save\\0.prf.bad"));
+        WriteFile("save\\0.prf", c.bytes);
+        test::ResetGlobal(g_ProfileMgr);
+        const size_t logged = ConsoleLines().size();
+        g_ProfileMgr.Init();
+        EXPECT_EQ(g_ProfileMgr.m_Profiles[0].m_bUsed, 0) << c.name;
+        EXPECT_TRUE(g_ProfileMgr.SlotFree(0)) << c.name;
+        EXPECT_FALSE(Exists("save\\0.prf")) << c.name;
+        EXPECT_EQ(Exists("save\\0.prf.bad"), c.farmer) << c.name;
+        EXPECT_TRUE(!c.farmer || ReadFile("save\\0.prf.bad") == c.bytes) << c.name;
+        EXPECT_STREQ(g_ProfileMgr.SetAsidePath(0), c.farmer ? "save\\0.prf.bad" : "") << c.name;
+        const std::vector<std::string> all = ConsoleLines();
+        const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(logged), all.end());
+        EXPECT_EQ(std::find(lines.begin(), lines.end(),
+                            "CProfileMgr::LoadProfile: save\\0.prf could not be read; it is kept as save\\0.prf.bad") !=
+                      lines.end(),
+                  c.farmer)
+            << c.name;
+    }
+}
+
 TEST_F(CProfileMgrTest, ValuesOutsideTheirRangesAreBroughtBackWhenLoaded) {
     CreateProfile(1, "X");
     std::string bytes = File(1);
@@ -293,6 +344,36 @@ TEST_F(CProfileMgrTest, ALevelStartsFromTheSavedProfileOrFromMemoryWhenItsFileCa
         EXPECT_EQ(g_ProfileMgr.CurrentMachine(), &g_ProfileMgr.m_Profiles[3].m_Machines[c.money == 7000 ? 1 : 3])
             << c.name;
         EXPECT_FALSE(Exists("save\\3.prf.bad")) << c.name;
+    }
+}
+
+// A prize booked while the save folder refused the profile is the session's: the next level's
+// start goes on from it, never from the older file, and writes it once the folder takes it again.
+TEST_F(CProfileMgrTest, ALevelStartAfterASaveThatFailedKeepsTheSessionsMoneyAndWritesItWhenItCan) {
+    const struct {
+        const char* name;
+        bool stillRefused;
+        int32_t fileMoney;
+    } cases[] = {
+        {"the folder still refuses it", true, 7000},
+        {"the folder takes it again", false, 8000},
+    };
+    for (const auto& c : cases) {
+        test::ResetGlobal(g_ProfileMgr);
+        CreateProfile(3, "C");
+        g_ProfileMgr.m_Profiles[3].m_iMoney = 7000;
+        g_ProfileMgr.SaveProfile(3);
+        g_ProfileMgr.SelectProfile(3);
+        std::filesystem::create_directories(Path("save\\3.prf.tmp"));  // no file can be written
+        g_ProfileMgr.BookResult(0, 1, 100, 1000);
+        ASSERT_TRUE(g_ProfileMgr.SaveFailed(3)) << c.name;
+        if (!c.stillRefused) std::filesystem::remove(Path("save\\3.prf.tmp"));
+        g_ProfileMgr.ReloadCurrent();
+        EXPECT_EQ(g_ProfileMgr.m_pCurrentProfile->m_iMoney, 8000) << c.name;
+        EXPECT_EQ(g_ProfileMgr.m_pCurrentProfile->m_uBestPlace[0], 1u) << c.name;
+        EXPECT_EQ(IntAt(File(3), 1068), c.fileMoney) << c.name;
+        EXPECT_EQ(g_ProfileMgr.SaveFailed(3), c.stillRefused) << c.name;
+        std::filesystem::remove(Path("save\\3.prf.tmp"));
     }
 }
 

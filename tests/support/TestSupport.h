@@ -57,6 +57,20 @@ protected:
     TempDir m_dir;
 };
 
+// The file system takes no file longer than `bytes` for its lifetime (a full disk): a write past
+// that size fails.
+class FullFileSystem {
+public:
+    explicit FullFileSystem(unsigned long bytes);
+    ~FullFileSystem();
+    FullFileSystem(const FullFileSystem&) = delete;
+    FullFileSystem& operator=(const FullFileSystem&) = delete;
+
+private:
+    unsigned long m_oldLimit;
+    void (*m_oldSignal)(int);
+};
+
 // Makes dir the current directory for its lifetime (the start directory stays as it is).
 class CurrentDirectory {
 public:

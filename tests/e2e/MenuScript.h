@@ -31,6 +31,11 @@ public:
         Add(frame + 4, "mousedown 0");
         Add(frame + 6, "mouseup 0");
     }
+    // The cursor rests in the middle of the screen, where the menu's camera settles on its socket.
+    void CursorToTheMiddle(int frame) {
+        Add(frame, "mousemove -20000 -20000");
+        Add(frame + 2, "mousemove 393 314");
+    }
     // Keys typed into the console: it opens, takes the line and Enter, and closes.
     void TypeIntoConsole(int frame, const std::string& line) { m_text += Typed(unsigned(m_start + frame), line); }
     void Add(int frame, const std::string& event) {

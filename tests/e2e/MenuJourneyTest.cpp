@@ -97,6 +97,31 @@ TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
     }
 }
 
+// The name of the profile in slot 0 of the game folder, or "" when there is none.
+std::string SavedFarmer(const fs::path& game) {
+    const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
+    return profile.size() == 57764 ? std::string(profile.c_str() + 5) : "";
+}
+
+// A tap on "New farmer" (pressed and released between two frames) opens the name entry as a slower
+// click does: the name typed is the new profile's.
+TEST(MenuJourney, AQuickClickActsAsASlowerOne) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyShippedGameTo(game);
+    test::MenuScript s;
+    s.StartAt(test::kMenuOpen);
+    s.QuickClick(40, 180, 574);
+    for (int i = 0; i < 6; ++i) s.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
+    s.Key(90, "Return");
+    s.Add(100, "close");
+    test::WriteWholeFile(game / "input.txt", test::LauncherInput(true) + s.Text());
+    const test::ProgramRun run = test::RunScripted(game, root.path());
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(SavedFarmer(game), "FARMER");
+}
+
 // The pages drawn on the GL backend (the shadows of the menu's scene off: the texts are judged).
 TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
     test::TempDir root;

@@ -244,8 +244,9 @@ void CMenu::ShowRoutePage() {
     const bool affordable = route && g_ProfileMgr.m_pCurrentProfile->m_iMoney >= route->m_iEntryFee;
     if (affordable) AddItem(MenuItem::kButton, Text(">G74"), 512, 620, 1, true, 0, false, false, false);
     else AddItem(MenuItem::kText, Text(">G79"), 512, 620, 1, true, -1, false, false, false);
-    AddItem(MenuItem::kButton, Text(">MP17"), 312, 580, 1, true, 0, false, false, false);
-    AddItem(MenuItem::kButton, Text(">MP18"), 712, 580, 1, true, 0, false, false, false);
+    // The machine buttons' labels are long: the wide bars leave them their full size.
+    AddItem(MenuItem::kButton, Text(">MP17"), 312, 580, 1, true, 1, false, false, false);
+    AddItem(MenuItem::kButton, Text(">MP18"), 712, 580, 1, true, 1, false, false, false);
     AddItem(MenuItem::kButton, Text(">MBack"), 140, 680, 1, false, 1, false, false, false);
     SetBackButton(kBackIcon, Text(">MBack"), 30);
 }

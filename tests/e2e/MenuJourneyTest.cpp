@@ -150,6 +150,7 @@ TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
         {0, "profiles title", 100, 135, 260, 170, kPlain},
         {0, "new-profile line", 100, 560, 260, 595, kIdle},
         {1, "typed name", 376, 560, 520, 595, kPlain},
+        {1, "how the name is kept", 370, 598, 760, 624, kPlain},
         {2, "profile's name", 100, 207, 260, 242, kIdle},
         {2, "play button", 660, 207, 780, 242, kIdle},
         {3, "difficulty question", 300, 175, 724, 215, kPlain},

@@ -157,6 +157,7 @@ TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
         {3, "normal button", 450, 375, 574, 405, kIdle},
         {4, "shop title", 330, 112, 694, 150, kPlain},
         {4, "machine line", 250, 175, 774, 205, kPlain},
+        {4, "no other machine open yet", 220, 206, 804, 232, kPlain},
         {5, "garage title", 440, 12, 584, 50, kPlain},
         {6, "main menu title", 420, 12, 604, 50, kPlain},
         {6, "events button", 130, 176, 260, 210, kIdle},

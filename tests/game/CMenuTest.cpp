@@ -70,12 +70,7 @@ protected:
         g_ProfileMgr.SelectProfile(0);
     }
     // The game's own texts, as the player reads them.
-    void ShippedTextKeys() const {
-        std::filesystem::create_directories(m_dir.path() / "scripts");
-        std::filesystem::copy(std::filesystem::path(FURROW_GAME_DIR) / "scripts" / "text_keys.txt",
-                              m_dir.path() / "scripts" / "text_keys.txt");
-        g_TextMgr.Load();
-    }
+    void ShippedTextKeys() const { test::LoadShippedTextKeys(m_dir.path()); }
     static void Routes(int count, int fee) {
         std::string text;
         for (int i = 0; i < count; ++i)

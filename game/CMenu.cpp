@@ -29,6 +29,9 @@ constexpr const char* kQuitIcon = "menu_ico_wyjdz.tga";
 constexpr float kPi = 3.14159265f;
 constexpr float kTextSize = 20.0f;
 constexpr uint32_t kKeyEnter = 13, kKeyEscape = 27, kKeyLeft = 37, kKeyRight = 39, kKeyF8 = 119;
+// The intro ends by itself: an Escape pressed to skip it can come just after the menu has opened
+// in its place. Escape quits from the profiles page only once the menu has stood this long.
+constexpr float kEscapeQuitDelay = 1.0f;
 constexpr uint32_t kBarWhite = 0xFFFFFFFF, kBarIdle = 0xFFA0A0A0, kBarDisabled = 0xFF606060;
 // The bar's ends are faded: a label keeps this far from them.
 constexpr float kBarMargin = 12.0f;
@@ -360,7 +363,7 @@ void CMenu::OnKeyDown(uint32_t key) {
             if (naming) {
                 m_iEntrySlot = -1;
                 ShowPage(9);
-            } else {
+            } else if (m_fClock >= kEscapeQuitDelay) {
                 g_Engine.Quit();
             }
         }

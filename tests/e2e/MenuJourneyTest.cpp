@@ -122,6 +122,34 @@ TEST(MenuJourney, AQuickClickActsAsASlowerOne) {
     EXPECT_EQ(SavedFarmer(game), "FARMER");
 }
 
+// The intro ends by itself while the player taps Escape to skip it: the taps that land on the
+// profiles page as it opens do not quit the game, and the farmer then made is saved. An Escape on
+// the page once it has stood a while still quits: the second farmer is never made.
+TEST(MenuJourney, EscapesMeantForTheIntroDoNotQuitFromTheProfilesPage) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyShippedGameTo(game);
+    // The intro's scene ends by itself about frame 1005.
+    constexpr int kIntroEnd = 1005;
+    test::MenuScript s;
+    for (int frame = kIntroEnd - 15; frame <= kIntroEnd + 25; frame += 4) s.Key(frame, "Escape");
+    s.StartAt(kIntroEnd + 40);
+    s.Click(0, 180, 574);
+    for (int i = 0; i < 6; ++i) s.Key(20 + 3 * i, std::string(1, "FARMER"[i]).c_str());
+    s.Key(50, "Return");
+    s.Key(150, "Escape");
+    s.Click(170, 180, 574);
+    for (int i = 0; i < 6; ++i) s.Key(190 + 3 * i, std::string(1, "SECOND"[i]).c_str());
+    s.Key(220, "Return");
+    s.Add(260, "close");
+    test::WriteWholeFile(game / "input.txt", s.Text());
+    const test::ProgramRun run = test::RunScripted(game, root.path());
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(SavedFarmer(game), "FARMER");
+    EXPECT_FALSE(fs::exists(game / "save" / "1.prf"));
+}
+
 // The pages drawn on the GL backend (the shadows of the menu's scene off: the texts are judged).
 TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
     test::TempDir root;

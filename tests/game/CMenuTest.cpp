@@ -231,6 +231,8 @@ TEST_F(CMenuTest, ChoosingAProfileDropsWhatARunLeftBehind) {
     g_SoundMgr.Release();
 }
 
+// Escape quits from the profiles page once the menu has stood a second: one that comes sooner was
+// meant for the intro the menu has just replaced.
 TEST_F(CMenuTest, EscapeDropsANameQuitsFromTheProfilesAndResumesAnEvent) {
     Open(9);
     Click(180, 574);
@@ -239,6 +241,9 @@ TEST_F(CMenuTest, EscapeDropsANameQuitsFromTheProfilesAndResumesAnEvent) {
     EXPECT_EQ(g_Menu.m_iEntrySlot, -1);
     EXPECT_EQ(g_Engine.m_bQuit, 0);
     EXPECT_FALSE(Exists("save\\0.prf"));
+    g_Menu.OnKeyDown(27);
+    EXPECT_EQ(g_Engine.m_bQuit, 0);
+    for (int i = 0; i < 60; ++i) Frame();
     g_Menu.OnKeyDown(27);
     EXPECT_EQ(g_Engine.m_bQuit, 1);
 

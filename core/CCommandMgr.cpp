@@ -318,7 +318,4 @@ void CCommandMgr::SaveKeys() {
     m_bSaveFailed = !written;
 }
 
-uint8_t GetMouseButton(int index) {
-    if (index < 0 || index > 3) return 0;
-    return g_Mouse.m_State.m_Buttons[index];
-}
+uint8_t GetMouseButton(int index) { return g_Mouse.TakeButton(index) ? 1 : 0; }

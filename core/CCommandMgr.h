@@ -65,7 +65,8 @@ private:
     bool m_bSaveFailed;
 };
 
-// The held state of mouse button 0..3 from the mouse's current state; any other index gives 0.
+// Mouse button 0..3 held, or pressed since it was last asked (a click shorter than a frame is seen
+// once); any other index gives 0. The menu asks it once a frame.
 uint8_t GetMouseButton(int index);
 
 extern CCommandMgr g_CommandMgr;

@@ -124,6 +124,7 @@ void EMouse::ApplyItem(const plat::MouseItem& item, double factor) {
             int button = int(item.offset) - int(MouseOffset::Button0);
             uint8_t held = (item.value & 0x80) ? 1 : 0;
             m_State.m_Buttons[button] = held;
+            if (held) m_Pressed[button] = 1;
             if (button < 3) g_CommandMgr.m_State[CCommandMgr::kFirstMouseButton + button] = held;
             break;
         }
@@ -134,12 +135,20 @@ void EMouse::SaveState() { m_SavedState = m_State; }
 
 void EMouse::RestoreState() { m_State = m_SavedState; }
 
+bool EMouse::TakeButton(int index) {
+    if (index < 0 || index > 3) return false;
+    const bool down = m_State.m_Buttons[index] || m_Pressed[index];
+    m_Pressed[index] = 0;
+    return down;
+}
+
 void EMouse::Release() {
     if (m_hWnd) plat::KillTimer(m_hWnd, kInputTimer);
     if (m_pDevice) m_pDevice->Unacquire();
     m_pDevice.reset();
     m_bInitialised = 0;
     std::fill(std::begin(m_State.m_Buttons), std::end(m_State.m_Buttons), 0);
+    std::fill(std::begin(m_Pressed), std::end(m_Pressed), 0);
     m_State.m_dLookX = m_State.m_dLookY = m_State.m_dWheel = 0;
     m_State.m_dDeltaX = m_State.m_dDeltaY = m_State.m_dDeltaWheel = 0;
 }

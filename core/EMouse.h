@@ -41,12 +41,17 @@ public:
     void SaveState();
     void RestoreState();
     void Release();
+    // Whether the button is held, or was pressed since this was last asked: a click whose press
+    // and release both come between two frames is still seen down once, by the frame after.
+    bool TakeButton(int index);
 
     std::unique_ptr<plat::Mouse> m_pDevice;
     uint8_t m_bInitialised;
     plat::WindowHandle m_hWnd;
     MouseState m_State;
     MouseState m_SavedState;
+    // Presses of each button not yet taken.
+    uint8_t m_Pressed[4] = {};
 
 private:
     bool OpenDevice(plat::WindowHandle window);

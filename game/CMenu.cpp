@@ -29,6 +29,9 @@ constexpr const char* kQuitIcon = "menu_ico_wyjdz.tga";
 constexpr float kPi = 3.14159265f;
 constexpr float kTextSize = 20.0f;
 constexpr uint32_t kKeyEnter = 13, kKeyEscape = 27, kKeyLeft = 37, kKeyRight = 39, kKeyF8 = 119;
+// The intro ends by itself: an Escape pressed to skip it can come just after the menu has opened
+// in its place. Escape quits from the profiles page only once the menu has stood this long.
+constexpr float kEscapeQuitDelay = 1.0f;
 constexpr uint32_t kBarWhite = 0xFFFFFFFF, kBarIdle = 0xFFA0A0A0, kBarDisabled = 0xFF606060;
 // The bar's ends are faded: a label keeps this far from them.
 constexpr float kBarMargin = 12.0f;
@@ -244,8 +247,9 @@ void CMenu::ShowRoutePage() {
     const bool affordable = route && g_ProfileMgr.m_pCurrentProfile->m_iMoney >= route->m_iEntryFee;
     if (affordable) AddItem(MenuItem::kButton, Text(">G74"), 512, 620, 1, true, 0, false, false, false);
     else AddItem(MenuItem::kText, Text(">G79"), 512, 620, 1, true, -1, false, false, false);
-    AddItem(MenuItem::kButton, Text(">MP17"), 312, 580, 1, true, 0, false, false, false);
-    AddItem(MenuItem::kButton, Text(">MP18"), 712, 580, 1, true, 0, false, false, false);
+    // The machine buttons' labels are long: the wide bars leave them their full size.
+    AddItem(MenuItem::kButton, Text(">MP17"), 312, 580, 1, true, 1, false, false, false);
+    AddItem(MenuItem::kButton, Text(">MP18"), 712, 580, 1, true, 1, false, false, false);
     AddItem(MenuItem::kButton, Text(">MBack"), 140, 680, 1, false, 1, false, false, false);
     SetBackButton(kBackIcon, Text(">MBack"), 30);
 }
@@ -362,7 +366,7 @@ void CMenu::OnKeyDown(uint32_t key) {
             if (naming) {
                 m_iEntrySlot = -1;
                 ShowPage(9);
-            } else {
+            } else if (m_fClock >= kEscapeQuitDelay) {
                 g_Engine.Quit();
             }
         }

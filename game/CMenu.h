@@ -157,6 +157,8 @@ public:
     void EnsureTractorSelected();
     bool HasOwnedTractor() const;
     bool IsMachineForSale() const;
+    // The shop has at most one machine to show while others wait for more events to be won.
+    bool OthersNotOpenYet() const;
     void NextShopMachine();
     void PrevShopMachine();
     void BuyShopMachine();

@@ -63,6 +63,9 @@ void CMenu::ShowShopPage() {
     AddItem(MenuItem::kButton, Text(">MBack"), 512, 700, 1, true, 0, !tractor, false, false);
     if (type && Profile().m_iMoney < price)
         AddItem(MenuItem::kText, Text(">G57"), 512, 278, 1, true, -1, false, false, false);
+    // Previous and Next would show the same machine again: the page says why.
+    if (OthersNotOpenYet())
+        AddItem(MenuItem::kText, Text(">MShopOnlyOne"), 512, 212, kItemScale, true, -1, false, false, false);
     SetBackButton(kBackIcon, Text(">MBack"), 40);
 }
 

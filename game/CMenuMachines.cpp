@@ -168,6 +168,16 @@ bool CMenu::IsMachineForSale() const {
     return false;
 }
 
+bool CMenu::OthersNotOpenYet() const {
+    int open = 0;
+    bool closed = false;
+    for (int t = 0; t < kMachines; ++t) {
+        open += ForSale(t) ? 1 : 0;
+        closed = closed || (Buyable(t) && !ForSale(t));
+    }
+    return open <= 1 && closed;
+}
+
 // ---- Shop and sale -----------------------------------------------------------------------------
 
 void CMenu::StepShop(int step) {

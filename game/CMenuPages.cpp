@@ -436,6 +436,8 @@ void CMenu::DrawNameEntry() {
     g_Font.Begin();
     g_Font.Print(">", 360 * Sx(), 564 * Sy(), kPlainColour, kTextSize, 0, false, false);
     g_Font.Print(shown, 376 * Sx(), 564 * Sy(), kPlainColour, kTextSize, 0, false, false);
+    // The entry alone is a bare box: the line under it says what to type and how it is kept.
+    g_Font.Print(Text(">MNameHint"), 360 * Sx(), 600 * Sy(), kPlainColour, kTextSize * kItemScale, 0, false, false);
     g_Font.Flush();
 }
 

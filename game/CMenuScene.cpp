@@ -326,8 +326,9 @@ void CMenu::UpdateScene() {
             m_bShowcasePlaced[slot] = 1;
             continue;
         }
-        if (!m_bShowcasePlaced[slot] && !(machine->m_uFlags & FLAG_VISIBLE)) continue;
-        // Back below the scene where it was made, with its wheels and driver.
+        // Back below the scene where it was made, with its wheels and driver, on every frame: left
+        // to the machines' world, a hidden machine falls away for ever or is pushed up through
+        // the yard's ground, where it would stand unseen beside the one on the spot.
         m_bShowcasePlaced[slot] = 0;
         SetShown(machine, false);
         const EOrientation level;

@@ -76,6 +76,9 @@ public:
     void UpdateRearCamera();
     void UpdateCockpitCamera();
     void UpdateChaseCamera();
+    // The eye brought in front of whatever solid stands between the camera's target and it (a
+    // wall, a tree's crown), so that the machine is seen and the camera is never inside anything.
+    DV EyeInFrontOfBlockers(const DV& target, const DV& eye) const;
     void UpdateFieldOfView();
     // The developer's free-fly camera (console variable "mucha"): the keys fly it, the mouse
     // turns it, the fire key throws a marker ahead.

@@ -188,18 +188,21 @@ void CPlayer::UpdateChaseCamera() {
     MoveTowards(&m_fLookAhead, wanted, 4.0f * dt);
     eye += pmath::Normalize(eye - target) * m_fLookAhead;
 
+    eye = EyeInFrontOfBlockers(target, eye);
+    m_vCameraEye = eye;
+    g_Camera.SetPosition(eye);
+}
+
+DV CPlayer::EyeInFrontOfBlockers(const DV& target, const DV& eye) const {
     SegmentQuery query;
     query.m_pStart = &target;
     query.m_pEnd = &eye;
     query.m_pFilter = CameraBlocker;
     query.m_pFilterArgument = m_pVehicle;
     SegmentHit hit;
-    if (g_IntersectSegment.Intersect(&query, &hit)) {
-        const float reach = pmath::Length(hit.m_vPoint - target) - 0.5f;
-        eye = target + pmath::Normalize(eye - target) * std::max(reach, 0.0f);
-    }
-    m_vCameraEye = eye;
-    g_Camera.SetPosition(eye);
+    if (!g_IntersectSegment.Intersect(&query, &hit)) return eye;
+    const float reach = pmath::Length(hit.m_vPoint - target) - 0.5f;
+    return target + pmath::Normalize(eye - target) * std::max(reach, 0.0f);
 }
 
 void CPlayer::UpdateMotionHistory(float dt) {

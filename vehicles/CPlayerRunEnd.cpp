@@ -128,7 +128,8 @@ void CPlayer::UpdateOutro() {
     EOrientation around = EOrientation::EOrientationFromDirection(&direction);
     const DV up{0, 1, 0};
     around.RotateAxis(&up, m_fFade * kOutroTurnRate);
-    const DV eye = target + around.m_Front * kOutroDistance;
+    // A tree or a building on the circle would put the eye inside it: it comes in front instead.
+    const DV eye = EyeInFrontOfBlockers(target, target + around.m_Front * kOutroDistance);
     const DV look = target - eye;
     m_vCameraTarget = target;
     m_vCameraEye = eye;

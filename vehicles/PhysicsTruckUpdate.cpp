@@ -128,7 +128,12 @@ void Physics::PlaceWheelOnSocket(Truck* t, uint32_t k) {
     MoveTowards(&shown, target, rate * m_fFrameTime);
 
     const DV position{socket.x, shown, socket.z};
-    if (EObjectSlot* wheel = t->m_pWheelObjects[k]) g_Engine.SetObjectTransform(wheel, position, orientation, true, false);
+    // A wheel shows only with its machine, like every other part of it: a hidden machine (the
+    // menu's showcase machines but the one on the spot) leaves no wheels standing.
+    if (EObjectSlot* wheel = t->m_pWheelObjects[k]) {
+        g_Engine.SetObjectTransform(wheel, position, orientation, true, false);
+        SyncAttachmentVisibility(t->m_pOwner, wheel);
+    }
     if (k < 4) t->m_vWheelPositions[0][k] = t->m_vWheelPositions[1][k] = position;
 }
 

@@ -1,6 +1,7 @@
 #include "core/EMouse.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "core/CCommandMgr.h"
 #include "core/EConsole.h"
@@ -154,6 +155,33 @@ TEST_F(EMouseTest, ButtonsReachTheCommandsExceptAtTheStartOfALevel) {
     Tick();
     EXPECT_FALSE(g_CommandMgr.IsCommandActive(19));
     EXPECT_EQ(GetMouseButton(1), 0);
+}
+
+// The menu asks for the left button once a frame: a click whose press and release both came
+// between two frames is seen down by the next frame and up by the one after, as a slower click is.
+TEST_F(EMouseTest, AClickShorterThanAFrameIsSeenDownOnce) {
+    g_Mouse.Init(nullptr);
+    using TickItems = std::vector<uint8_t>;  // the button's items read by one tick
+    const struct {
+        const char* what;
+        std::vector<TickItems> ticks;  // the ticks before the frame asks
+        bool down;
+    } frames[] = {
+        {"pressed and released in one tick", {{0x80, 0x00}}, true},
+        {"nothing since", {}, false},
+        {"pressed and released in two ticks", {{0x80}, {0x00}}, true},
+        {"nothing since", {{}}, false},
+        {"pressed", {{0x80}}, true},
+        {"held", {{}}, true},
+        {"released", {{0x00}}, false},
+    };
+    for (const auto& f : frames) {
+        for (const TickItems& tick : f.ticks) {
+            for (uint8_t value : tick) plat::PushMouseItem(plat::MouseOffset::Button0, value);
+            Tick();
+        }
+        EXPECT_EQ(GetMouseButton(0), f.down ? 1 : 0) << f.what;
+    }
 }
 
 TEST_F(EMouseTest, StillMouseForTheFirst200FramesUnlessTheCameraOverrides) {

@@ -7,14 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "collision/EIntersectSegment.h"
 #include "core/EConsole.h"
-#include "core/SegmentHit.h"
-#include "core/SegmentQuery.h"
 #include "drive/RoutePlans.h"
 #include "vehicles/CPlayer.h"
-#include "world/EObjectSlot.h"
-#include "world/IntersectFilters.h"
 
 namespace {
 
@@ -25,21 +20,6 @@ constexpr float kChaseDistance = 10.0f;
 const DV kThroughTheGate{45, 0, -44};
 const DV kNorthOfThePine{20, 0, -32};
 const DV kNorth{20, 0, 10};
-
-bool Solid(EObjectSlot* candidate, EObjectSlot* machine) {
-    return IntersectFilterNotClass8192Or16384(candidate, machine) && !(candidate->m_uFlags3 & FLAG3_INVISIBLE_IN_GAME);
-}
-
-// Whether anything solid stands on the segment from the camera's target to the point.
-bool Blocked(const DV& target, const DV& to) {
-    SegmentQuery query;
-    query.m_pStart = &target;
-    query.m_pEnd = &to;
-    query.m_pFilter = Solid;
-    query.m_pFilterArgument = g_Player.m_pVehicle;
-    SegmentHit hit;
-    return g_IntersectSegment.Intersect(&query, &hit);
-}
 
 TEST(ChaseCameraDrive, BehindAPineTheEyeStandsShortOfItsCrown) {
     drive::Plan plan = [gate = false, reached = false](drive::MachineDriver& d, unsigned frame) mutable {
@@ -53,8 +33,8 @@ TEST(ChaseCameraDrive, BehindAPineTheEyeStandsShortOfItsCrown) {
         d.KeepSpeed(reached ? 0.0f : 4.0f);
         const DV target = g_Player.m_vCameraTarget, eye = g_Player.m_vCameraEye;
         const DV open = target + pmath::Normalize(eye - target) * kChaseDistance;
-        if (!reached || !Blocked(target, open)) return;
-        g_Console.Print(Blocked(target, eye) ? "chase check: eye behind the crown" : "chase check: eye clear");
+        if (!reached || !drive::SolidBetween(target, open)) return;
+        g_Console.Print(drive::SolidBetween(target, eye) ? "chase check: eye behind the crown" : "chase check: eye clear");
     };
     const drive::DriveResult r = drive::DriveRoute(kRace, {0, 1, 30}, plan, 45);
     size_t clear = 0, behind = 0;

@@ -6,11 +6,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "collision/EIntersectSegment.h"
+#include "core/SegmentHit.h"
+#include "core/SegmentQuery.h"
 #include "vehicles/CPlayer.h"
 #include "world/EEngine.h"
 #include "world/EObjectSlot.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
+#include "world/IntersectFilters.h"
 
 namespace drive {
 namespace {
@@ -28,6 +32,10 @@ DV RoadAhead(double ahead) {
     g_BezierMgr.FindNearestPointOnPath(path, g_Player.m_vPosition, &nearest, &at);
     g_BezierMgr.EvaluatePoint(path, at + ahead, &target, nullptr);
     return target;
+}
+
+bool SeenSolid(EObjectSlot* candidate, EObjectSlot* machine) {
+    return IntersectFilterNotClass8192Or16384(candidate, machine) && !(candidate->m_uFlags3 & FLAG3_INVISIBLE_IN_GAME);
 }
 
 // The slalom's posts stand along the road between its gates: a post within reach of the line to the
@@ -92,6 +100,16 @@ Plan ThroughTheGates(float speed) {
 
 Plan StandStill() {
     return [](MachineDriver& d, unsigned frame) { EndThePrompt(d, frame); };
+}
+
+EObjectSlot* SolidBetween(const DV& target, const DV& eye) {
+    SegmentQuery query;
+    query.m_pStart = &target;
+    query.m_pEnd = &eye;
+    query.m_pFilter = SeenSolid;
+    query.m_pFilterArgument = g_Player.m_pVehicle;
+    SegmentHit hit;
+    return g_IntersectSegment.Intersect(&query, &hit) ? hit.m_pObject : nullptr;
 }
 
 }  // namespace drive

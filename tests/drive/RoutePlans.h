@@ -1,6 +1,9 @@
 #pragma once
 // How the test's driver plays the demo's events: the plans a DriveRoute follows.
+#include "core/DV.h"
 #include "drive/DrivenRun.h"
+
+class EObjectSlot;
 
 namespace drive {
 
@@ -25,5 +28,9 @@ Plan FollowTheRoad(float speed);
 Plan ThroughTheGates(float speed);
 // The start prompt ended, and the machine left standing.
 Plan StandStill();
+
+// What hides the player's machine from a camera: the solid object a player can see (a wall, a
+// tree's crown) on the segment from the camera's target to its eye, or null.
+EObjectSlot* SolidBetween(const DV& target, const DV& eye);
 
 }  // namespace drive

@@ -97,6 +97,59 @@ TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
     }
 }
 
+// The name of the profile in slot 0 of the game folder, or "" when there is none.
+std::string SavedFarmer(const fs::path& game) {
+    const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
+    return profile.size() == 57764 ? std::string(profile.c_str() + 5) : "";
+}
+
+// A tap on "New farmer" (pressed and released between two frames) opens the name entry as a slower
+// click does: the name typed is the new profile's.
+TEST(MenuJourney, AQuickClickActsAsASlowerOne) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyShippedGameTo(game);
+    test::MenuScript s;
+    s.StartAt(test::kMenuOpen);
+    s.QuickClick(40, 180, 574);
+    for (int i = 0; i < 6; ++i) s.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
+    s.Key(90, "Return");
+    s.Add(100, "close");
+    test::WriteWholeFile(game / "input.txt", test::LauncherInput(true) + s.Text());
+    const test::ProgramRun run = test::RunScripted(game, root.path());
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(SavedFarmer(game), "FARMER");
+}
+
+// The intro ends by itself while the player taps Escape to skip it: the taps that land on the
+// profiles page as it opens do not quit the game, and the farmer then made is saved. An Escape on
+// the page once it has stood a while still quits: the second farmer is never made.
+TEST(MenuJourney, EscapesMeantForTheIntroDoNotQuitFromTheProfilesPage) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyShippedGameTo(game);
+    // The intro's scene ends by itself about frame 1005.
+    constexpr int kIntroEnd = 1005;
+    test::MenuScript s;
+    for (int frame = kIntroEnd - 15; frame <= kIntroEnd + 25; frame += 4) s.Key(frame, "Escape");
+    s.StartAt(kIntroEnd + 40);
+    s.Click(0, 180, 574);
+    for (int i = 0; i < 6; ++i) s.Key(20 + 3 * i, std::string(1, "FARMER"[i]).c_str());
+    s.Key(50, "Return");
+    s.Key(150, "Escape");
+    s.Click(170, 180, 574);
+    for (int i = 0; i < 6; ++i) s.Key(190 + 3 * i, std::string(1, "SECOND"[i]).c_str());
+    s.Key(220, "Return");
+    s.Add(260, "close");
+    test::WriteWholeFile(game / "input.txt", s.Text());
+    const test::ProgramRun run = test::RunScripted(game, root.path());
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(SavedFarmer(game), "FARMER");
+    EXPECT_FALSE(fs::exists(game / "save" / "1.prf"));
+}
+
 // The pages drawn on the GL backend (the shadows of the menu's scene off: the texts are judged).
 TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
     test::TempDir root;
@@ -125,12 +178,14 @@ TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
         {0, "profiles title", 100, 135, 260, 170, kPlain},
         {0, "new-profile line", 100, 560, 260, 595, kIdle},
         {1, "typed name", 376, 560, 520, 595, kPlain},
+        {1, "how the name is kept", 370, 598, 760, 624, kPlain},
         {2, "profile's name", 100, 207, 260, 242, kIdle},
         {2, "play button", 660, 207, 780, 242, kIdle},
         {3, "difficulty question", 300, 175, 724, 215, kPlain},
         {3, "normal button", 450, 375, 574, 405, kIdle},
         {4, "shop title", 330, 112, 694, 150, kPlain},
         {4, "machine line", 250, 175, 774, 205, kPlain},
+        {4, "no other machine open yet", 220, 206, 804, 232, kPlain},
         {5, "garage title", 440, 12, 584, 50, kPlain},
         {6, "main menu title", 420, 12, 604, 50, kPlain},
         {6, "events button", 130, 176, 260, 210, kIdle},

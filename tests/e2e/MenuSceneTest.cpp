@@ -6,6 +6,7 @@
 // placed (on the null video backend).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -64,8 +65,7 @@ std::string ShopScript() {
     s.Click(130, 720, 222);
     s.Click(170, 512, 390);
     // The camera settles on its socket over a few seconds; the cursor rests in the middle.
-    s.Add(200, "mousemove -20000 -20000");
-    s.Add(202, "mousemove 393 314");
+    s.CursorToTheMiddle(200);
     s.Shot(560);
     s.Click(580, 712, 590);
     s.Shot(620);
@@ -167,12 +167,10 @@ std::string PaintScript() {
     s.Click(170, 512, 390);
     s.Click(200, 512, 650);
     s.Click(240, 200, 232);
-    s.Add(520, "mousemove -20000 -20000");
-    s.Add(522, "mousemove 393 314");
+    s.CursorToTheMiddle(520);
     s.Shot(560);
     s.Click(580, 512, 510);
-    s.Add(600, "mousemove -20000 -20000");
-    s.Add(602, "mousemove 393 314");
+    s.CursorToTheMiddle(600);
     s.Shot(640);
     s.Add(660, "close");
     return test::LauncherInput(false) + s.Text();
@@ -210,6 +208,73 @@ TEST(MenuScene, TheGaragesPaintButtonRepaintsTheTractorOnTheSpot) {
     const int before = RedPaint(base, 250, 260, 480, 430), after = RedPaint(painted, 250, 260, 480, 430);
     EXPECT_LT(before, 100);
     EXPECT_GT(after, before + 1000);
+}
+
+// Pixels of the rectangle in the near-black grey of the machines' tyres (the barn's dark red and the
+// yard's brown are not).
+int TyrePixels(const Picture& p, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const Colour c = p.At(x, y);
+            const double high = std::max({c[0], c[1], c[2]}), low = std::min({c[0], c[1], c[2]});
+            n += high < 50 && high - low < 12 ? 1 : 0;
+        }
+    return n;
+}
+
+// A farmer far into the cup (every event with a gold medal, money to spare), who owns every
+// machine of the demo; the first tractor is the one shown.
+std::string FarmerOwningEveryMachine() {
+    std::string profile(57764, '\0');
+    const auto put = [&profile](size_t at, auto value) { std::memcpy(&profile[at], &value, sizeof value); };
+    put(0, int32_t{37});
+    profile[4] = 1;
+    std::memcpy(&profile[5], "FARMER", 6);
+    for (size_t route = 0; route < 60; ++route) {
+        put(40 + 4 * route, int32_t{route < 33 ? 1 : 0});
+        put(556 + 4 * route, route < 33 ? 100.0f : 1800.0f);
+    }
+    put(1068, int32_t{500000});
+    for (size_t slot = 0; slot < 64; ++slot) profile[4 + 56372 + slot] = 1;
+    put(4 + 56436, int32_t{64});
+    return profile;
+}
+
+// The farmer's main page and garage (screenshots 0 and 1).
+std::string MainPageAndGarageScript() {
+    test::MenuScript s;
+    s.StartAt(kMenuOpen);
+    s.Click(40, 180, 222);
+    s.Click(60, 720, 222);
+    s.CursorToTheMiddle(80);
+    s.Shot(400);
+    s.Click(420, 150, 240);
+    s.CursorToTheMiddle(440);
+    s.Shot(520);
+    s.Add(540, "close");
+    return test::LauncherInput(false) + s.Text();
+}
+
+// Only the machine on the spot is seen: the others wait below the yard, out of sight with all their
+// parts, whatever the farmer owns.
+TEST(MenuScene, TheMachinesOffTheSpotLeaveNoWheelsBesideIt) {
+    test::TempDir root;
+    const fs::path game = ShippedGameWithSavedOptions(root.path());
+    test::WriteWholeFile(game / "save" / "0.prf", FarmerOwningEveryMachine());
+    test::WriteWholeFile(game / "input.txt", MainPageAndGarageScript());
+
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    for (int n : {0, 1}) {
+        const Picture shot = Shot(game, n);
+        ASSERT_EQ(shot.Width(), 800) << n;
+        // The machine on the spot stands in the middle; right of it the barn and the yard.
+        EXPECT_GT(TyrePixels(shot, 250, 300, 550, 450), 2000) << n;
+        EXPECT_LT(TyrePixels(shot, 590, 230, 800, 400), 1000) << n;
+    }
 }
 
 TEST(MenuScene, WithoutItsGroundTheMenuPlacesNothingAndStillSellsTheTractor) {

@@ -24,12 +24,27 @@ public:
     }
     void Shot(int frame) { Key(frame, "F8"); }
     void Click(int frame, double x, double y) {
+        MoveTo(frame, x, y);
+        Add(frame + 4, "mousedown 0");
+        Add(frame + 6, "mouseup 0");
+    }
+    // The cursor to the top left corner, then to the point by the frame after next.
+    void MoveTo(int frame, double x, double y) {
         const double pi = 3.14159265358979;
         Add(frame, "mousemove -20000 -20000");
         Add(frame + 2, "mousemove " + std::to_string(std::lround(x / 1024 * pi / 0.004)) + " " +
                            std::to_string(std::lround(y / 768 * pi / 0.008)));
+    }
+    // A click as quick as a tap: the press and the release reach the game before the same frame.
+    void QuickClick(int frame, double x, double y) {
+        MoveTo(frame, x, y);
         Add(frame + 4, "mousedown 0");
-        Add(frame + 6, "mouseup 0");
+        Add(frame + 4, "mouseup 0");
+    }
+    // The cursor rests in the middle of the screen, where the menu's camera settles on its socket.
+    void CursorToTheMiddle(int frame) {
+        Add(frame, "mousemove -20000 -20000");
+        Add(frame + 2, "mousemove 393 314");
     }
     // Keys typed into the console: it opens, takes the line and Enter, and closes.
     void TypeIntoConsole(int frame, const std::string& line) { m_text += Typed(unsigned(m_start + frame), line); }

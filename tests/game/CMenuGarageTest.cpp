@@ -10,6 +10,7 @@
 
 #include "core/EMouse.h"
 #include "core/ESettings.h"
+#include "core/ETextMgr.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
 #include "game/MenuInput.h"
@@ -136,6 +137,37 @@ TEST_F(CMenuGarageTest, TheShopOpensClassesByTheLeadingCompletedRoutes) {
     EXPECT_TRUE(g_Menu.IsMachineForSale());
     p.m_bOwned[kMedium] = p.m_bOwned[kHeavy] = p.m_bOwned[kRacer] = 1;
     EXPECT_FALSE(g_Menu.IsMachineForSale());
+}
+
+// While Previous and Next can only show the shop's one open machine again (or none), and other
+// machines still wait for more events to be won, the shop says so.
+TEST_F(CMenuGarageTest, TheShopSaysWhenNoOtherMachineIsOpenYet) {
+    test::LoadShippedTextKeys(m_dir.path());
+    const std::string line = g_TextMgr.GetText(">MShopOnlyOne");
+    ASSERT_GT(line.size(), 20u);
+    const struct {
+        int completed;  // routes 0.. with a result
+        std::initializer_list<int> owned;
+        bool said;
+    } cases[] = {
+        {0, {}, true},                           // the first tractor alone, the others closed
+        {0, {kField}, true},                     // nothing open, the others closed
+        {11, {}, false},                         // two to choose from
+        {11, {kField}, true},                    // the medium one alone
+        {33, {kField, kMedium, kHeavy}, false},  // the last one open: nothing left to wait for
+    };
+    for (const auto& c : cases) {
+        ProfileRecord& p = Farmer(100000, c.owned);
+        for (int r = 0; r < c.completed; ++r) p.m_uBestPlace[r] = 1;
+        g_Menu.m_iShopIndex = -1;
+        g_Menu.NextShopMachine();
+        g_Menu.ShowPage(42);
+        bool said = false;
+        for (const MenuItem* item = g_Menu.m_pItems; item; item = item->m_pNext) said = said || line == item->m_szText;
+        EXPECT_EQ(said, c.said) << c.completed << " routes, " << c.owned.size() << " owned";
+    }
+    std::filesystem::remove_all(m_dir.path() / "scripts");
+    g_TextMgr.Load();
 }
 
 TEST_F(CMenuGarageTest, TheShopStepsBothWaysAndWraps) {

@@ -96,6 +96,20 @@ TEST_F(CMenuLayoutTest, EveryPageKeepsItsTextsOnTheScreenAndEachLabelWithinItsBa
     }
 }
 
+// Buttons that stand side by side on a row (previous and next, yes and no) show their labels at one
+// size: none is squeezed into its bar while its twin stands at full size.
+TEST_F(CMenuLayoutTest, ButtonsOnOneRowShowTheirLabelsAtOneSize) {
+    for (uint32_t page : {8u, 12u, 15u, 41u, 42u, 43u}) {
+        g_Menu.m_iSelectedRoute = 0;
+        g_Menu.BuildRouteInfo(0);
+        g_Menu.ShowPage(page);
+        for (const MenuItem* a = g_Menu.m_pItems; a; a = a->m_pNext)
+            for (const MenuItem* b = a->m_pNext; b; b = b->m_pNext)
+                if (a->m_uKind == MenuItem::kButton && b->m_uKind == MenuItem::kButton && a->m_fY == b->m_fY)
+                    EXPECT_EQ(a->m_fScale, b->m_fScale) << page << ": " << a->m_szText << " and " << b->m_szText;
+    }
+}
+
 // On the result page the tyre of the player's place leaves every line and button readable.
 TEST_F(CMenuLayoutTest, TheResultPagesTyreStandsClearOfItsTexts) {
     const char* const lines[3] = {"Third place! Time: 12:34.56", "A podium finish.", "Prize money: $12000."};

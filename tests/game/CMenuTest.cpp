@@ -70,12 +70,7 @@ protected:
         g_ProfileMgr.SelectProfile(0);
     }
     // The game's own texts, as the player reads them.
-    void ShippedTextKeys() const {
-        std::filesystem::create_directories(m_dir.path() / "scripts");
-        std::filesystem::copy(std::filesystem::path(FURROW_GAME_DIR) / "scripts" / "text_keys.txt",
-                              m_dir.path() / "scripts" / "text_keys.txt");
-        g_TextMgr.Load();
-    }
+    void ShippedTextKeys() const { test::LoadShippedTextKeys(m_dir.path()); }
     static void Routes(int count, int fee) {
         std::string text;
         for (int i = 0; i < count; ++i)
@@ -236,6 +231,8 @@ TEST_F(CMenuTest, ChoosingAProfileDropsWhatARunLeftBehind) {
     g_SoundMgr.Release();
 }
 
+// Escape quits from the profiles page once the menu has stood a second: one that comes sooner was
+// meant for the intro the menu has just replaced.
 TEST_F(CMenuTest, EscapeDropsANameQuitsFromTheProfilesAndResumesAnEvent) {
     Open(9);
     Click(180, 574);
@@ -244,6 +241,9 @@ TEST_F(CMenuTest, EscapeDropsANameQuitsFromTheProfilesAndResumesAnEvent) {
     EXPECT_EQ(g_Menu.m_iEntrySlot, -1);
     EXPECT_EQ(g_Engine.m_bQuit, 0);
     EXPECT_FALSE(Exists("save\\0.prf"));
+    g_Menu.OnKeyDown(27);
+    EXPECT_EQ(g_Engine.m_bQuit, 0);
+    for (int i = 0; i < 60; ++i) Frame();
     g_Menu.OnKeyDown(27);
     EXPECT_EQ(g_Engine.m_bQuit, 1);
 

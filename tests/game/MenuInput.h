@@ -1,11 +1,13 @@
 #pragma once
 // The player's hand on the menu at 1024 x 768 (one layout unit a pixel): the menu and what it
-// reads made fresh, the cursor put on a point of the frame with the button held or not, one frame
-// of the menu, a page opened, a click.
+// reads made fresh, the game's texts, the cursor put on a point of the frame with the button held or
+// not, one frame of the menu, a page opened, a click.
 #include <cstdint>
+#include <filesystem>
 
 #include "core/EMouse.h"
 #include "core/ESettings.h"
+#include "core/ETextMgr.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
 #include "support/TestSupport.h"
@@ -19,6 +21,14 @@ inline void ResetMenuGlobals() {
     ResetGlobal(g_Mouse);
     ResetGlobal(g_Engine);
     g_Settings.SetScreenSize(1024, 768);
+}
+
+// The game's own texts, as the player reads them: the shipped file copied into the start directory.
+inline void LoadShippedTextKeys(const std::filesystem::path& startDir) {
+    std::filesystem::create_directories(startDir / "scripts");
+    std::filesystem::copy(std::filesystem::path(FURROW_GAME_DIR) / "scripts" / "text_keys.txt",
+                          startDir / "scripts" / "text_keys.txt", std::filesystem::copy_options::overwrite_existing);
+    g_TextMgr.Load();
 }
 
 inline void MenuMouse(double x, double y, bool held) {

@@ -145,6 +145,9 @@ public:
     void DrawResultBackground();
     // The result page's lines, place and picture, given by the player's run end before page 14.
     void SetResult(const char* const lines[3], uint32_t place, const char* picture);
+    // Page 14 over the level; a page already open over it (the pause page opened in the frame the
+    // run ended) gives way to it.
+    void OpenResultPage();
 
     // Machines: the choice for a route, the owned machines, the shop, the sale and the upgrades.
     // The route's needs pick the machines that fit it; the selection is saved with the profile.

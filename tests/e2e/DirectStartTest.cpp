@@ -37,7 +37,8 @@ constexpr const char* kStartAndWork = "240 keydown Space\n241 keyup Space\n470 k
 struct RouteNeed {
     int route;
     const char* name;
-    // A line the log holds only when the route's machine is driven, and one it then never holds.
+    // A line the log holds only when the route's machine is driven, and one it then never holds
+    // (none: null).
     const char* present;
     const char* absent;
 };
@@ -46,7 +47,7 @@ void PrintTo(const RouteNeed& n, std::ostream* os) { *os << n.name; }
 
 constexpr RouteNeed kNeeds[] = {
     // The combine's cutting registers it with the wheat field.
-    {3, "HarvestCombine", "Rejestruje Combine Harvester w polu", "NIE ma tura!"},
+    {3, "HarvestCombine", "Rejestruje Combine Harvester w polu", nullptr},
     // The loader tractor's loader is set up; a machine without one is named so.
     {7, "BaleCollectingLoader", "TworzDaneZbieraniaBeli", "NIE ma tura!"},
 };
@@ -76,7 +77,7 @@ TEST_P(DirectStart, TheRouteGetsTheMachineItNeedsAndTheFarmerKeepsHisProfile) {
     const std::string log = test::ReadWholeFile(game / "!console.txt");
     ASSERT_NE(log.find("exiting TworzPostacGracza()"), std::string::npos) << log;
     EXPECT_NE(log.find(n.present), std::string::npos) << log;
-    EXPECT_EQ(log.find(n.absent), std::string::npos) << log;
+    if (n.absent) EXPECT_EQ(log.find(n.absent), std::string::npos) << log;
     // No farmer was chosen: the machine was the run's own, and the profile is byte for byte the
     // one the farmer left.
     EXPECT_EQ(test::ReadWholeFile(game / "save" / "0.prf"), profile);

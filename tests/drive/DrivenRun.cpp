@@ -14,6 +14,7 @@
 #include "app/WinMain.h"
 #include "core/CoreHooks.h"
 #include "core/ETextMgr.h"
+#include "e2e/DemoRun.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
 #include "platform/input/InputPump.h"
@@ -85,7 +86,7 @@ void MakeFarmer(const Farmer& farmer, int route) {
     g_TextMgr.Load();
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     plat::BackendChoice choice;
-    choice.video = plat::VideoBackend::Null;
+    choice.video = farmer.drawn ? plat::VideoBackend::Gl : plat::VideoBackend::Null;
     choice.audio = plat::AudioBackend::Null;
     choice.input = plat::InputBackend::Script;
     choice.inputScript = "input.txt";
@@ -146,6 +147,7 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
     config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa " + std::to_string(route));
     test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
     test::WriteWholeFile(game / "input.txt", "");
+    if (farmer.drawn) test::SaveVideoOptions(game, test::Shadows::Off);
 
     std::fflush(nullptr);
     const pid_t pid = ::fork();
@@ -164,6 +166,12 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     result.log = test::ReadWholeFile(game / "!console.txt");
+    for (int shot = 0;; ++shot) {
+        char name[32];
+        std::snprintf(name, sizeof name, "qv_screen%04d.bmp", shot);
+        if (!fs::exists(game / name)) break;
+        result.screenshots.push_back(test::ReadWholeFile(game / name));
+    }
     const std::string ended = test::ReadWholeFile(game / "drive_result.txt");
     int end = 0, faded = 0, code = -1;
     if (std::sscanf(ended.c_str(), "%d %d %d %f %d", &end, &faded, &result.place, &result.runTime, &code) != 5)

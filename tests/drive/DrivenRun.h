@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "drive/MachineDriver.h"
 
@@ -23,6 +24,9 @@ struct Farmer {
     // The machine carries every upgrade the garage sells at its highest level: the engine, the
     // tyres and the gearbox, as a farmer has them by the later routes.
     bool upgraded = false;
+    // Drawn on the GL backend, shadows off, for a run whose screenshots (F8) are judged; every
+    // drawn frame costs the software rasteriser a hundred times a frame of the null backend.
+    bool drawn = false;
 };
 
 // What the driver does in a frame of the run, from the level's start (the machine is there from
@@ -45,6 +49,8 @@ struct DriveResult {
     float bestTime = 0;
     // The run's log.
     std::string log;
+    // The screenshots the run took, in order: the bytes of each BMP file.
+    std::vector<std::string> screenshots;
 };
 
 // Drives the route of the route table's number, for at most maxSeconds of the game's time after the

@@ -153,9 +153,11 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
     const pid_t pid = ::fork();
     if (pid == 0) RunChild(game, root.path(), route, farmer, plan, maxSeconds);
     int status = 0;
-    // A level frame on the null backend takes well under a millisecond; the limit only catches a
-    // run that hangs.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 + static_cast<int>(maxSeconds * farmer.framesPerSecond / 100));
+    // A level frame on the null backend takes well under a millisecond, a drawn one up to a fifth
+    // of a second on a busy machine; the limit only catches a run that hangs.
+    const double frames = static_cast<double>(kStartFrames) + maxSeconds * farmer.framesPerSecond;
+    const int seconds = static_cast<int>(farmer.drawn ? frames / 5 : maxSeconds * farmer.framesPerSecond / 100);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 + seconds);
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid, SIGKILL);

@@ -99,6 +99,7 @@ TEST(RaceRoadView, OnTheLoopRoundTheSouthMeadowTheWayAheadIsARoad) {
         SCOPED_TRACE("the screenshot at " + std::to_string(kPictureTimes[shot]) + " s");
         const test::Picture picture(r.screenshots[shot]);
         ASSERT_EQ(picture.Width(), kWidth);
+        ASSERT_EQ(picture.Height(), kHeight);
         int gravel = 0, grass = 0;
         std::string colours;
         for (const std::string& line : test::LinesOf(r.log)) {

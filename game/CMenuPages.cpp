@@ -256,7 +256,11 @@ void CMenu::BuildRouteInfo(int32_t index) {
     if (index < 0 || index >= g_RoutesMgr.m_iRouteCount) return;
     const RouteRecord& route = g_RoutesMgr.m_Routes[index];
     const ProfileRecord& profile = Profile();
-    std::snprintf(m_szRouteInfo[0], sizeof m_szRouteInfo[0], "%s", Text(TaskKey(route)));
+    // The route's own description says where the event goes (its text keys read as their texts);
+    // the task's line, the same for every race, stands in for a route without one.
+    std::snprintf(m_szRouteInfo[0], sizeof m_szRouteInfo[0], "%s",
+                  route.m_szDescription[0] ? route.m_szDescription : Text(TaskKey(route)));
+    g_TextMgr.ReplaceKeysInLine(m_szRouteInfo[0], sizeof m_szRouteInfo[0]);
     const bool short_ = profile.m_iMoney < route.m_iEntryFee;
     std::snprintf(m_szRouteInfo[1], sizeof m_szRouteInfo[1], "%s $%i%s%s. %s $%i.", Text(">G30"), route.m_iEntryFee,
                   short_ ? " " : "", short_ ? Text(">G31") : "", Text(">G32"), route.m_iPrizes[0]);

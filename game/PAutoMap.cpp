@@ -26,9 +26,13 @@ constexpr const char* kEffect = "SimplestMesh";
 constexpr const char* kTechnique = "AutoMap";
 // Beyond the view's far end the map shows this.
 constexpr uint32_t kClearColour = 0xFF26321F;
-// The view: from 64 above the player towards a point 120 ahead, 200 x 200 units, 1 to 120 deep.
+// The view: straight down from 64 above, 200 x 200 units, 1 to 120 deep, the machine's heading up
+// and the map's middle 40 ahead of the machine, so that the map shows 140 units of the way ahead
+// and 60 behind. (A look from above the machine towards a point ahead tilts the view: the ground
+// ahead is squashed to half its length and lies beyond the view's far end before the map's top,
+// so that only a band across the map shows it.)
 constexpr float kEyeHeight = 64.0f;
-constexpr float kLookAhead = 120.0f;
+constexpr float kMiddleAhead = 40.0f;
 constexpr float kViewSize = 200.0f;
 constexpr float kNear = 1.0f;
 constexpr float kFar = 120.0f;
@@ -279,8 +283,8 @@ void PAutoMap::RenderToTarget() {
     const float length = pmath::Length(ahead);
     // A machine pointing straight up or down has no way ahead: the map looks north.
     ahead = length > 0 ? ahead * (1.0f / length) : DV{0, 0, 1};
-    const DV eye = g_Player.m_vPosition + DV{0, kEyeHeight, 0};
-    const pmath::Matrix view = pmath::LookAtLH(eye, g_Player.m_vPosition + ahead * kLookAhead, DV{0, 1, 0});
+    const DV middle = g_Player.m_vPosition + ahead * kMiddleAhead;
+    const pmath::Matrix view = pmath::LookAtLH(middle + DV{0, kEyeHeight, 0}, middle, ahead);
     const pmath::Matrix projection = pmath::OrthoLH(kViewSize, kViewSize, kNear, kFar);
     gfx::Device& device = *g_pd3dDevice;
     gfx::Viewport saved;

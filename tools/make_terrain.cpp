@@ -2,10 +2,14 @@
 // text .x files below the given game directory, each textured with one of make_textures' model
 // textures.
 // Everything is in metres, as the worlds place it.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "ModelBuilder.h"
+#include "world/BezierMgr.h"
 
 namespace {
 
@@ -51,6 +55,51 @@ bool RoadAndPlot() {
     Model plot({"field.tga"});
     plot.Quad({-30, 0, -20}, {-30, 0, 20}, {30, 0, 20}, {30, 0, -20}, 0, 4.0f);
     return road.Save("prefabs\\ground\\road.x") && plot.Save("prefabs\\ground\\plot.x");
+}
+
+// A road 6 wide of gravel laid along a path from the named node, in the world's coordinates, and
+// straight on for `runOut` past the path's end along its last heading.
+void LayRoadAlong(Model& road, const char* from, float runOut) {
+    constexpr float kHalfWidth = 3.0f, kStep = 1.5f;
+    const double length = g_BezierMgr.GetPathLength(from);
+    const P up{0, 1, 0};
+    DV point, direction;
+    for (double along = 0;; along += kStep) {
+        g_BezierMgr.EvaluatePoint(from, std::min(along, length), &point, &direction);
+        const float beyond = static_cast<float>(std::max(0.0, along - length));
+        const P ahead = Unit(P{direction.x, 0, direction.z});
+        const P centre = P{point.x, 0, point.z} + ahead * beyond, side = Unit(Cross(up, ahead)) * kHalfWidth;
+        // The gravel repeats in squares of the road's width, as on the gravel road.
+        const float v = static_cast<float>(along) / (2 * kHalfWidth);
+        const uint16_t left = road.Vertex(centre - side, up, 0, v), right = road.Vertex(centre + side, up, 1, v);
+        if (along > 0) {
+            const auto leftBefore = static_cast<uint16_t>(left - 2), rightBefore = static_cast<uint16_t>(right - 2);
+            road.Face(leftBefore, left, right, 0);
+            road.Face(leftBefore, right, rightBefore, 0);
+        }
+        if (beyond >= runOut) return;
+    }
+}
+
+// The meadow race's own road, along the race's path from the farm gate, where the path leaves the
+// gravel road, round the south meadow and the banks to the finish, and a few metres on past it. It
+// is laid from the path file the world reads, so that it follows the way the race is judged on; the
+// gravel road covers its first metres at the gate.
+bool RaceRoad() {
+    constexpr const char* kPathFile = "worlds\\meadow.bzr";
+    constexpr const char* kFromTheGate = "wyscig_brama";
+    std::vector<char> text;
+    if (!plat::ReadFileBytes(kPathFile, text)) {
+        std::fprintf(stderr, "make_terrain: cannot read %s\n", kPathFile);
+        return false;
+    }
+    g_BezierMgr.ReadPaths(std::string_view(text.data(), text.size()));
+    const bool found = g_BezierMgr.GetPathLength(kFromTheGate) > 0;
+    Model road({"gravel.tga"});
+    if (found) LayRoadAlong(road, kFromTheGate, 8.0f);
+    else std::fprintf(stderr, "make_terrain: %s has no path from %s\n", kPathFile, kFromTheGate);
+    g_BezierMgr.Release();
+    return found && road.Save("prefabs\\ground\\race_road_nocenter.x");
 }
 
 // The sky dome: a unit sphere seen from inside (the sky scales it up and keeps it round the camera),
@@ -130,7 +179,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     plat::SetStartDirectory(argv[1]);
-    const bool ok = Ground() && RoadAndPlot() && SkyDome() && Hedge() && HedgeBank() && HayField();
+    const bool ok = Ground() && RoadAndPlot() && RaceRoad() && SkyDome() && Hedge() && HedgeBank() && HayField();
     if (!ok) std::fprintf(stderr, "make_terrain: cannot write the models into %s\n", argv[1]);
     return ok ? 0 : 1;
 }

@@ -30,6 +30,14 @@ plotek_prefab 1 0 prefabs\plotki\plot04.x
 plotek_prefab 1 1 prefabs\plotki\plot05.x
 plotek_prefab 1 2 prefabs\plotki\plot06.x
 
+mesh prefabs\ground\race_road_nocenter.x
+name droga_wyscigu
+xpos 0.000000
+ypos 0.025000
+zpos 0.000000
+rotation_angles 0.000000 0.000000 0.000000
+flags 13
+
 mesh prefabs\ground\hedge.x
 name zywoplot_lewy
 xpos 38.000000

@@ -16,6 +16,7 @@
 #include "app/WinMain.h"
 #include "core/CoreHooks.h"
 #include "core/ETextMgr.h"
+#include "e2e/DemoRun.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
 #include "platform/input/InputPump.h"
@@ -139,7 +140,7 @@ void ReadWatch(const std::string& report, DriveResult& result) {
     g_TextMgr.Load();
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     plat::BackendChoice choice;
-    choice.video = plat::VideoBackend::Null;
+    choice.video = farmer.drawn ? plat::VideoBackend::Gl : plat::VideoBackend::Null;
     choice.audio = plat::AudioBackend::Null;
     choice.input = plat::InputBackend::Script;
     choice.inputScript = "input.txt";
@@ -203,14 +204,17 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
     config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa " + std::to_string(route));
     test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
     test::WriteWholeFile(game / "input.txt", "");
+    if (farmer.drawn) test::SaveVideoOptions(game, test::Shadows::Off);
 
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) RunChild(game, root.path(), route, farmer, plan, maxSeconds);
     int status = 0;
-    // A level frame on the null backend takes well under a millisecond; the limit only catches a
-    // run that hangs.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 + static_cast<int>(maxSeconds * farmer.framesPerSecond / 100));
+    // A level frame on the null backend takes well under a millisecond, a drawn one up to a fifth
+    // of a second on a busy machine; the limit only catches a run that hangs.
+    const double frames = static_cast<double>(kStartFrames) + maxSeconds * farmer.framesPerSecond;
+    const int seconds = static_cast<int>(farmer.drawn ? frames / 5 : maxSeconds * farmer.framesPerSecond / 100);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 + seconds);
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid, SIGKILL);
@@ -221,6 +225,12 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     result.log = test::ReadWholeFile(game / "!console.txt");
+    for (int shot = 0;; ++shot) {
+        char name[32];
+        std::snprintf(name, sizeof name, "qv_screen%04d.bmp", shot);
+        if (!fs::exists(game / name)) break;
+        result.screenshots.push_back(test::ReadWholeFile(game / name));
+    }
     const std::string ended = test::ReadWholeFile(game / "drive_result.txt");
     int end = 0, faded = 0, code = -1;
     if (std::sscanf(ended.c_str(), "%d %d %d %f %d", &end, &faded, &result.place, &result.runTime, &code) != 5)

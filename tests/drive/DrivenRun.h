@@ -27,6 +27,9 @@ struct Farmer {
     // The vehicle type (its name) the farmer owns and drives on a race or a slalom instead of the
     // shop's first machine.
     const char* machine = nullptr;
+    // Drawn on the GL backend, shadows off, for a run whose screenshots (F8) are judged; every
+    // drawn frame costs the software rasteriser a hundred times a frame of the null backend.
+    bool drawn = false;
 };
 
 // What the driver does in a frame of the run, from the level's start (the machine is there from
@@ -62,6 +65,8 @@ struct DriveResult {
         double progress = 0;
     };
     std::vector<PutBack> putBacks;
+    // The screenshots the run took, in order: the bytes of each BMP file.
+    std::vector<std::string> screenshots;
 };
 
 // Drives the route of the route table's number, for at most maxSeconds of the game's time after the

@@ -110,6 +110,30 @@ TEST_F(CMenuLayoutTest, ButtonsOnOneRowShowTheirLabelsAtOneSize) {
     }
 }
 
+// Every route's page keeps its lines on the screen and clear of the profile's corner in the top
+// left (its name, difficulty and money from x 60, a row every 30 from y 16): the description that
+// says where the event goes stands on one line beside the money of a farmer far into the cup.
+TEST_F(CMenuLayoutTest, EveryRoutesPageKeepsItsLinesOnTheScreenAndClearOfTheProfilesCorner) {
+    const ProfileRecord& p = g_ProfileMgr.m_Profiles[0];
+    const std::string corner[3] = {p.m_szName, g_TextMgr.GetText(">M43"), std::to_string(p.m_iMoney)};
+    ASSERT_GE(g_RoutesMgr.m_iRouteCount, 33);
+    for (int32_t route = 0; route < g_RoutesMgr.m_iRouteCount; ++route) {
+        g_Menu.m_iSelectedRoute = route;
+        g_Menu.BuildRouteInfo(route);
+        g_Menu.ShowPage(12);
+        for (const MenuItem* item = g_Menu.m_pItems; item; item = item->m_pNext) {
+            const float size = kItemSize * item->m_fScale, width = Width(item->m_szText, size);
+            EXPECT_GE(item->m_fX, 0.0f) << route << " " << item->m_szText;
+            EXPECT_LE(item->m_fX + width, 1024.0f) << route << " " << item->m_szText;
+            for (int row = 0; row < 3; ++row) {
+                const float top = 16.0f + 30.0f * row;
+                if (item->m_fY + size <= top || item->m_fY >= top + kItemSize) continue;
+                EXPECT_GT(item->m_fX, 60.0f + Width(corner[row].c_str(), kItemSize)) << route << " " << item->m_szText;
+            }
+        }
+    }
+}
+
 // On the result page the tyre of the player's place leaves every line and button readable.
 TEST_F(CMenuLayoutTest, TheResultPagesTyreStandsClearOfItsTexts) {
     const char* const lines[3] = {"Third place! Time: 12:34.56", "A podium finish.", "Prize money: $12000."};

@@ -117,6 +117,41 @@ TEST_F(CMenuPagesTest, TheRoutePageShowsTheBestTimeAsTheRaceDoesOrThatThereIsNon
     }
 }
 
+// The route page's first line says where the event goes: the route's own description, its text keys
+// read as their texts; a route without one reads its task. The grid's tiles keep the task, the same
+// for every race; the demo's first race describes its way round the meadow rather than the task.
+TEST_F(CMenuPagesTest, TheRoutePageSaysWhereTheEventGoes) {
+    g_RoutesMgr.ReadRoutes(
+        "trasa worlds\\race.w\nopis Up the lane and twice round the pond.\nz_przeciwnikami\n"
+        "trasa worlds\\keyed.w\nopis >TD02 Mind the posts.\nslalom\n"
+        "trasa worlds\\bare.w\nz_przeciwnikami\n");
+    const std::string race = g_TextMgr.GetText(">TD01"), slalom = g_TextMgr.GetText(">TD02");
+    ASSERT_FALSE(race.empty());
+    const struct {
+        int route;
+        std::string line;
+    } cases[] = {
+        {0, "Up the lane and twice round the pond."},
+        {1, slalom + " Mind the posts."},
+        {2, race},
+    };
+    for (const auto& c : cases) {
+        g_Menu.BuildRouteInfo(c.route);
+        EXPECT_EQ(g_Menu.m_szRouteInfo[0], c.line) << c.route;
+    }
+    g_Menu.BuildRouteGrid();
+    ASSERT_EQ(g_Menu.m_uTileCount, 3u);
+    EXPECT_EQ(g_Menu.m_Tiles[0].m_szTask, race);
+    EXPECT_EQ(g_Menu.m_Tiles[1].m_szTask, slalom);
+
+    std::filesystem::copy(std::filesystem::path(FURROW_GAME_DIR) / "scripts" / "trasy.txt",
+                          m_dir.path() / "scripts" / "trasy.txt");
+    g_RoutesMgr.ReadRoutes(ReadFile("scripts\\trasy.txt"));
+    g_Menu.BuildRouteInfo(0);
+    EXPECT_NE(g_Menu.m_szRouteInfo[0], race);
+    EXPECT_STREQ(g_Menu.m_szRouteInfo[0], g_RoutesMgr.m_Routes[0].m_szDescription);
+}
+
 // A click on a closed tile of the route grid says what would open it; an open tile leads to its page.
 TEST_F(CMenuPagesTest, AClickOnAClosedTileSaysWhatOpensIt) {
     g_RoutesMgr.ReadRoutes(

@@ -1,10 +1,13 @@
 // The overview map on a real GL device: the route's strip and the player's tinted machine drawn
-// into the map's own target over the land, read back from the target.
+// into the map's own target over the land, read back from the target. The map is a top view with
+// the machine's heading up: the route's pixels fall where the route runs, at one scale along and
+// across, and the land ahead of the machine is drawn up to the map's edge.
 #include "game/PAutoMap.h"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -95,59 +98,116 @@ protected:
         return pixels;
     }
 
-    // Where a world point lands in the map around a player at the origin facing +z: seen from 64
-    // above towards the point 120 ahead, 200 units across.
-    static uint32_t At(const std::vector<uint32_t>& map, const DV& point) {
-        const pmath::Matrix view = pmath::LookAtLH({0, 64, 0}, {0, 0, 120}, {0, 1, 0});
-        const pmath::Vec4 clip = pmath::Transform(point, view * pmath::OrthoLH(200, 200, 1, 120));
-        const auto x = static_cast<uint32_t>((clip.x + 1) / 2 * kSize), y = static_cast<uint32_t>((1 - clip.y) / 2 * kSize);
-        return map[y * kSize + x];
+    void SavePicture(const std::vector<uint32_t>& map, const char* name) {
+        const char* directory = std::getenv("FURROW_TEST_PICTURES");
+        if (!directory) return;
+        std::vector<uint8_t> rgb;
+        for (uint32_t p : map) rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+        stbi_write_png((fs::path(directory) / name).string().c_str(), kSize, kSize, 3, rgb.data(), kSize * 3);
     }
 };
 
-TEST_F(AutoMapGl, TheRouteStripAndThePlayersMachineShowOverTheLand) {
-    g_BezierMgr.ReadPaths(test::PathText({{"track", 1, 0, 0.3f, -10, 2, {}, true, {0, 0.3f, 100}},
-                                          {"track_end", 2, 0, 0.3f, 100, -1}}));
+bool Violet(const Rgb& c) { return c.b > c.r + 60 && c.b > c.g + 60; }
+bool Land(const Rgb& c) { return c.g > c.b + 30 && c.g > 100; }
+bool PlayersGreen(const Rgb& c) { return c.g > 200 && c.r < 60 && c.b < 60; }
+
+// The middle of the player's green dot on the map, in pixels; (-1, -1) without one.
+void PlayersPixel(const std::vector<uint32_t>& map, float* x, float* y) {
+    float sx = 0, sy = 0, n = 0;
+    for (uint32_t row = 0; row < kSize; ++row)
+        for (uint32_t column = 0; column < kSize; ++column)
+            if (PlayersGreen(Channels(map[row * kSize + column]))) {
+                sx += static_cast<float>(column);
+                sy += static_cast<float>(row);
+                ++n;
+            }
+    *x = n > 0 ? sx / n : -1;
+    *y = n > 0 ? sy / n : -1;
+}
+
+// An L-shaped route: from 20 behind the player north to 60 ahead, then 80 east.
+constexpr float kCorner[2] = {0, 60};
+constexpr float kEastEnd = 80;
+
+TEST_F(AutoMapGl, SeenFromStraightAboveTheRouteLiesWhereItRunsAndTheWayAheadIsDrawn) {
+    g_BezierMgr.ReadPaths(test::PathText({{"track", 1, 0, 0.3f, -20, 2, {}, true, {0, 0.3f, kCorner[1]}},
+                                          {"track_2", 2, 0, 0.3f, kCorner[1], 3, {}, true, {kEastEnd, 0.3f, kCorner[1]}},
+                                          {"track_end", 3, kEastEnd, 0.3f, kCorner[1], -1}}));
     RouteRecord& route = g_RoutesMgr.m_Routes[0];
     route.m_bWithOpponents = 1;
     g_RoutesMgr.m_pCurrentRoute = &route;
     std::snprintf(g_Player.m_szStartPath, sizeof g_Player.m_szStartPath, "track");
-    ASSERT_NE(Add("prefabs\\ground\\plot.x", {0, 0, 10}, 1.0f), nullptr);
+    // The meadow's ground, far wider than the map.
+    ASSERT_NE(Add("prefabs\\ground\\field.x", {0, 0, 0}, 1.0f), nullptr);
     EObjectSlot* machine = Add("prefabs\\obiekty\\beczka01.x", {0, 1.5f, 0}, 3.0f);
     ASSERT_NE(machine, nullptr);
     machine->m_uTint = 0xFF00FF00;
     g_Player.m_pVehicle = machine;
     g_Player.m_vPosition = {0, 0, 0};
-    g_Player.m_vFront = {0, 0, 1};
     g_Renderer.SortRenderLists();
     g_HudPanel.BuildMapVB();
     ASSERT_GT(g_HudPanel.m_uMapTriangles, 0u);
     g_AutoMap.Load();
     ASSERT_TRUE(g_AutoMap.m_pSurface && g_AutoMap.m_pDepth && g_AutoMap.m_pMarker);
 
-    g_AutoMap.RenderToTarget();
-    const std::vector<uint32_t> map = ReadMap();
-    if (const char* directory = std::getenv("FURROW_TEST_PICTURES")) {
-        std::vector<uint8_t> rgb;
-        for (uint32_t p : map) rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-        stbi_write_png((fs::path(directory) / "automap.png").string().c_str(), kSize, kSize, 3, rgb.data(), kSize * 3);
+    // The map is 200 units across, the player's heading up: facing north the route runs up the map
+    // and turns right; facing east it leaves the map's bottom and turns up.
+    constexpr float kPixelsPerUnit = kSize / 200.0f;
+    const struct {
+        DV heading;
+        const char* picture;
+    } cases[] = {{{0, 0, 1}, "automap_north.png"}, {{1, 0, 0}, "automap_east.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        g_Player.m_vFront = c.heading;
+        g_AutoMap.RenderToTarget();
+        const std::vector<uint32_t> map = ReadMap();
+        SavePicture(map, c.picture);
+        float px = 0, py = 0;
+        PlayersPixel(map, &px, &py);
+        ASSERT_GE(px, 0) << "the player's dot";
+        // The dot stands across the middle, low on the map: the way ahead takes most of it.
+        EXPECT_NEAR(px, kSize / 2.0f, 3.0f);
+        ASSERT_GT(py, kSize / 2.0f);
+        // Where a world point lies on the map, seen from straight above with the heading up.
+        const DV right{c.heading.z, 0, -c.heading.x};
+        auto pixel = [&](float x, float z) -> Rgb {
+            const DV off{x, 0, z};
+            const float column = px + pmath::Dot(off, right) * kPixelsPerUnit;
+            const float row = py - pmath::Dot(off, c.heading) * kPixelsPerUnit;
+            if (column < 0 || row < 0 || column >= kSize || row >= kSize) return {-1, -1, -1};
+            return Channels(map[static_cast<uint32_t>(row) * kSize + static_cast<uint32_t>(column)]);
+        };
+        int onMap = 0;
+        // Along both legs the strip's violet; 15 units to either side of them the land.
+        for (float along = -15; along <= 50; along += 5) {
+            // The player's dot covers the strip where the player stands.
+            if (std::abs(along) < 8) continue;
+            const Rgb strip = pixel(0, along), west = pixel(-15, along), east = pixel(15, along);
+            if (strip.r < 0) continue;
+            ++onMap;
+            EXPECT_TRUE(Violet(strip)) << "north leg at " << along << ": " << strip.r << " " << strip.g << " " << strip.b;
+            EXPECT_TRUE(Land(west)) << "west of it at " << along;
+            EXPECT_TRUE(Land(east)) << "east of it at " << along;
+        }
+        // The strip ends at its last sample, within 8 units of the route's end.
+        for (float along = 10; along <= kEastEnd - 10; along += 5) {
+            const Rgb strip = pixel(along, kCorner[1]), north = pixel(along, kCorner[1] + 15),
+                      south = pixel(along, kCorner[1] - 15);
+            if (strip.r < 0) continue;
+            ++onMap;
+            EXPECT_TRUE(Violet(strip)) << "east leg at " << along << ": " << strip.r << " " << strip.g << " " << strip.b;
+            EXPECT_TRUE(Land(north)) << "north of it at " << along;
+            EXPECT_TRUE(Land(south)) << "south of it at " << along;
+        }
+        EXPECT_GT(onMap, 20);
+        // Ahead of the player the map is drawn up to its top edge: no row of it shows the
+        // background beyond the view.
+        for (uint32_t row = 0; row < static_cast<uint32_t>(py) - 8; row += 4) {
+            const Rgb c = Channels(map[row * kSize + kSize / 2 - 40]);
+            EXPECT_TRUE(Land(c) || Violet(c)) << "row " << row << ": " << c.r << " " << c.g << " " << c.b;
+        }
     }
-
-    // The machine's place, a few units round it, in its green.
-    for (const DV& near : {DV{0, 3.0f, 0}, DV{2.5f, 1.5f, 0}, DV{-2.5f, 1.5f, 0}}) {
-        const Rgb player = Channels(At(map, near));
-        EXPECT_GT(player.g, 200) << near.x;
-        EXPECT_LT(player.r, 60) << near.x;
-    }
-    const Rgb strip = Channels(At(map, {0, 0.3f, 15}));
-    EXPECT_GT(strip.b, strip.r + 60) << "the strip's violet";
-    EXPECT_GT(strip.b, strip.g + 60);
-    const Rgb land = Channels(At(map, {20, 0, 15}));
-    EXPECT_GT(land.g, land.b + 30) << "the land beside the strip";
-    EXPECT_GT(land.g, 100);
-    // Past the view's far end the map keeps its background.
-    const Rgb far = Channels(map[4 * kSize + kSize / 2]);
-    EXPECT_LT(far.r + far.g + far.b, 150);
 }
 
 }  // namespace

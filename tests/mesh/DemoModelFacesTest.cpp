@@ -63,8 +63,8 @@ double SignedVolume(const Faces& f) {
 enum class Kind { Solid, Ground, Dome };
 
 Kind KindOf(const std::string& model) {
-    for (const char* ground : {"ground\\field.x", "ground\\road.x", "ground\\plot.x", "ground\\hay_field.x",
-                               "fields\\ground.x", "fields\\wheat_field.x", "fields\\meadow_field.x",
+    for (const char* ground : {"ground\\field.x", "ground\\road.x", "ground\\race_road_nocenter.x", "ground\\plot.x",
+                               "ground\\hay_field.x", "fields\\ground.x", "fields\\wheat_field.x", "fields\\meadow_field.x",
                                "fields\\grass_area.x", "menu\\teren_de_nocenter.x"})
         if (model.ends_with(ground)) return Kind::Ground;
     const bool dome = model.ends_with("sky\\dome.x") || model.ends_with("nieba\\sky_cloudy_horizonov.X");

@@ -18,7 +18,7 @@ int DifficultyLevel(int profileValue);
 // The current profile's difficulty through that rule.
 int CurrentDifficulty();
 
-// One computer-driven machine. A record is cleared when its car is added.
+// One computer-driven machine ("ruch": traffic). A record is cleared when its car is added.
 struct RuchCar {
     static constexpr int32_t kOpponent = 1;
     static constexpr int32_t kCombine = 3;

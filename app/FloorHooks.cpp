@@ -418,7 +418,7 @@ void InstallVehiclesHooks() {
         const char* const lines[3] = {g_Player.m_szResultLines[0], g_Player.m_szResultLines[1],
                                       g_Player.m_szResultLines[2]};
         g_Menu.SetResult(lines, static_cast<uint32_t>(std::max(g_Player.m_iResultPlace, 0)), picture);
-        Menu::LoadResources(14, false);  // the result page, over the level
+        g_Menu.OpenResultPage();
     };
     g_VehiclesHooks.openPauseMenu = [] { Menu::LoadResources(13, false); };
     // A machine in its own paint needs no swap, and a machine without skins would only be named as

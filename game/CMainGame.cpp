@@ -254,8 +254,12 @@ void CMainGame::StartLevel() {
             g_Console.Print("SprawdzLicznik 100");
             WipeOutAroundMarker();
             g_Console.Print("Po WipeOut");
-            if (g_Settings.m_bGameMode) TworzPostacGraczaIntro();
-            else TworzPostacGracza();
+            if (g_Settings.m_bGameMode) {
+                TworzPostacGraczaIntro();
+            } else {
+                FitMachineWithoutFarmer();
+                TworzPostacGracza();
+            }
             g_Console.Print("Po TworzPostacGracza");
             DeleteSelfDeleteObjects();
             g_Console.Print("Po DeleteSelfDeleteObjects");
@@ -292,6 +296,13 @@ void CMainGame::StartLevel() {
     }
     if (m_uFrameCounter >= kPlayerStartFrame && m_bKeyInputEnabled && !g_Player.m_bStarted) StartPlayer();
     if (m_uFrameCounter > kOpponentsFrame && !g_RuchMgr.m_bHasRun) g_RuchMgr.Start();
+}
+
+// A level started before a farmer was chosen (straight from the configuration) drives the machine
+// its route needs, as the route page would fit it; the profile keeps its own choice.
+void CMainGame::FitMachineWithoutFarmer() {
+    if (g_ProfileMgr.m_bProfileSelected) return;
+    g_ProfileMgr.SetUnchosenMachine(g_Menu.MachineForRoute(g_RoutesMgr.m_iCurrentRoute, g_ProfileMgr.UnchosenMachineSlot()));
 }
 
 void CMainGame::Stop() {

@@ -117,6 +117,7 @@ private:
     void DeleteSelfDeleteObjects();
     // The player starts once the keys reach the game; the loading screen closes with it.
     void StartPlayer();
+    void FitMachineWithoutFarmer();
 };
 
 // The credits the end of the game and the menu show.

@@ -353,7 +353,10 @@ void CMenu::OnKeyDown(uint32_t key) {
     }
     if (key == kKeyEscape) {
         if (!m_bSceneMode) {
-            CloseMenu();
+            // Over the level Escape gives a paused event back; a finished one cannot go on, so its
+            // result page goes where its first button does, to the main menu.
+            if (m_uPage == 14) BackToMainMenu();
+            else CloseMenu();
         } else if (m_uPage == 73) {
             // On the controls page Escape takes back a half-done rebinding; the page's own button
             // keeps it.

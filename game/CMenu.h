@@ -145,6 +145,9 @@ public:
     void DrawResultBackground();
     // The result page's lines, place and picture, given by the player's run end before page 14.
     void SetResult(const char* const lines[3], uint32_t place, const char* picture);
+    // Page 14 over the level; a page already open over it (the pause page opened in the frame the
+    // run ended) gives way to it.
+    void OpenResultPage();
 
     // Machines: the choice for a route, the owned machines, the shop, the sale and the upgrades.
     // The route's needs pick the machines that fit it; the selection is saved with the profile.
@@ -152,6 +155,9 @@ public:
     void PrevMachine(bool needTractor, bool needCombine, bool needLoader);
     // The selected route's needs, then the selection stepped onto a machine that fits it.
     void FitMachineToRoute();
+    // The slot FitMachineToRoute steps to from the slot given, as the route page fits it (the slot
+    // given when nothing fits); nothing is selected or saved.
+    int MachineForRoute(int route, int from) const;
     // The route page's previous (-1) and next (+1) machine among those that fit the route.
     void StepMachineForRoute(int step);
     void EnsureTractorSelected();
@@ -352,8 +358,10 @@ private:
     void HoldShowcaseMachine();
     // A socket of the menu's terrain; a socket the terrain lacks reads as the terrain's origin.
     DV TerrainSocket(const char* name) const;
+    // The first slot from `from` on (step +1 or -1) whose machine fits, or -1 when none does.
+    int NextFittingSlot(int from, int step, bool needTractor, bool needCombine, bool needLoader) const;
     void StepMachine(int step, bool needTractor, bool needCombine, bool needLoader);
-    void RouteNeeds(bool& needTractor, bool& needCombine, bool& needLoader) const;
+    void RouteNeeds(int route, bool& needTractor, bool& needCombine, bool& needLoader) const;
     bool MachineFits(int slot, bool needTractor, bool needCombine, bool needLoader) const;
     void StepShop(int step);
     void ShowRoutePage();

@@ -89,17 +89,19 @@ bool CMenu::MachineFits(int slot, bool needTractor, bool needCombine, bool needL
     return !needTractor || Owned(slot);
 }
 
-void CMenu::StepMachine(int step, bool needTractor, bool needCombine, bool needLoader) {
-    const int selected = Profile().m_iSelectedMachine;
+int CMenu::NextFittingSlot(int from, int step, bool needTractor, bool needCombine, bool needLoader) const {
     // With none selected the forward search starts at slot 0 and the backward one at slot 63.
-    const int start = selected >= 0 && selected < kMachines ? selected : (step > 0 ? -1 : 0);
+    const int start = from >= 0 && from < kMachines ? from : (step > 0 ? -1 : 0);
     for (int i = 1; i <= kMachines; ++i) {
         const int slot = ((start + step * i) % kMachines + kMachines) % kMachines;
-        if (MachineFits(slot, needTractor, needCombine, needLoader)) {
-            SelectMachine(*this, slot);
-            return;
-        }
+        if (MachineFits(slot, needTractor, needCombine, needLoader)) return slot;
     }
+    return -1;
+}
+
+void CMenu::StepMachine(int step, bool needTractor, bool needCombine, bool needLoader) {
+    const int slot = NextFittingSlot(Profile().m_iSelectedMachine, step, needTractor, needCombine, needLoader);
+    if (slot >= 0) SelectMachine(*this, slot);
 }
 
 void CMenu::NextMachine(bool needTractor, bool needCombine, bool needLoader) {
@@ -110,31 +112,41 @@ void CMenu::PrevMachine(bool needTractor, bool needCombine, bool needLoader) {
     StepMachine(-1, needTractor, needCombine, needLoader);
 }
 
-void CMenu::RouteNeeds(bool& needTractor, bool& needCombine, bool& needLoader) const {
+void CMenu::RouteNeeds(int route, bool& needTractor, bool& needCombine, bool& needLoader) const {
     needTractor = needCombine = needLoader = false;
-    if (m_iSelectedRoute < 0 || m_iSelectedRoute >= g_RoutesMgr.m_iRouteCount) return;
-    const RouteRecord& r = g_RoutesMgr.m_Routes[m_iSelectedRoute];
+    if (route < 0 || route >= g_RoutesMgr.m_iRouteCount) return;
+    const RouteRecord& r = g_RoutesMgr.m_Routes[route];
     needTractor = r.m_bWithOpponents || r.m_bSlalom || r.m_bBaling || r.m_bPlanting || r.m_bPloughing ||
                   r.m_bGrassMowing || r.m_bSowing || r.m_bGrain;
     needCombine = !needTractor && r.m_bMowing;
     needLoader = !needTractor && !needCombine && r.m_bBaleCollecting;
 }
 
-void CMenu::FitMachineToRoute() {
-    const VehicleType* selected = TypeOf(Profile().m_iSelectedMachine);
-    if (!selected) return;
+int CMenu::MachineForRoute(int route, int from) const {
+    const VehicleType* selected = TypeOf(from);
+    if (!selected) return from;
     bool tractor, combine, loader;
-    RouteNeeds(tractor, combine, loader);
-    if (combine) NextMachine(false, true, false);
-    else if (tractor && !selected->m_bTraktor) NextMachine(true, false, false);
-    else if (loader) NextMachine(false, false, true);
-    const VehicleType* now = TypeOf(Profile().m_iSelectedMachine);
-    if (now && HasCountryFlag(*now) && !CountryFlag(*now, m_uCountry)) NextMachine(tractor, combine, loader);
+    RouteNeeds(route, tractor, combine, loader);
+    int slot = from;
+    const auto stepTo = [&](bool t, bool c, bool l) {
+        if (const int next = NextFittingSlot(slot, 1, t, c, l); next >= 0) slot = next;
+    };
+    if (combine) stepTo(false, true, false);
+    else if (tractor && !selected->m_bTraktor) stepTo(true, false, false);
+    else if (loader) stepTo(false, false, true);
+    const VehicleType* now = TypeOf(slot);
+    if (now && HasCountryFlag(*now) && !CountryFlag(*now, m_uCountry)) stepTo(tractor, combine, loader);
+    return slot;
+}
+
+void CMenu::FitMachineToRoute() {
+    const int selected = Profile().m_iSelectedMachine;
+    if (TypeOf(selected)) SelectMachine(*this, MachineForRoute(m_iSelectedRoute, selected));
 }
 
 void CMenu::StepMachineForRoute(int step) {
     bool tractor, combine, loader;
-    RouteNeeds(tractor, combine, loader);
+    RouteNeeds(m_iSelectedRoute, tractor, combine, loader);
     StepMachine(step, tractor, combine, loader);
 }
 

@@ -185,6 +185,11 @@ void CMenu::SetResult(const char* const lines[3], uint32_t place, const char* pi
     if (picture && *picture) m_ResultPicture.LoadScreenSized(picture);
 }
 
+void CMenu::OpenResultPage() {
+    if (m_bActive && !m_bSceneMode) ShowPage(14);
+    else LoadResources(14, false);
+}
+
 void CMenu::DrawResultBackground() {
     if (m_ResultPicture.m_pSurface) m_ResultPicture.Draw(nullptr);
     // The tyre of the player's place stands clear of the board behind the result lines and the

@@ -223,7 +223,8 @@ float ProfileRecord::BestTime(int route) const {
 CProfileMgr::CProfileMgr()
     : m_fFrameTime(0), m_szPopupCaption{}, m_szPopupText{}, m_fPopupTimer(0), m_bProfileSelected(0),
       m_iCurrentSlot(0), m_Profiles{}, m_uPopupValue(0), m_pCurrentProfile(&m_Profiles[0]),
-      m_pCurrentMachine(nullptr), m_szPath{}, m_szSetAside{}, m_bKeepFile{}, m_bSaveFailed{} {
+      m_pCurrentMachine(nullptr), m_szPath{}, m_szSetAside{}, m_bKeepFile{}, m_bSaveFailed{}, m_UnchosenMachine{},
+      m_bUnchosenMachineSet(false) {
     for (uint32_t slot = 0; slot < kSlots; ++slot) ResetProfile(slot);
 }
 
@@ -390,8 +391,25 @@ void CProfileMgr::UpdateCurrentMachine() {
 }
 
 const MachineRecord* CProfileMgr::CurrentMachine() const {
-    if (m_pCurrentMachine || m_bProfileSelected) return m_pCurrentMachine;
-    return &DirectStartMachine();
+    if (m_bProfileSelected) return m_pCurrentMachine;
+    if (m_bUnchosenMachineSet) return &m_UnchosenMachine;
+    return m_pCurrentMachine ? m_pCurrentMachine : &DirectStartMachine();
+}
+
+int CProfileMgr::UnchosenMachineSlot() const {
+    const int32_t selected = m_pCurrentProfile->m_iSelectedMachine;
+    return selected >= 0 && selected < ProfileRecord::kMachines ? selected : 0;
+}
+
+void CProfileMgr::SetUnchosenMachine(int slot) {
+    m_bUnchosenMachineSet = slot >= 0 && slot < ProfileRecord::kMachines;
+    if (!m_bUnchosenMachineSet) return;
+    const auto type = static_cast<uint32_t>(slot);
+    // A farmer's record keeps the machine's upgrades, skin and paint; a slot no farmer took holds
+    // no record (the types were not loaded when it was reset).
+    if (m_pCurrentProfile->m_bUsed) m_UnchosenMachine = m_pCurrentProfile->m_Machines[slot];
+    else if (type < g_Physics.m_uVehicleCount) ResetMachine(m_UnchosenMachine, type, PriceClass(g_Physics.m_Vehicles[type]));
+    else m_UnchosenMachine = DirectStartMachine();
 }
 
 void CProfileMgr::BookResult(int route, uint32_t place, float runTime, int32_t prize) {

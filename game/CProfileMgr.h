@@ -130,8 +130,15 @@ public:
     void AddMoney(int32_t amount);
 
     // The machine the current profile drives: null when its selected slot is none. Before the menu
-    // selected a profile, a start straight into a world drives a new machine of type 0.
+    // selected a profile, a start straight into a world drives the machine fitted to its route (see
+    // SetUnchosenMachine), else the profile's own choice, else a new machine of type 0.
     const MachineRecord* CurrentMachine() const;
+    // The slot a start with no farmer chosen drives unless its route needs another machine: the
+    // current profile's choice when it names one, else the first vehicle type.
+    int UnchosenMachineSlot() const;
+    // A start with no farmer chosen drives the slot's machine: the current profile's record of it
+    // when the profile is a farmer's, else a new machine of its type. The profile is not changed.
+    void SetUnchosenMachine(int slot);
 
     // What became of a slot's file, for the profiles page: where an unreadable file was set aside
     // ("" when none was); whether one could be neither read nor set aside and stays where it is
@@ -162,6 +169,8 @@ private:
     char m_szSetAside[kSlots][40];
     bool m_bKeepFile[kSlots];
     bool m_bSaveFailed[kSlots];
+    MachineRecord m_UnchosenMachine;
+    bool m_bUnchosenMachineSet;
 };
 
 extern CProfileMgr g_ProfileMgr;

@@ -273,6 +273,7 @@ void CPlayer::PlaceAtStartPoint(bool atStart) {
         if (atStart) orientation.RotateAxis(&up, -kQuarterTurn);
         if (atStart) m_fFlyYaw = std::atan2(direction.x, direction.z);
     }
+    g_RuchMgr.PlayerPutBack(m_dDistance);
     g_Physics.UnreleaseTruckControls(m_pVehicle);
     g_Engine.SetObjectPosition(m_pVehicle, position, false);
     g_Engine.SetObjectOrientation(m_pVehicle, orientation);

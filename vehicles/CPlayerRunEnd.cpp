@@ -84,8 +84,17 @@ void CPlayer::CheckLevelVariables() {
 }
 
 void CPlayer::CheckFinishMarker() {
-    if (m_pEndMarker && m_pVehicle && pmath::Length(m_pEndMarker->m_vPosition - m_vPosition) < kFinishReach)
-        StartFadeOut();
+    // A slalom's course finishes through its last gate: its marker would end a run past no gate.
+    if (Route() && Route()->m_bSlalom) return;
+    if (!m_pEndMarker || !m_pVehicle || pmath::Length(m_pEndMarker->m_vPosition - m_vPosition) >= kFinishReach) return;
+    // The marker's reach crosses the meadow and the road's own bends: a machine gets there with
+    // the road undriven. The finish counts once the run has come along its road to the marker's
+    // reach of the end, the laps round a circuit included, so that backing over a circuit's start
+    // line is no lap done. A route without a road has only its marker.
+    const double road = m_dPathLength;
+    const double along = (g_RuchMgr.m_iPlayerLap - 1) * road + m_dDistance;
+    if (road >= 1.0 && along < road - kFinishReach) return;
+    StartFadeOut();
 }
 
 void CPlayer::CheckTaskCompletion() {

@@ -38,6 +38,7 @@ constexpr float kExhaustPeriod = 0.02f;
 constexpr float kHitDecay = 5.0f;
 constexpr int kSpawnCandidates = 21;
 constexpr float kSpawnClearance = 6.0f;
+constexpr double kSpawnStep = 2.0;
 // A hair above 999:59.99, so that the longest time still reads .99 after rounding.
 constexpr double kMaxLapTime = 999.0 * 60.0 + 59.995;
 
@@ -175,12 +176,14 @@ bool RuchMgr::FindSpawnPoint(DV* position, EOrientation* orientation, double* di
     double d = g_Player.m_dDistance;
     DV point;
     bool free = false;
+    // The search goes back along the road: a spot further on would put the player past the
+    // machines it had not passed, and a put-back would gain the race ground.
     for (int i = 0; i < kSpawnCandidates && !free; ++i) {
         g_BezierMgr.EvaluatePoint(path, d, &point, nullptr);
         free = std::none_of(std::begin(m_Cars), std::end(m_Cars), [&](const RuchCar& c) {
             return c.m_bActive && pmath::Length(c.m_vPosition - point) < kSpawnClearance;
         });
-        if (!free) d += 2.0;
+        if (!free) d = std::max(0.0, d - kSpawnStep);
     }
     DV direction{0, 0, 1};
     g_BezierMgr.EvaluatePoint(path, d, &point, &direction);

@@ -102,9 +102,12 @@ public:
     void ResetRunState();
     void Start();
     void DodajCar(uint32_t index, double startDistance, uint8_t sharesPlayerPath, uint32_t type, uint8_t lastCar);
-    // The player's free spot on the route from its progress on, facing along the route; the spot's
-    // distance along the route too when asked for.
+    // The player's free spot on the route from its progress back towards the route's start, facing
+    // along the route; the spot's distance along the route too when asked for.
     bool FindSpawnPoint(DV* position, EOrientation* orientation, double* distance = nullptr);
+    // The player was put back on the course at the distance along its road: it crossed no start
+    // line, so the jump counts no lap either way.
+    void PlayerPutBack(double distance) { m_dPlayerLastDistance = distance; }
     void RemoveCar(RuchCar& car);
     void RemoveAllCars();
     void Reset() { RemoveAllCars(); }

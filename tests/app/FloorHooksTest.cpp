@@ -130,6 +130,23 @@ TEST_F(FloorHooksTest, ALevelStartBringsTheCurrentProfileBackAsSaved) {
     test::ResetGlobal(g_ProfileMgr);
 }
 
+// A run's result opens its page over the level; one that comes in the frame the pause page opened
+// (the task lost as Escape was pressed) takes the pause page's place, so that resuming never
+// leaves a finished run on the screen without a page.
+TEST_F(FloorHooksTest, TheResultPageOpensOverTheLevelAndTakesThePausePagesPlace) {
+    for (bool paused : {false, true}) {
+        test::ResetGlobal(g_Menu);
+        if (paused) g_VehiclesHooks.openPauseMenu();
+        std::snprintf(g_Player.m_szResultLines[0], sizeof g_Player.m_szResultLines[0], "Lost");
+        g_VehiclesHooks.showResultPage("");
+        EXPECT_EQ(g_Menu.m_bActive, 1) << paused;
+        EXPECT_EQ(g_Menu.m_bSceneMode, 0) << paused;
+        EXPECT_EQ(g_Menu.m_uPage, 14u) << paused;
+        EXPECT_STREQ(g_Menu.m_szResultLines[0], "Lost") << paused;
+    }
+    g_Menu.CloseMenu();
+}
+
 // F1 shows the HUD's help list while driving and hides it again, once per press: holding the key
 // does not make the list flicker.
 TEST_F(FloorHooksTest, F1ShowsAndHidesTheHelpListOncePerPress) {

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 #include "app/WinMain.h"
@@ -22,6 +24,7 @@
 #include "platform/os/Random.h"
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/Physics.h"
 #include "world/EEngine.h"
 
 namespace fs = std::filesystem;
@@ -46,9 +49,17 @@ T FieldAt(const std::string& bytes, size_t at) {
 // The garage's highest upgrade levels.
 constexpr int32_t kTopEngine = 2, kTopTyres = 1, kTopGearbox = 2;
 
-// The farmer of the run in slot 0: a new profile on the difficulty, owning the shop's first machine,
-// and driving the machine the route's page offers for the route: that tractor, or the combine or
-// loader a route worked with one of them needs.
+// The number of the vehicle type of that name, or -1.
+int VehicleTypeNamed(const char* name) {
+    for (int i = 0; i < Physics::kVehicleSlots; ++i)
+        if (std::strcmp(g_Physics.m_Vehicles[i].m_szName, name) == 0) return i;
+    std::fprintf(stderr, "no vehicle type %s\n", name);
+    return -1;
+}
+
+// The farmer of the run in slot 0: a new profile on the difficulty, owning the shop's first machine
+// (or the farmer's own), and driving the machine the route's page offers for the route: that
+// tractor, or the combine or loader a route worked with one of them needs.
 void MakeFarmer(const Farmer& farmer, int route) {
     g_ProfileMgr.NewProfile(0);
     ProfileRecord& p = g_ProfileMgr.m_Profiles[0];
@@ -58,9 +69,10 @@ void MakeFarmer(const Farmer& farmer, int route) {
     g_ProfileMgr.SelectProfile(0);
     g_Menu.m_iShopIndex = -1;
     g_Menu.NextShopMachine();
-    if (g_Menu.m_iShopIndex >= 0) {
-        p.m_bOwned[g_Menu.m_iShopIndex] = 1;
-        p.m_iSelectedMachine = g_Menu.m_iShopIndex;
+    const int machine = farmer.machine ? VehicleTypeNamed(farmer.machine) : g_Menu.m_iShopIndex;
+    if (machine >= 0) {
+        p.m_bOwned[machine] = 1;
+        p.m_iSelectedMachine = machine;
     }
     g_ProfileMgr.SelectProfile(0);
     g_Menu.m_iSelectedRoute = route;
@@ -72,6 +84,48 @@ void MakeFarmer(const Farmer& farmer, int route) {
         m.m_iUpgrade3 = kTopGearbox;
     }
     g_ProfileMgr.SaveProfile(0);
+}
+
+// What the child sees of the route's progress before each frame: the furthest it has come, the
+// put-backs (a placement restarts the respawn cool-down, which otherwise only runs down) and where
+// the progress stood when the finish began.
+class RunWatch {
+public:
+    void Look(unsigned level) {
+        const CPlayer& p = g_Player;
+        if (p.m_bFadeStarted) {
+            m_dFinish = p.m_dDistance;
+            m_dRoad = p.m_dPathLength;
+        }
+        if (p.m_bRaceStarted && p.m_fRespawnCooldown > m_fCooldown)
+            m_PutBacks.push_back({level, m_dFurthest, p.m_dDistance});
+        m_fCooldown = p.m_fRespawnCooldown;
+        if (p.m_bRaceStarted) m_dFurthest = std::max(m_dFurthest, p.m_dDistance);
+    }
+    void Write(FILE* out) const {
+        std::fprintf(out, "finish %.9g %.9g\n", m_dFinish, m_dRoad);
+        for (const DriveResult::PutBack& b : m_PutBacks)
+            std::fprintf(out, "putback %u %.9g %.9g\n", b.frame, b.furthest, b.progress);
+    }
+
+private:
+    double m_dFurthest = 0, m_dFinish = 0, m_dRoad = 0;
+    float m_fCooldown = 0;
+    std::vector<DriveResult::PutBack> m_PutBacks;
+};
+
+// The report's lines after its first: the finish's progress, then one line a put-back.
+void ReadWatch(const std::string& report, DriveResult& result) {
+    std::istringstream lines(report);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        DriveResult::PutBack b;
+        if (std::sscanf(line.c_str(), "putback %u %lf %lf", &b.frame, &b.furthest, &b.progress) == 3)
+            result.putBacks.push_back(b);
+        else
+            std::sscanf(line.c_str(), "finish %lf %lf", &result.finishProgress, &result.roadLength);
+    }
 }
 
 // The child's side: the run, then its end in "drive_result.txt".
@@ -98,6 +152,7 @@ void MakeFarmer(const Farmer& farmer, int route) {
     MachineDriver driver;
     bool made = false, faded = false;
     uint64_t endedAt = 0, startedAt = 0;
+    RunWatch watch;
     plat::SetFrameInputSource([&](uint64_t frame, std::vector<plat::ScriptEvent>& events) {
         if (!made && g_Engine.m_bReady) {
             MakeFarmer(farmer, route);
@@ -111,6 +166,7 @@ void MakeFarmer(const Farmer& farmer, int route) {
             plat::SeedRandom(farmer.seed);
             startedAt = frame;
         }
+        if (!faded) watch.Look(level);
         faded = faded || g_Player.m_bFadeStarted;
         if (g_Player.m_bRunFinished && !endedAt) endedAt = frame;
         // The level's frames stop counting while the result page shows: the program's own count
@@ -129,6 +185,7 @@ void MakeFarmer(const Farmer& farmer, int route) {
     if (out) {
         std::fprintf(out, "%d %d %d %.9g %d\n", endedAt ? 1 : 0, faded ? 1 : 0, g_Player.m_iResultPlace,
                      g_Player.m_fRunTime, code);
+        watch.Write(out);
         std::fclose(out);
     }
     std::fflush(nullptr);
@@ -169,6 +226,7 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
     if (std::sscanf(ended.c_str(), "%d %d %d %f %d", &end, &faded, &result.place, &result.runTime, &code) != 5)
         ADD_FAILURE() << "route " << route << ": the driven run reported no end\n" << result.log;
     EXPECT_EQ(code, 0) << result.log;
+    ReadWatch(ended, result);
     result.ended = end != 0;
     result.finished = faded != 0;
     const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");

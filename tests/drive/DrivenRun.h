@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "drive/MachineDriver.h"
 
@@ -23,6 +24,9 @@ struct Farmer {
     // The machine carries every upgrade the garage sells at its highest level: the engine, the
     // tyres and the gearbox, as a farmer has them by the later routes.
     bool upgraded = false;
+    // The vehicle type (its name) the farmer owns and drives on a race or a slalom instead of the
+    // shop's first machine.
+    const char* machine = nullptr;
 };
 
 // What the driver does in a frame of the run, from the level's start (the machine is there from
@@ -45,6 +49,19 @@ struct DriveResult {
     float bestTime = 0;
     // The run's log.
     std::string log;
+    // The route's progress along its road (the player's distance along the route's start path)
+    // when the finish began, and the road's length; both 0 when the run was not finished.
+    double finishProgress = 0;
+    double roadLength = 0;
+    // Every time the machine was put back on the course while the run went on (back to the route,
+    // turned upright, out of the zone): the level frame, the furthest the route's progress had
+    // come before, and the progress the put-back left.
+    struct PutBack {
+        unsigned frame = 0;
+        double furthest = 0;
+        double progress = 0;
+    };
+    std::vector<PutBack> putBacks;
 };
 
 // Drives the route of the route table's number, for at most maxSeconds of the game's time after the

@@ -1,25 +1,23 @@
-// The demo's events driven to their result pages by the test's driver, headless, as a player at
-// the keyboard would: the slalom and the race driven, and every event but the race lost by leaving
-// it undone (the field tasks are driven in their own areas' files). The profile the run
-// wrote shows the outcome: the prize in the money, the route's best place and best time.
+// The demo's first race and slalom driven to their result pages by the test's driver, headless, as
+// a player at the keyboard would (the field tasks are driven in their own areas' files, every event
+// left undone in the shortcuts' table). The profile the run wrote shows the outcome: the prize in
+// the money, the route's best place and best time.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "drive/DemoRoutes.h"
 #include "drive/RoutePlans.h"
 #include "e2e/DemoRun.h"
-#include "game/CProfileMgr.h"
 
 namespace {
 
 // Route numbers of the demo's route table.
 constexpr int kRace = 0, kSlalom = 1;
-// The slalom's prize for first place (its route's "nagroda").
-constexpr int32_t kSlalomPrize = 600;
+constexpr int32_t kSlalomPrize = drive::kDemoRoutes[kSlalom].prize;
 // At most the slalom's slowest place time and a little more.
 constexpr double kSlalomSeconds = 120;
 constexpr double kRaceSeconds = 120;
@@ -97,39 +95,5 @@ TEST(EventDrive, TheRaceDrivenToItsFinishEndsInTheStandingItFroze) {
     ASSERT_NE(first, nullptr);
     EXPECT_GT(std::hypot(last.eye[0] - first->eye[0], last.eye[2] - first->eye[2]), 5.0);
 }
-
-// Every event but the race left undone: the start prompt ended and the machine left standing, the
-// run is lost as the third place's time of the route runs out ("czas_na_miejsce"), not before.
-struct Undone {
-    int route;
-    const char* name;
-    float thirdTime;
-};
-
-constexpr Undone kUndone[] = {
-    {1, "Slalom", 110},  {2, "Ploughing", 720},       {3, "Harvest", 600},
-    {4, "GrainHauling", 300}, {5, "Mowing", 120},     {6, "Baling", 360},
-    {7, "BaleCollecting", 360}, {8, "Sowing", 420},   {9, "Planting", 480},
-};
-
-void PrintTo(const Undone& u, std::ostream* os) { *os << u.name; }
-
-class LeftStanding : public ::testing::TestWithParam<Undone> {};
-
-TEST_P(LeftStanding, TheEventIsLostOnTime) {
-    const Undone& u = GetParam();
-    // Nothing moves: five frames a second play the wait out.
-    const drive::DriveResult r = drive::DriveRoute(u.route, {0, 1, 5}, drive::StandStill(), u.thirdTime + 20);
-    ASSERT_TRUE(r.ended) << r.log;
-    EXPECT_FALSE(r.finished);
-    EXPECT_EQ(r.place, -1);
-    EXPECT_NEAR(r.runTime, u.thirdTime, 0.3f);
-    EXPECT_EQ(r.money, r.moneyBefore);
-    EXPECT_EQ(r.bestPlace, 0u);
-    EXPECT_FLOAT_EQ(r.bestTime, CProfileMgr::kNoTime);
-}
-
-INSTANTIATE_TEST_SUITE_P(EventDrive, LeftStanding, ::testing::ValuesIn(kUndone),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "collision/EIntersectSegment.h"
 #include "core/SegmentHit.h"
@@ -19,21 +20,6 @@
 namespace drive {
 namespace {
 
-// How far ahead on the road the driver aims, and how hard it turns per radian off that point:
-// farther ahead cuts the bends across the verges, nearer weaves along the straights.
-constexpr double kRoadLookAhead = 21.0;
-constexpr float kRoadSteering = 3.0f;
-
-// The point of the route's road the given distance ahead of the machine.
-DV RoadAhead(double ahead) {
-    const char* path = g_RoutesMgr.m_Routes[g_RoutesMgr.m_iCurrentRoute].m_szStartPath;
-    DV nearest, target;
-    double at = 0;
-    g_BezierMgr.FindNearestPointOnPath(path, g_Player.m_vPosition, &nearest, &at);
-    g_BezierMgr.EvaluatePoint(path, at + ahead, &target, nullptr);
-    return target;
-}
-
 bool SeenSolid(EObjectSlot* candidate, EObjectSlot* machine) {
     return IntersectFilterNotClass8192Or16384(candidate, machine) && !(candidate->m_uFlags3 & FLAG3_INVISIBLE_IN_GAME);
 }
@@ -41,6 +27,9 @@ bool SeenSolid(EObjectSlot* candidate, EObjectSlot* machine) {
 // The slalom's posts stand along the road between its gates: a post within reach of the line to the
 // gate is passed on the gate's side, at a safe distance.
 constexpr float kPostReach = 2.5f, kPostClearance = 3.5f, kPostLookAhead = 20.0f;
+
+// How often an impatient player left standing presses Return.
+constexpr float kReturnEvery = 0.5f;
 
 DV AroundThePosts(const DV& gate) {
     const DV& from = g_Player.m_vPosition;
@@ -61,6 +50,15 @@ DV AroundThePosts(const DV& gate) {
 }
 
 }  // namespace
+
+DV RoadAhead(double ahead) {
+    const char* path = g_RoutesMgr.m_Routes[g_RoutesMgr.m_iCurrentRoute].m_szStartPath;
+    DV nearest, target;
+    double at = 0;
+    g_BezierMgr.FindNearestPointOnPath(path, g_Player.m_vPosition, &nearest, &at);
+    g_BezierMgr.EvaluatePoint(path, at + ahead, &target, nullptr);
+    return target;
+}
 
 void EndThePrompt(MachineDriver& d, unsigned frame) {
     if (frame == kPromptFrame) d.Tap(SDL_SCANCODE_SPACE);
@@ -98,8 +96,16 @@ Plan ThroughTheGates(float speed) {
     };
 }
 
-Plan StandStill() {
-    return [](MachineDriver& d, unsigned frame) { EndThePrompt(d, frame); };
+Plan StandPressingReturn() {
+    auto waited = std::make_shared<float>(0.0f);
+    return [waited](MachineDriver& d, unsigned frame) {
+        EndThePrompt(d, frame);
+        if (frame <= kPromptFrame) return;
+        *waited += g_Engine.m_fFrameTime;
+        if (*waited < kReturnEvery) return;
+        *waited -= kReturnEvery;
+        d.Tap(SDL_SCANCODE_RETURN);
+    };
 }
 
 EObjectSlot* SolidBetween(const DV& target, const DV& eye) {

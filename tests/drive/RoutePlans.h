@@ -7,6 +7,14 @@ class EObjectSlot;
 
 namespace drive {
 
+// How far ahead on the road the driver aims, and how hard it turns per radian off that point:
+// farther ahead cuts the bends across the verges, nearer weaves along the straights.
+constexpr double kRoadLookAhead = 21.0;
+constexpr float kRoadSteering = 3.0f;
+// The point of the route's road (its start path) the given distance ahead of the point of the road
+// nearest to the machine.
+DV RoadAhead(double ahead);
+
 // The level frame at which the start prompt is ended, as a player reading it would.
 constexpr unsigned kPromptFrame = 240;
 // Space at that frame.
@@ -26,8 +34,9 @@ void FinishTheTask(MachineDriver& d);
 Plan FollowTheRoad(float speed);
 // Through the slalom's gates in their order, at up to the speed, towards each next gate in turn.
 Plan ThroughTheGates(float speed);
-// The start prompt ended, and the machine left standing.
-Plan StandStill();
+// The start prompt ended, and the machine left standing while Return, the key that finishes a
+// done task, is pressed every half second.
+Plan StandPressingReturn();
 
 // What hides the player's machine from a camera: the solid object a player can see (a wall, a
 // tree's crown) on the segment from the camera's target to its eye, or null.

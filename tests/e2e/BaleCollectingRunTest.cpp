@@ -34,7 +34,8 @@ TEST(BaleCollectingRun, TheLoaderBringsABaleToTheMarkedPlace) {
     test::TempDir root;
     const fs::path game = root.path() / "game";
     test::CopyGameTo(game);
-    test::PrepareRouteRun(game, 7, kScript, {"yard_loader.txt"});
+    // No farmer is chosen: the start gives the route the machine it needs, the loader tractor.
+    test::PrepareRouteRun(game, 7, kScript);
     const test::ProgramRun run = test::RunScripted(game, root.path());
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -395,6 +395,36 @@ TEST_F(CProfileMgrTest, SelectingAFreeSlotSelectsNothingAndASelectedProfileWitho
     EXPECT_EQ(g_ProfileMgr.CurrentMachine(), &g_ProfileMgr.m_Profiles[3].m_Machines[3]);
 }
 
+// A start with no farmer chosen drives the machine set for its route: a new machine of the slot's
+// type while slot 0 holds no farmer, the farmer's own record of it (upgrades kept) when it does;
+// the farmer's choice and file stay as they were, and once chosen he drives his own choice again.
+TEST_F(CProfileMgrTest, WithNoFarmerChosenTheRunDrivesTheMachineSetForItAndTheFarmerKeepsHisChoice) {
+    EXPECT_EQ(g_ProfileMgr.UnchosenMachineSlot(), 0);
+    g_ProfileMgr.SetUnchosenMachine(3);
+    ASSERT_NE(g_ProfileMgr.CurrentMachine(), nullptr);
+    EXPECT_EQ(g_ProfileMgr.CurrentMachine()->m_uVehicleType, 3u);
+    EXPECT_EQ(g_ProfileMgr.CurrentMachine()->m_iUpgrade1, 0);
+
+    CreateProfile(0, "F");
+    ProfileRecord& farmer = g_ProfileMgr.m_Profiles[0];
+    farmer.m_iSelectedMachine = 1;
+    farmer.m_Machines[3].m_iUpgrade1 = 2;
+    g_ProfileMgr.SaveProfile(0);
+    const std::string file = File(0);
+    g_ProfileMgr.UpdateCurrentMachine();
+    EXPECT_EQ(g_ProfileMgr.UnchosenMachineSlot(), 1);
+    g_ProfileMgr.SetUnchosenMachine(3);
+    EXPECT_EQ(g_ProfileMgr.CurrentMachine()->m_uVehicleType, 3u);
+    EXPECT_EQ(g_ProfileMgr.CurrentMachine()->m_iUpgrade1, 2);
+    g_ProfileMgr.ReloadCurrent();
+    EXPECT_EQ(g_ProfileMgr.CurrentMachine()->m_uVehicleType, 3u);
+    EXPECT_EQ(farmer.m_iSelectedMachine, 1);
+    EXPECT_EQ(File(0), file);
+
+    g_ProfileMgr.SelectProfile(0);
+    EXPECT_EQ(g_ProfileMgr.CurrentMachine(), &farmer.m_Machines[1]);
+}
+
 TEST_F(CProfileMgrTest, EachRuleGrantsItsAchievementOnceWithItsCaptionAndSavesTheProfile) {
     const struct {
         const char* name;

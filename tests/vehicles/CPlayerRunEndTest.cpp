@@ -208,6 +208,43 @@ TEST_F(RunEndTest, TheFinishMarkerEndsTheRunWithin32) {
     EXPECT_TRUE(g_Player.m_bFadeStarted);
 }
 
+// Within the finish marker's reach a race finishes only once its progress along the road, laps
+// round a circuit included, has come within that reach of the road's end; a slalom's course
+// finishes through its last gate, and a marker its route names ends nothing.
+TEST_F(RunEndTest, TheFinishMarkerEndsARaceOnlyAtTheEndOfItsRoadAndNeverASlalom) {
+    struct Case {
+        const char* what;
+        bool slalom;
+        double road;
+        int lap;
+        double distance;
+        bool finishes;
+    };
+    const Case cases[] = {
+        {"33 short of the end", false, 600, 1, 567, false},
+        {"31 short of the end", false, 600, 1, 569, true},
+        {"backwards over a circuit's start line", false, 600, 0, 599, false},
+        {"a lap round the circuit", false, 600, 2, 1, true},
+        {"a route without a road", false, 0, 1, 0, true},
+        {"a slalom at its road's end", true, 600, 1, 599, false},
+    };
+    EObjectSlot marker;
+    marker.m_vPosition = DV{0, 0, 100};
+    for (const Case& c : cases) {
+        test::ResetGlobal(g_Player);
+        m_route.m_bWithOpponents = c.slalom ? 0 : 1;
+        m_route.m_bSlalom = c.slalom ? 1 : 0;
+        g_Player.m_pVehicle = &m_vehicle;
+        g_Player.m_pEndMarker = &marker;
+        g_Player.m_vPosition = DV{0, 0, 80};
+        g_Player.m_dPathLength = c.road;
+        g_Player.m_dDistance = c.distance;
+        g_RuchMgr.m_iPlayerLap = c.lap;
+        g_Player.CheckFinishMarker();
+        EXPECT_EQ(g_Player.m_bFadeStarted != 0, c.finishes) << c.what;
+    }
+}
+
 TEST_F(RunEndTest, TheLevelsKoniecStartsTheFinishAndStacjaHoldsForOneFrame) {
     g_GameAI.SetVariable("stacja", nullptr);
     g_Player.CheckLevelVariables();

@@ -410,6 +410,8 @@ protected:
         UsePath("poludnie", 0);
     }
     void TearDown() override {
+        g_RoutesMgr.m_pCurrentRoute = nullptr;
+        ResetGlobal(g_RuchMgr);
         g_BezierMgr.Release();
         CPlayerTest::TearDown();
     }
@@ -431,6 +433,15 @@ protected:
         g_BezierMgr.EvaluatePoint(g_Player.m_szStartPath, distance, &point, nullptr);
         return point;
     }
+    // A race on the road, the player at the distance along it and its start at the road's start.
+    void RaceFrom(double distance) {
+        ResetGlobal(g_RuchMgr);
+        m_race.m_bWithOpponents = 1;
+        g_RoutesMgr.m_pCurrentRoute = &m_race;
+        UsePath("poludnie", distance);
+        g_Player.m_dStartDistance = 0;
+    }
+    RouteRecord m_race{};
 };
 
 // Driving the road, on its line or beside it, the progress keeps up with the machine to the end.
@@ -478,27 +489,35 @@ TEST_F(RouteProgressTest, OnACircuitItCrossesTheStartLine) {
     EXPECT_NEAR(g_Player.m_dDistance, lap - 6.0, 1.0);
 }
 
-// Put back on the course, the progress is where the machine is put: the free spot along the road
-// in a race, the start elsewhere.
+// Put back on the course, the progress is where the machine is put: the free spot back along the
+// road in a race (an opponent just ahead takes the spots within 6 of it), the start elsewhere.
 TEST_F(RouteProgressTest, PutBackTheProgressIsWhereTheMachineStands) {
-    ResetGlobal(g_RuchMgr);
-    RouteRecord route{};
-    route.m_bWithOpponents = 1;
-    g_RoutesMgr.m_pCurrentRoute = &route;
-    UsePath("poludnie", 150);
-    g_Player.m_dStartDistance = 0;
+    RaceFrom(150);
     g_RuchMgr.m_Cars[0].m_bActive = 1;
     g_RuchMgr.m_Cars[0].m_vPosition = Along(151);
     g_Player.PlaceAtStartPoint(false);
-    EXPECT_NEAR(g_Player.m_dDistance, 158.0, 1e-6);
-    EXPECT_LT(pmath::Length(g_Player.m_vPosition - Along(158)), 0.01f);
+    EXPECT_NEAR(g_Player.m_dDistance, 144.0, 1e-6);
+    EXPECT_LT(pmath::Length(g_Player.m_vPosition - Along(144)), 0.01f);
     MoveTo(g_Player.m_vPosition);
-    EXPECT_NEAR(g_Player.m_dDistance, 158.0, 0.5);
-    route.m_bWithOpponents = 0;
+    EXPECT_NEAR(g_Player.m_dDistance, 144.0, 0.5);
+    m_race.m_bWithOpponents = 0;
     g_Player.PlaceAtStartPoint(false);
     EXPECT_EQ(g_Player.m_dDistance, 0.0);
-    g_RoutesMgr.m_pCurrentRoute = nullptr;
-    ResetGlobal(g_RuchMgr);
+}
+
+// Put back at the start late in a race (a spectator run down), the machine has crossed no start
+// line: the lap it is on stays the same.
+TEST_F(RouteProgressTest, PutBackAtTheStartIsNoLap) {
+    RaceFrom(0);
+    g_RuchMgr.m_iPlayerLap = 1;
+    for (double d = 0; d <= 200; d += 1.0) {
+        MoveTo(Along(d));
+        g_RuchMgr.CountPlayerLap(g_Player.m_dDistance);
+    }
+    g_Player.PlaceAtStartPoint(true);
+    ASSERT_EQ(g_Player.m_dDistance, 0.0);
+    g_RuchMgr.CountPlayerLap(g_Player.m_dDistance);
+    EXPECT_EQ(g_RuchMgr.m_iPlayerLap, 1);
 }
 
 }  // namespace

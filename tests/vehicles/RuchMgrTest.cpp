@@ -124,10 +124,11 @@ TEST_F(RuchMgrTest, ALongPathNameIsKeptWhole) {
     EXPECT_EQ(ActiveOfType(RuchCar::kOpponent), 1);
 }
 
-// The player comes back on the course 2 further for every spot a machine takes, facing along it.
-TEST_F(RuchMgrTest, ThePlayersRespawnSkipsSpotsTakenByMachines) {
+// The player comes back on the course 2 back for every spot a machine takes, facing along it: never
+// further along the road than it had come, and never before the road's start.
+TEST_F(RuchMgrTest, ThePlayersRespawnSkipsSpotsTakenByMachinesBackAlongTheRoad) {
     g_Player.m_dDistance = 50;
-    // Each machine takes the candidates closer than 6 to it: 50 to 56 here.
+    // Each machine takes the candidates closer than 6 to it: 50 down to 46 here.
     const float taken[] = {50.5f, 52.0f};
     for (int i = 0; i < 2; ++i) {
         g_RuchMgr.m_Cars[i].m_bActive = 1;
@@ -135,16 +136,28 @@ TEST_F(RuchMgrTest, ThePlayersRespawnSkipsSpotsTakenByMachines) {
     }
     DV position;
     EOrientation orientation;
-    ASSERT_TRUE(g_RuchMgr.FindSpawnPoint(&position, &orientation));
-    EXPECT_NEAR(position.z, 58.0f, 1e-3f);
+    double distance = 0;
+    ASSERT_TRUE(g_RuchMgr.FindSpawnPoint(&position, &orientation, &distance));
+    EXPECT_NEAR(position.z, 44.0f, 1e-3f);
+    EXPECT_NEAR(distance, 44.0, 1e-6);
     EXPECT_NEAR(orientation.m_Front.z, 1.0f, 1e-4f);
-    // A course full of machines: the last candidate and 2 more.
+    // A course full of machines behind the player: the last candidate and 2 more back.
     for (int i = 0; i < RuchMgr::kCars; ++i) {
         g_RuchMgr.m_Cars[i].m_bActive = 1;
-        g_RuchMgr.m_Cars[i].m_vPosition = DV{0, 0, 50.0f + 2.0f * i};
+        g_RuchMgr.m_Cars[i].m_vPosition = DV{0, 0, 50.0f - 2.0f * i};
     }
     g_RuchMgr.FindSpawnPoint(&position, &orientation);
-    EXPECT_NEAR(position.z, 50.0f + 2.0f * 21, 1e-3f);
+    EXPECT_NEAR(position.z, 50.0f - 2.0f * 21, 1e-3f);
+    // Near the start the search stops at the road's start.
+    for (RuchCar& c : g_RuchMgr.m_Cars) c.m_bActive = 0;
+    for (int i = 0; i < 2; ++i) {
+        g_RuchMgr.m_Cars[i].m_bActive = 1;
+        g_RuchMgr.m_Cars[i].m_vPosition = DV{0, 0, i == 0 ? 4.0f : 1.0f};
+    }
+    g_Player.m_dDistance = 6;
+    g_RuchMgr.FindSpawnPoint(&position, &orientation, &distance);
+    EXPECT_EQ(distance, 0.0);
+    EXPECT_NEAR(position.z, 0.0f, 1e-3f);
     for (RuchCar& c : g_RuchMgr.m_Cars) c.m_bActive = 0;
 }
 

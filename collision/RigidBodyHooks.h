@@ -1,8 +1,9 @@
 #pragma once
 // What the rigid bodies need of the engine objects (world/, above this floor): making and deleting
 // the helper objects that carry a body's collision record, reading an object's placement and
-// parameter block, and writing a body's placement back. app/ installs them; tests install their
-// own. A slot left as it is makes no object and knows none.
+// parameter block, and writing a body's placement back. Nothing in play makes such a body, so app/
+// leaves them empty (docs/MAP.md); tests install their own. A slot left as it is makes no object
+// and knows none.
 #include <cstdint>
 
 #include "core/DV.h"

@@ -46,6 +46,7 @@ public:
     u8 m_bIntroRunning;
     u8 m_bGameMode;
     u8 m_bGod;
+    // "Mucha" (fly): the developer's free-fly camera, and its speed.
     u8 m_bMucha;
     f32 m_fMuchaSpeed;
     u8 m_bDrawCompass;
@@ -86,6 +87,7 @@ public:
     u8 m_bDrawStickMarkers;
     u8 m_bLoadModels;
     u8 m_bUpdateModels;
+    // "Postac" (character): the character manager's update switch; nothing reads it.
     u8 m_bUpdatePostacMgr;
     u8 m_bRaportTechs;
     u8 m_bExtractUsedTextures;
@@ -136,6 +138,7 @@ public:
     f32 m_fGlobalTimeSpeed;
     u8 m_bRaportUndefinedTextures;
     u8 m_bRaportDoubleTextures;
+    // "Ostatnia trasa" (last route): the route last started; the qv.cfg line of that name sets it.
     i32 m_iOstatniaTrasa;
     // The editor switch and its second byte; no console variable sets them, so the game runs
     // with both off.

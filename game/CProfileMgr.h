@@ -7,7 +7,8 @@
 #include "vehicles/MachineRecord.h"
 
 // The achievement flags and counters: 36 bytes, the flags at the byte positions the achievements
-// page names (0, 1, 2, 8, 16, 17, 18, 24, 32).
+// page names (0, 1, 2, 8, 16, 17, 18, 24, 32). The m_Reserved fields are read by nothing and kept
+// only so that every later field stays where the profile file has it: do not remove them.
 struct ProfileAchievements {
     uint8_t m_bAllRoutes = 0;
     uint8_t m_bMoney = 0;
@@ -33,7 +34,8 @@ static_assert(sizeof(ProfileAchievements) == 36, "the achievement block is 36 by
 // One profile (57,760 bytes in the file).
 struct ProfileRecord {
     static constexpr int kNameSize = 35;
-    // Results are kept for routes 0..59; the reserved areas after both arrays stay unused.
+    // Results are kept for routes 0..59; the reserved areas after both arrays stay unused, kept
+    // only for the profile file's layout: do not remove them.
     static constexpr int kRoutes = 60;
     static constexpr int kMachines = 64;
     static constexpr int kReservedSize = 272;

@@ -52,6 +52,7 @@ public:
 
     gfx::Material* m_pMeshMaterials = nullptr;
     const xfile::ExtendedMaterial* m_pMaterialsBuffer = nullptr;
+    // Kept only for the mesh's field layout (docs/MAP.md): nothing reads it; do not remove.
     pmath::Matrix m_Matrix = pmath::Identity();
     xfile::Mesh* m_pMesh = nullptr;
     PathGenerationParams m_PathGeneration;
@@ -69,6 +70,7 @@ public:
     EObjectSlot* m_hObject = nullptr;
     int32_t m_iMeshIndex = -1;
     uint32_t m_uTextureIds[kMaxSubsets] = {};
+    // Kept only for the mesh's field layout (docs/MAP.md): nothing reads it; do not remove.
     uint8_t m_Reserved[1024] = {};
     pmath::Matrix m_WorldMatrix = pmath::Identity();
     uint8_t m_bUsableSubset[kMaxSubsets] = {};
@@ -78,6 +80,7 @@ public:
     float m_fRadius = 0.0f;
     float m_fExtentSum = 0.0f;
     float m_fBaseRadius = 0.0f;
+    // Kept only for the mesh's field layout (docs/MAP.md): nothing reads it; do not remove.
     float m_fReserved[3] = {};
     DV m_vWorldCorners[8];
     DV m_vWorldMin;
@@ -86,6 +89,7 @@ public:
     float m_fProbeRadiusSq = 0.0f;
     float m_fProbeRadius = 0.0f;
     float m_fScaledProbeRadiusSq = 0.0f;
+    // Kept only for the mesh's field layout (docs/MAP.md): nothing reads it; do not remove.
     uint8_t m_bFlag = 0;
     // Whether the last world matrix had an inverse (a zero scale has none, and m_InverseWorldMatrix is
     // then the one before). It sits in the padding before the count, so a mesh is no larger.

@@ -1,8 +1,9 @@
 #pragma once
 // What the static and skinned meshes need of the engine objects that own them (world/, above this
 // floor), and what the segment queries (collision/) ask of an object's mesh.
-// app/ installs every slot at start-up; tests install their own. A slot left as it is answers as
-// if the object had nothing to say: no placement, no mesh, nothing to tell.
+// app/ installs the slots at start-up (docs/MAP.md says who answers each, and which are left
+// empty); tests install their own. A slot left as it is answers as if the object had nothing to
+// say: no placement, no mesh, nothing to tell.
 #include <cstdint>
 
 #include "core/DV.h"

@@ -94,7 +94,7 @@ public:
     void SetSkyLightProjector(uint32_t size, int32_t a, int32_t b, float c) {}
     // The size, extent, depth range and bias of shadow map 0.
     void GetSkyLightProjector(uint32_t& size, uint32_t& extent, uint32_t& depthRange, float& bias) const;
-    // Jumps to a time of day (outside 0..7 means 0) at its start.
+    // Jumps to a time of day ("pora"; outside 0..7 means 0) at its start.
     void SetPora(int index);
 
     // After a device reset; the sky keeps nothing in video memory.

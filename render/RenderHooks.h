@@ -1,6 +1,7 @@
 #pragma once
-// What the renderer needs from the floors above it. app/ installs every slot at start-up; tests
-// install their own. A slot left as it is answers as if nothing stood above.
+// What the renderer needs from the floors above it. app/ installs the slots at start-up
+// (docs/MAP.md says who answers each, and which are left empty); tests install their own. A slot
+// left as it is answers as if nothing stood above.
 #include <cstdint>
 
 #include "core/DV.h"

@@ -335,7 +335,8 @@ public:
     float m_fFrameTime = 0;
 };
 
-// The machine and the implement of the current route, made at the start of the level.
+// "Make the player's character": the machine and the implement of the current route, made at the
+// start of the level.
 void TworzPostacGracza();
 // The intro's machine: a fixed tractor, no implement.
 void TworzPostacGraczaIntro();

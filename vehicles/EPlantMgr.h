@@ -61,7 +61,8 @@ public:
     // ---- The placement cache --------------------------------------------------------------------
     // The current world's cache name.
     static std::string CacheName();
-    // True when the cache was read whole, passed every check and now holds the plants.
+    // "Read the data from the file": true when the cache was read whole, passed every check and
+    // now holds the plants.
     bool CzytajDaneZPliku();
     void WriteGrassCache();
     // The cache's bytes as the writer writes them.
@@ -103,16 +104,18 @@ public:
     // A combine starts or stops cutting: a slot and a reach list on every crop field.
     void RegisterCombine(EObjectSlot* object);
     void UnregisterCombine(EObjectSlot* object);
-    // The plants within reach of the cutter bar of the combine in a kind's slot.
+    // "Fill the cuttable": the plants within reach of the cutter bar of the combine in a kind's slot.
     void WypelnijScinalne(uint32_t kind, uint32_t slot);
     void CutWithCombine(uint32_t kind, uint32_t slot);
     void UpdateStrawSwath(uint32_t kind, uint32_t slot);
     void UpdateHarvestProgress();
 
     // ---- Field work: baling and bale collecting -------------------------------------------------
+    // "Make the baling data": the hay swaths strewn on the baling route's field.
     void TworzDaneBelowania();
     void UpdateBaling();
     void UpdateBalingProgress();
+    // "Make the bale-collecting data": the bales laid on the bale-collecting route's field.
     void TworzDaneZbieraniaBeli();
     void RecoverFallenBales();
     void UpdateBaleCollectingProgress();

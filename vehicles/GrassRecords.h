@@ -42,6 +42,7 @@ struct GrassKind {
     static constexpr uint32_t kMaxMeshes = 15;
     static constexpr int kMeshNameSize = 64;
     static constexpr int kCombineSlots = 8;
+    // "Sciete rosliny" (cut plants): the most this frame's cuts list holds.
     static constexpr int MAX_SCIETYCH_ROSLIN = 128;
 
     // Also the name of its texture.
@@ -76,13 +77,13 @@ struct GrassKind {
     std::unique_ptr<gfx::VertexBuffer> pVB;
     uint32_t m_dwTriangles = 0;
     std::unique_ptr<Plant[]> pPlants;
-    std::unique_ptr<uint8_t[]> pScieta;
+    std::unique_ptr<uint8_t[]> pScieta;  // "scieta" (cut): one flag per plant
     // The plants' foot points packed together (crop kinds), for the combines' search each frame.
     std::unique_ptr<DV[]> pFeet;
-    std::unique_ptr<int32_t[]> pScinalne[kCombineSlots];
+    std::unique_ptr<int32_t[]> pScinalne[kCombineSlots];  // "scinalne" (cuttable): each combine's reach list
     EObjectSlot* m_pCombines[kCombineSlots] = {};
     uint32_t m_dwCut[MAX_SCIETYCH_ROSLIN] = {};
-    uint32_t dwSciete = 0;
+    uint32_t dwSciete = 0;  // how many of m_dwCut this frame holds
 };
 
 // The terrain tufts: the script's terrain textures and object, the "grass" marker's box, its cells

@@ -24,6 +24,7 @@ struct MachineRecord {
     uint32_t m_uTuningHook = 0;
     int32_t m_iUpgrade2 = 0;
     uint32_t m_uSkin = 0;
+    // Kept only for the profile file's layout: nothing reads it; do not remove.
     uint8_t m_Reserved[36] = {};
     uint32_t m_uPaint[3] = {};
 };

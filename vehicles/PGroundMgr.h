@@ -83,6 +83,7 @@ public:
     void ClearEffects();
     // Engine release.
     void Shutdown();
+    // "Cut the ground definitions": every kind's marks, texture and buffer released.
     void TnijGroundDefs();
 
     // A stamp mark of a kind at a point (direction null: along +x) on ground of that normal.

@@ -124,7 +124,8 @@ public:
     void CoupleImplement(EObjectSlot* tractor, EObjectSlot* implement);
     void CoupleImplementDirect(EObjectSlot* tractor, EObjectSlot* implement);
     void DetachImplement(EObjectSlot* object);
-    // Pins the machine's front axle to the object it is tied to; TruckOdczepOdDummy lets go.
+    // "Hitch to the dummy": pins the machine's front axle to the object it is tied to (a path
+    // marker); TruckOdczepOdDummy ("unhitch from the dummy") lets go.
     void TruckPrzyczepDoDummy(EObjectSlot* object);
     void TruckOdczepOdDummy(EObjectSlot* object);
     // A baler's finished bale: on the gate, out of the chamber, then a free body (-1 idle again).

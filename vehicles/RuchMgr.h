@@ -18,7 +18,7 @@ int DifficultyLevel(int profileValue);
 // The current profile's difficulty through that rule.
 int CurrentDifficulty();
 
-// One computer-driven machine. A record is cleared when its car is added.
+// One computer-driven machine ("ruch": traffic). A record is cleared when its car is added.
 struct RuchCar {
     static constexpr int32_t kOpponent = 1;
     static constexpr int32_t kCombine = 3;
@@ -101,6 +101,7 @@ public:
     // computes them.
     void ResetRunState();
     void Start();
+    // "Add a car": a computer-driven machine in record `index`, starting that far along its path.
     void DodajCar(uint32_t index, double startDistance, uint8_t sharesPlayerPath, uint32_t type, uint8_t lastCar);
     // The player's free spot on the route from its progress back towards the route's start, facing
     // along the route; the spot's distance along the route too when asked for.

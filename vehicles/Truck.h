@@ -50,10 +50,22 @@ struct Truck {
     EObjectSlot* m_pLinkage = nullptr;
     float m_fSeederSpin = 0;
 
-    // Kind flags, copied from the type.
-    uint8_t m_bTraktor = 0, m_bKombajn = 0, m_bPrasa = 0, m_bKostkujaca = 0, m_bPlug = 0, m_bSadzarka = 0,
-            m_bSadzarkaDuza = 0, m_bSiewnik = 0, m_bSiewnikDuzy = 0, m_bKosa = 0, m_bKosa3x = 0, m_bTur = 0,
-            m_bPrzyczepaDuza = 0, m_bPojemny = 0, m_bStaly = 0;
+    // Kind flags, copied from the type; named after the vehicle scripts' Polish words (docs/MAP.md).
+    uint8_t m_bTraktor = 0;        // tractor
+    uint8_t m_bKombajn = 0;        // combine harvester
+    uint8_t m_bPrasa = 0;          // baler
+    uint8_t m_bKostkujaca = 0;     // cube baler
+    uint8_t m_bPlug = 0;           // plough
+    uint8_t m_bSadzarka = 0;       // planter
+    uint8_t m_bSadzarkaDuza = 0;   // large planter
+    uint8_t m_bSiewnik = 0;        // seeder
+    uint8_t m_bSiewnikDuzy = 0;    // large seeder
+    uint8_t m_bKosa = 0;           // mower
+    uint8_t m_bKosa3x = 0;         // triple mower
+    uint8_t m_bTur = 0;            // front loader
+    uint8_t m_bPrzyczepaDuza = 0;  // large trailer
+    uint8_t m_bPojemny = 0;        // capacious: a combine with a larger grain tank
+    uint8_t m_bStaly = 0;          // fixed: a combine whose unloading pipe does not swing out
     uint8_t m_bDE = 0, m_bFR = 0, m_bUK = 0, m_bUS = 0;
     // Cutting or baling on; the combine's pipe-return and unloading-stop flags.
     uint8_t m_bMowingOn = 0;
@@ -135,8 +147,8 @@ struct Truck {
     int32_t m_iMowerSoundState = 0;
     float m_fMowerLift = 0;
 
-    uint8_t m_bPrzyczepa = 0;
-    uint8_t m_bNaSiano = 0;
+    uint8_t m_bPrzyczepa = 0;  // trailer
+    uint8_t m_bNaSiano = 0;    // hay trailer ("for hay")
     // A large trailer is where the combine unloads and where a planter or a seeder takes on its
     // supply; the implements are trailers too, but never large ones.
     bool IsReceivingTrailer() const { return m_bPrzyczepa && m_bPrzyczepaDuza; }

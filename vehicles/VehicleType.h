@@ -24,22 +24,22 @@ struct VehicleType {
     // Class 0..3, also the country index (0 DE, 1 FR, 2 UK, 3 US).
     int32_t m_iKlasa;
 
-    // Kind flags.
-    uint8_t m_bKombajn;
-    uint8_t m_bTraktor;
-    uint8_t m_bPrasa;
-    uint8_t m_bKostkujaca;
-    uint8_t m_bPlug;
-    uint8_t m_bSadzarka;
-    uint8_t m_bNaSiano;
-    uint8_t m_bTur;
-    uint8_t m_bKosa;
-    uint8_t m_bKosa3x;
-    uint8_t m_bSiewnik;
-    uint8_t m_bSiewnikDuzy;
-    uint8_t m_bPrzyczepaDuza;
-    uint8_t m_bSadzarkaDuza;
-    uint8_t m_bStaly;
+    // Kind flags, set by the file's Polish keyword lines (docs/MAP.md).
+    uint8_t m_bKombajn;        // "kombajn": combine harvester
+    uint8_t m_bTraktor;        // "traktor": tractor
+    uint8_t m_bPrasa;          // "prasa": baler
+    uint8_t m_bKostkujaca;     // "kostkujaca": cube baler
+    uint8_t m_bPlug;           // "plug": plough
+    uint8_t m_bSadzarka;       // "sadzarka": planter
+    uint8_t m_bNaSiano;        // "na_siano": hay trailer
+    uint8_t m_bTur;            // "tur": front loader
+    uint8_t m_bKosa;           // "kosa": mower
+    uint8_t m_bKosa3x;         // "kosa3x": triple mower
+    uint8_t m_bSiewnik;        // "siewnik": seeder
+    uint8_t m_bSiewnikDuzy;    // "siewnik_duzy": large seeder
+    uint8_t m_bPrzyczepaDuza;  // "przyczepa_duza": large trailer
+    uint8_t m_bSadzarkaDuza;   // "sadzarka_duza": large planter
+    uint8_t m_bStaly;          // "staly": fixed, a combine whose unloading pipe does not swing out
     // Country flags.
     uint8_t m_bDE, m_bFR, m_bUK, m_bUS;
 
@@ -74,17 +74,18 @@ struct VehicleType {
     float m_fStiffness;
     float m_fMass;
     uint8_t m_bPlayerCanDrive;
-    uint8_t m_bPojemny;
-    uint8_t m_bPrzyczepa;
+    uint8_t m_bPojemny;    // "pojemny": capacious, a combine with a larger grain tank
+    uint8_t m_bPrzyczepa;  // "przyczepa": trailer
 
-    // The hitch of a trailer: its model, the socket on this machine, and on the hitch model the
-    // sockets where the trailer and the tractor attach.
+    // The hitch of a trailer (the "zaczep" line): its model, the socket on this machine, and on the
+    // hitch model the sockets where the trailer and the tractor attach.
     char m_szHitchPrefab[256];
     char m_szHitchSocket[64];
     char m_szHitchTrailerSocket[64];
     char m_szHitchTractorSocket[64];
 
-    // Where implements couple: the main hook, the plough hook and the seeder hook.
+    // Where implements couple: the main hook, the plough hook and the seeder hook (the "hak",
+    // "hak_plug" and "hak_siewnik" lines).
     struct Hook {
         uint8_t m_bSet;
         char m_szSocket[64];

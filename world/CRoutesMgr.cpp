@@ -55,7 +55,7 @@ void ReadPrizes(RouteRecord& r, const char* line, const char*) {
 }
 
 // A line of a route's record: its keyword, the words it takes after it (a flag none) and what it
-// does to the record.
+// does to the record. The keywords are Polish words (docs/MAP.md has them all).
 struct RouteLine {
     const char* keyword;
     int words;
@@ -65,36 +65,37 @@ struct RouteLine {
 using R = RouteRecord;
 
 const RouteLine kRouteLines[] = {
-    {"okrazenia", 0, SetFlag<&R::m_bLaps>},
-    {"z_przeciwnikami", 0, SetFlag<&R::m_bWithOpponents>},
-    {"specjalny", 0, SetFlag<&R::m_bSpecial>},
-    {"koszenie", 0, SetFlag<&R::m_bMowing>},
-    {"koszenie_trawy", 0, SetFlag<&R::m_bGrassMowing>},
-    {"sianie", 0, SetFlag<&R::m_bSowing>},
+    {"okrazenia", 0, SetFlag<&R::m_bLaps>},                   // laps
+    {"z_przeciwnikami", 0, SetFlag<&R::m_bWithOpponents>},    // with opponents: a race
+    {"specjalny", 0, SetFlag<&R::m_bSpecial>},                // special route
+    {"koszenie", 0, SetFlag<&R::m_bMowing>},                  // harvest with the combine
+    {"koszenie_trawy", 0, SetFlag<&R::m_bGrassMowing>},       // grass mowing
+    {"sianie", 0, SetFlag<&R::m_bSowing>},                    // sowing
     {"slalom", 0, SetFlag<&R::m_bSlalom>},
-    {"belowanie", 0, SetFlag<&R::m_bBaling>},
-    {"oranie", 0, SetFlag<&R::m_bPloughing>},
-    {"sadzenie", 0, SetFlag<&R::m_bPlanting>},
-    {"zbieranie_beli", 0, SetFlag<&R::m_bBaleCollecting>},
-    {"zboze", 0, SetFlag<&R::m_bGrain>},
+    {"belowanie", 0, SetFlag<&R::m_bBaling>},                 // baling
+    {"oranie", 0, SetFlag<&R::m_bPloughing>},                 // ploughing
+    {"sadzenie", 0, SetFlag<&R::m_bPlanting>},                // planting
+    {"zbieranie_beli", 0, SetFlag<&R::m_bBaleCollecting>},    // bale collecting
+    {"zboze", 0, SetFlag<&R::m_bGrain>},                      // grain hauling behind the combine
     {"intro", 0, SetFlag<&R::m_bIntro>},
     {"hide_in_menu", 0, SetFlag<&R::m_bHideInMenu>},
-    {"opis", 1, ReadText<&R::m_szDescription>},
-    {"Nazwa", 1, ReadText<&R::m_szName>},
-    {"bezier_startowy", 1, ReadText<&R::m_szStartPath>},
-    {"wezel_startowy", 1, ReadText<&R::m_szStartNode>},
+    {"opis", 1, ReadText<&R::m_szDescription>},               // description
+    {"Nazwa", 1, ReadText<&R::m_szName>},                     // name
+    {"bezier_startowy", 1, ReadText<&R::m_szStartPath>},      // start path
+    {"wezel_startowy", 1, ReadText<&R::m_szStartNode>},       // start node
     {"marker_finish", 1, ReadText<&R::m_szFinishMarker>},
-    {"bezier_przeciwny", 1, ReadText<&R::m_szOpponentPath>},
+    {"bezier_przeciwny", 1, ReadText<&R::m_szOpponentPath>},  // the opponents' path
     {"DE", 0, SetCountry<0>},
     {"FR", 0, SetCountry<1>},
     {"UK", 0, SetCountry<2>},
     {"US", 0, SetCountry<3>},
-    {"pole", 1, ReadText<&R::m_szField>},
+    {"pole", 1, ReadText<&R::m_szField>},                     // field
+    // entry fee
     {"wpisowe", 1, [](R& r, const char* line, const char*) { r.m_iEntryFee = ParseInt(GetKeywordValue(line)); }},
-    {"nagroda", 1, ReadPrizes},
-    {"czas_na_miejsce_easy", 3, ReadTimes<0>},
-    {"czas_na_miejsce", 3, ReadTimes<3>},
-    {"czas_na_miejsce_hard", 3, ReadTimes<6>},
+    {"nagroda", 1, ReadPrizes},                               // prize
+    {"czas_na_miejsce_easy", 3, ReadTimes<0>},                // times for places 1 to 3 (easy)
+    {"czas_na_miejsce", 3, ReadTimes<3>},                     // times for places 1 to 3 (normal)
+    {"czas_na_miejsce_hard", 3, ReadTimes<6>},                // times for places 1 to 3 (hard)
 };
 
 void ApplyRouteLine(RouteRecord& r, const char* line) {

@@ -35,7 +35,7 @@ struct strCut {
     uint32_t m_uMoveCount = 0;
     char m_szActionObjects[kEntries][64] = {};
     uint32_t m_uActionCount = 0;
-    // -1 leaves the time of day as it is.
+    // The time of day ("pora") the scene sets; -1 leaves it as it is.
     int32_t m_iPora = -1;
     uint8_t m_bBlack = 0;
     strCut* m_pNext = nullptr;

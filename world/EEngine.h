@@ -39,6 +39,7 @@ public:
     // The object in use, with a non-empty name equal to name without regard to case, in the
     // lowest slot below kSearchedSlots; with knownKindsOnly only meshes, skinned meshes and lights.
     EObjectSlot* FindObject(const char* name, bool knownKindsOnly) const;
+    // The object in use with the three-word id ("pesel", after the Polish personal id number).
     EObjectSlot* FindObjectByPesel(const uint32_t* id) const;
     // The name prefix of a kind; "" for kinds without one.
     const char* GetNamePrefix(int kind) const;
@@ -141,6 +142,7 @@ public:
     void GetActionParams(EObjectSlot* object, strActionParams* out) const;
     void SetDeathParams(EObjectSlot* object, const strDeathParams* params);
     void GetDeathParams(EObjectSlot* object, strDeathParams* out) const;
+    // The object's fence block ("plotek": fence).
     void SetPlotek(EObjectSlot* object, const strPlotek* params);
     strPlotek* GetPlotek(EObjectSlot* object) const;
 

@@ -45,7 +45,7 @@ public:
 
     // Every object in use with a fence block that uses a side, in slot order, up to 255.
     void CollectDefinitions();
-    // Fences along the road that begins at the node.
+    // "Generate the Bezier's fences": fences along the road that begins at the node.
     void GenerujPlotkiBeziera(BezierNode* node);
     // Where the fence of a side stands at the distance along the road: the ground at the foot of
     // the road's edge; false when the road has no edge or ground there.

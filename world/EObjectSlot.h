@@ -82,7 +82,8 @@ public:
     EOrientation m_Orientation;
     // The EMesh of a mesh, the ESkinMesh of a skinned mesh; null for lights.
     void* Object = nullptr;
-    // Creation time in milliseconds, a random number and the slot index.
+    // The object's id ("pesel", after the Polish personal id number): creation time in
+    // milliseconds, a random number and the slot index.
     uint32_t pesel[3] = {};
     // The id of the object that contains this one, as the world file gives it.
     uint32_t m_uContainerPesel[3] = {};
@@ -126,7 +127,7 @@ public:
     uint8_t m_bGreenPoint = 0;
     uint8_t m_bRedPoint = 0;
     uint8_t m_bItemDropped = 0;
-    strPlotek* m_pPlotek = nullptr;
+    strPlotek* m_pPlotek = nullptr;  // the fence block ("plotek": fence)
     strLightControlParams* m_pLightControlParams = nullptr;
     // Skipped by the visibility pass and the shader matrices.
     uint8_t m_bExcluded = 0;

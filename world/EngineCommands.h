@@ -17,7 +17,9 @@ CommandResult SetCamera(EConsole&, const char* value, uint8_t) {
 }
 
 CommandResult Cutscene(EConsole& console, const char* value, uint8_t flag);
+// "Generate fences" along every road.
 CommandResult GenerujPlotki(EConsole& console, const char* value, uint8_t flag);
+// "Last route": sets the current route and the setting of that name.
 CommandResult OstatniaTrasa(EConsole& console, const char* value, uint8_t flag);
 CommandResult DeleteNotImportant(EConsole& console, const char* value, uint8_t flag);
 CommandResult DeleteWindows(EConsole& console, const char* value, uint8_t flag);

@@ -49,10 +49,11 @@ struct strTexturePaint {
     float m_fSharpness[kSlots] = {};
     float m_fSaturation[kSlots] = {};
     float m_fBrightness[kSlots] = {1, 1, 1};
+    // Kept only for the block's layout in the engine's saved state: nothing reads it; do not remove.
     float m_fReserved[kSlots] = {1, 1, 1};
 };
 
-// Which fence meshes the fence generator lays on each side of a road.
+// "Plotek" (fence): which fence meshes the fence generator lays on each side of a road.
 struct strPlotek {
     static constexpr int kPrefabs = 10;
     uint8_t m_bLeft = 0;

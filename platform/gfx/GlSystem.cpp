@@ -1,3 +1,8 @@
+// The OpenGL 3.3 core backend of the graphics device: the buffers, textures and depth surfaces as GL
+// objects, the device's render targets, states, samplers and vertex arrays sent to GL only when
+// they change, the draws, clears, present and back-buffer reads (rows flipped to the top-left
+// origin), and the adapter's queries and the device's creation on the window's SDL context. The
+// effects' programs are in GlEffect.cpp, the draws without an effect in GlFixedFunction.cpp.
 #include "platform/gfx/GlSystem.h"
 
 #include <SDL2/SDL.h>

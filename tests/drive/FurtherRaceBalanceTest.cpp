@@ -6,13 +6,13 @@
 // The machine: a farmer who won each of the first ten routes at its first start (the test's driver
 // wins each on easy) has 9,430 when route 10 opens (21,000, less the first tractor's 20,000, plus
 // the prizes, less the fees) and buys the engine's and the gearbox's racing levels (8,000); route
-// 10's winnings, or even a third place's with route 11's, buy the tyres: from route 11 on, the
-// first tractor with every upgrade. Of the upgrades only the engine's shortens a race (a clean
-// drive of the meadow's race road: 56.3 s bare, 45.2 s with it, tyres and gearbox changing
-// nothing). The shop's race tractor (30,000, from route 11) and cup racer (40,000, from route 22)
-// are out of the reach of a farmer who takes third places from route 10 on (24,500 in all by route
-// 32), and neither is the faster on the road for it: upgraded, a clean drive takes 44.3 s in the
-// race tractor and 46.6 s in the cup racer.
+// 10's prize, or third places on routes 10 and 11, buy the tyres: by route 12, the first tractor
+// with every upgrade. Of the upgrades only the engine's shortens a race (a clean drive of the
+// meadow's race road: 56.3 s bare, 45.2 s with it, tyres and gearbox changing nothing). The shop's
+// race tractor (30,000, from route 11) and cup racer (40,000, from route 22) stay out of the reach
+// of a farmer who takes third places from route 10 on (by route 32 such a farmer has had 24,500,
+// 10,000 of it spent on the upgrades), and neither is much faster on the road: upgraded, a clean
+// drive takes 44.3 s in the race tractor and 46.6 s in the cup racer.
 //
 // The races: those of one class of opponents differ only in their fees and prizes, so route 12
 // stands for the race tractors' races (routes 12 to 20) and route 22 for the cup racers' (22 to
@@ -20,7 +20,7 @@
 //
 // "85 %": the clean drive of route 12 at full throttle (FollowTheRoad) records the speed it had at
 // each metre of the road; the slower drive follows the same line with its target speed at each
-// point 85 % of that (FollowTheRoadAt), and takes 1.16 to 1.18 times the clean drive's time.
+// point 85 % of that (FollowTheRoadAt), and takes 1.16 to 1.20 times the clean drive's time.
 //
 // Cost: eleven driven races of about 4,000 frames each, some 30 s of CPU.
 #include <gtest/gtest.h>

@@ -47,9 +47,6 @@ T FieldAt(const std::string& bytes, size_t at) {
     return value;
 }
 
-// The garage's highest upgrade levels.
-constexpr int32_t kTopEngine = 2, kTopTyres = 1, kTopGearbox = 2;
-
 // The number of the vehicle type of that name, or -1.
 int VehicleTypeNamed(const char* name) {
     for (int i = 0; i < Physics::kVehicleSlots; ++i)
@@ -78,11 +75,11 @@ void MakeFarmer(const Farmer& farmer, int route) {
     g_ProfileMgr.SelectProfile(0);
     g_Menu.m_iSelectedRoute = route;
     g_Menu.FitMachineToRoute();
-    if (farmer.upgraded && p.m_iSelectedMachine >= 0) {
+    if (p.m_iSelectedMachine >= 0) {
         MachineRecord& m = p.m_Machines[p.m_iSelectedMachine];
-        m.m_iUpgrade1 = kTopEngine;
-        m.m_iUpgrade2 = kTopTyres;
-        m.m_iUpgrade3 = kTopGearbox;
+        m.m_iUpgrade1 = farmer.upgrades.engine;
+        m.m_iUpgrade2 = farmer.upgrades.tyres;
+        m.m_iUpgrade3 = farmer.upgrades.gearbox;
     }
     g_ProfileMgr.SaveProfile(0);
 }
@@ -101,29 +98,41 @@ public:
         if (p.m_bRaceStarted && p.m_fRespawnCooldown > m_fCooldown)
             m_PutBacks.push_back({level, m_dFurthest, p.m_dDistance});
         m_fCooldown = p.m_fRespawnCooldown;
-        if (p.m_bRaceStarted) m_dFurthest = std::max(m_dFurthest, p.m_dDistance);
+        if (!p.m_bRaceStarted) return;
+        // Each metre the machine comes to for the first time takes the speed it came with.
+        while (m_Speeds.size() < MetresOf(p.m_dDistance)) m_Speeds.push_back(p.m_fSpeed);
+        m_dFurthest = std::max(m_dFurthest, p.m_dDistance);
     }
     void Write(FILE* out) const {
         std::fprintf(out, "finish %.9g %.9g\n", m_dFinish, m_dRoad);
         for (const DriveResult::PutBack& b : m_PutBacks)
             std::fprintf(out, "putback %u %.9g %.9g\n", b.frame, b.furthest, b.progress);
+        for (float speed : m_Speeds) std::fprintf(out, "speed %.9g\n", speed);
     }
 
 private:
+    // The whole metres of the road up to the progress.
+    static size_t MetresOf(double progress) { return progress > 0 ? static_cast<size_t>(progress) + 1 : 0; }
+
     double m_dFurthest = 0, m_dFinish = 0, m_dRoad = 0;
     float m_fCooldown = 0;
     std::vector<DriveResult::PutBack> m_PutBacks;
+    std::vector<float> m_Speeds;
 };
 
-// The report's lines after its first: the finish's progress, then one line a put-back.
+// The report's lines after its first: the finish's progress, one line a put-back, then one line a
+// metre of the road with the speed the machine came there with.
 void ReadWatch(const std::string& report, DriveResult& result) {
     std::istringstream lines(report);
     std::string line;
     std::getline(lines, line);
     while (std::getline(lines, line)) {
         DriveResult::PutBack b;
+        float speed = 0;
         if (std::sscanf(line.c_str(), "putback %u %lf %lf", &b.frame, &b.furthest, &b.progress) == 3)
             result.putBacks.push_back(b);
+        else if (std::sscanf(line.c_str(), "speed %f", &speed) == 1)
+            result.speedAlongRoad.push_back(speed);
         else
             std::sscanf(line.c_str(), "finish %lf %lf", &result.finishProgress, &result.roadLength);
     }

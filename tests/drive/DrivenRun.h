@@ -13,6 +13,16 @@
 
 namespace drive {
 
+// The garage's upgrades of a machine, by level: the engine (0 to 2), the tyres (0 or 1) and the
+// gearbox (0 to 2).
+struct Upgrades {
+    int32_t engine = 0;
+    int32_t tyres = 0;
+    int32_t gearbox = 0;
+};
+// Every upgrade the garage sells, at its highest level.
+inline constexpr Upgrades kEveryUpgrade{2, 1, 2};
+
 struct Farmer {
     // 0 easy, 1 normal, 2 hard.
     int difficulty = 0;
@@ -21,9 +31,8 @@ struct Farmer {
     // The fixed clock's frames a second: a run left standing until its time runs out needs no
     // more than a few (the frames of the level's start still count as frames).
     uint32_t framesPerSecond = 60;
-    // The machine carries every upgrade the garage sells at its highest level: the engine, the
-    // tyres and the gearbox, as a farmer has them by the later routes.
-    bool upgraded = false;
+    // The upgrades the machine carries (kEveryUpgrade: as a farmer has them by the later routes).
+    Upgrades upgrades = {};
     // The vehicle type (its name) the farmer owns and drives on a race or a slalom instead of the
     // shop's first machine.
     const char* machine = nullptr;
@@ -65,6 +74,9 @@ struct DriveResult {
         double progress = 0;
     };
     std::vector<PutBack> putBacks;
+    // The machine's speed at each metre of the route's road (its start path), as it first came
+    // there while the run went on; empty when it never moved on along the road.
+    std::vector<float> speedAlongRoad;
     // The screenshots the run took, in order: the bytes of each BMP file.
     std::vector<std::string> screenshots;
 };

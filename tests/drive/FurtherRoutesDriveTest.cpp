@@ -25,7 +25,7 @@ class FurtherRouteDrive : public ::testing::TestWithParam<DemoRoute> {};
 TEST_P(FurtherRouteDrive, DrivenCleanlyIsWonWithThePrize) {
     const DemoRoute& e = GetParam();
     drive::Farmer farmer{0, 1, 30};
-    farmer.upgraded = true;
+    farmer.upgrades = drive::kEveryUpgrade;
     const bool race = e.kind == EventKind::Race;
     const drive::DriveResult r = race ? drive::DriveRoute(e.route, farmer, drive::FollowTheRoad(100.0f), kRaceSeconds)
                                       : drive::DriveRoute(e.route, farmer, drive::ThroughTheGates(100.0f), kSlalomSeconds);

@@ -22,7 +22,7 @@ constexpr int kCupRace = 32;
 
 TEST(OutroDrive, TheCupsWinnerSeesTheMachineAllRoundAndTheSceneEndsOnThePodium) {
     drive::Farmer farmer{0, 1, 30};
-    farmer.upgraded = true;
+    farmer.upgrades = drive::kEveryUpgrade;
     // The run plays in a child process: what the driver sees goes into the run's log.
     const drive::Plan road = drive::FollowTheRoad(100.0f);
     const drive::Plan plan = [road, view = std::string()](drive::MachineDriver& d, unsigned frame) mutable {

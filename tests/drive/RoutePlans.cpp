@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "collision/EIntersectSegment.h"
 #include "core/SegmentHit.h"
@@ -49,6 +50,12 @@ DV AroundThePosts(const DV& gate) {
     return gate;
 }
 
+// Along the route's road, aiming a little ahead on it, at up to the speed.
+void AlongTheRoad(MachineDriver& d, float speed) {
+    d.SteerTowards(RoadAhead(kRoadLookAhead), kRoadSteering);
+    d.KeepSpeed(speed);
+}
+
 }  // namespace
 
 DV RoadAhead(double ahead) {
@@ -78,9 +85,17 @@ void FinishTheTask(MachineDriver& d) {
 Plan FollowTheRoad(float speed) {
     return [speed](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (!g_Player.m_bRaceStarted) return;
-        d.SteerTowards(RoadAhead(kRoadLookAhead), kRoadSteering);
-        d.KeepSpeed(speed);
+        if (g_Player.m_bRaceStarted) AlongTheRoad(d, speed);
+    };
+}
+
+Plan FollowTheRoadAt(std::vector<float> speedAlongRoad, float share) {
+    return [speeds = std::move(speedAlongRoad), share](MachineDriver& d, unsigned frame) {
+        EndThePrompt(d, frame);
+        if (!g_Player.m_bRaceStarted || speeds.empty()) return;
+        // A metre on: at the start, where the other drive stood, it had already moved off.
+        const double ahead = std::max(g_Player.m_dDistance + 1.0, 0.0);
+        AlongTheRoad(d, share * speeds[std::min(static_cast<size_t>(ahead), speeds.size() - 1)]);
     };
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // How the test's driver plays the demo's events: the plans a DriveRoute follows.
+#include <vector>
+
 #include "core/DV.h"
 #include "drive/DrivenRun.h"
 
@@ -32,6 +34,10 @@ void FinishTheTask(MachineDriver& d);
 // clean player drives it, aiming a little ahead on the road so that bends are taken smoothly
 // without leaving it.
 Plan FollowTheRoad(float speed);
+// The same line as FollowTheRoad, held to a share of the speeds another drive had along the road
+// (DriveResult::speedAlongRoad): at each point of the road the driver aims at the share of the
+// speed that drive had a metre further on.
+Plan FollowTheRoadAt(std::vector<float> speedAlongRoad, float share);
 // Through the slalom's gates in their order, at up to the speed, towards each next gate in turn.
 Plan ThroughTheGates(float speed);
 // The start prompt ended, and the machine left standing while Return, the key that finishes a

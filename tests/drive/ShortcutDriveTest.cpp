@@ -41,7 +41,7 @@ constexpr int kEasy = 0, kHard = 2;
 
 drive::Farmer Shortcutter(int difficulty, uint32_t framesPerSecond) {
     drive::Farmer farmer{difficulty, 1, framesPerSecond};
-    farmer.upgraded = true;
+    farmer.upgrades = drive::kEveryUpgrade;
     farmer.machine = "Race Tractor";
     return farmer;
 }

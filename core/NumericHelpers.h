@@ -9,6 +9,11 @@
 float RandomFloat(float x);
 // The same from the rules' generator, for draws that can decide a result.
 float RulesRandomFloat(float x);
+// A random sign (an odd draw gives +1, an even one -1) times a second draw times amplitude / 65536:
+// less than amplitude / 2 either way, from the shared generator.
+float RandomJitter(float amplitude);
+// The same from the rules' generator, for places that decide what work there is to do.
+float RulesRandomJitter(float amplitude);
 
 // Moves *value towards target by step without passing it; null does nothing.
 void MoveTowards(float* value, float target, float step);

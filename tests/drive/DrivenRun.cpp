@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "app/WinMain.h"
@@ -98,6 +101,7 @@ void MakeFarmer(const Farmer& farmer, int route) {
     MachineDriver driver;
     bool made = false, faded = false;
     uint64_t endedAt = 0, startedAt = 0;
+    float progress[EPlantMgr::kProgressCount] = {};
     plat::SetFrameInputSource([&](uint64_t frame, std::vector<plat::ScriptEvent>& events) {
         if (!made && g_Engine.m_bReady) {
             MakeFarmer(farmer, route);
@@ -112,7 +116,10 @@ void MakeFarmer(const Farmer& farmer, int route) {
             startedAt = frame;
         }
         faded = faded || g_Player.m_bFadeStarted;
-        if (g_Player.m_bRunFinished && !endedAt) endedAt = frame;
+        if (g_Player.m_bRunFinished && !endedAt) {
+            endedAt = frame;
+            std::copy(std::begin(g_PlantMgr.m_fProgress), std::end(g_PlantMgr.m_fProgress), progress);
+        }
         // The level's frames stop counting while the result page shows: the program's own count
         // the frames.
         if ((endedAt && frame > endedAt + kResultFrames) || (startedAt && frame > startedAt + maxLevelFrames)) {
@@ -127,8 +134,10 @@ void MakeFarmer(const Farmer& farmer, int route) {
     const int code = WinMain(nullptr, nullptr, "", 1);
     FILE* out = std::fopen("drive_result.txt", "w");
     if (out) {
-        std::fprintf(out, "%d %d %d %.9g %d\n", endedAt ? 1 : 0, faded ? 1 : 0, g_Player.m_iResultPlace,
+        std::fprintf(out, "%d %d %d %.9g %d", endedAt ? 1 : 0, faded ? 1 : 0, g_Player.m_iResultPlace,
                      g_Player.m_fRunTime, code);
+        for (float p : progress) std::fprintf(out, " %.9g", p);
+        std::fprintf(out, "\n");
         std::fclose(out);
     }
     std::fflush(nullptr);
@@ -166,7 +175,10 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
     result.log = test::ReadWholeFile(game / "!console.txt");
     const std::string ended = test::ReadWholeFile(game / "drive_result.txt");
     int end = 0, faded = 0, code = -1;
-    if (std::sscanf(ended.c_str(), "%d %d %d %f %d", &end, &faded, &result.place, &result.runTime, &code) != 5)
+    std::istringstream in(ended);
+    bool read = static_cast<bool>(in >> end >> faded >> result.place >> result.runTime >> code);
+    for (float& p : result.progress) read = read && static_cast<bool>(in >> p);
+    if (!read)
         ADD_FAILURE() << "route " << route << ": the driven run reported no end\n" << result.log;
     EXPECT_EQ(code, 0) << result.log;
     result.ended = end != 0;

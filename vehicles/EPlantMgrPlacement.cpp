@@ -140,17 +140,20 @@ void EPlantMgr::PlaceKind(uint32_t index) {
     g_Console.PrintInt("WTabeli == ", static_cast<int>(k.WTabeli));
     k.pPlants = std::make_unique<Plant[]>(k.WTabeli);
     g_Debug.AddAlloc(kPlantsTag);
+    // Where the plants stand decides how much of the field a cut or a harvest has done, so no
+    // cosmetic draw may move it; and it is placed only when the grass cache is missing, so placing it
+    // must not move the rules' generator either: the layout draws from a sequence of the kind's own.
+    plat::RandomSequence layout(index + 1);
     for (uint32_t r = 0; r < k.m_Wys; ++r)
         for (uint32_t c = 0; c < k.m_Szer; ++c) {
-            // Three points in four are tried. Where the plants stand decides how much of the field a
-            // cut or a harvest has done, so the layout draws from the rules' generator.
-            if (plat::RulesRandom() % 4 == 0) continue;
+            // Three points in four are tried.
+            if (layout.Next() % 4 == 0) continue;
             DV point{static_cast<float>(c) * k.m_fDensity - k.m_fExtentX * 0.5f + k.m_vPosition.x,
                      k.m_vPosition.y + kFieldRayLift,
                      static_cast<float>(r) * k.m_fDensity - k.m_fExtentZ * 0.5f + k.m_vPosition.z};
             if (k.m_fRandomSeed != 0) {
-                point.x += RulesRandomJitter(k.m_fRandomSeed);
-                point.z += RulesRandomJitter(k.m_fRandomSeed);
+                point.x += RandomJitter(layout, k.m_fRandomSeed);
+                point.z += RandomJitter(layout, k.m_fRandomSeed);
             }
             SegmentHit hit;
             if (!HitBelow(point, kFieldRayLength, IntersectFilterSolidMeshes, nullptr, &hit) || !Standable(hit) ||

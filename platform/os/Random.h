@@ -19,4 +19,17 @@ int Random();
 // The rules' generator.
 int RulesRandom();
 
+// A sequence of its own, for draws that must come out the same whatever was drawn before them and
+// must move neither generator: where the crops stand is placed once and then read from the grass
+// cache, so a run that places them has to leave the rules' generator where a run reading the cache
+// finds it.
+class RandomSequence {
+public:
+    explicit RandomSequence(uint32_t seed) : m_state(seed) {}
+    int Next();
+
+private:
+    uint32_t m_state;
+};
+
 }  // namespace plat

@@ -84,6 +84,19 @@ TEST_F(EPlantMgrPlacement, TheLayoutFollowsTheSeedWhateverWasDrawnForLooks) {
     }
 }
 
+// Placing the plants leaves the rules' generator where a run that reads them from the cache finds
+// it: the opponents of a race in a world with crops draw the same whether or not the cache was there.
+TEST_F(EPlantMgrPlacement, PlacingThePlantsLeavesTheRulesDrawsAsReadingTheCacheDoes) {
+    Field("pole01");
+    Script(Wheat("pole01", 2.0f, 0.8f));
+    Grow(11, false);
+    ASSERT_GT(Kind().dwGrassesDefined, 100u);
+    const int afterPlacing = plat::RulesRandom();
+    Grow(11, true);
+    ASSERT_GT(Kind().dwGrassesDefined, 100u);
+    EXPECT_EQ(plat::RulesRandom(), afterPlacing);
+}
+
 // Steeper than 60 degrees (a normal whose y is below 0.5) no plant stands.
 TEST_F(EPlantMgrPlacement, NoPlantStandsOnGroundSteeperThanSixtyDegrees) {
     const struct {

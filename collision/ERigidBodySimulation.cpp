@@ -281,7 +281,8 @@ bool ERigidBodySimulation::FreeFromPenetration(ERigidBodyPhysics* body, RigidBod
 bool ERigidBodySimulation::TryUnstickMoves(ERigidBodyPhysics* body, RigidBodyState* state) {
     static constexpr Vec3d kMoves[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     int order[6] = {0, 1, 2, 3, 4, 5};
-    for (int i = 5; i > 0; --i) std::swap(order[i], order[plat::Random() % (i + 1)]);
+    // The first free way out is where the body goes: the order draws from the rules' generator.
+    for (int i = 5; i > 0; --i) std::swap(order[i], order[plat::RulesRandom() % (i + 1)]);
     const Vec3d start = body->m_State.x;
     for (int k : order) {
         RigidBodyState trial = *state;

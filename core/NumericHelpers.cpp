@@ -8,6 +8,11 @@
 namespace {
 float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
 float ScaledDraw(int draw, float x) { return static_cast<float>(draw & 0x7FFF) * x / 32768.0f; }
+template <typename Draw>
+float SignedDraw(Draw&& draw, float amplitude) {
+    const float sign = (draw() & 1) ? 1.0f : -1.0f;
+    return sign * static_cast<float>(draw() & 0x7FFF) * amplitude / 65536.0f;
+}
 }  // namespace
 
 uint32_t ChannelByte(float component) {
@@ -19,6 +24,14 @@ uint32_t ChannelByte(float component) {
 float RandomFloat(float x) { return ScaledDraw(plat::Random(), x); }
 
 float RulesRandomFloat(float x) { return ScaledDraw(plat::RulesRandom(), x); }
+
+float RandomJitter(float amplitude) { return SignedDraw(plat::Random, amplitude); }
+
+float RulesRandomJitter(float amplitude) { return SignedDraw(plat::RulesRandom, amplitude); }
+
+float RandomJitter(plat::RandomSequence& sequence, float amplitude) {
+    return SignedDraw([&sequence] { return sequence.Next(); }, amplitude);
+}
 
 void MoveTowards(float* value, float target, float step) {
     if (!value) return;

@@ -4,11 +4,19 @@
 
 #include "core/DV.h"
 #include "platform/math/Matrix.h"
+#include "platform/os/Random.h"
 
 // r * x / 32768 with r the shared generator's next 15-bit number: 0 <= result < x for positive x.
 float RandomFloat(float x);
 // The same from the rules' generator, for draws that can decide a result.
 float RulesRandomFloat(float x);
+// A random sign (an odd draw gives +1, an even one -1) times a second draw times amplitude / 65536:
+// less than amplitude / 2 either way, from the shared generator.
+float RandomJitter(float amplitude);
+// The same from the rules' generator, for places that decide what work there is to do.
+float RulesRandomJitter(float amplitude);
+// The same from a sequence of its own.
+float RandomJitter(plat::RandomSequence& sequence, float amplitude);
 
 // Moves *value towards target by step without passing it; null does nothing.
 void MoveTowards(float* value, float target, float step);

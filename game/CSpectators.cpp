@@ -72,7 +72,8 @@ void CSpectators::BuildModels() {
 
 bool CSpectators::SkipMarker() {
     if (g_Settings.m_bPostProcess || g_Settings.m_bGameMode || g_RoutesMgr.m_iCurrentRoute == kCupRoute) return false;
-    return plat::Random() % kSpawnOneIn != 0;
+    // A spectator run down loses a task: where one stands is the rules' draw.
+    return plat::RulesRandom() % kSpawnOneIn != 0;
 }
 
 // The objects of an earlier world went with it: the table is only cleared.

@@ -5,9 +5,9 @@
 #include <strings.h>
 
 #include "core/EConsole.h"
+#include "core/NumericHelpers.h"
 #include "core/SegmentHit.h"
 #include "mesh/EMesh.h"
-#include "platform/os/Random.h"
 #include "render/EFXMgr.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
@@ -45,12 +45,6 @@ DV Flat(DV p) {
     return p;
 }
 
-// A random sign times a draw of the 15-bit generator: less than `amplitude` / 2 either way.
-float Jitter(float amplitude) {
-    const float sign = (plat::Random() & 1) ? 1.0f : -1.0f;
-    return sign * static_cast<float>(plat::Random()) * amplitude / 65536.0f;
-}
-
 }  // namespace
 
 void EPlantMgr::TworzDaneBelowania() {
@@ -71,8 +65,9 @@ void EPlantMgr::TworzDaneBelowania() {
     if (max.x > min.x)
         for (float x = min.x; x < max.x; x += stepX)
             for (float z = min.z; z < max.z; z += stepZ) {
-                const float jx = Jitter(kSwathJitter);
-                const float jz = Jitter(kSwathJitter);
+                // Where a swath lies decides what the baler picks up: the rules' generator.
+                const float jx = RulesRandomJitter(kSwathJitter);
+                const float jz = RulesRandomJitter(kSwathJitter);
                 SegmentHit hit;
                 if (!HitFieldBelow(field, DV{x + jx, max.y + 1.0f, z + jz}, kFieldRay, &hit)) continue;
                 const DV along{0, 0, 1};

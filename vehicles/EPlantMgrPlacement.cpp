@@ -34,12 +34,6 @@ constexpr float kSectorSize = 100.0f;
 constexpr double kMaxGridPoints = 1000000.0;
 constexpr float kHalfPi = 1.5707963f;
 
-// A random sign (odd draw: +1, even: -1), then a draw masked to 16 bits, over 65536.
-float SignedDraw() {
-    const float sign = (plat::Random() & 1) ? 1.0f : -1.0f;
-    return sign * static_cast<float>(plat::Random() & 0xFFFF) / 65536.0f;
-}
-
 DV UnitOr(const DV& v) {
     const float length = pmath::Length(v);
     return v * (1.0f / (length == 0.0f ? 1.0f : length));
@@ -146,16 +140,20 @@ void EPlantMgr::PlaceKind(uint32_t index) {
     g_Console.PrintInt("WTabeli == ", static_cast<int>(k.WTabeli));
     k.pPlants = std::make_unique<Plant[]>(k.WTabeli);
     g_Debug.AddAlloc(kPlantsTag);
+    // Where the plants stand decides how much of the field a cut or a harvest has done, so no
+    // cosmetic draw may move it; and it is placed only when the grass cache is missing, so placing it
+    // must not move the rules' generator either: the layout draws from a sequence of the kind's own.
+    plat::RandomSequence layout(index + 1);
     for (uint32_t r = 0; r < k.m_Wys; ++r)
         for (uint32_t c = 0; c < k.m_Szer; ++c) {
             // Three points in four are tried.
-            if (plat::Random() % 4 == 0) continue;
+            if (layout.Next() % 4 == 0) continue;
             DV point{static_cast<float>(c) * k.m_fDensity - k.m_fExtentX * 0.5f + k.m_vPosition.x,
                      k.m_vPosition.y + kFieldRayLift,
                      static_cast<float>(r) * k.m_fDensity - k.m_fExtentZ * 0.5f + k.m_vPosition.z};
             if (k.m_fRandomSeed != 0) {
-                point.x += SignedDraw() * k.m_fRandomSeed;
-                point.z += SignedDraw() * k.m_fRandomSeed;
+                point.x += RandomJitter(layout, k.m_fRandomSeed);
+                point.z += RandomJitter(layout, k.m_fRandomSeed);
             }
             SegmentHit hit;
             if (!HitBelow(point, kFieldRayLength, IntersectFilterSolidMeshes, nullptr, &hit) || !Standable(hit) ||
@@ -174,7 +172,7 @@ void EPlantMgr::PlaceKind(uint32_t index) {
 void EPlantMgr::BuildPlantGeometry(uint32_t kind, Plant* plant) {
     if (kind >= MAX_GRASS || !plant) return;
     const GrassKind& k = m_Grass[kind];
-    const float x = SignedDraw(), z = SignedDraw();
+    const float x = RandomJitter(1.0f), z = RandomJitter(1.0f);
     DV direction = UnitOr(DV{x + 0.05f, 0, z + 0.05f});
     EOrientation o = EOrientation::EOrientationFromDirection(&direction);
     const float size = 0.95f + RandomFloat(0.1f);
@@ -259,7 +257,7 @@ void EPlantMgr::ComputeTGrass() {
 void EPlantMgr::PlaceTuft(uint32_t row, uint32_t column, EObjectSlot* terrain, float markerHeight) {
     // One cell in four is tried.
     if (plat::Random() % 4 != 0) return;
-    const float jx = SignedDraw() * kTuftJitter, jz = SignedDraw() * kTuftJitter;
+    const float jx = RandomJitter(kTuftJitter), jz = RandomJitter(kTuftJitter);
     const DV point{m_TGrass.m_fMinX + static_cast<float>(column) * kTuftCell + jx, markerHeight + kTuftRayLift,
                    m_TGrass.m_fMinZ + static_cast<float>(row) * kTuftCell + jz};
     SegmentHit hit;

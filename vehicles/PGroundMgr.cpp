@@ -8,6 +8,7 @@
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "core/EOrientation.h"
+#include "core/NumericHelpers.h"
 #include "platform/os/Random.h"
 #include "render/D3DDevice.h"
 #include "render/ERenderStateCache.h"
@@ -43,12 +44,6 @@ constexpr KindSetup kKindSetups[PGroundMgr::kKinds] = {
     {"spr_sadzenie.tga", 1.6f, 0.1f, 0.8f, false, true},   // planting strips
     {"spr_sianie.tga", 2.0f, 0.1f, 0.8f, false, true},     // sowing strips
 };
-
-// A random sign (odd: +1, even: -1) times a second draw, times the amplitude over 65536.
-float Jitter(float amplitude) {
-    const float sign = (plat::Random() & 1) ? 1.0f : -1.0f;
-    return sign * static_cast<float>(plat::Random()) * amplitude / 65536.0f;
-}
 
 DV UnitOr(const DV& v) {
     const float length = pmath::Length(v);
@@ -176,10 +171,12 @@ void PGroundMgr::AddGroundEffect(uint32_t kind, const DV* position, const DV* di
         return;
     }
     if (!MakeStorage(kind)) return;
+    // A mark's centre is where the field work finds it (a baler picks a hay swath up by it): its
+    // jitter draws from the rules' generator, its turn and its texture cell from the shared one.
     float jx = 0, jz = 0;
     if (r.m_fJitter > 0) {
-        jx = Jitter(r.m_fJitter);
-        jz = Jitter(r.m_fJitter);
+        jx = RulesRandomJitter(r.m_fJitter);
+        jz = RulesRandomJitter(r.m_fJitter);
     }
     Mark& m = r.m_pMarks[r.m_dwMarks];
     m = Mark{};

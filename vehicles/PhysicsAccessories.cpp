@@ -292,7 +292,9 @@ void Physics::ApplyImpulseToObject(EObjectSlot* object, const DV* impulse) {
     btRigidBody* chassis = object->m_hTruck ? object->m_hTruck->m_pChassis : nullptr;
     if (!body && !chassis) return;
     const DV i = impulse ? *impulse : DV{0, -0.1f, 0};
-    const btVector3 at(RandomFloat(kImpulseSpread), RandomFloat(kImpulseSpread), RandomFloat(kImpulseSpread));
+    // Where the push lands turns the body as well as moving it: the rules' generator.
+    const btVector3 at(RulesRandomFloat(kImpulseSpread), RulesRandomFloat(kImpulseSpread),
+                       RulesRandomFloat(kImpulseSpread));
     // A pushed body that sleeps wakes up, or the push would be lost.
     for (btRigidBody* b : {body, chassis}) {
         if (!b) continue;

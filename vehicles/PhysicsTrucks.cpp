@@ -252,7 +252,8 @@ void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
         t->m_fSwingTarget[k] = type->m_fRotateA[k];
         t->m_fSwingAngle[k] = 0;
         t->m_fTilt[k] = type->m_fRotateB[k];
-        t->m_fSpinAngle[k] = t->m_fSpinSpeed[k] != 0 ? RandomFloat(2.0f * static_cast<float>(M_PI)) : 0.0f;
+        // A spinning part's turn places a combine's cutter bar: the rules' generator.
+        t->m_fSpinAngle[k] = t->m_fSpinSpeed[k] != 0 ? RulesRandomFloat(2.0f * static_cast<float>(M_PI)) : 0.0f;
         if (type->m_bAttachmentPhysics[k]) CreateAttachmentBody(t, k);
     }
     t->m_uAttachmentCount = type->m_uAttachmentCount;

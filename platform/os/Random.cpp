@@ -17,4 +17,6 @@ int Random() { return Next(g_state); }
 
 int RulesRandom() { return Next(g_rulesState); }
 
+int RandomSequence::Next() { return plat::Next(m_state); }
+
 }  // namespace plat

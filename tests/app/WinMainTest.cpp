@@ -40,6 +40,8 @@ protected:
         test::ResetGlobal(g_Menu);
         test::ResetGlobal(g_FocusMgr);
         test::ResetGlobal(g_D3DMain);
+        // The launcher's choices of an earlier test would decide which dialog comes first.
+        g_bExitChosen = g_bShowLauncherNext = g_bShowVideoOptionsNext = 0;
         // A title of this process's own: tests in other processes hold their own windows meanwhile.
         WriteFile("scripts\\text_keys.txt", ">GameName Furrow unit test " + std::to_string(::getpid()) + "\n");
         g_TextMgr.Load();

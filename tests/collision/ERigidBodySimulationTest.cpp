@@ -10,6 +10,7 @@
 #include "collision/ERigidBodyJointsMgr.h"
 #include "core/ESettings.h"
 #include "mesh/MeshHooks.h"
+#include "platform/os/Random.h"
 
 namespace test {
 namespace {
@@ -420,23 +421,30 @@ TEST_F(RigidBodySimulationTest, CollisionResponsesNeverAddEnergy) {
     EXPECT_GT(responses, 10);
 }
 
-TEST_F(RigidBodySimulationTest, ABodyHeldInPlaceThatTouchesNothingIsShakenLooseOnce) {
-    AddGround(1000);
-    // Turned a third of a right angle and spinning on: its lowest corner, out of contact reach
-    // above the ground, swings down into it within the step, and the body does not move along
-    // for the time-of-contact search to start from, so the step holds it where it was.
-    ERigidBodyPhysics* box = AddBox({0, 100, 0}, kBox);
+// The box turned a third of a right angle and spinning on: its lowest corner, out of contact
+// reach above the ground, swings down into it within a step of kHeldStep, and the body does not
+// move along for the time-of-contact search to start from, so the step holds it where it was.
+constexpr double kHeldStep = 0.02;
+void HoldTurnedOverTheGround(ERigidBodyPhysics* box) {
     RigidBodyState s = box->m_State;
+    s.q[0] = s.q[1] = 0;
     s.q[2] = std::sin(std::numbers::pi / 12);
     s.q[3] = std::cos(std::numbers::pi / 12);
     box->SetNewState(s);
     double lowest = 0;
     for (const Vec3d& p : box->m_Particles) lowest = std::min(lowest, Transform(box->m_State.R, p).y);
     s = box->m_State;
-    s.x.y = -lowest + 0.3;
+    s.x = Vec3d{0, -lowest + 0.3, 0};
     box->SetNewState(s);
+    box->SetVelocity({});
     box->SetOmega({0, 0, 9});
-    const double h = 0.02;
+}
+
+TEST_F(RigidBodySimulationTest, ABodyHeldInPlaceThatTouchesNothingIsShakenLooseOnce) {
+    AddGround(1000);
+    ERigidBodyPhysics* box = AddBox({0, 100, 0}, kBox);
+    HoldTurnedOverTheGround(box);
+    const double h = kHeldStep;
     RigidBodyState reached;
     box->Integrate(0, h, &reached, true);
     ASSERT_DOUBLE_EQ(reached.t, h);
@@ -463,6 +471,27 @@ TEST_F(RigidBodySimulationTest, ABodyHeldInPlaceThatTouchesNothingIsShakenLooseO
     const Vec3d expected = box->TestCollisions(free) ? box->m_State.x : free.x;
     g_RigidBodySimulation.StepBody(0, 0, h, &advanced);
     EXPECT_NEAR(Length(box->m_State.x - expected), 0.0, 1e-9);
+}
+
+// The first free move of the shake, in a random order, is where the body goes: the order follows
+// the seed alone, whatever was drawn for looks in between.
+TEST_F(RigidBodySimulationTest, WhereAHeldBodyIsShakenFollowsTheSeedNotTheDrawsForLooks) {
+    AddGround(1000);
+    ERigidBodyPhysics* box = AddBox({0, 100, 0}, kBox);
+    Vec3d first;
+    for (int looks : {0, 1, 6}) {
+        HoldTurnedOverTheGround(box);
+        const Vec3d start = box->m_State.x;
+        g_RigidBodySimulation.m_Slots[0].stepResult = ERigidBodySimulation::STEP_MOVED;
+        plat::SeedRandom(3);
+        for (int i = 0; i < looks; ++i) plat::Random();
+        double advanced = 1;
+        EXPECT_EQ(g_RigidBodySimulation.StepBody(0, 0, kHeldStep, &advanced), ERigidBodySimulation::STEP_NO_CONTACT);
+        const Vec3d shake = box->m_State.x - start;
+        if (looks == 0) first = shake;
+        EXPECT_NEAR(Length(shake), 0.7, 1e-9) << looks << " draws for looks";
+        EXPECT_EQ(Length(shake - first), 0.0) << looks << " draws for looks";
+    }
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+<<<<<<< HEAD
+=======
+#include <iterator>
+>>>>>>> draws
 #include <sstream>
 #include <thread>
 
@@ -162,7 +166,11 @@ void ReadWatch(const std::string& report, DriveResult& result) {
     MachineDriver driver;
     bool made = false, faded = false;
     uint64_t endedAt = 0, startedAt = 0;
+<<<<<<< HEAD
     RunWatch watch;
+=======
+    float progress[EPlantMgr::kProgressCount] = {};
+>>>>>>> draws
     plat::SetFrameInputSource([&](uint64_t frame, std::vector<plat::ScriptEvent>& events) {
         if (!made && g_Engine.m_bReady) {
             MakeFarmer(farmer, route);
@@ -178,7 +186,10 @@ void ReadWatch(const std::string& report, DriveResult& result) {
         }
         if (!faded) watch.Look(level);
         faded = faded || g_Player.m_bFadeStarted;
-        if (g_Player.m_bRunFinished && !endedAt) endedAt = frame;
+        if (g_Player.m_bRunFinished && !endedAt) {
+            endedAt = frame;
+            std::copy(std::begin(g_PlantMgr.m_fProgress), std::end(g_PlantMgr.m_fProgress), progress);
+        }
         // The level's frames stop counting while the result page shows: the program's own count
         // the frames.
         if ((endedAt && frame > endedAt + kResultFrames) || (startedAt && frame > startedAt + maxLevelFrames)) {
@@ -193,9 +204,14 @@ void ReadWatch(const std::string& report, DriveResult& result) {
     const int code = WinMain(nullptr, nullptr, "", 1);
     FILE* out = std::fopen("drive_result.txt", "w");
     if (out) {
-        std::fprintf(out, "%d %d %d %.9g %d\n", endedAt ? 1 : 0, faded ? 1 : 0, g_Player.m_iResultPlace,
+        std::fprintf(out, "%d %d %d %.9g %d", endedAt ? 1 : 0, faded ? 1 : 0, g_Player.m_iResultPlace,
                      g_Player.m_fRunTime, code);
+<<<<<<< HEAD
         watch.Write(out);
+=======
+        for (float p : progress) std::fprintf(out, " %.9g", p);
+        std::fprintf(out, "\n");
+>>>>>>> draws
         std::fclose(out);
     }
     std::fflush(nullptr);
@@ -242,7 +258,10 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
     }
     const std::string ended = test::ReadWholeFile(game / "drive_result.txt");
     int end = 0, faded = 0, code = -1;
-    if (std::sscanf(ended.c_str(), "%d %d %d %f %d", &end, &faded, &result.place, &result.runTime, &code) != 5)
+    std::istringstream in(ended);
+    bool read = static_cast<bool>(in >> end >> faded >> result.place >> result.runTime >> code);
+    for (float& p : result.progress) read = read && static_cast<bool>(in >> p);
+    if (!read)
         ADD_FAILURE() << "route " << route << ": the driven run reported no end\n" << result.log;
     EXPECT_EQ(code, 0) << result.log;
     ReadWatch(ended, result);

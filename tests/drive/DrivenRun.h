@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drive/MachineDriver.h"
+#include "vehicles/EPlantMgr.h"
 
 namespace drive {
 
@@ -53,6 +54,9 @@ struct DriveResult {
     // The result page's place: 1 to 3, or -1 for no place.
     int place = -1;
     float runTime = 0;
+    // The field tasks' percentages as the run ended, in the plant manager's order (EPlantMgr::kSowing
+    // ...).
+    float progress[EPlantMgr::kProgressCount] = {};
     // From the profile file the run wrote: money before the run and after, the route's best place
     // (0 none) and best time.
     int32_t moneyBefore = 0;

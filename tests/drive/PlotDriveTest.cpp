@@ -4,6 +4,7 @@
 // profile the run wrote shows the outcome.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -63,6 +64,25 @@ TEST_P(PlotDrive, WorkedPassByPassOnHardEarnsAPlace) {
     EXPECT_EQ(r.money, r.moneyBefore + PrizeOf(e, r.place));
     EXPECT_EQ(r.bestPlace, static_cast<uint32_t>(r.place));
     EXPECT_FLOAT_EQ(r.bestTime, r.runTime);
+}
+
+// The jolts of the working implement land at random, but a careful driver covers the plot in the
+// same passes whatever they draw: the task driven with other draws of the rules' generator is won
+// as well, in nearly the same time.
+constexpr uint32_t kOtherSeeds[] = {2, 6};
+constexpr float kTimeSpread = 8.0f;
+
+TEST_P(PlotDrive, WorkedPassByPassWithOtherDrawsTakesNearlyTheSameTime) {
+    const PlotEvent& e = GetParam();
+    float fastest = e.easyTimes[2], slowest = 0;
+    for (uint32_t seed : kOtherSeeds) {
+        const drive::DriveResult r = drive::DriveRoute(e.route, {0, seed, kFramesPerSecond}, drive::WorkThePlot(e.task), e.easyTimes[2] + 10);
+        ASSERT_TRUE(r.finished) << "seed " << seed << "\n" << r.log;
+        EXPECT_EQ(r.place, 1) << "seed " << seed << ": " << r.runTime;
+        fastest = std::min(fastest, r.runTime);
+        slowest = std::max(slowest, r.runTime);
+    }
+    EXPECT_LT(slowest - fastest, kTimeSpread) << fastest << " to " << slowest;
 }
 
 INSTANTIATE_TEST_SUITE_P(Plot, PlotDrive, ::testing::ValuesIn(kEvents),

@@ -49,7 +49,10 @@ constexpr float kOverlap = 1.0f, kEdgeMargin = 0.5f;
 // The radius the driver plans its headland turns with: wider than the machine's tightest circle
 // at the turning speed.
 constexpr float kTurnRadius = 6.0f;
-constexpr float kTurnSpeed = 7.0f;
+// The speed of the headland turns, a careful driver's: faster, the machine comes out of the tight
+// turn between nearby passes far off the next one, and once the implement is lowered its narrowed
+// steering brings it back only metres along the plot, leaving strips unworked for further passes.
+constexpr float kTurnSpeed = 3.5f;
 // Lowered this far before the implement reaches the plot, raised this far past it.
 constexpr float kLowerLead = 2.5f, kRaiseAfter = 2.0f;
 // The headland lies this far past where the implement is raised.

@@ -29,7 +29,7 @@ constexpr const char* kScript =
     "458 keydown Up\n470 keydown R\n471 keyup R\n540 keydown E\n540 keydown Left\n541 keyup E\n541 keyup Left\n"
     "620 keydown E\n620 keydown Left\n621 keyup E\n621 keyup Left\n812 keyup Up\n812 keydown Down\n905 keyup Down\n"
     "905 keydown Up\n939 keydown Right\n969 keyup Right\n1089 keydown Left\n1116 keyup Left\n"
-    "1418 keydown F8\n1419 keyup F8\n1498 keydown F8\n1499 keyup F8\n1593 keydown Right\n1668 keyup Right\n"
+    "1418 keydown F8\n1419 keyup F8\n1498 keydown F8\n1499 keyup F8\n1593 keydown Right\n1670 keyup Right\n"
     "1673 keydown Q\n1674 keyup Q\n1708 keydown Q\n1709 keyup Q\n2098 keyup Up\n2098 keydown Down\n"
     "2218 keyup Down\n2223 keydown F\n2224 keyup F\n2228 keydown Up\n3000 keyup Up\n3060 close\n";
 constexpr unsigned kOnTheField = 1150;
@@ -44,7 +44,7 @@ TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string log = test::ReadWholeFile(game / "!console.txt");
-    EXPECT_NE(log.find("Dane belowania: dodano 510"), std::string::npos) << log;
+    EXPECT_NE(log.find("Dane belowania: dodano 482"), std::string::npos) << log;
     EXPECT_EQ(log.find("Nie widze przyczepy!"), std::string::npos);
 
     const std::vector<test::Trace> traces = test::Traces(log);
@@ -57,11 +57,11 @@ TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
         last = baled;
     }
     // Nothing is baled on the way to the field; along its swaths the percentage climbs. The field
-    // has 510 swaths and a baler never emptied is lost at its hundredth (19.6 %); the bale started
+    // has 482 swaths and a baler never emptied is lost at its hundredth (20.7 %); the bale started
     // on the way takes it past that, and the run goes on.
     EXPECT_EQ(test::TaskPercentage(test::At(traces, kOnTheField)->text, kBaling), 0.0);
     EXPECT_NE(log.find("Wyrzucam bele z fizyka!"), std::string::npos) << "a bale thrown out";
-    EXPECT_GT(last, 20.0);
+    EXPECT_GT(last, 21.0);
     EXPECT_EQ(log.find("Result: defeat"), std::string::npos);
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"}) {

@@ -73,7 +73,9 @@ void ExpectTheStripMown(const fs::path& game, const std::string& log, int firstS
         last = mown;
         if (t.speed < 4.0) continue;
         const double cut = std::clamp((t.pos[2] + kCutAhead - kStripStart) / kStripLength, 0.0, 1.0);
-        EXPECT_NEAR(mown, 100.0 * cut, 5.0) << t.text;
+        // The plants stand on three grid points in four, drawn at random and jittered: the share of
+        // them behind a point of the strip strays from the share of its length by up to a tenth.
+        EXPECT_NEAR(mown, 100.0 * cut, 12.0) << t.text;
         alongTheStrip += cut > 0 && cut < 1 ? 1 : 0;
     }
     EXPECT_GE(alongTheStrip, 6);

@@ -178,6 +178,25 @@ TEST_F(CSpectatorsTest, MarkersGetSpectatorsByTheVideoOptionTheRouteAndTheIntro)
     EXPECT_TRUE(Logged("Dodano kibicow: 199"));
 }
 
+// A spectator run down loses a task: which markers get one follows the seed alone, whatever was
+// drawn for looks before the level loaded its crowd.
+TEST_F(CSpectatorsTest, WhichMarkersGetASpectatorFollowsTheSeedNotTheDrawsForLooks) {
+    g_Settings.m_bPostProcess = 0;
+    Markers(60);
+    std::vector<DV> first;
+    for (int looks : {0, 1, 6}) {
+        plat::SeedRandom(7);
+        for (int i = 0; i < looks; ++i) plat::Random();
+        g_Spectators.Load();
+        std::vector<DV> standing;
+        for (uint32_t i = 0; i < g_Spectators.m_uCount; ++i) standing.push_back(g_Spectators.m_Spectators[i].m_vPosition);
+        g_Spectators.Release();
+        if (looks == 0) first = standing;
+        ASSERT_GT(standing.size(), 5u);
+        EXPECT_TRUE(standing == first) << looks << " draws for looks";
+    }
+}
+
 // A spectator stands on the ground below its marker, turned as the marker is, at 1.2 times its
 // size; the models go round from the first, the fourteenth at 0.012.
 TEST_F(CSpectatorsTest, SpectatorsStandOnTheGroundInTheirMarkersWay) {

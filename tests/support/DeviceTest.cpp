@@ -6,6 +6,7 @@
 #include "core/EDebug.h"
 #include "core/ESettings.h"
 #include "render/AmbientProbe.h"
+#include "render/CTTFonts.h"
 #include "render/CPowerLines.h"
 #include "render/CShadowMaps.h"
 #include "render/D3DDevice.h"
@@ -28,6 +29,7 @@ void ResetDeviceGlobals() {
     ResetGlobal(g_FXMgr);
     g_PowerLines.Release();
     ResetGlobal(g_PowerLines);
+    g_TTFonts.ReleaseFonts();
     ResetGlobal(g_ShadowMaps);
     ResetGlobal(g_PostProcess);
     ResetGlobal(g_AmbientProbe);

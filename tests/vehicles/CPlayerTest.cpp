@@ -28,9 +28,12 @@ namespace {
 constexpr float kLimit = 0.62831855f;
 constexpr float kFrameTime = 1.0f / 60;
 
-class CPlayerTest : public ::testing::Test {
+// The player's steps say what they do on the console, whose log goes to the start directory: each
+// test has its own.
+class CPlayerTest : public StartDirTest {
 protected:
     void SetUp() override {
+        StartDirTest::SetUp();
         ResetGlobal(g_Player);
         ResetGlobal(g_Input);
         g_CoreHooks = CoreHooks{};
@@ -46,6 +49,7 @@ protected:
         ResetGlobal(g_Player);
         ResetGlobal(g_Input);
         g_CoreHooks = CoreHooks{};
+        StartDirTest::TearDown();
     }
     EObjectSlot m_object;
     Truck m_truck;

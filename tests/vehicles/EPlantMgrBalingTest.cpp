@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "vehicles/FieldWorkFixture.h"
 #include "vehicles/Physics.h"
@@ -57,6 +58,24 @@ TEST_F(EPlantMgrBaling, ASquareFieldGetsSwathRowsSixApartAlongX) {
         rows.insert(static_cast<int>(row));
     }
     EXPECT_EQ(rows.size(), 7u);
+}
+
+// Where a swath lies decides what the baler picks up: the rows follow the seed alone, whatever was
+// drawn for looks before they were laid.
+TEST_F(EPlantMgrBaling, TheSwathsFollowTheSeedWhateverWasDrawnForLooks) {
+    Task(&RouteRecord::m_bBaling);
+    std::vector<DV> first;
+    for (int looks : {0, 1, 6}) {
+        g_GroundMgr.ClearEffects();
+        plat::SeedRandom(5);
+        for (int i = 0; i < looks; ++i) plat::Random();
+        g_PlantMgr.TworzDaneBelowania();
+        std::vector<DV> centres;
+        for (uint32_t i = 0; i < Hay().m_dwMarks; ++i) centres.push_back(Hay().m_pMarks[i].m_vCentre);
+        if (looks == 0) first = centres;
+        ASSERT_GT(centres.size(), 300u);
+        EXPECT_TRUE(centres == first) << looks << " draws for looks";
+    }
 }
 
 // A field twice as long in x as in z takes its rows along x.

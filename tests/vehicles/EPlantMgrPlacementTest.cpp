@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/ESettings.h"
 #include "render/ESky.h"
@@ -64,6 +65,36 @@ TEST_F(EPlantMgrPlacement, JitterMovesAPlantByLessThanHalfItsAmplitude) {
     }
     EXPECT_LT(largest, 0.4f);
     EXPECT_GT(largest, 0.2f);
+}
+
+// Where the plants stand decides how much of the field a cut or a harvest has done: the layout
+// follows the seed alone, whatever was drawn for looks before it.
+TEST_F(EPlantMgrPlacement, TheLayoutFollowsTheSeedWhateverWasDrawnForLooks) {
+    Field("pole01");
+    Script(Wheat("pole01", 2.0f, 0.8f));
+    std::vector<DV> first;
+    for (int looks : {0, 1, 6}) {
+        Grow(11, false, looks);
+        const GrassKind& k = Kind();
+        std::vector<DV> feet;
+        for (uint32_t i = 0; i < k.dwGrassesDefined; ++i) feet.push_back(k.pPlants[i].m_vPosition);
+        if (looks == 0) first = feet;
+        ASSERT_GT(feet.size(), 100u);
+        EXPECT_TRUE(feet == first) << looks << " draws for looks: " << feet.size() << " plants against " << first.size();
+    }
+}
+
+// Placing the plants leaves the rules' generator where a run that reads them from the cache finds
+// it: the opponents of a race in a world with crops draw the same whether or not the cache was there.
+TEST_F(EPlantMgrPlacement, PlacingThePlantsLeavesTheRulesDrawsAsReadingTheCacheDoes) {
+    Field("pole01");
+    Script(Wheat("pole01", 2.0f, 0.8f));
+    Grow(11, false);
+    ASSERT_GT(Kind().dwGrassesDefined, 100u);
+    const int afterPlacing = plat::RulesRandom();
+    Grow(11, true);
+    ASSERT_GT(Kind().dwGrassesDefined, 100u);
+    EXPECT_EQ(plat::RulesRandom(), afterPlacing);
 }
 
 // Steeper than 60 degrees (a normal whose y is below 0.5) no plant stands.

@@ -16,6 +16,9 @@ const std::string kCombineType =
     "rotate_cmd1 1.2 0\nattachment prefabs\\t\\wheel.x rura\n"
     "attachment_zboze prefabs\\t\\wheel.x kupa\nattachment prefabs\\t\\wheel.x nowhere\n";
 const std::string kGrainTrailerType = "Vehicle Grain\nprefab prefabs\\t\\grain.x\nprzyczepa\nattachment_zboze prefabs\\t\\wheel.x kupa\n";
+// A combine whose reel spins: its start turn places the cutter bar.
+constexpr const char* kReelModel = "prefabs\\t\\reel.x";
+const std::string kReelType = "Vehicle Reel\nprefab prefabs\\t\\reel.x\nkombajn\nrotate_cmd0 4.0\nattachment prefabs\\t\\wheel.x heder\n";
 const std::string kLargeTrailerType =
     "Vehicle Large\nprefab prefabs\\t\\large.x\nprzyczepa\nprzyczepa_duza\nattachment_zboze prefabs\\t\\wheel.x kupa\n";
 
@@ -23,14 +26,15 @@ class AccessoriesTest : public PhysicsTest {
 protected:
     void SetUp() override {
         PhysicsTest::SetUp();
-        for (const char* model : {"prefabs\\t\\combine.x", "prefabs\\t\\grain.x", "prefabs\\t\\large.x"})
+        for (const char* model : {"prefabs\\t\\combine.x", "prefabs\\t\\grain.x", "prefabs\\t\\large.x", kReelModel})
             WriteFile(model, BoxModel({-1, 0.3f, -1}, {1, 1, 1}));
         for (const char* name : {"combine", "grain", "large"})
             WriteFile(std::string("scripts\\mesh_sockets\\") + name + ".txt",
                       std::string("mesh_filename prefabs\\t\\") + name + ".x\n"
                       "socket kolo_lt 0 0.5 0\nsocket rura 0 2 0\nsocket kupa 0 1 0\nsocket zboze 0 3 1\n");
+        WriteFile("scripts\\mesh_sockets\\reel.txt", "mesh_filename prefabs\\t\\reel.x\nsocket heder 0 1 1\n");
         InitPhysics({{"tractor.txt", kTractorType}, {"trailer.txt", kTrailerType}, {"combine.txt", kCombineType},
-                     {"grain.txt", kGrainTrailerType}, {"large.txt", kLargeTrailerType}});
+                     {"grain.txt", kGrainTrailerType}, {"large.txt", kLargeTrailerType}, {"reel.txt", kReelType}});
         g_Engine.m_fFrameTime = kStep;
     }
 
@@ -180,6 +184,37 @@ TEST_F(AccessoriesTest, HarvestingTwiceLeavesOneRunningSound) {
     g_Engine.DeleteObject(combine);
     EXPECT_EQ(sounds(), 0);
     g_SoundMgr.Release();
+}
+
+// A push lands at a random point of the body, which turns it, and a combine's reel starts at a
+// random turn, which places its cutter bar: both change what the machine does, so from the same
+// seed they come out alike whatever was drawn for looks in between.
+TEST_F(AccessoriesTest, APushAndAReelsStartFollowTheSeedNotTheDrawsForLooks) {
+    EObjectSlot* tractor = AddObject(kTractorModel, {0, 0, 0});
+    btRigidBody* chassis = tractor->m_hTruck->m_pChassis;
+    const DV push{0, 0, 400};
+    float firstReel = 0;
+    btVector3 firstTurn;
+    for (int looks : {0, 1, 6}) {
+        plat::SeedRandom(3);
+        for (int i = 0; i < looks; ++i) plat::Random();
+        EObjectSlot* combine = AddObject(kReelModel, {10, 0, 0});
+        ASSERT_NE(combine->m_hTruck, nullptr);
+        const float reel = combine->m_hTruck->m_fSpinAngle[0];
+        chassis->setAngularVelocity(btVector3(0, 0, 0));
+        g_Physics.ApplyImpulseToObject(tractor, &push);
+        const btVector3 turn = chassis->getAngularVelocity();
+        g_Engine.DeleteObject(combine);
+        if (looks == 0) {
+            firstReel = reel;
+            firstTurn = turn;
+        }
+        EXPECT_GT(turn.length(), 0.0f);
+        EXPECT_EQ(reel, firstReel) << looks << " draws for looks";
+        EXPECT_TRUE(turn == firstTurn) << looks << " draws for looks: " << turn.x() << " " << turn.y() << " "
+                                       << turn.z() << " against " << firstTurn.x() << " " << firstTurn.y() << " "
+                                       << firstTurn.z();
+    }
 }
 
 TEST_F(AccessoriesTest, TheFrontAxlePointLiesBetweenTheTwoSteeredWheels) {

@@ -61,13 +61,15 @@ protected:
         return text;
     }
 
-    // The script read and the plants placed from a fresh start of the generator; the placement
+    // The script read and the plants placed from a fresh start of the generator, after as many
+    // draws for looks as given (effects, sounds and birds draw while a level loads); the placement
     // cache of an earlier placement is removed first unless it is to be read.
-    void Grow(uint32_t seed = 11, bool keepCache = false) const {
+    void Grow(uint32_t seed = 11, bool keepCache = false, int drawsForLooks = 0) const {
         if (!keepCache) std::filesystem::remove(Path(kCache));
         g_PlantMgr.Release();
         g_PlantMgr.LoadGrass();
         plat::SeedRandom(seed);
+        for (int i = 0; i < drawsForLooks; ++i) plat::Random();
         g_PlantMgr.CreateGrass();
     }
 };

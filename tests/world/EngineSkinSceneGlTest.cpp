@@ -9,6 +9,7 @@
 
 #include "core/ESettings.h"
 #include "core/FrameFacts.h"
+#include "mesh/EMeshMgr.h"
 #include "mesh/EMeshSocketsMgr.h"
 #include "mesh/ESkinMesh.h"
 #include "mesh/ESkinMeshMgr.h"
@@ -62,6 +63,8 @@ protected:
     }
     void TearDown() override {
         for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
+        // The models keep their buffers on this test's device: the next test loads its own.
+        g_MeshMgr.ReleaseAll();
         test::ResetGlobal(g_SkinMeshMgr);
         test::ResetGlobal(g_Engine);
         test::ResetGlobal(g_EngineObject);

@@ -10,10 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-<<<<<<< HEAD
-=======
 #include <iterator>
->>>>>>> draws
 #include <sstream>
 #include <thread>
 
@@ -166,11 +163,8 @@ void ReadWatch(const std::string& report, DriveResult& result) {
     MachineDriver driver;
     bool made = false, faded = false;
     uint64_t endedAt = 0, startedAt = 0;
-<<<<<<< HEAD
     RunWatch watch;
-=======
     float progress[EPlantMgr::kProgressCount] = {};
->>>>>>> draws
     plat::SetFrameInputSource([&](uint64_t frame, std::vector<plat::ScriptEvent>& events) {
         if (!made && g_Engine.m_bReady) {
             MakeFarmer(farmer, route);
@@ -206,12 +200,9 @@ void ReadWatch(const std::string& report, DriveResult& result) {
     if (out) {
         std::fprintf(out, "%d %d %d %.9g %d", endedAt ? 1 : 0, faded ? 1 : 0, g_Player.m_iResultPlace,
                      g_Player.m_fRunTime, code);
-<<<<<<< HEAD
-        watch.Write(out);
-=======
         for (float p : progress) std::fprintf(out, " %.9g", p);
         std::fprintf(out, "\n");
->>>>>>> draws
+        watch.Write(out);
         std::fclose(out);
     }
     std::fflush(nullptr);

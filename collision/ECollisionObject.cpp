@@ -162,18 +162,27 @@ void ECollisionObject::SetTransform(const pmath::Matrix& world, const pmath::Mat
     m_bInvertible = inverse ? 1 : 0;
     if (inverse) m_InverseWorld = *inverse;
     TransformBox(m_vLocalMin, m_vLocalMax, world, m_vWorldCorners, &m_vWorldMin, &m_vWorldMax);
-    DV corners[8];
-    for (ECollisionBox& box : pBoxes)
-        TransformBox(box.m_vLocalMin, box.m_vLocalMax, world, corners, &box.m_vWorldMin, &box.m_vWorldMax);
     m_bWorldFacesCurrent = 0;
 }
 
+void ECollisionObject::FollowOwner() {
+    if (!m_bOwnerMoved) return;
+    m_bOwnerMoved = 0;
+    const CollisionObjectFacts facts = g_CollisionHooks.objectFacts(m_hOwner);
+    if (facts.kind == CollisionObjectFacts::MESH)
+        SetTransform(facts.world, facts.worldInvertible ? &facts.inverseWorld : nullptr);
+}
+
 void ECollisionObject::UpdateWorldFaces() {
+    FollowOwner();
     if (m_bWorldFacesCurrent || !m_bUsed) return;
     for (uint32_t v = 0; v < m_uVertices; ++v) CM_vVerticesWorld[v] = pmath::TransformPoint(CM_vVerticesLocal[v], m_World);
     for (uint32_t f = 0; f < m_uFaces; ++f)
         DescribeFace(CM_vVerticesWorld, &CM_dwFaces[f * 3], &CM_vFacesAABB_Min[f], &CM_vFacesAABB_Max[f],
                      &CM_vFaceNormal[f]);
+    DV corners[8];
+    for (ECollisionBox& box : pBoxes)
+        TransformBox(box.m_vLocalMin, box.m_vLocalMax, m_World, corners, &box.m_vWorldMin, &box.m_vWorldMax);
     m_bWorldFacesCurrent = 1;
 }
 

@@ -2,8 +2,8 @@
 // A collision record: a copy of a static mesh's triangles in its local space with each face's
 // bounds and unit normal, and two levels of boxes over them: the object's box, then boxes of at
 // most 100 consecutive faces of one subset. Segment queries walk the boxes and faces in local
-// space; the world-space copies (vertices, face bounds, face normals) follow the transform and are
-// computed only when a world-space reader asks for them.
+// space; the world-space copies (vertices, face bounds, face normals, the boxes' bounds) follow the
+// transform and are computed only when a world-space reader asks for them.
 #include <cstdint>
 #include <vector>
 
@@ -56,16 +56,26 @@ public:
     // Frees the arrays; the record is free again.
     void Release();
     // Takes the world matrix and its inverse (null when it has none, which leaves nothing to hit):
-    // the world box, the corners and the boxes' world bounds follow at once, the world faces when
-    // next asked for.
+    // the world box and its corners follow at once, the world faces and the boxes' world bounds
+    // when next asked for.
     void SetTransform(const pmath::Matrix& world, const pmath::Matrix* inverse);
-    // Brings the world vertices, face bounds and face normals up to the last transform.
+    // The owner has moved. Most moving objects (a machine's wheels and parts) are moved again
+    // before anything asks about them, so the record takes the owner's placement only when it is
+    // next read (FollowOwner) rather than at every move.
+    void OwnerMoved() { m_bOwnerMoved = 1; }
+    // Takes the owner's placement if it has moved since the last one was taken: the same transform
+    // the move would have given at once.
+    void FollowOwner();
+    // Brings the world vertices, face bounds, face normals and boxes' world bounds up to the
+    // owner's placement.
     void UpdateWorldFaces();
     // The nearest face the local segment a..b crosses; a later face replaces an earlier one only
     // when strictly nearer. False when none is crossed.
     bool IntersectLocal(const DV& a, const DV& b, LocalFaceHit* hit) const;
 
     uint8_t m_bUsed = 0;
+    // Beside the fields a move reads anyway, so that marking a move touches nothing more.
+    uint8_t m_bOwnerMoved = 0;
     EObjectSlot* m_hOwner = nullptr;
     DV m_vLocalMin;
     DV m_vLocalMax;

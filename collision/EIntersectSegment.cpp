@@ -258,8 +258,11 @@ void EIntersectSegment::AddSkinMesh(EObjectSlot* object) {
 }
 
 void EIntersectSegment::UpdateEngineObject(EObjectSlot* object) {
+    if (object) UpdateEngineObject(object, g_CollisionHooks.objectFacts(object));
+}
+
+void EIntersectSegment::UpdateEngineObject(EObjectSlot* object, const CollisionObjectFacts& facts) {
     if (!object) return;
-    const CollisionObjectFacts facts = g_CollisionHooks.objectFacts(object);
     if (facts.kind == CollisionObjectFacts::MESH) return UpdateMesh(object, facts);
     if (facts.kind != CollisionObjectFacts::SKINMESH || !facts.indices) return;
     const uint32_t index = facts.indices->m_uIntersectIndex;

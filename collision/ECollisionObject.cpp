@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kArrayTags[] = {"CM_dwFaces",         "CM_vFacesDimMax",   "CM_vFacesDimMin",
                                       "CM_vFaceLocalNormal", "CM_vFacesAABB_Min", "CM_vFacesAABB_Max",
                                       "CM_vFaceNormal",      "CM_vVerticesLocal", "CM_vVerticesWorld",
-                                      "pBoxes"};
+                                      "pBoxes",              "m_FaceGrid"};
 
 
 // A face's bounds and unit normal (b - a) x (c - a); a face without area has the zero normal.
@@ -106,6 +106,7 @@ bool ECollisionObject::Build(EObjectSlot* owner, const CollisionGeometry& geomet
     CM_vFacesAABB_Max = CM_vFacesDimMax;
     CM_vFaceNormal = CM_vFaceLocalNormal;
     BuildBoxes(geometry);
+    m_FaceGrid.Build(pBoxes, CM_vFacesDimMin, CM_vFacesDimMax);
     m_bWorldFacesCurrent = 0;
     return true;
 }
@@ -186,25 +187,50 @@ void ECollisionObject::UpdateWorldFaces() {
     m_bWorldFacesCurrent = 1;
 }
 
+bool ECollisionObject::SegmentMeetsBox(const ECollisionBox& box, const DV& a, const DV& b, const DV& min,
+                                       const DV& max) const {
+    return BoxesMeet(box.m_vLocalMin, box.m_vLocalMax, min, max) &&
+           SegmentAABBIntersect(&a, &b, &box.m_vLocalMin, &box.m_vLocalMax);
+}
+
+void ECollisionObject::TestFace(uint32_t f, const ECollisionBox& box, const DV& a, const DV& b, const DV& min,
+                                const DV& max, bool* found, LocalFaceHit* hit) const {
+    if (!BoxesMeet(CM_vFacesDimMin[f], CM_vFacesDimMax[f], min, max)) return;
+    DV point;
+    float t = 0.0f;
+    const uint16_t* face = &CM_dwFaces[f * 3];
+    if (!SegmentTriangleHit(&a, &b, &CM_vVerticesLocal[face[0]], &CM_vVerticesLocal[face[1]],
+                            &CM_vVerticesLocal[face[2]], &point, &t))
+        return;
+    if (*found && !(t < hit->t)) return;
+    *found = true;
+    *hit = {f, t, point, CM_vFaceLocalNormal[f], &box};
+}
+
 bool ECollisionObject::IntersectLocal(const DV& a, const DV& b, LocalFaceHit* hit) const {
     const DV segmentMin = LowerCorner(a, b);
     const DV segmentMax = UpperCorner(a, b);
     bool found = false;
-    for (const ECollisionBox& box : pBoxes) {
-        if (!BoxesMeet(box.m_vLocalMin, box.m_vLocalMax, segmentMin, segmentMax)) continue;
-        if (!SegmentAABBIntersect(&a, &b, &box.m_vLocalMin, &box.m_vLocalMax)) continue;
-        for (uint32_t f = box.m_uFirstFace; f < box.m_uFirstFace + box.m_uFaces; ++f) {
-            if (!BoxesMeet(CM_vFacesDimMin[f], CM_vFacesDimMax[f], segmentMin, segmentMax)) continue;
-            DV point;
-            float t = 0.0f;
-            const uint16_t* face = &CM_dwFaces[f * 3];
-            if (!SegmentTriangleHit(&a, &b, &CM_vVerticesLocal[face[0]], &CM_vVerticesLocal[face[1]],
-                                    &CM_vVerticesLocal[face[2]], &point, &t))
-                continue;
-            if (found && !(t < hit->t)) continue;
-            found = true;
-            *hit = {f, t, point, CM_vFaceLocalNormal[f], &box};
+    uint32_t slots[ECollisionFaceGrid::kMaxGathered];
+    int count = 0;
+    if (!m_FaceGrid.Gather(segmentMin, segmentMax, slots, &count)) {
+        for (const ECollisionBox& box : pBoxes) {
+            if (!SegmentMeetsBox(box, a, b, segmentMin, segmentMax)) continue;
+            for (uint32_t f = box.m_uFirstFace; f < box.m_uFirstFace + box.m_uFaces; ++f)
+                TestFace(f, box, a, b, segmentMin, segmentMax, &found, hit);
         }
+        return found;
+    }
+    // The faces the grid names, in the walk's order: the same faces pass the same tests as in
+    // the walk above, and the others could not have passed them.
+    uint32_t k = count > 0 ? m_FaceGrid.BoxOf(slots[0]) : 0;
+    bool met = false, tested = false;
+    for (int i = 0; i < count; ++i) {
+        for (; slots[i] >= m_FaceGrid.SlotEnd(k); ++k) tested = false;
+        const ECollisionBox& box = pBoxes[k];
+        if (!tested) met = SegmentMeetsBox(box, a, b, segmentMin, segmentMax);
+        tested = true;
+        if (met) TestFace(box.m_uFirstFace + (slots[i] - m_FaceGrid.SlotStart(k)), box, a, b, segmentMin, segmentMax, &found, hit);
     }
     return found;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "collision/CollisionHooks.h"
+#include "collision/ECollisionFaceGrid.h"
 #include "core/DV.h"
 #include "platform/math/Matrix.h"
 
@@ -96,6 +97,8 @@ public:
     std::vector<DV> CM_vFaceNormal;
     uint32_t m_uBoxes = 0;
     std::vector<ECollisionBox> pBoxes;
+    // The boxes' faces by where they lie, for short segments.
+    ECollisionFaceGrid m_FaceGrid;
     // Made from a mesh with a subset table (a hit can then name its subset's texture).
     uint8_t m_bHasSubsets = 0;
     pmath::Matrix m_World = pmath::Identity();
@@ -106,5 +109,11 @@ public:
 
 private:
     void BuildBoxes(const CollisionGeometry& geometry);
+    // Whether the local segment a..b (bounded by min..max) may cross a face of the box.
+    bool SegmentMeetsBox(const ECollisionBox& box, const DV& a, const DV& b, const DV& min, const DV& max) const;
+    // Face f of the box crossed by the segment replaces the hit so far when it is the first one
+    // or strictly nearer.
+    void TestFace(uint32_t f, const ECollisionBox& box, const DV& a, const DV& b, const DV& min, const DV& max,
+                  bool* found, LocalFaceHit* hit) const;
     void AddBox(uint32_t firstFace, uint32_t faces, const CollisionSubset* subset);
 };

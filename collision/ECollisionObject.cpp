@@ -163,6 +163,10 @@ void ECollisionObject::SetTransform(const pmath::Matrix& world, const pmath::Mat
     m_bInvertible = inverse ? 1 : 0;
     if (inverse) m_InverseWorld = *inverse;
     TransformBox(m_vLocalMin, m_vLocalMax, world, m_vWorldCorners, &m_vWorldMin, &m_vWorldMax);
+    for (int i = 0; i < 12; ++i) {
+        const int* t = kWorldBoxTriangles[i];
+        m_vWorldBoxNormals[i] = TriangleCrossNormal(m_vWorldCorners[t[0]], m_vWorldCorners[t[1]], m_vWorldCorners[t[2]]);
+    }
     m_bWorldFacesCurrent = 0;
 }
 

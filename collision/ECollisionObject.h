@@ -84,6 +84,13 @@ public:
     DV m_vWorldMax;
     // The local box's corners in world space, numbered as GetBoxCorners numbers them.
     DV m_vWorldCorners[8];
+    // The box's faces as two triangles each, in the order segment queries cross them, and their
+    // normals (TriangleCrossNormal) for the world corners: a static level mesh is met by many
+    // queries and its box does not move.
+    static constexpr int kWorldBoxTriangles[12][3] = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7},
+                                                      {0, 7, 4}, {0, 3, 7}, {1, 5, 6}, {1, 2, 6},
+                                                      {0, 1, 5}, {0, 5, 4}, {3, 2, 6}, {3, 6, 7}};
+    DV m_vWorldBoxNormals[12];
     uint32_t m_uVertices = 0;
     std::vector<DV> CM_vVerticesLocal;
     std::vector<DV> CM_vVerticesWorld;

@@ -318,8 +318,8 @@ namespace {
 
 ::testing::AssertionResult Differs(const char* what) { return ::testing::AssertionFailure() << what << " differs"; }
 
-// Whether two records stand in the same place, to the bit: the matrices, the world box and its
-// corners, which a record takes whenever it is read.
+// Whether two records stand in the same place, to the bit: the matrices, the world box, its corners
+// and its faces' normals, which a record takes whenever it is read.
 ::testing::AssertionResult SamePlacement(const ECollisionObject& a, const ECollisionObject& b) {
     if (std::memcmp(&a.m_World, &b.m_World, sizeof a.m_World) != 0) return Differs("world matrix");
     if (std::memcmp(&a.m_InverseWorld, &b.m_InverseWorld, sizeof a.m_InverseWorld) != 0) return Differs("inverse");
@@ -327,6 +327,8 @@ namespace {
     if (a.m_vWorldMin != b.m_vWorldMin || a.m_vWorldMax != b.m_vWorldMax) return Differs("world box");
     if (!std::equal(std::begin(a.m_vWorldCorners), std::end(a.m_vWorldCorners), b.m_vWorldCorners))
         return Differs("corners");
+    if (!std::equal(std::begin(a.m_vWorldBoxNormals), std::end(a.m_vWorldBoxNormals), b.m_vWorldBoxNormals))
+        return Differs("box normals");
     return ::testing::AssertionSuccess();
 }
 

@@ -43,27 +43,15 @@ DV UpperCorner(const DV& a, const DV& b) { return {std::max(a.x, b.x), std::max(
 
 namespace {
 
-// The corners of the box through an affine matrix, numbered as GetBoxCorners numbers them. Each
-// corner is the sum TransformAffinePoint forms, term by term in its order, so the same to the last
-// bit; the products of the two x, y and z bounds with their rows are taken once for all eight.
-void TransformAffineBoxCorners(const DV& min, const DV& max, const pmath::Matrix& m, DV* corners) {
-    const auto& r = m.m;
-    auto row = [&r](float value, int i) { return DV{value * r[i][0], value * r[i][1], value * r[i][2]}; };
-    const DV x[2] = {row(min.x, 0), row(max.x, 0)};
-    const DV y[2] = {row(min.y, 1), row(max.y, 1)};
-    const DV z[2] = {row(min.z, 2), row(max.z, 2)};
-    const DV t{r[3][0], r[3][1], r[3][2]};
-    // Which bound of x and y each of GetBoxCorners' corners takes; z is the upper one from 4 on.
-    constexpr int kUpperX[8] = {0, 1, 1, 0, 0, 1, 1, 0};
-    constexpr int kUpperY[8] = {0, 0, 1, 1, 0, 0, 1, 1};
-    for (int i = 0; i < 8; ++i) corners[i] = x[kUpperX[i]] + y[kUpperY[i]] + z[i >> 2] + t;
-}
+// The bounds each corner takes as GetBoxCorners numbers the corners.
+constexpr pmath::BoxCornerBounds kGetBoxCornersBounds = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                                         {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
 
 }  // namespace
 
 void TransformBox(const DV& min, const DV& max, const pmath::Matrix& m, DV* corners, DV* outMin, DV* outMax) {
     if (pmath::IsAffine(m)) {
-        TransformAffineBoxCorners(min, max, m, corners);
+        pmath::TransformAffineBoxCorners(min, max, m, kGetBoxCornersBounds, corners);
     } else {
         GetBoxCorners(&min, &max, corners);
         for (int i = 0; i < 8; ++i) corners[i] = pmath::TransformPoint(corners[i], m);

@@ -36,6 +36,10 @@ void BoxCorners(const DV& min, const DV& max, DV* corners) {
         corners[i] = {(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z};
 }
 
+// The bounds each corner takes as BoxCorners numbers the corners: bits 0, 1 and 2 of the number.
+constexpr pmath::BoxCornerBounds kBoxCornersBounds = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                                                      {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+
 }  // namespace
 
 EMesh::EMesh() {
@@ -182,10 +186,8 @@ void EMesh::SetWorldTransform() {
     m_WorldMatrix = pmath::MatrixFromTransformation(m_vScale, m_FinalRotation, m_vPosition);
     m_Draw.world = m_WorldMatrix;
 
-    DV corners[8];
-    BoxCorners(m_vMin, m_vMax, corners);
+    pmath::TransformAffineBoxCorners(m_vMin, m_vMax, m_WorldMatrix, kBoxCornersBounds, m_vWorldCorners);
     for (int i = 0; i < 8; ++i) {
-        m_vWorldCorners[i] = pmath::TransformAffinePoint(corners[i], m_WorldMatrix);
         const DV& c = m_vWorldCorners[i];
         m_vWorldMin = i == 0 ? c : DV{std::min(m_vWorldMin.x, c.x), std::min(m_vWorldMin.y, c.y), std::min(m_vWorldMin.z, c.z)};
         m_vWorldMax = i == 0 ? c : DV{std::max(m_vWorldMax.x, c.x), std::max(m_vWorldMax.y, c.y), std::max(m_vWorldMax.z, c.z)};

@@ -114,7 +114,7 @@ void InstallMeshHooks() {
         const pmath::Quaternion& kept = o->m_Orientation.m_Quaternion;
         if (kept.x != rotation.x || kept.y != rotation.y || kept.z != rotation.z || kept.w != rotation.w)
             o->m_Orientation.SetQuaternion(&rotation);
-        const CollisionObjectFacts facts = o->CollisionFacts();
+        const CollisionObjectFacts facts = o->CollisionFacts(false);
         g_IntersectSegment.UpdateEngineObject(o, facts);
         g_CollisionMgr.UpdateObject(o, facts);
     };

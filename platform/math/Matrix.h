@@ -29,6 +29,8 @@ Matrix PerspectiveFovLH(float fovY, float aspect, float zNear, float zFar);
 // Writes the inverse of m to out and its determinant to determinant (optional). A singular m
 // (determinant 0) gives false and leaves out as it was.
 bool Inverse(const Matrix& m, Matrix* out, float* determinant = nullptr);
+// The determinant Inverse works out, to the bit: 0 exactly when Inverse gives false.
+float Determinant(const Matrix& m);
 
 // Whether m leaves w at 1: column 3 is (0, 0, 0, 1), as in every placement of an object (scale,
 // rotation, translation).

@@ -114,8 +114,9 @@ void InstallMeshHooks() {
         const pmath::Quaternion& kept = o->m_Orientation.m_Quaternion;
         if (kept.x != rotation.x || kept.y != rotation.y || kept.z != rotation.z || kept.w != rotation.w)
             o->m_Orientation.SetQuaternion(&rotation);
-        g_IntersectSegment.UpdateEngineObject(o);
-        g_CollisionMgr.UpdateObject(o);
+        const CollisionObjectFacts facts = o->CollisionFacts(false);
+        g_IntersectSegment.UpdateEngineObject(o, facts);
+        g_CollisionMgr.UpdateObject(o, facts);
     };
     h.setOwnerRadius = [](EObjectSlot* o, float radius) {
         if (o) o->m_fRadius = radius;

@@ -26,6 +26,7 @@
 #include "render/D3DDevice.h"
 #include "vehicles/Physics.h"
 #include "world/EEngine.h"
+#include "world/IntersectFilters.h"
 
 namespace {
 
@@ -43,6 +44,14 @@ std::vector<btVector3> g_groundVertices;
 std::vector<int> g_groundIndices;
 
 float Height(int x, int z) { return 0.4f * std::sin(x * 0.3f) * std::cos(z * 0.25f); }
+
+// One textured material for every face: a mesh without one has nothing a segment query can hit,
+// and the machines' wheels would find no ground under them.
+std::string MaterialList(size_t faces) {
+    std::string list = " MeshMaterialList {\n  1;\n  " + std::to_string(faces) + ";\n  ";
+    for (size_t f = 0; f < faces; ++f) list += f + 1 < faces ? "0," : "0;;\n";
+    return list + "  Material { 1.0;1.0;1.0;1.0;; 8.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"bench.tga\"; } }\n }\n";
+}
 
 void Write(const std::string& path, const std::string& text) {
     std::filesystem::create_directories((g_dir / path).parent_path());
@@ -69,7 +78,7 @@ void WriteGround() {
     for (size_t i = 0; i < g_groundIndices.size(); i += 3)
         x += " 3;" + std::to_string(g_groundIndices[i]) + "," + std::to_string(g_groundIndices[i + 1]) + "," +
              std::to_string(g_groundIndices[i + 2]) + ";" + (i + 3 == g_groundIndices.size() ? ";\n" : ",\n");
-    Write("bench/ground.x", x + "}\n");
+    Write("bench/ground.x", x + MaterialList(g_groundIndices.size() / 3) + "}\n");
 }
 
 std::string Box(float x0, float y0, float z0, float x1, float y1, float z1) {
@@ -77,9 +86,9 @@ std::string Box(float x0, float y0, float z0, float x1, float y1, float z1) {
     std::snprintf(text, sizeof text,
                   "xof 0303txt 0032\nMesh {\n 8;\n %g;%g;%g;, %g;%g;%g;, %g;%g;%g;, %g;%g;%g;,\n"
                   " %g;%g;%g;, %g;%g;%g;, %g;%g;%g;, %g;%g;%g;;\n 12;\n 3;0,2,1;, 3;0,3,2;, 3;4,5,6;, 3;4,6,7;,"
-                  " 3;0,1,5;, 3;0,5,4;, 3;2,3,7;, 3;2,7,6;, 3;1,2,6;, 3;1,6,5;, 3;0,4,7;, 3;0,7,3;;\n}\n",
+                  " 3;0,1,5;, 3;0,5,4;, 3;2,3,7;, 3;2,7,6;, 3;1,2,6;, 3;1,6,5;, 3;0,4,7;, 3;0,7,3;;\n",
                   x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0, x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1);
-    return text;
+    return text + MaterialList(12) + "}\n";
 }
 
 void SetUp() {
@@ -145,6 +154,9 @@ void BM_Physics(benchmark::State& state) {
         g_Physics.Update();
     }
     state.counters["z0"] = trucks[0]->m_vPosition.y;
+    // 1 when the segment queries find the ground under the first machine, as its wheels' probes do.
+    const DV at = trucks[0]->m_vPosition;
+    state.counters["ground"] = LevelSurfaceHit(at + DV{0, 4, 0}, at - DV{0, 4, 0}, nullptr, nullptr) ? 1 : 0;
 }
 
 // ---- Through Bullet alone ------------------------------------------------------------------------

@@ -74,31 +74,40 @@ void ECollisionMgr::RemoveObject(EObjectSlot* object) {
 }
 
 void ECollisionMgr::UpdateObject(EObjectSlot* object) {
-    if (!object) return;
-    const CollisionObjectFacts facts = g_CollisionHooks.objectFacts(object);
-    if (facts.kind == CollisionObjectFacts::NONE || !facts.indices) return;
+    if (object) UpdateObject(object, g_CollisionHooks.objectFacts(object));
+}
+
+void ECollisionMgr::UpdateObject(EObjectSlot* object, const CollisionObjectFacts& facts) {
+    if (!object || facts.kind == CollisionObjectFacts::NONE || !facts.indices) return;
     for (ECollisionFinder* f = m_pFirstFinder; f; f = f->m_pNext) {
         if (BoxesMeet(facts.worldMin, facts.worldMax, f->m_vTouchMin, f->m_vTouchMax)) AddTouch(f, object, facts.indices);
         else RemoveTouch(f, facts.indices);
     }
     if (facts.kind != CollisionObjectFacts::MESH) return;
-    if (ECollisionObject* record = RecordOf(object, facts)) record->SetTransform(facts.world, facts.worldInvertible ? &facts.inverseWorld : nullptr);
+    if (ECollisionObject* record = RecordOf(object, facts)) record->OwnerMoved();
 }
 
-const ECollisionObject* ECollisionMgr::GetRecord(uint32_t index) const {
+const ECollisionObject* ECollisionMgr::GetRecord(uint32_t index) {
+    ECollisionObject* record = UsedRecord(index);
+    if (record) record->FollowOwner();
+    return record;
+}
+
+ECollisionObject* ECollisionMgr::UsedRecord(uint32_t index) {
     return index > 0 && index < MAX_OBJECTS_IN_COLLISION_MGR && m_Objects[index].m_bUsed ? &m_Objects[index]
                                                                                           : nullptr;
 }
 
 ECollisionObject* ECollisionMgr::RecordOf(EObjectSlot* object, const CollisionObjectFacts& facts) {
     if (!facts.indices) return nullptr;
-    const uint32_t index = facts.indices->m_uCollisionIndex;
-    if (!GetRecord(index) || m_Objects[index].m_hOwner != object) return nullptr;
-    return &m_Objects[index];
+    ECollisionObject* record = UsedRecord(facts.indices->m_uCollisionIndex);
+    return record && record->m_hOwner == object ? record : nullptr;
 }
 
 ECollisionObject* ECollisionMgr::GetObjectRecord(EObjectSlot* object) {
-    return object ? RecordOf(object, g_CollisionHooks.objectFacts(object)) : nullptr;
+    ECollisionObject* record = object ? RecordOf(object, g_CollisionHooks.objectFacts(object)) : nullptr;
+    if (record) record->FollowOwner();
+    return record;
 }
 
 // Finders.
@@ -281,6 +290,7 @@ bool ECollisionMgr::GetBoxFinderObjects(const ECollisionFinder* finder, Collisio
         const CollisionObjectFacts facts = g_CollisionHooks.objectFacts(object);
         if (!(facts.flags & kGatheredFlag)) continue;
         ECollisionObject* record = RecordOf(object, facts);
+        if (record) record->FollowOwner();
         if (!record || !BoxesMeet(record->m_vWorldMin, record->m_vWorldMax, finder->m_vWorldMin, finder->m_vWorldMax))
             continue;
         record->UpdateWorldFaces();

@@ -55,11 +55,14 @@ public:
     // Leaves every finder's touch list and frees the record.
     void RemoveObject(EObjectSlot* object);
     // The object moved: it joins or leaves the finders' touch lists, and a mesh's record takes its
-    // new transform.
+    // new transform when it is next read.
     void UpdateObject(EObjectSlot* object);
-    // The record at a collision index, or null when none is in use there.
-    const ECollisionObject* GetRecord(uint32_t index) const;
-    // The record of an object, or null when it has none.
+    // The same with the object's facts already asked for.
+    void UpdateObject(EObjectSlot* object, const CollisionObjectFacts& facts);
+    // The record at a collision index, placed where its owner is, or null when none is in use
+    // there.
+    const ECollisionObject* GetRecord(uint32_t index);
+    // The record of an object, placed where the object is, or null when it has none.
     ECollisionObject* GetObjectRecord(EObjectSlot* object);
 
     ECollisionFinder* AddSphereFinder(const DV* position, float radius);
@@ -96,6 +99,9 @@ public:
 
 private:
     ECollisionFinder* TakeFinder(uint32_t type);
+    // The record in use at the index, as it stands (its owner's last move perhaps not yet taken).
+    ECollisionObject* UsedRecord(uint32_t index);
+    // The object's record as it stands, or null when it has none.
     ECollisionObject* RecordOf(EObjectSlot* object, const CollisionObjectFacts& facts);
     // Rebuilds the finder's touch list when it left its touch box.
     void ComputeTouches(ECollisionFinder* finder);

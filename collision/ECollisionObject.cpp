@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kArrayTags[] = {"CM_dwFaces",         "CM_vFacesDimMax",   "CM_vFacesDimMin",
                                       "CM_vFaceLocalNormal", "CM_vFacesAABB_Min", "CM_vFacesAABB_Max",
                                       "CM_vFaceNormal",      "CM_vVerticesLocal", "CM_vVerticesWorld",
-                                      "pBoxes"};
+                                      "pBoxes",              "m_FaceGrid"};
 
 
 // A face's bounds and unit normal (b - a) x (c - a); a face without area has the zero normal.
@@ -43,27 +43,15 @@ DV UpperCorner(const DV& a, const DV& b) { return {std::max(a.x, b.x), std::max(
 
 namespace {
 
-// The corners of the box through an affine matrix, numbered as GetBoxCorners numbers them. Each
-// corner is the sum TransformAffinePoint forms, term by term in its order, so the same to the last
-// bit; the products of the two x, y and z bounds with their rows are taken once for all eight.
-void TransformAffineBoxCorners(const DV& min, const DV& max, const pmath::Matrix& m, DV* corners) {
-    const auto& r = m.m;
-    auto row = [&r](float value, int i) { return DV{value * r[i][0], value * r[i][1], value * r[i][2]}; };
-    const DV x[2] = {row(min.x, 0), row(max.x, 0)};
-    const DV y[2] = {row(min.y, 1), row(max.y, 1)};
-    const DV z[2] = {row(min.z, 2), row(max.z, 2)};
-    const DV t{r[3][0], r[3][1], r[3][2]};
-    // Which bound of x and y each of GetBoxCorners' corners takes; z is the upper one from 4 on.
-    constexpr int kUpperX[8] = {0, 1, 1, 0, 0, 1, 1, 0};
-    constexpr int kUpperY[8] = {0, 0, 1, 1, 0, 0, 1, 1};
-    for (int i = 0; i < 8; ++i) corners[i] = x[kUpperX[i]] + y[kUpperY[i]] + z[i >> 2] + t;
-}
+// The bounds each corner takes as GetBoxCorners numbers the corners.
+constexpr pmath::BoxCornerBounds kGetBoxCornersBounds = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                                         {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
 
 }  // namespace
 
 void TransformBox(const DV& min, const DV& max, const pmath::Matrix& m, DV* corners, DV* outMin, DV* outMax) {
     if (pmath::IsAffine(m)) {
-        TransformAffineBoxCorners(min, max, m, corners);
+        pmath::TransformAffineBoxCorners(min, max, m, kGetBoxCornersBounds, corners);
     } else {
         GetBoxCorners(&min, &max, corners);
         for (int i = 0; i < 8; ++i) corners[i] = pmath::TransformPoint(corners[i], m);
@@ -106,6 +94,7 @@ bool ECollisionObject::Build(EObjectSlot* owner, const CollisionGeometry& geomet
     CM_vFacesAABB_Max = CM_vFacesDimMax;
     CM_vFaceNormal = CM_vFaceLocalNormal;
     BuildBoxes(geometry);
+    m_FaceGrid.Build(pBoxes, CM_vFacesDimMin, CM_vFacesDimMax);
     m_bWorldFacesCurrent = 0;
     return true;
 }
@@ -162,40 +151,78 @@ void ECollisionObject::SetTransform(const pmath::Matrix& world, const pmath::Mat
     m_bInvertible = inverse ? 1 : 0;
     if (inverse) m_InverseWorld = *inverse;
     TransformBox(m_vLocalMin, m_vLocalMax, world, m_vWorldCorners, &m_vWorldMin, &m_vWorldMax);
-    DV corners[8];
-    for (ECollisionBox& box : pBoxes)
-        TransformBox(box.m_vLocalMin, box.m_vLocalMax, world, corners, &box.m_vWorldMin, &box.m_vWorldMax);
+    for (int i = 0; i < 12; ++i) {
+        const int* t = kWorldBoxTriangles[i];
+        m_vWorldBoxNormals[i] = TriangleCrossNormal(m_vWorldCorners[t[0]], m_vWorldCorners[t[1]], m_vWorldCorners[t[2]]);
+    }
     m_bWorldFacesCurrent = 0;
 }
 
+void ECollisionObject::FollowOwner() {
+    if (!m_bOwnerMoved) return;
+    m_bOwnerMoved = 0;
+    const CollisionObjectFacts facts = g_CollisionHooks.objectFacts(m_hOwner);
+    if (facts.kind == CollisionObjectFacts::MESH)
+        SetTransform(facts.world, facts.worldInvertible ? &facts.inverseWorld : nullptr);
+}
+
 void ECollisionObject::UpdateWorldFaces() {
+    FollowOwner();
     if (m_bWorldFacesCurrent || !m_bUsed) return;
     for (uint32_t v = 0; v < m_uVertices; ++v) CM_vVerticesWorld[v] = pmath::TransformPoint(CM_vVerticesLocal[v], m_World);
     for (uint32_t f = 0; f < m_uFaces; ++f)
         DescribeFace(CM_vVerticesWorld, &CM_dwFaces[f * 3], &CM_vFacesAABB_Min[f], &CM_vFacesAABB_Max[f],
                      &CM_vFaceNormal[f]);
+    DV corners[8];
+    for (ECollisionBox& box : pBoxes)
+        TransformBox(box.m_vLocalMin, box.m_vLocalMax, m_World, corners, &box.m_vWorldMin, &box.m_vWorldMax);
     m_bWorldFacesCurrent = 1;
+}
+
+bool ECollisionObject::SegmentMeetsBox(const ECollisionBox& box, const DV& a, const DV& b, const DV& min,
+                                       const DV& max) const {
+    return BoxesMeet(box.m_vLocalMin, box.m_vLocalMax, min, max) &&
+           SegmentAABBIntersect(&a, &b, &box.m_vLocalMin, &box.m_vLocalMax);
+}
+
+void ECollisionObject::TestFace(uint32_t f, const ECollisionBox& box, const DV& a, const DV& b, const DV& min,
+                                const DV& max, bool* found, LocalFaceHit* hit) const {
+    if (!BoxesMeet(CM_vFacesDimMin[f], CM_vFacesDimMax[f], min, max)) return;
+    DV point;
+    float t = 0.0f;
+    const uint16_t* face = &CM_dwFaces[f * 3];
+    if (!SegmentTriangleHit(&a, &b, &CM_vVerticesLocal[face[0]], &CM_vVerticesLocal[face[1]],
+                            &CM_vVerticesLocal[face[2]], &point, &t))
+        return;
+    if (*found && !(t < hit->t)) return;
+    *found = true;
+    *hit = {f, t, point, CM_vFaceLocalNormal[f], &box};
 }
 
 bool ECollisionObject::IntersectLocal(const DV& a, const DV& b, LocalFaceHit* hit) const {
     const DV segmentMin = LowerCorner(a, b);
     const DV segmentMax = UpperCorner(a, b);
     bool found = false;
-    for (const ECollisionBox& box : pBoxes) {
-        if (!BoxesMeet(box.m_vLocalMin, box.m_vLocalMax, segmentMin, segmentMax)) continue;
-        if (!SegmentAABBIntersect(&a, &b, &box.m_vLocalMin, &box.m_vLocalMax)) continue;
-        for (uint32_t f = box.m_uFirstFace; f < box.m_uFirstFace + box.m_uFaces; ++f) {
-            if (!BoxesMeet(CM_vFacesDimMin[f], CM_vFacesDimMax[f], segmentMin, segmentMax)) continue;
-            DV point;
-            float t = 0.0f;
-            const uint16_t* face = &CM_dwFaces[f * 3];
-            if (!SegmentTriangleHit(&a, &b, &CM_vVerticesLocal[face[0]], &CM_vVerticesLocal[face[1]],
-                                    &CM_vVerticesLocal[face[2]], &point, &t))
-                continue;
-            if (found && !(t < hit->t)) continue;
-            found = true;
-            *hit = {f, t, point, CM_vFaceLocalNormal[f], &box};
+    uint32_t slots[ECollisionFaceGrid::kMaxGathered];
+    int count = 0;
+    if (!m_FaceGrid.Gather(segmentMin, segmentMax, slots, &count)) {
+        for (const ECollisionBox& box : pBoxes) {
+            if (!SegmentMeetsBox(box, a, b, segmentMin, segmentMax)) continue;
+            for (uint32_t f = box.m_uFirstFace; f < box.m_uFirstFace + box.m_uFaces; ++f)
+                TestFace(f, box, a, b, segmentMin, segmentMax, &found, hit);
         }
+        return found;
+    }
+    // The faces the grid names, in the walk's order: the same faces pass the same tests as in
+    // the walk above, and the others could not have passed them.
+    uint32_t k = count > 0 ? m_FaceGrid.BoxOf(slots[0]) : 0;
+    bool met = false, tested = false;
+    for (int i = 0; i < count; ++i) {
+        for (; slots[i] >= m_FaceGrid.SlotEnd(k); ++k) tested = false;
+        const ECollisionBox& box = pBoxes[k];
+        if (!tested) met = SegmentMeetsBox(box, a, b, segmentMin, segmentMax);
+        tested = true;
+        if (met) TestFace(box.m_uFirstFace + (slots[i] - m_FaceGrid.SlotStart(k)), box, a, b, segmentMin, segmentMax, &found, hit);
     }
     return found;
 }

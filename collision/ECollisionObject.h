@@ -2,12 +2,13 @@
 // A collision record: a copy of a static mesh's triangles in its local space with each face's
 // bounds and unit normal, and two levels of boxes over them: the object's box, then boxes of at
 // most 100 consecutive faces of one subset. Segment queries walk the boxes and faces in local
-// space; the world-space copies (vertices, face bounds, face normals) follow the transform and are
-// computed only when a world-space reader asks for them.
+// space; the world-space copies (vertices, face bounds, face normals, the boxes' bounds) follow the
+// transform and are computed only when a world-space reader asks for them.
 #include <cstdint>
 #include <vector>
 
 #include "collision/CollisionHooks.h"
+#include "collision/ECollisionFaceGrid.h"
 #include "core/DV.h"
 #include "platform/math/Matrix.h"
 
@@ -56,16 +57,26 @@ public:
     // Frees the arrays; the record is free again.
     void Release();
     // Takes the world matrix and its inverse (null when it has none, which leaves nothing to hit):
-    // the world box, the corners and the boxes' world bounds follow at once, the world faces when
-    // next asked for.
+    // the world box and its corners follow at once, the world faces and the boxes' world bounds
+    // when next asked for.
     void SetTransform(const pmath::Matrix& world, const pmath::Matrix* inverse);
-    // Brings the world vertices, face bounds and face normals up to the last transform.
+    // The owner has moved. Most moving objects (a machine's wheels and parts) are moved again
+    // before anything asks about them, so the record takes the owner's placement only when it is
+    // next read (FollowOwner) rather than at every move.
+    void OwnerMoved() { m_bOwnerMoved = 1; }
+    // Takes the owner's placement if it has moved since the last one was taken: the same transform
+    // the move would have given at once.
+    void FollowOwner();
+    // Brings the world vertices, face bounds, face normals and boxes' world bounds up to the
+    // owner's placement.
     void UpdateWorldFaces();
     // The nearest face the local segment a..b crosses; a later face replaces an earlier one only
     // when strictly nearer. False when none is crossed.
     bool IntersectLocal(const DV& a, const DV& b, LocalFaceHit* hit) const;
 
     uint8_t m_bUsed = 0;
+    // Beside the fields a move reads anyway, so that marking a move touches nothing more.
+    uint8_t m_bOwnerMoved = 0;
     EObjectSlot* m_hOwner = nullptr;
     DV m_vLocalMin;
     DV m_vLocalMax;
@@ -73,6 +84,13 @@ public:
     DV m_vWorldMax;
     // The local box's corners in world space, numbered as GetBoxCorners numbers them.
     DV m_vWorldCorners[8];
+    // The box's faces as two triangles each, in the order segment queries cross them, and their
+    // normals (TriangleCrossNormal) for the world corners: a static level mesh is met by many
+    // queries and its box does not move.
+    static constexpr int kWorldBoxTriangles[12][3] = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7},
+                                                      {0, 7, 4}, {0, 3, 7}, {1, 5, 6}, {1, 2, 6},
+                                                      {0, 1, 5}, {0, 5, 4}, {3, 2, 6}, {3, 6, 7}};
+    DV m_vWorldBoxNormals[12];
     uint32_t m_uVertices = 0;
     std::vector<DV> CM_vVerticesLocal;
     std::vector<DV> CM_vVerticesWorld;
@@ -86,6 +104,8 @@ public:
     std::vector<DV> CM_vFaceNormal;
     uint32_t m_uBoxes = 0;
     std::vector<ECollisionBox> pBoxes;
+    // The boxes' faces by where they lie, for short segments.
+    ECollisionFaceGrid m_FaceGrid;
     // Made from a mesh with a subset table (a hit can then name its subset's texture).
     uint8_t m_bHasSubsets = 0;
     pmath::Matrix m_World = pmath::Identity();
@@ -96,5 +116,11 @@ public:
 
 private:
     void BuildBoxes(const CollisionGeometry& geometry);
+    // Whether the local segment a..b (bounded by min..max) may cross a face of the box.
+    bool SegmentMeetsBox(const ECollisionBox& box, const DV& a, const DV& b, const DV& min, const DV& max) const;
+    // Face f of the box crossed by the segment replaces the hit so far when it is the first one
+    // or strictly nearer.
+    void TestFace(uint32_t f, const ECollisionBox& box, const DV& a, const DV& b, const DV& min, const DV& max,
+                  bool* found, LocalFaceHit* hit) const;
     void AddBox(uint32_t firstFace, uint32_t faces, const CollisionSubset* subset);
 };

@@ -64,9 +64,13 @@ void EIntersectGrid::Take(int entry) {
 
 void EIntersectGrid::Place(int entry, const DV& min, const DV& max) {
     if (entry < 0 || entry >= kEntries) return;
-    Take(entry);
     CellRange range;
-    if (!RangeOf(min, max, &range) || range.Cells() > kCellsPerEntry) {
+    const bool wide = !RangeOf(min, max, &range) || range.Cells() > kCellsPerEntry;
+    // Most moves stay within the cells the entry is linked in (or on the wide list): its links
+    // stand, and a gathering, which sorts what it finds, finds the same.
+    if (wide ? m_iLinks[entry] == kWide : m_iLinks[entry] > 0 && m_Range[entry] == range) return;
+    Take(entry);
+    if (wide) {
         m_iLinks[entry] = kWide;
         m_iWidePrev[entry] = -1;
         m_iWideNext[entry] = m_iWideHead;
@@ -78,6 +82,7 @@ void EIntersectGrid::Place(int entry, const DV& min, const DV& max) {
     for (int32_t z = range.z0; z <= range.z1; ++z)
         for (int32_t x = range.x0; x <= range.x1; ++x) Link(entry * kCellsPerEntry + k++, Bucket(x, z));
     m_iLinks[entry] = static_cast<int8_t>(k);
+    m_Range[entry] = range;
 }
 
 void EIntersectGrid::Remove(int entry) {

@@ -33,6 +33,7 @@ private:
     struct CellRange {
         int32_t x0, z0, x1, z1;
         int64_t Cells() const { return int64_t{x1 - x0 + 1} * (z1 - z0 + 1); }
+        bool operator==(const CellRange&) const = default;
     };
     enum : int8_t { kAbsent = 0, kWide = -1 };
 
@@ -47,8 +48,9 @@ private:
     int32_t m_iNext[kEntries * kCellsPerEntry];
     int32_t m_iPrev[kEntries * kCellsPerEntry];
     int16_t m_iBucketOf[kEntries * kCellsPerEntry];
-    // Per entry: how many links it has, or kWide, or kAbsent.
+    // Per entry: how many links it has, or kWide, or kAbsent; and the cells it is linked in.
     int8_t m_iLinks[kEntries];
+    CellRange m_Range[kEntries];
     // The wide list.
     int32_t m_iWideHead = -1;
     int32_t m_iWideNext[kEntries];

@@ -44,10 +44,10 @@ void Fill(EIntersectObject& entry, EObjectSlot* object, const CollisionObjectFac
     entry.m_uRecord = facts.indices->m_uCollisionIndex;
 }
 
-// Whether the segment meets the box of the eight corners (numbered as GetBoxCorners numbers
-// them), and where it enters it: the smallest parameter of its crossings of the box's faces, or 0
-// when it starts inside.
-bool OrientedBoxKey(const DV& p0, const DV& p1, const DV* P, float* key) {
+// Whether the segment meets the record's world box, and where it enters it: the smallest parameter
+// of its crossings of the box's faces, or 0 when it starts inside.
+bool OrientedBoxKey(const DV& p0, const DV& p1, const ECollisionObject& record, float* key) {
+    const DV* P = record.m_vWorldCorners;
     const DV onPlane[6] = {P[0], P[4], P[0], P[1], P[0], P[3]};
     const DV outward[6] = {P[0] - P[4], P[4] - P[0], P[0] - P[1], P[1] - P[0], P[0] - P[3], P[3] - P[0]};
     bool startOutside = false, endOutside = false;
@@ -62,14 +62,14 @@ bool OrientedBoxKey(const DV& p0, const DV& p1, const DV* P, float* key) {
         *key = 0;
         return true;
     }
-    static constexpr int kFaces[12][3] = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}, {0, 7, 4}, {0, 3, 7},
-                                          {1, 5, 6}, {1, 2, 6}, {0, 1, 5}, {0, 5, 4}, {3, 2, 6}, {3, 6, 7}};
     float crossings[12];
     int n = 0;
-    for (const auto& f : kFaces) {
+    for (int i = 0; i < 12; ++i) {
+        const int* f = ECollisionObject::kWorldBoxTriangles[i];
         DV point;
         float t = 0;
-        if (!SegmentTriangleHit(&p0, &p1, &P[f[0]], &P[f[1]], &P[f[2]], &point, &t)) continue;
+        if (!SegmentTriangleHitN(&p0, &p1, &P[f[0]], &P[f[1]], &P[f[2]], record.m_vWorldBoxNormals[i], &point, &t))
+            continue;
         crossings[n++] = t;
         if (n == 2 && std::fabs(crossings[1] - crossings[0]) > kSameCrossing) {
             *key = std::min(crossings[0], crossings[1]);
@@ -258,8 +258,11 @@ void EIntersectSegment::AddSkinMesh(EObjectSlot* object) {
 }
 
 void EIntersectSegment::UpdateEngineObject(EObjectSlot* object) {
+    if (object) UpdateEngineObject(object, g_CollisionHooks.objectFacts(object));
+}
+
+void EIntersectSegment::UpdateEngineObject(EObjectSlot* object, const CollisionObjectFacts& facts) {
     if (!object) return;
-    const CollisionObjectFacts facts = g_CollisionHooks.objectFacts(object);
     if (facts.kind == CollisionObjectFacts::MESH) return UpdateMesh(object, facts);
     if (facts.kind != CollisionObjectFacts::SKINMESH || !facts.indices) return;
     const uint32_t index = facts.indices->m_uIntersectIndex;
@@ -398,7 +401,7 @@ void EIntersectSegment::ConsiderEntry(const EIntersectObject& entry, float lengt
     const ECollisionObject* record = g_CollisionMgr.GetRecord(entry.m_uRecord);
     if (!record || record->m_hOwner != entry.m_hObject) return;
     float key = 0;
-    if (!OrientedBoxKey(m_vStart, m_vEnd, record->m_vWorldCorners, &key)) return;
+    if (!OrientedBoxKey(m_vStart, m_vEnd, *record, &key)) return;
     m_Candidates[m_iCandidates++] = {key, entry.m_hObject, entry.m_uRecord, 0};
 }
 

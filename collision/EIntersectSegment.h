@@ -61,6 +61,8 @@ public:
     void AddObject(EObjectSlot* object);
     void AddSkinMesh(EObjectSlot* object);
     void UpdateEngineObject(EObjectSlot* object);
+    // The same with the object's facts already asked for.
+    void UpdateEngineObject(EObjectSlot* object, const CollisionObjectFacts& facts);
     void UpdateObject(EObjectSlot* object);
     void RemoveEngineObject(EObjectSlot* object);
     // Empties the tables and registers every object of the engine's table again, in slot order,

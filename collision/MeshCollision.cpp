@@ -7,15 +7,16 @@
 #include "mesh/EMeshMgr.h"
 #include "mesh/ESkinMesh.h"
 
-void MeshCollisionFacts(const EMesh& mesh, CollisionObjectFacts* facts) {
+void MeshCollisionFacts(const EMesh& mesh, CollisionObjectFacts* facts, bool withMatrices) {
     facts->kind = CollisionObjectFacts::MESH;
     facts->worldMin = mesh.m_vWorldMin;
     facts->worldMax = mesh.m_vWorldMax;
     facts->centre = mesh.m_vPosition;
     facts->radiusSq = mesh.m_fScaledProbeRadiusSq;
     facts->radius = std::sqrt(mesh.m_fScaledProbeRadiusSq);
+    if (!withMatrices) return;
     facts->world = mesh.m_WorldMatrix;
-    facts->inverseWorld = mesh.m_InverseWorldMatrix;
+    facts->inverseWorld = mesh.InverseWorldMatrix();
     facts->worldInvertible = mesh.m_bWorldInvertible;
 }
 

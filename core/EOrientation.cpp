@@ -37,8 +37,6 @@ void ForEachFloat(EOrientation& o, Visit visit) {
 
 }  // namespace
 
-EOrientation::EOrientation() { UpdateMatrix(); }
-
 EOrientation EOrientation::EOrientationFromDirection(const DV* direction) {
     EOrientation o;
     o.SetDirection(direction);

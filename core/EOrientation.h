@@ -11,7 +11,9 @@
 
 class EOrientation {
 public:
-    EOrientation();
+    // The identity: the frame UpdateMatrix makes of the identity quaternion, written out, as
+    // orientations are made by the thousand a frame and mostly overwritten at once.
+    EOrientation() = default;
     ~EOrientation() = default;
 
     static EOrientation EOrientationFromDirection(const DV* direction);
@@ -35,10 +37,10 @@ public:
     void SetLookMinusX();
 
     pmath::Quaternion m_Quaternion;
-    pmath::Matrix m_Matrix;
-    DV m_Front;  // local z: row 2
-    DV m_Side;   // local x: row 0
-    DV m_Up;     // local y: row 1
+    pmath::Matrix m_Matrix{{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}};
+    DV m_Front{0.0f, 0.0f, 1.0f};  // local z: row 2
+    DV m_Side{1.0f, 0.0f, 0.0f};   // local x: row 0
+    DV m_Up{0.0f, 1.0f, 0.0f};     // local y: row 1
 
 private:
     void Aim(const DV& direction, const DV& upHint);

@@ -160,6 +160,14 @@ bool SegmentTriangleHit(const DV* p0, const DV* p1, const DV* a, const DV* b, co
     return SegmentCrossesSizedTriangle(p0, p1, a, b, c, outT, outPoint);
 }
 
+DV TriangleCrossNormal(const DV& a, const DV& b, const DV& c) { return TriangleNormal(a, b, c); }
+
+bool SegmentTriangleHitN(const DV* p0, const DV* p1, const DV* a, const DV* b, const DV* c, const DV& n,
+                         DV* outPoint, float* outT) {
+    if (IsDegenerate(n)) return false;
+    return SegmentCrossesTriangle(*p0, *p1, *a, *b, *c, n, kParallelFloat, outT, outPoint);
+}
+
 bool SegmentTriangleHitD(const DV64* p0, const DV64* p1, const DV64* a, const DV64* b, const DV64* c,
                          DV64* outPoint, double* outT) {
     const DV64 n = TriangleNormal(*a, *b, *c);

@@ -35,6 +35,12 @@ bool SegmentTrianglePointN(const DV* p0, const DV* p1, const DV* a, const DV* b,
 // Also writes the crossing and its parameter.
 bool SegmentTriangleHit(const DV* p0, const DV* p1, const DV* a, const DV* b, const DV* c, DV* outPoint,
                         float* outT);
+// The normal SegmentTriangleHit works out for the triangle, (b - a) x (c - a), and SegmentTriangleHit
+// with that normal worked out beforehand (for triangles tested again and again): the same answer
+// to the bit.
+DV TriangleCrossNormal(const DV& a, const DV& b, const DV& c);
+bool SegmentTriangleHitN(const DV* p0, const DV* p1, const DV* a, const DV* b, const DV* c, const DV& n,
+                         DV* outPoint, float* outT);
 bool SegmentTriangleHitD(const DV64* p0, const DV64* p1, const DV64* a, const DV64* b, const DV64* c,
                          DV64* outPoint, double* outT);
 

@@ -36,6 +36,10 @@ void BoxCorners(const DV& min, const DV& max, DV* corners) {
         corners[i] = {(i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z};
 }
 
+// The bounds each corner takes as BoxCorners numbers the corners: bits 0, 1 and 2 of the number.
+constexpr pmath::BoxCornerBounds kBoxCornersBounds = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                                                      {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+
 }  // namespace
 
 EMesh::EMesh() {
@@ -179,22 +183,29 @@ void EMesh::SetWorldTransform() {
         o.RotateAxis(&up, angles[2] * kDegrees);
         m_FinalRotation = o.m_Quaternion;
     }
-    m_WorldMatrix = pmath::MatrixFromTransformation(m_vScale, m_FinalRotation, m_vPosition);
+    const pmath::Matrix world = pmath::MatrixFromTransformation(m_vScale, m_FinalRotation, m_vPosition);
+    // Always current: segment queries that see through dead or flagged objects still transform
+    // into this object's space with it. A singular matrix (a zero scale) keeps the last inverse,
+    // which is worked out now if it was still to be.
+    m_bWorldInvertible = pmath::Determinant(world) != 0.0f ? 1 : 0;
+    if (!m_bWorldInvertible) InverseWorldMatrix();
+    m_bInversePending = m_bWorldInvertible;
+    m_WorldMatrix = world;
     m_Draw.world = m_WorldMatrix;
 
-    DV corners[8];
-    BoxCorners(m_vMin, m_vMax, corners);
+    pmath::TransformAffineBoxCorners(m_vMin, m_vMax, m_WorldMatrix, kBoxCornersBounds, m_vWorldCorners);
     for (int i = 0; i < 8; ++i) {
-        m_vWorldCorners[i] = pmath::TransformAffinePoint(corners[i], m_WorldMatrix);
         const DV& c = m_vWorldCorners[i];
         m_vWorldMin = i == 0 ? c : DV{std::min(m_vWorldMin.x, c.x), std::min(m_vWorldMin.y, c.y), std::min(m_vWorldMin.z, c.z)};
         m_vWorldMax = i == 0 ? c : DV{std::max(m_vWorldMax.x, c.x), std::max(m_vWorldMax.y, c.y), std::max(m_vWorldMax.z, c.z)};
     }
-    // Always current: segment queries that see through dead or flagged objects still transform
-    // into this object's space with it. A singular matrix (a zero scale) keeps the last one. The
-    // collision record takes this inverse rather than working out its own.
-    m_bWorldInvertible = pmath::Inverse(m_WorldMatrix, &m_InverseWorldMatrix) ? 1 : 0;
     g_MeshHooks.ownerTransformed(m_hObject, m_vScale, m_FinalRotation);
+}
+
+const pmath::Matrix& EMesh::InverseWorldMatrix() const {
+    if (m_bInversePending) pmath::Inverse(m_WorldMatrix, &m_InverseWorldMatrix);
+    m_bInversePending = 0;
+    return m_InverseWorldMatrix;
 }
 
 void EMesh::SetOrientation(const EOrientation& orientation) {

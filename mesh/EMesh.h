@@ -33,6 +33,10 @@ public:
     // Leaves the renderer's lists and frees the material copies.
     void Destroy();
     void SetWorldTransform();
+    // The inverse of the world matrix, or of the last world matrix that had one. Most moved meshes
+    // (a machine's wheels and parts) are moved again before anything asks for it, so it is worked
+    // out when first asked for after a move: the same inverse a move would have worked out.
+    const pmath::Matrix& InverseWorldMatrix() const;
     void SetOrientation(const EOrientation& orientation);
     void GetOrientation(EOrientation* out) const;
     void SetScale(const DV& scale);
@@ -85,15 +89,22 @@ public:
     DV m_vWorldCorners[8];
     DV m_vWorldMin;
     DV m_vWorldMax;
-    pmath::Matrix m_InverseWorldMatrix = pmath::Identity();
+
+private:
+    // Read through InverseWorldMatrix: it is worked out when first read after a move.
+    mutable pmath::Matrix m_InverseWorldMatrix = pmath::Identity();
+
+public:
     float m_fProbeRadiusSq = 0.0f;
     float m_fProbeRadius = 0.0f;
     float m_fScaledProbeRadiusSq = 0.0f;
     // Kept only for the mesh's field layout (docs/MAP.md): nothing reads it; do not remove.
     uint8_t m_bFlag = 0;
-    // Whether the last world matrix had an inverse (a zero scale has none, and m_InverseWorldMatrix is
-    // then the one before). It sits in the padding before the count, so a mesh is no larger.
+    // Whether the last world matrix had an inverse (a zero scale has none, and the inverse is then
+    // the one before). It sits in the padding before the count, so a mesh is no larger; so does
+    // whether the inverse of the world matrix is still to be worked out.
     uint8_t m_bWorldInvertible = 1;
+    mutable uint8_t m_bInversePending = 0;
     uint32_t m_uSubsetCount = 0;
     DV m_vPosition;
     DV m_vScale{1.0f, 1.0f, 1.0f};

@@ -324,7 +324,7 @@ void Physics::TransformToPosOrient(const btTransform& transform, DV* outPosition
 bool Physics::IsPointInObjectBox(const DV* point, EObjectSlot* object) const {
     const EMesh* mesh = point && object ? object->Mesh() : nullptr;
     if (!mesh) return false;
-    const DV p = pmath::TransformPoint(*point, mesh->m_InverseWorldMatrix);
+    const DV p = pmath::TransformPoint(*point, mesh->InverseWorldMatrix());
     return p.x >= mesh->m_vMin.x && p.x <= mesh->m_vMax.x && p.y >= mesh->m_vMin.y && p.y <= mesh->m_vMax.y &&
            p.z >= mesh->m_vMin.z && p.z <= mesh->m_vMax.z;
 }
@@ -390,7 +390,7 @@ void Physics::CreateStaticTriMeshes() {
 // ---- Helpers shared by the truck passes ----------------------------------------------------------
 
 DV Physics::ToMeshFrame(EObjectSlot* object, const DV& world) {
-    if (const EMesh* mesh = object->Mesh()) return pmath::TransformPoint(world, mesh->m_InverseWorldMatrix);
+    if (const EMesh* mesh = object->Mesh()) return pmath::TransformPoint(world, mesh->InverseWorldMatrix());
     return world - object->m_vPosition;
 }
 

@@ -62,8 +62,9 @@ public:
 
     EMesh* Mesh() const { return Type == OT_MESH ? static_cast<EMesh*>(Object) : nullptr; }
     ESkinMesh* SkinMesh() const { return Type == OT_SKINMESH ? static_cast<ESkinMesh*>(Object) : nullptr; }
-    // What collision reads of the object: its kind, flags and the placement of its mesh.
-    CollisionObjectFacts CollisionFacts();
+    // What collision reads of the object: its kind, flags and the placement of its mesh; a move
+    // tells collision the mesh's box alone (its matrices are asked for when a record is read).
+    CollisionObjectFacts CollisionFacts(bool withMatrices = true);
 
     uint8_t m_bUsed = 0;
     uint32_t m_uIndex = 0;

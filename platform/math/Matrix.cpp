@@ -78,23 +78,45 @@ Matrix PerspectiveFovLH(float fovY, float aspect, float zNear, float zFar) {
     return r;
 }
 
+namespace {
+
+// The 2 x 2 minors of the upper two rows (s) and of the lower two rows (c), from which both the
+// determinant and the inverse are made.
+struct Minors {
+    float s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5;
+};
+
+Minors MinorsOf(const Matrix& m) {
+    const auto& a = m.m;
+    Minors n;
+    n.s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
+    n.s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
+    n.s2 = a[0][0] * a[1][3] - a[1][0] * a[0][3];
+    n.s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
+    n.s4 = a[0][1] * a[1][3] - a[1][1] * a[0][3];
+    n.s5 = a[0][2] * a[1][3] - a[1][2] * a[0][3];
+    n.c5 = a[2][2] * a[3][3] - a[3][2] * a[2][3];
+    n.c4 = a[2][1] * a[3][3] - a[3][1] * a[2][3];
+    n.c3 = a[2][1] * a[3][2] - a[3][1] * a[2][2];
+    n.c2 = a[2][0] * a[3][3] - a[3][0] * a[2][3];
+    n.c1 = a[2][0] * a[3][2] - a[3][0] * a[2][2];
+    n.c0 = a[2][0] * a[3][1] - a[3][0] * a[2][1];
+    return n;
+}
+
+float DeterminantOf(const Minors& n) {
+    return n.s0 * n.c5 - n.s1 * n.c4 + n.s2 * n.c3 + n.s3 * n.c2 - n.s4 * n.c1 + n.s5 * n.c0;
+}
+
+}  // namespace
+
+float Determinant(const Matrix& m) { return DeterminantOf(MinorsOf(m)); }
+
 bool Inverse(const Matrix& m, Matrix* out, float* determinant) {
     const auto& a = m.m;
-    // 2 x 2 minors of the upper two rows and of the lower two rows.
-    const float s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
-    const float s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
-    const float s2 = a[0][0] * a[1][3] - a[1][0] * a[0][3];
-    const float s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
-    const float s4 = a[0][1] * a[1][3] - a[1][1] * a[0][3];
-    const float s5 = a[0][2] * a[1][3] - a[1][2] * a[0][3];
-    const float c5 = a[2][2] * a[3][3] - a[3][2] * a[2][3];
-    const float c4 = a[2][1] * a[3][3] - a[3][1] * a[2][3];
-    const float c3 = a[2][1] * a[3][2] - a[3][1] * a[2][2];
-    const float c2 = a[2][0] * a[3][3] - a[3][0] * a[2][3];
-    const float c1 = a[2][0] * a[3][2] - a[3][0] * a[2][2];
-    const float c0 = a[2][0] * a[3][1] - a[3][0] * a[2][1];
-
-    const float det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    const Minors n = MinorsOf(m);
+    const auto& [s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5] = n;
+    const float det = DeterminantOf(n);
     if (determinant) *determinant = det;
     if (det == 0.0f) return false;
     const float inv = 1.0f / det;

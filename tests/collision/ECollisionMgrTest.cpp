@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <set>
 
 #include "CollisionTest.h"
 #include "collision/ECollisionObject.h"
+#include "collision/EIntersectSegment.h"
 #include "core/IntersectionTests.h"
+#include "core/SegmentHit.h"
+#include "core/SegmentQuery.h"
+#include "support/MathSupport.h"
 
 namespace {
 
@@ -305,6 +310,137 @@ TEST_F(ECollisionMgrTest, AFlattenedRecordHasNoInverseUntilItIsScaledBack) {
     ASSERT_EQ(Record(o)->m_bInvertible, 1);
     const DV local = pmath::TransformPoint(DV{9, 3, 4}, Record(o)->m_InverseWorld);
     EXPECT_NEAR(pmath::Length(local - DV{2, 1, 2}), 0.0f, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+::testing::AssertionResult Differs(const char* what) { return ::testing::AssertionFailure() << what << " differs"; }
+
+// Whether two records stand in the same place, to the bit: the matrices, the world box, its corners
+// and its faces' normals, which a record takes whenever it is read.
+::testing::AssertionResult SamePlacement(const ECollisionObject& a, const ECollisionObject& b) {
+    if (std::memcmp(&a.m_World, &b.m_World, sizeof a.m_World) != 0) return Differs("world matrix");
+    if (std::memcmp(&a.m_InverseWorld, &b.m_InverseWorld, sizeof a.m_InverseWorld) != 0) return Differs("inverse");
+    if (a.m_bInvertible != b.m_bInvertible) return Differs("invertible");
+    if (a.m_vWorldMin != b.m_vWorldMin || a.m_vWorldMax != b.m_vWorldMax) return Differs("world box");
+    if (!std::equal(std::begin(a.m_vWorldCorners), std::end(a.m_vWorldCorners), b.m_vWorldCorners))
+        return Differs("corners");
+    if (!std::equal(std::begin(a.m_vWorldBoxNormals), std::end(a.m_vWorldBoxNormals), b.m_vWorldBoxNormals))
+        return Differs("box normals");
+    return ::testing::AssertionSuccess();
+}
+
+// The same for the world faces and the boxes' bounds, which a record works out when asked for them.
+::testing::AssertionResult SameWorldFaces(const ECollisionObject& a, const ECollisionObject& b) {
+    if (a.CM_vVerticesWorld != b.CM_vVerticesWorld) return Differs("world vertices");
+    if (a.CM_vFacesAABB_Min != b.CM_vFacesAABB_Min || a.CM_vFacesAABB_Max != b.CM_vFacesAABB_Max)
+        return Differs("face bounds");
+    if (a.CM_vFaceNormal != b.CM_vFaceNormal) return Differs("face normals");
+    if (a.pBoxes.size() != b.pBoxes.size()) return Differs("box count");
+    for (size_t i = 0; i < a.pBoxes.size(); ++i)
+        if (a.pBoxes[i].m_vWorldMin != b.pBoxes[i].m_vWorldMin || a.pBoxes[i].m_vWorldMax != b.pBoxes[i].m_vWorldMax)
+            return Differs("box bounds");
+    return ::testing::AssertionSuccess();
+}
+
+// The nearest face under the point of the object as it stands, found face by face.
+DV GroundUnder(const FakeCollider& o, const DV& at) {
+    const DV start = at + DV{0, 50, 0}, end = at - DV{0, 50, 0};
+    DV ground{0, -1e9f, 0};
+    for (const Triangle& t : o.WorldTriangles()) {
+        DV p;
+        float s = 0;
+        if (SegmentTriangleHit(&start, &end, &t.a, &t.b, &t.c, &p, &s) && p.y > ground.y) ground = p;
+    }
+    return ground;
+}
+
+// A record moved twice after it was last read is read where its owner stands last, whichever way
+// it is read: a segment query hits it there, a box finder gathers its faces there, a sphere finder
+// meets its faces there, and a record handed out holds, to the bit, what a record given the last
+// transform at once holds.
+TEST_F(ECollisionMgrTest, EveryReaderFindsARecordWhereItsOwnerLastMoved) {
+    // Far apart, so that what stood at an earlier place is nowhere near the last.
+    const pmath::Matrix first = test::Translation({-500, 0, -500});
+    const pmath::Matrix between = test::Translation({-300, 7, 200});
+    const pmath::Matrix last =
+        test::Scaling({1.5f, 0.5f, 2.0f}) * pmath::MatrixFromYawPitchRoll(0.4f, 0.2f, -0.3f) * test::Translation({40, 3, -25});
+    const DV middle = pmath::TransformPoint(DV{50, 0, 50}, last);
+    const std::vector<test::SubsetRun> subsets = {{120, 1, 0}, {80, 2, 0}};
+    using Reader = std::function<void(FakeCollider&, const ECollisionObject& expected)>;
+    const struct {
+        const char* name;
+        Reader read;
+    } readers[] = {
+        {"segment query",
+         [&](FakeCollider& o, const ECollisionObject&) {
+             const DV start = middle + DV{0, 50, 0}, end = middle - DV{0, 50, 0};
+             SegmentQuery query;
+             query.m_pStart = &start;
+             query.m_pEnd = &end;
+             SegmentHit hit;
+             ASSERT_TRUE(g_IntersectSegment.Intersect(&query, &hit));
+             EXPECT_EQ(hit.m_pObject, o.Handle());
+             EXPECT_TRUE(test::Near(hit.m_vPoint, GroundUnder(o, middle), 1e-3f));
+         }},
+        {"box finder",
+         [&](FakeCollider& o, const ECollisionObject&) {
+             const DV min = middle - DV{3, 30, 3}, max = middle + DV{3, 30, 3};
+             CollisionTriangle out[64];
+             uint32_t count = 0;
+             ASSERT_TRUE(g_CollisionMgr.QueryBoxObjects(&min, &max, out, &count, 64));
+             const std::vector<Triangle> world = o.WorldTriangles();
+             for (uint32_t i = 0; i < count; ++i) {
+                 const bool known = std::any_of(world.begin(), world.end(), [&](const Triangle& t) {
+                     return test::Near(t.a, out[i].m_vCorners[0], 1e-4f) && test::Near(t.b, out[i].m_vCorners[1], 1e-4f);
+                 });
+                 EXPECT_TRUE(known) << "triangle " << i;
+             }
+         }},
+        {"sphere finder",
+         [&](FakeCollider& o, const ECollisionObject&) {
+             const DV at = GroundUnder(o, middle);
+             ECollisionFinder* sphere = g_CollisionMgr.AddSphereFinder(&at, 1.0f);
+             for (int level : {1, 2, 3}) EXPECT_TRUE(g_CollisionMgr.IsObjectInFinder(sphere, o.Handle(), level)) << level;
+         }},
+        {"record by object",
+         [](FakeCollider& o, const ECollisionObject& expected) {
+             EXPECT_TRUE(SamePlacement(*g_CollisionMgr.GetObjectRecord(o.Handle()), expected));
+         }},
+        {"record by index",
+         [](FakeCollider& o, const ECollisionObject& expected) {
+             EXPECT_TRUE(SamePlacement(*g_CollisionMgr.GetRecord(o.indices.m_uCollisionIndex), expected));
+         }},
+        {"faces of the table's record",
+         [](FakeCollider& o, const ECollisionObject& expected) {
+             ECollisionObject& record = g_CollisionMgr.m_Objects[o.indices.m_uCollisionIndex];
+             record.UpdateWorldFaces();
+             EXPECT_TRUE(SameWorldFaces(record, expected));
+         }},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        FakeCollider& o = AddMesh(test::Hill(10, 10.0f), first, subsets);
+        g_CollisionMgr.GetObjectRecord(o.Handle())->UpdateWorldFaces();
+        o.Place(between);
+        o.Place(last);
+
+        static CollisionGeometry geometry;
+        ASSERT_TRUE(g_CollisionHooks.objectGeometry(o.Handle(), &geometry));
+        ECollisionObject expected;
+        ASSERT_TRUE(expected.Build(o.Handle(), geometry));
+        expected.SetTransform(last, &o.facts.inverseWorld);
+        expected.UpdateWorldFaces();
+        reader.read(o, expected);
+        ECollisionObject& record = g_CollisionMgr.m_Objects[o.indices.m_uCollisionIndex];
+        record.UpdateWorldFaces();
+        EXPECT_TRUE(SamePlacement(record, expected));
+        EXPECT_TRUE(SameWorldFaces(record, expected));
+        expected.Release();
+        Remove(o);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -54,6 +56,42 @@ TEST(EIntersectGridTest, MovedAndRemovedEntriesLeaveTheirOldCells) {
     grid->Remove(2);
     EXPECT_EQ(Gathered(*grid, {100, 0, 100}, {100, 1, 100}), std::vector<int>{});
     EXPECT_EQ(Gathered(*grid, {200, 0, 200}, {200, 1, 200}), std::vector<int>{4});
+}
+
+// Entries nudged within their cells, moved across cells, spread wide and back, removed and placed
+// again, many times over: every box gathers what a grid given only the entries' last boxes
+// gathers.
+TEST(EIntersectGridTest, AGridMovedManyTimesGathersWhatAGridMadeFromTheLastBoxesGathers) {
+    constexpr int kMoved = 48;
+    auto grid = std::make_unique<EIntersectGrid>();
+    std::vector<std::optional<std::pair<DV, DV>>> boxes(kMoved);
+    std::mt19937 random(7);
+    auto uniform = [&random](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    for (int step = 0; step < 3000; ++step) {
+        const int entry = static_cast<int>(random() % kMoved);
+        const float roll = uniform(0, 1);
+        if (roll < 0.05f) {
+            grid->Remove(entry);
+            boxes[entry].reset();
+            continue;
+        }
+        DV at = boxes[entry] ? boxes[entry]->first : DV{uniform(-100, 100), 0, uniform(-100, 100)};
+        float size = uniform(0.2f, 3.0f);
+        if (roll < 0.75f) at = at + DV{uniform(-0.5f, 0.5f), 0, uniform(-0.5f, 0.5f)};  // a frame's move
+        else if (roll < 0.95f) at = DV{uniform(-100, 100), 0, uniform(-100, 100)};   // across cells
+        else size = 120.0f;                                                            // wide
+        boxes[entry] = std::make_pair(at, at + DV{size, 1, size});
+        grid->Place(entry, boxes[entry]->first, boxes[entry]->second);
+        if (step % 50 != 0) continue;
+        auto fresh = std::make_unique<EIntersectGrid>();
+        for (int e = 0; e < kMoved; ++e)
+            if (boxes[e]) fresh->Place(e, boxes[e]->first, boxes[e]->second);
+        for (int query = 0; query < 8; ++query) {
+            const DV min{uniform(-110, 100), -1, uniform(-110, 100)};
+            const DV max = min + DV{uniform(0, 40), 2, uniform(0, 40)};
+            EXPECT_EQ(Gathered(*grid, min, max), Gathered(*fresh, min, max)) << "step " << step;
+        }
+    }
 }
 
 }  // namespace

@@ -44,6 +44,16 @@ TEST(EOrientationTest, DefaultIsTheIdentity) {
     EXPECT_TRUE(HasFrame(o, kIdentity));
     EXPECT_TRUE(Near(o.m_Matrix, pmath::Identity(), 0));
     EXPECT_EQ(o.m_Quaternion.w, 1.0f);
+    // Bit for bit the frame the identity quaternion gives, signs of zeros included.
+    EOrientation computed;
+    const pmath::Quaternion identity;
+    computed.m_Matrix = pmath::Matrix{};
+    computed.m_Front = computed.m_Side = computed.m_Up = DV{};
+    computed.SetQuaternion(&identity);
+    std::array<uint8_t, kOrientationBytes> made{}, expected{};
+    OrientationToBytes(o, made.data());
+    OrientationToBytes(computed, expected.data());
+    EXPECT_EQ(made, expected);
 }
 
 TEST(EOrientationTest, DirectionGivesAFrameWithWorldUp) {

@@ -56,10 +56,15 @@ TEST(IntersectionTestsTest, SegmentCrossesTriangleInsideOrOnItsBorder) {
     for (const auto& c : cases) {
         EXPECT_EQ(SegmentTriangleIntersect(&c.p0, &c.p1, &kA, &kB, &kC), c.hit) << c.name;
         EXPECT_EQ(SegmentTriangleIntersectN(&c.p0, &c.p1, &kA, &kB, &kC, &n), c.hit) << c.name;
-        DV q;
-        float t = -1;
+        DV q, qn;
+        float t = -1, tn = -1;
         ASSERT_EQ(SegmentTriangleHit(&c.p0, &c.p1, &kA, &kB, &kC, &q, &t), c.hit) << c.name;
+        // With its normal worked out beforehand: the same answer to the bit.
+        ASSERT_EQ(SegmentTriangleHitN(&c.p0, &c.p1, &kA, &kB, &kC, TriangleCrossNormal(kA, kB, kC), &qn, &tn), c.hit)
+            << c.name;
         if (!c.hit) continue;
+        EXPECT_EQ(tn, t) << c.name;
+        EXPECT_EQ(qn, q) << c.name;
         EXPECT_TRUE(Near(q, c.p0 + (c.p1 - c.p0) * t)) << c.name;
         EXPECT_NEAR(q.y, 0.0f, 1e-6f) << c.name;
         DV q2, q3;
@@ -111,6 +116,10 @@ TEST(IntersectionTestsTest, TinyTrianglesAreHitOnlyWithAGivenNormal) {
     for (const auto& c : cases) {
         EXPECT_EQ(SegmentTriangleIntersect(&p0, &p1, &kA, &c.b, &c.c), c.hit);
         EXPECT_TRUE(SegmentTriangleIntersectN(&p0, &p1, &kA, &c.b, &c.c, &n));
+        // The cross normal worked out beforehand keeps the size test.
+        DV q;
+        float t = 0;
+        EXPECT_EQ(SegmentTriangleHitN(&p0, &p1, &kA, &c.b, &c.c, TriangleCrossNormal(kA, c.b, c.c), &q, &t), c.hit);
     }
 }
 

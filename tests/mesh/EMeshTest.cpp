@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "MeshTest.h"
 #include "core/ESettings.h"
@@ -114,7 +115,7 @@ TEST_F(EMeshTest, TheWorldTransformScalesRotatesAndMovesAndItsInverseIsAlwaysCur
     DV inside{100.5f, 0.5f, -1.5f}, outside{100.5f, 0.5f, 0.5f};
     EXPECT_TRUE(mesh.ContainsPoint(&inside));
     EXPECT_FALSE(mesh.ContainsPoint(&outside));
-    const pmath::Matrix product = mesh.m_WorldMatrix * mesh.m_InverseWorldMatrix;
+    const pmath::Matrix product = mesh.m_WorldMatrix * mesh.InverseWorldMatrix();
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(product.m[r][c], r == c ? 1.0f : 0.0f, 1e-5f);
     // Extra angles go through the front, side and up turns; all zero keeps the base rotation.
@@ -150,6 +151,38 @@ TEST_F(EMeshTest, EachExtraAngleTurnsTheMeshAboutItsOwnAxis) {
             else EXPECT_NEAR(pmath::Dot(turned, axes[j]), 0.0f, 1e-5f) << "angle " << k << ", axis " << j;
         }
     }
+}
+
+// However often a mesh moves between readings of its inverse, the inverse read is that of its last
+// world matrix, to the bit; flattened (a zero scale) it keeps the inverse of the last matrix that
+// had one, even one never read, and scaled back it takes the new one.
+TEST_F(EMeshTest, TheInverseReadIsThatOfTheLastMatrixThatHadOne) {
+    WriteFile("box.x", test::kXHeader + test::CubeMesh());
+    test::FakeOwner owner;
+    EMesh mesh;
+    CreateMesh(mesh, owner, "box.x");
+    auto inverseOf = [](const pmath::Matrix& m) {
+        pmath::Matrix inverse;
+        EXPECT_TRUE(pmath::Inverse(m, &inverse));
+        return inverse;
+    };
+    auto same = [](const pmath::Matrix& a, const pmath::Matrix& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    owner.placement.position = {3, 1, -2};
+    mesh.SetOrientation(EOrientation::EOrientationFromYawPitchRoll(0.3f, 0.1f, 0));
+    EXPECT_TRUE(same(mesh.InverseWorldMatrix(), inverseOf(mesh.m_WorldMatrix)));
+    owner.placement.position = {40, 2, 7};
+    mesh.SetOrientation(EOrientation::EOrientationFromYawPitchRoll(1.2f, -0.4f, 0.2f));
+    mesh.SetScale({1.5f, 0.5f, 2});
+    const pmath::Matrix unread = mesh.m_WorldMatrix;
+    mesh.SetScale({1, 0, 1});
+    EXPECT_EQ(mesh.m_bWorldInvertible, 0);
+    EXPECT_TRUE(same(mesh.InverseWorldMatrix(), inverseOf(unread)));
+    mesh.SetScale({0, 0, 0});
+    EXPECT_TRUE(same(mesh.InverseWorldMatrix(), inverseOf(unread)));
+    mesh.SetScale({2, 2, 2});
+    EXPECT_EQ(mesh.m_bWorldInvertible, 1);
+    EXPECT_TRUE(same(mesh.InverseWorldMatrix(), inverseOf(mesh.m_WorldMatrix)));
+    mesh.Destroy();
 }
 
 }  // namespace

@@ -109,3 +109,25 @@ TEST(MatrixTest, SingularMatrixHasNoInverse) {
     EXPECT_EQ(det, 0.0f);
     EXPECT_TRUE(Near(out, Translation(1, 1, 1), 0));
 }
+
+// A box's corners through a placement (scaled, turned and moved), in any numbering of the corners,
+// are each corner put through the matrix on its own, to the last bit.
+TEST(MatrixTest, BoxCornersThroughAPlacementAreEachCornerThroughIt) {
+    const Matrix placement =
+        Matrix{{{1.7f, 0, 0, 0}, {0, 0.3f, 0, 0}, {0, 0, 2.9f, 0}, {0, 0, 0, 1}}} * pmath::MatrixFromYawPitchRoll(0.7f, -1.1f, 2.3f) *
+        Translation(-13.1f, 4.6f, 101.3f);
+    const Vec3 min{-0.93f, -0.5f, -1.7f}, max{0.31f, 1.5f, 2.21f};
+    const pmath::BoxCornerBounds numberings[] = {
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}},
+        {{1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}},
+    };
+    for (const pmath::BoxCornerBounds& bounds : numberings) {
+        Vec3 corners[8];
+        pmath::TransformAffineBoxCorners(min, max, placement, bounds, corners);
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner{bounds[i][0] ? max.x : min.x, bounds[i][1] ? max.y : min.y, bounds[i][2] ? max.z : min.z};
+            EXPECT_EQ(corners[i], pmath::TransformPoint(corner, placement)) << i;
+            EXPECT_EQ(corners[i], pmath::TransformAffinePoint(corner, placement)) << i;
+        }
+    }
+}

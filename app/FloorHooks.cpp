@@ -14,6 +14,7 @@
 #include "collision/MeshCollision.h"
 #include "core/CoreHooks.h"
 #include "core/EConsole.h"
+#include "core/ESettings.h"
 #include "core/SegmentHit.h"
 #include "core/SegmentQuery.h"
 #include "game/CHudPanel.h"
@@ -174,6 +175,7 @@ void InstallRenderHooks() {
     h.engineFrame = [] { return g_Engine.m_uFrameCounter; };
     h.cameraPosition = [] { return g_Camera.m_vPosition; };
     h.gameFrame = [] { return g_MainGame.m_uFrameCounter; };
+    h.introRunning = [] { return g_Settings.m_bGameMode != 0; };
     h.levelTime = [] { return g_Engine.m_fLevelTime; };
     h.engineClock = [] { return g_Engine.m_fRunningClock; };
     // Every slot of the object table, its visibility part one slot apart.

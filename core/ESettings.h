@@ -42,8 +42,8 @@ public:
     u8 m_bDebugCharacters;
     u8 m_bDebugPerformance;
     u8 m_bSkipIntro;
-    // Set while the intro world runs (the main game sets it when it launches the intro).
-    u8 m_bIntroRunning;
+    // The intro switch: set while the intro world runs (the main game sets it when it launches the
+    // intro and clears it when that world is released).
     u8 m_bGameMode;
     u8 m_bGod;
     // "Mucha" (fly): the developer's free-fly camera, and its speed.

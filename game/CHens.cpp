@@ -28,19 +28,19 @@ constexpr float kSpreadRandom = 4.0f;
 constexpr float kGroundLift = 1.0f;
 constexpr float kGroundProbe = 1000.0f;
 
-// A random 15-bit number / 65,536 with a random sign.
-float RandomComponent() {
-    const float magnitude = static_cast<float>(plat::Random()) / 65536.0f;
-    return (plat::Random() & 1) ? -magnitude : magnitude;
+// A random 15-bit number / 65,536 with a random sign, from the generator given.
+float RandomComponent(int (*draw)()) {
+    const float magnitude = static_cast<float>(draw()) / 65536.0f;
+    return (draw() & 1) ? -magnitude : magnitude;
 }
 
 void Face(HenRecord& hen, const DV& direction) { hen.m_Orientation = EOrientation::EOrientationFromDirection(&direction); }
 
 }  // namespace
 
-DV RandomHorizontalDirection() {
-    const float x = RandomComponent();
-    const float z = RandomComponent();
+DV RandomHorizontalDirection(int (*draw)()) {
+    const float x = RandomComponent(draw);
+    const float z = RandomComponent(draw);
     return pmath::Normalize(DV{x, 0, z});
 }
 
@@ -111,8 +111,11 @@ void CHens::PlaceFlock() {
     DropHenOntoGround(&m_vFlockCentre, nullptr);
     for (HenRecord& hen : m_Hens) {
         if (!hen.m_pObject) continue;
-        const DV spread = RandomHorizontalDirection() * (kSpreadMin + RandomFloat(kSpreadRandom));
-        hen.m_vPosition = m_vFlockCentre + spread;
+        // Where a hen stands decides whether a machine scares her, and so the profile's count:
+        // those draws are the rules', which nothing cosmetic takes from.
+        const DV direction = RandomHorizontalDirection(plat::RulesRandom);
+        const float distance = kSpreadMin + RulesRandomFloat(kSpreadRandom);
+        hen.m_vPosition = m_vFlockCentre + direction * distance;
         DropHenOntoGround(&hen.m_vPosition, hen.m_pObject);
         Face(hen, RandomHorizontalDirection());
         Move(hen);

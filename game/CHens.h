@@ -11,6 +11,7 @@
 
 #include "core/DV.h"
 #include "core/EOrientation.h"
+#include "platform/os/Random.h"
 
 class EObjectSlot;
 
@@ -22,8 +23,8 @@ inline constexpr const char* kHenRunClip = "kura_biegnie";
 inline constexpr uint32_t kHenObjectFlags = 0x81;
 
 // A horizontal unit direction at random: x and z each a random 15-bit number / 65,536 with a
-// random sign, then normalised.
-DV RandomHorizontalDirection();
+// random sign, then normalised. The shared generator unless a draw can decide a result.
+DV RandomHorizontalDirection(int (*draw)() = plat::Random);
 // Scratching or pecking, by one random bit.
 const char* RandomHenIdleClip();
 // A hen of the model with the flags at the position and uniform scale, every clip of hers loaded,

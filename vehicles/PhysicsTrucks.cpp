@@ -122,7 +122,7 @@ bool RouteMarksTrailers() {
 
 void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
     if (!type || !object || !m_dynamicsWorld) return;
-    if (!type->m_bPlayerCanDrive && g_Settings.m_bIntroRunning) return;
+    if (!type->m_bPlayerCanDrive && g_Settings.m_bGameMode) return;
     const uint32_t player = (object->m_uFlags & kFlagPlayerObject) ? kFlagPlayerObject : 0;
     auto* t = new Truck;
     t->m_pOwner = object;

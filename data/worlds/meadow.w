@@ -1342,6 +1342,15 @@ invisible_in_game 1
 scaling_axis 0.010000 0.010000 0.010000
 
 mesh prefabs\special\marker.x
+name kamera_meta_wyscig
+xpos -74.000000
+ypos 2.500000
+zpos 86.000000
+flags 268435465
+invisible_in_game 1
+scaling_axis 0.010000 0.010000 0.010000
+
+mesh prefabs\special\marker.x
 name kamera_podium
 xpos 46.000000
 ypos 2.200000

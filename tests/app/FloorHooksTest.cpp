@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "collision/CollisionHooks.h"
 #include "collision/ECollisionMgr.h"
@@ -24,6 +27,8 @@
 #include "mesh/EMesh.h"
 #include "mesh/ESkinMesh.h"
 #include "mesh/MeshHooks.h"
+#include "platform/os/Random.h"
+#include "render/ESky.h"
 #include "render/RenderHooks.h"
 #include "support/AppHooks.h"
 #include "support/ConsoleLogTest.h"
@@ -168,6 +173,28 @@ TEST_F(FloorHooksTest, F1ShowsAndHidesTheHelpListOncePerPress) {
     for (size_t i = 0; i < std::size(frames); ++i) EXPECT_EQ(frame(frames[i].held), frames[i].shown) << "frame " << i;
     g_Player.m_pVehicle = nullptr;
     g_HudPanel.m_bHelpShown = 0;
+}
+
+// The intro the main game launches shows the farm in the evening whatever was drawn before its
+// world started; once the intro's world is released, a world's time of day is drawn again.
+TEST_F(FloorHooksTest, TheIntroStartsInTheEveningWhateverTheDraws) {
+    WriteFile("worlds\\Intro.w", "");
+    g_Settings.m_bStartMenu = 1;
+    g_MainGame.Start();
+    const std::vector<std::string> said = ConsoleLines();
+    ASSERT_NE(std::find(said.begin(), said.end(), "Launching intro"), said.end());
+    const auto startingTimes = [] {
+        std::set<uint32_t> seen;
+        for (uint32_t seed = 0; seed < 50; ++seed) {
+            plat::SeedRandom(seed);
+            g_Sky.SetDefaults();
+            seen.insert(g_Sky.m_uPora);
+        }
+        return seen;
+    };
+    EXPECT_EQ(startingTimes(), std::set<uint32_t>{3});
+    g_MainGame.ReleaseResources();
+    EXPECT_GT(startingTimes().size(), 1u);
 }
 
 TEST_F(FloorHooksTest, TheRendererWalksTheEngineObjectTableAndSetsTheCamera) {

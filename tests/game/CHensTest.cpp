@@ -259,6 +259,53 @@ TEST_F(Birds, TheFlockIsKeptNinetyAheadOnThePlayersPath) {
     EXPECT_NEAR(g_Hens.m_vFlockCentre.x, 0.0f, 1e-3f);
 }
 
+// Where the flock's hens stand, and so how many a machine passing beside the flock scares, follows
+// the seed alone: the camera, the effects and the hens' own looks (their facing, their clips, their
+// clucks) draw from the shared generator as often as they like without moving a hen.
+TEST_F(Birds, ThePlacementAndTheScareCountFollowTheSeedWhateverWasDrawnForLooks) {
+    g_BezierMgr.ReadPaths(test::PathText(test::StraightRoad()));
+    std::snprintf(g_Player.m_szStartPath, sizeof g_Player.m_szStartPath, "road");
+    g_Player.m_dPathLength = 300;
+    struct Outcome {
+        std::vector<DV> hens;
+        uint32_t scared = 0;
+    };
+    // The flock placed 90 ahead, then the machine driven past it 4 to the side of its centre, with
+    // as many draws for looks before every frame.
+    auto run = [this](uint32_t seed, int lookDraws) {
+        g_Hens.Release();
+        m_Profile.m_Achievements.m_uHensScared = 0;
+        plat::SeedRandom(seed);
+        g_Hens.Load();
+        auto frame = [lookDraws] {
+            for (int i = 0; i < lookDraws; ++i) plat::Random();
+            g_Hens.Update();
+        };
+        g_Player.m_dDistance = 10;
+        g_Player.m_vPosition = DV{0, 0, 10};
+        g_Engine.m_fFrameTime = 1.0f;
+        for (int i = 0; i < 3; ++i) frame();
+        Outcome out;
+        for (const HenRecord& hen : g_Hens.m_Hens) out.hens.push_back(hen.m_vPosition);
+        g_Engine.m_fFrameTime = kStep;
+        for (float z = 80; z < 120; z += 0.2f) {
+            g_Player.m_vPosition = DV{4, 0, z};
+            frame();
+        }
+        out.scared = m_Profile.m_Achievements.m_uHensScared;
+        return out;
+    };
+    const Outcome plain = run(7, 0);
+    ASSERT_EQ(plain.hens.size(), static_cast<size_t>(CHens::kHens));
+    for (int lookDraws : {1, 2, 5, 33}) {
+        const Outcome looked = run(7, lookDraws);
+        EXPECT_EQ(looked.hens, plain.hens) << lookDraws << " draws for looks a frame";
+        EXPECT_EQ(looked.scared, plain.scared) << lookDraws << " draws for looks a frame";
+    }
+    // Another seed stands the hens elsewhere.
+    EXPECT_NE(run(8, 0).hens, plain.hens);
+}
+
 // A frame of the flock and the birds takes nothing from the heap: not while the hens scratch, run,
 // drop feathers or relocate, nor while the birds fly.
 TEST_F(Birds, FramesOfHensAndSeagullsAllocateNothing) {

@@ -139,7 +139,7 @@ TEST_F(TrucksTest, TheCountryDecidesTheClassAndTheTypeKeepsIt) {
 }
 
 TEST_F(TrucksTest, WhileTheIntroRunsOnlyDrivableTypesBecomeMachines) {
-    g_Settings.m_bIntroRunning = 1;
+    g_Settings.m_bGameMode = 1;
     EXPECT_NE(AddObject(kTractorModel, {0, 0, 0})->m_hTruck, nullptr);
     EXPECT_EQ(AddObject(kTrailerModel, {10, 0, 0})->m_hTruck, nullptr);
 }

@@ -108,9 +108,9 @@ TEST_F(DemoWorldLayout, InvisibleObjectsNeitherStopAMachineNorCastAShadow) {
     }
     // The two triggers, the box the level logic watches before the gate, and the start, the
     // slalom's and the race's finish, barrier and level-start markers; the crowd's 27 spawn
-    // markers, the podium's three places and its camera; the bale-collecting route's target box and
-    // its waypoint.
-    EXPECT_EQ(invisible, 41);
+    // markers, the podium's three places and its camera; the camera by the race's finish; the
+    // bale-collecting route's target box and its waypoint.
+    EXPECT_EQ(invisible, 42);
 }
 
 TEST_F(DemoWorldLayout, ThePowerLineStandsBesideTheRoadWithItsCablesAtThePoleTops) {

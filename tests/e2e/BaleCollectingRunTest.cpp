@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "drive/DemoRoutes.h"
 #include "Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -31,15 +32,13 @@ constexpr unsigned kBaleLifted = 1500;
 constexpr int kBaleCollecting = 5;
 
 TEST(BaleCollectingRun, TheLoaderBringsABaleToTheMarkedPlace) {
-    test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyGameTo(game);
+    test::GameCopy copy;
+    const fs::path& game = copy.Dir();
     // No farmer is chosen: the start gives the route the machine it needs, the loader tractor.
-    test::PrepareRouteRun(game, 7, kScript);
-    const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    test::PrepareRouteRun(game, drive::FirstDemoRoute("BaleCollecting").route, kScript);
+    const test::ProgramRun run = copy.Run();
+    ASSERT_TRUE(test::Finished(run));
+    const std::string log = test::ConsoleLog(game);
     EXPECT_NE(log.find("TworzDaneZbieraniaBeli"), std::string::npos) << log;
     for (const char* broken : {"NIE ma tura!", "NIE stworzono player HTRUCK", "Tur nie ma socketa", "Brak markera"})
         EXPECT_EQ(log.find(broken), std::string::npos) << broken;
@@ -55,7 +54,7 @@ TEST(BaleCollectingRun, TheLoaderBringsABaleToTheMarkedPlace) {
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"})
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    EXPECT_TRUE(test::NoFaultReport(game));
 }
 
 }  // namespace

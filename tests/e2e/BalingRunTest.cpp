@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "drive/DemoRoutes.h"
 #include "Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -36,14 +37,12 @@ constexpr unsigned kOnTheField = 1150;
 constexpr int kBaling = 1;
 
 TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
-    test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyGameTo(game);
-    test::PrepareRouteRun(game, 6, kScript, {"tractor.txt", "worktools.txt"});
-    const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    test::GameCopy copy;
+    const fs::path& game = copy.Dir();
+    test::PrepareRouteRun(game, drive::FirstDemoRoute("Baling").route, kScript, {"tractor.txt", "worktools.txt"});
+    const test::ProgramRun run = copy.Run();
+    ASSERT_TRUE(test::Finished(run));
+    const std::string log = test::ConsoleLog(game);
     EXPECT_NE(log.find("Dane belowania: dodano 510"), std::string::npos) << log;
     EXPECT_EQ(log.find("Nie widze przyczepy!"), std::string::npos);
 
@@ -68,7 +67,7 @@ TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
         EXPECT_EQ(test::Picture(test::ReadWholeFile(game / shot)).Width(), 800) << shot;
     }
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    EXPECT_TRUE(test::NoFaultReport(game));
 }
 
 }  // namespace

@@ -30,9 +30,8 @@ TEST(HensRace, TheMachinesDriveThroughTheFlockOnACleanRun) {
     test::CopyGameTo(game);
     test::WriteWholeFile(game / "input.txt", kDriveThroughTheFlock);
     const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    ASSERT_TRUE(test::Finished(run));
+    const std::string log = test::ConsoleLog(game);
     for (const char* fault : {"not found", "Failed to create", "must be a mesh", "does not have EMesh", "Brak eM",
                               "BRAK ziemi", "Nie ma "})
         EXPECT_EQ(log.find(fault), std::string::npos) << fault << "\n" << log;

@@ -65,10 +65,9 @@ TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
     test::WriteWholeFile(game / "input.txt", j.Text());
 
     const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    ASSERT_TRUE(test::Finished(run));
+    EXPECT_TRUE(test::NoFaultReport(game));
+    const std::string log = test::ConsoleLog(game);
     EXPECT_NE(log.find("Launching intro"), std::string::npos);
     EXPECT_NE(log.find("Cutscene stopped before its end"), std::string::npos);
     EXPECT_NE(log.find("Start wyscigu\n"), std::string::npos);
@@ -117,8 +116,7 @@ TEST(MenuJourney, AQuickClickActsAsASlowerOne) {
     s.Add(100, "close");
     test::WriteWholeFile(game / "input.txt", test::LauncherInput(true) + s.Text());
     const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(test::Finished(run));
     EXPECT_EQ(SavedFarmer(game), "FARMER");
 }
 
@@ -144,8 +142,7 @@ TEST(MenuJourney, EscapesMeantForTheIntroDoNotQuitFromTheProfilesPage) {
     s.Add(260, "close");
     test::WriteWholeFile(game / "input.txt", s.Text());
     const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(test::Finished(run));
     EXPECT_EQ(SavedFarmer(game), "FARMER");
     EXPECT_FALSE(fs::exists(game / "save" / "1.prf"));
 }
@@ -166,8 +163,7 @@ TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
     j.Add(716, "close");
     test::WriteWholeFile(game / "input.txt", j.Text());
     const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(test::Finished(run));
 
     struct Expect {
         int shot;

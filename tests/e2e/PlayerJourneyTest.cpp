@@ -55,10 +55,9 @@ protected:
     std::string Play(const std::string& script, const char* video = "null") {
         test::WriteWholeFile(m_game / "input.txt", script);
         const test::ProgramRun run = test::RunScripted(m_game, m_root.path(), video);
-        EXPECT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_FALSE(fs::exists(m_game / "!error.txt")) << test::ReadWholeFile(m_game / "!error.txt");
-        return test::ReadWholeFile(m_game / "!console.txt");
+        EXPECT_TRUE(test::Finished(run));
+        EXPECT_TRUE(test::NoFaultReport(m_game));
+        return test::ConsoleLog(m_game);
     }
     std::string Profile() const { return test::ReadWholeFile(m_game / "save" / "0.prf"); }
     Picture Shot(int n) const {

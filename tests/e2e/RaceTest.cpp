@@ -50,9 +50,8 @@ protected:
         test::WriteWholeFile(m_game / "input.txt", script);
         test::WriteWholeFile(m_game / "qv.cfg", test::ReadWholeFile(m_game / "qv.cfg") + "PlayerTrace 1\n");
         const test::ProgramRun run = test::RunScripted(m_game, m_root.path());
-        EXPECT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        return test::ReadWholeFile(m_game / "!console.txt");
+        EXPECT_TRUE(test::Finished(run));
+        return test::ConsoleLog(m_game);
     }
     test::TempDir m_root;
     fs::path m_game;

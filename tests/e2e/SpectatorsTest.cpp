@@ -49,11 +49,10 @@ protected:
         test::WriteWholeFile(m_game / "input.txt", script);
         test::WriteWholeFile(m_game / "qv.cfg", test::ReadWholeFile(m_game / "qv.cfg") + "PlayerTrace 1\n" + config);
         const test::ProgramRun run = test::RunScripted(m_game, m_root.path());
-        EXPECT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(test::Finished(run));
         // The crowd's models, clips and textures are all there.
-        EXPECT_FALSE(fs::exists(m_game / "!error.txt")) << test::ReadWholeFile(m_game / "!error.txt");
-        return test::ReadWholeFile(m_game / "!console.txt");
+        EXPECT_TRUE(test::NoFaultReport(m_game));
+        return test::ConsoleLog(m_game);
     }
     void ExpectPictures(int count) const {
         for (int i = 0; i < count; ++i) {

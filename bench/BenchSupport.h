@@ -1,5 +1,6 @@
 // What the benches that build their own small scene share: a scratch start directory with the
-// files they write into it, the null video device, and a closed box as a text .x model.
+// files they write into it, the null video device, a closed box as a text .x model, and the
+// shuffled repetitions of the benches that compare two ways side by side.
 #pragma once
 
 #include <unistd.h>
@@ -8,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/gfx/Device.h"
 #include "platform/os/Backends.h"
@@ -61,6 +65,19 @@ inline std::string BoxX(float x0, float y0, float z0, float x1, float y1, float 
                   " 3;0,1,5;, 3;0,5,4;, 3;2,3,7;, 3;2,7,6;, 3;1,2,6;, 3;1,6,5;, 3;0,4,7;, 3;0,7,3;;\n}\n",
                   x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0, x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1);
     return text;
+}
+
+// Initialises the benchmark library with the repetitions of all cases shuffled among each other,
+// so that a spell of load on the shared machine falls on both sides of a comparison alike. A flag
+// given on the command line comes later and wins.
+inline void InitializeInterleaved(int argc, char** argv) {
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static std::vector<char*> args;
+    args.assign(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
 }
 
 }  // namespace bench

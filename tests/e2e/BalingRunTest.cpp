@@ -34,7 +34,8 @@ constexpr const char* kScript =
     "1673 keydown Q\n1674 keyup Q\n1708 keydown Q\n1709 keyup Q\n2098 keyup Up\n2098 keydown Down\n"
     "2218 keyup Down\n2223 keydown F\n2224 keyup F\n2228 keydown Up\n3000 keyup Up\n3060 close\n";
 constexpr unsigned kOnTheField = 1150;
-constexpr int kBaling = 1;
+// The baling percentage's place among the trace's six tasks.
+constexpr int kBalingTask = 1;
 
 TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
     test::GameCopy copy;
@@ -50,7 +51,7 @@ TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
     ASSERT_FALSE(traces.empty()) << log;
     double last = 0;
     for (const test::Trace& t : traces) {
-        const double baled = test::TaskPercentage(t.text, kBaling);
+        const double baled = test::TaskPercentage(t.text, kBalingTask);
         ASSERT_GE(baled, last) << t.text;
         ASSERT_LE(baled, 100.0) << t.text;
         last = baled;
@@ -58,9 +59,10 @@ TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
     // Nothing is baled on the way to the field; along its swaths the percentage climbs. The field
     // has 510 swaths and a baler never emptied is lost at its hundredth (19.6 %); the bale started
     // on the way takes it past that, and the run goes on.
-    EXPECT_EQ(test::TaskPercentage(test::At(traces, kOnTheField)->text, kBaling), 0.0);
+    EXPECT_EQ(test::TaskPercentage(test::At(traces, kOnTheField)->text, kBalingTask), 0.0);
     EXPECT_NE(log.find("Wyrzucam bele z fizyka!"), std::string::npos) << "a bale thrown out";
-    EXPECT_GT(last, 20.0);
+    // The drive on the fixed clock picks up 111 of the 510 swaths (21.8 % as the trace rounds it).
+    EXPECT_NEAR(last, 100.0 * 111 / 510, 0.05);
     EXPECT_EQ(log.find("Result: defeat"), std::string::npos);
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"}) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DemoRun.h"
+#include "Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -38,7 +39,7 @@ TEST(HensRace, TheMachinesDriveThroughTheFlockOnACleanRun) {
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp", "qv_screen0002.bmp", "qv_screen0003.bmp",
                              "qv_screen0004.bmp"}) {
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
-        EXPECT_GT(fs::file_size(game / shot), 100000u) << shot;
+        EXPECT_EQ(fs::file_size(game / shot), test::kScreenshotBytes) << shot;
     }
     for (const fs::directory_entry& e : fs::directory_iterator(game)) {
         const std::string name = e.path().filename().string();

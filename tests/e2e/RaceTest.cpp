@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -113,7 +114,7 @@ TEST_F(Race, TheStartIsPicturedWithTheOpponentsOnTheRoadAhead) {
     EXPECT_NE(log.find("exiting RuchMgr.DodajCar 4"), std::string::npos);
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"}) {
         ASSERT_TRUE(fs::exists(m_game / shot)) << shot;
-        EXPECT_GT(fs::file_size(m_game / shot), 100000u) << shot;
+        EXPECT_EQ(fs::file_size(m_game / shot), test::kScreenshotBytes) << shot;
     }
 }
 

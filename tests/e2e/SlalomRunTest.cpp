@@ -76,7 +76,9 @@ TEST(SlalomRun, TheGatesArePassedInTheirOrderAndTheLastFinishesTheCourse) {
     // The finish stops the clock: the last two traces show the same time, no cone touched on the way.
     const double finished = test::TraceValue(traces.back().text, "time");
     EXPECT_EQ(test::TraceValue(traces[traces.size() - 2].text, "time"), finished);
-    EXPECT_LT(finished, 20.0);
+    // On the fixed clock the drive through the gates takes the same frames every run: 18.93 s
+    // (the trace gives hundredths).
+    EXPECT_NEAR(finished, 18.93, 0.005);
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp", "qv_screen0002.bmp"})
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
@@ -99,7 +101,8 @@ TEST(SlalomRun, ReturnAtTheStartNeitherFinishesTheCourseNorGivesAPlace) {
     const test::Trace& last = traces.back();
     EXPECT_GT(last.frame, 1140u) << last.text;
     EXPECT_EQ(test::TraceValue(last.text, "gate"), 1) << last.text;
-    EXPECT_GT(test::TraceValue(last.text, "time"), 10.0) << last.text;
+    // The clock counts every frame from the release to the last trace: 11.55 s on the fixed clock.
+    EXPECT_NEAR(test::TraceValue(last.text, "time"), 11.55, 0.005) << last.text;
     EXPECT_TRUE(test::NoFaultReport(game));
 }
 

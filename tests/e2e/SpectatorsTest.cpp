@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -59,7 +60,7 @@ protected:
             char shot[32];
             std::snprintf(shot, sizeof shot, "qv_screen%04d.bmp", i);
             ASSERT_TRUE(fs::exists(m_game / shot)) << shot;
-            EXPECT_GT(fs::file_size(m_game / shot), 100000u) << shot;
+            EXPECT_EQ(fs::file_size(m_game / shot), test::kScreenshotBytes) << shot;
         }
     }
     test::TempDir m_root;

@@ -20,13 +20,11 @@ namespace {
 std::string FarmerWithTheFieldTractor() {
     test::MenuScript s;
     s.StartAt(test::kMenuOpen);
-    s.Click(20, 180, 574);                                  // the new-profile line
-    for (int i = 0; i < 6; ++i) s.Key(40 + 3 * i, std::string(1, "FARMER"[i]).c_str());
-    s.Key(70, "Return");
-    s.Click(90, 180, 222);                                  // the profile
-    s.Click(110, 720, 222);                                 // play: the difficulty page
-    s.Click(130, 512, 390);                                 // normal: the shop
-    s.Click(160, 512, 650);                                 // buy: the garage
+    s.NameNewFarmer(20);
+    s.Click(90, test::kProfileLine);
+    s.Click(110, test::kPlayButton);                        // the difficulty page
+    s.Click(130, test::kNormalButton);                      // the shop
+    s.Click(160, test::kBuyButton);                         // the garage
     s.Add(190, "close");
     return test::LauncherInput(true) + s.Text();
 }

@@ -32,17 +32,15 @@ test::MenuScript ThroughThePages() {
     j.Key(kIntroStop, "Escape");
     j.StartAt(kIntroStop);
     j.Shot(30);                                             // 0: the profiles page
-    j.Click(40, 180, 574);                                  // the new-profile line
-    for (int i = 0; i < 6; ++i) j.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
+    j.NameNewFarmer(40);
     j.Shot(85);                                             // 1: the name being typed
-    j.Key(90, "Return");
-    j.Click(110, 180, 222);                                 // the profile
+    j.Click(110, test::kProfileLine);
     j.Shot(125);                                            // 2: its play and delete buttons
-    j.Click(130, 720, 222);                                 // play
+    j.Click(130, test::kPlayButton);
     j.Shot(150);                                            // 3: the difficulty page
-    j.Click(170, 512, 390);                                 // normal
+    j.Click(170, test::kNormalButton);
     j.Shot(190);                                            // 4: the shop
-    j.Click(210, 512, 650);                                 // buy
+    j.Click(210, test::kBuyButton);
     j.Shot(230);                                            // 5: the garage
     j.Key(240, "Escape");
     j.Shot(260);                                            // 6: the main menu

@@ -58,12 +58,10 @@ fs::path ShippedGameWithSavedOptions(const fs::path& root) {
 std::string ShopScript() {
     test::MenuScript s;
     s.StartAt(kMenuOpen);
-    s.Click(40, 180, 574);
-    for (int i = 0; i < 6; ++i) s.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
-    s.Key(90, "Return");
-    s.Click(110, 180, 222);
-    s.Click(130, 720, 222);
-    s.Click(170, 512, 390);
+    s.NameNewFarmer(40);
+    s.Click(110, test::kProfileLine);
+    s.Click(130, test::kPlayButton);
+    s.Click(170, test::kNormalButton);
     // The camera settles on its socket over a few seconds; the cursor rests in the middle.
     s.CursorToTheMiddle(200);
     s.Shot(560);
@@ -158,13 +156,11 @@ TEST(MenuScene, TheShopShowsItsTractorInTheFarmyardAndTheOneBoughtIsSaved) {
 std::string PaintScript() {
     test::MenuScript s;
     s.StartAt(kMenuOpen);
-    s.Click(40, 180, 574);
-    for (int i = 0; i < 6; ++i) s.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
-    s.Key(90, "Return");
-    s.Click(110, 180, 222);
-    s.Click(130, 720, 222);
-    s.Click(170, 512, 390);
-    s.Click(200, 512, 650);
+    s.NameNewFarmer(40);
+    s.Click(110, test::kProfileLine);
+    s.Click(130, test::kPlayButton);
+    s.Click(170, test::kNormalButton);
+    s.Click(200, test::kBuyButton);
     s.Click(240, 200, 232);
     s.CursorToTheMiddle(520);
     s.Shot(560);

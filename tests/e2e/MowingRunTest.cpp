@@ -126,13 +126,11 @@ TEST(MowingRun, PickedInTheRouteGridItRunsToTheResultPage) {
     test::MenuScript newFarmer;
     newFarmer.Key(kIntroStop, "Escape");
     newFarmer.StartAt(kIntroStop);
-    newFarmer.Click(40, 180, 574);
-    for (int i = 0; i < 6; ++i) newFarmer.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
-    newFarmer.Key(90, "Return");
-    newFarmer.Click(110, 180, 222);
-    newFarmer.Click(130, 720, 222);
-    newFarmer.Click(170, 512, 390);
-    newFarmer.Click(210, 512, 650);
+    newFarmer.NameNewFarmer(40);
+    newFarmer.Click(110, test::kProfileLine);
+    newFarmer.Click(130, test::kPlayButton);
+    newFarmer.Click(170, test::kNormalButton);
+    newFarmer.Click(210, test::kBuyButton);
     newFarmer.Key(240, "Escape");
     newFarmer.Add(280, "close");
     test::WriteWholeFile(game / "input.txt", newFarmer.Text());

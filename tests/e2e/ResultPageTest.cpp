@@ -8,6 +8,7 @@
 
 #include "DemoRun.h"
 #include "MenuScript.h"
+#include "drive/DemoRoutes.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -16,7 +17,7 @@ namespace {
 
 // Ten frames a second: the slalom's 110 s run out some 1,100 frames after the countdown.
 constexpr const char* kClock = "fixed:10";
-constexpr int kSlalom = 1;
+constexpr int kSlalom = drive::FirstDemoRoute("Slalom").route;
 constexpr int kLost = 1420;
 
 struct WayOut {

@@ -13,6 +13,7 @@
 #include "platform/gfx/Device.h"
 #include "platform/os/Backends.h"
 #include "platform/os/Files.h"
+#include "platform/os/MessageQueue.h"
 #include "platform/os/Window.h"
 #include "render/D3DDevice.h"
 #include "support/TestSupport.h"
@@ -53,6 +54,14 @@ inline bool StartGameIn(const std::filesystem::path& dir, const char* script, pl
     if (!g_D3DMain.m_bCreated) return false;
     g_FocusMgr.SetOnFocus();
     return true;
+}
+
+// One pass of the main loop as the game runs it once the message queue is empty: every queued
+// message handled, then the program's own frame.
+inline void LoopPass() {
+    plat::Message message;
+    while (plat::PeekMessage(message)) plat::DispatchMessage(message);
+    RunFrame();
 }
 
 }  // namespace bench

@@ -40,20 +40,13 @@ constexpr int kWarmUpFrames = 900;
 
 std::unique_ptr<test::TempDir> g_dir;
 
-// The main loop's pass: every queued message is handled, then the frame runs.
-void LoopPass() {
-    plat::Message message;
-    while (plat::PeekMessage(message)) plat::DispatchMessage(message);
-    RunFrame();
-}
-
 // Starts the demo game in a copy of its folder, as the program starts it, and runs the loading
 // and the countdown until the machine is released; false when it was not.
 bool StartGame() {
     g_dir = std::make_unique<test::TempDir>();
     if (!bench::StartGameIn(g_dir->path(), kScript, plat::VideoBackend::Null, "game frame bench")) return false;
     g_MainGame.Start();
-    for (int i = 0; i < kWarmUpFrames; ++i) LoopPass();
+    for (int i = 0; i < kWarmUpFrames; ++i) bench::LoopPass();
     return g_Player.m_pVehicle && g_Player.m_bDrivingEnabled;
 }
 
@@ -67,7 +60,7 @@ void StopGame() {
 }
 
 void GameFrame(benchmark::State& state) {
-    for (auto _ : state) LoopPass();
+    for (auto _ : state) bench::LoopPass();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["speed"] = g_Player.m_fSpeed;
 }

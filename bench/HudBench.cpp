@@ -43,23 +43,6 @@ namespace {
 constexpr const char* kScript = "240 keydown Space\n241 keyup Space\n453 keydown Up\n813 keydown Left\n";
 constexpr int kWarmUpFrames = 900;
 
-void Pump() {
-    plat::Message message;
-    while (plat::PeekMessage(message)) plat::DispatchMessage(message);
-}
-
-// One pass of the main loop as the game runs it.
-void Frame() {
-    Pump();
-    if (!g_Engine.UpdateTimer()) return;
-    g_FrameFacts.frameTime = g_Engine.m_fFrameTime;
-    g_Engine.Update();
-    g_MainGame.Update();
-    if (g_Engine.m_bWorldRender) g_D3DMain.RenderFrame();
-    if (g_LoadingScreen.m_bActive) g_LoadingScreen.Render();
-    if (g_Engine.m_szPendingWorld[0]) g_Engine.ProcessStartWorld(g_Engine.m_szPendingWorld);
-}
-
 // The demo race, started once for every benchmark, driven past its countdown.
 class Race {
 public:
@@ -84,7 +67,7 @@ private:
         if (!bench::StartGameIn(m_dir.path(), kScript, plat::VideoBackend::Gl, "hud bench")) return;
         m_started = true;
         g_MainGame.Start();
-        for (int i = 0; i < kWarmUpFrames; ++i) Frame();
+        for (int i = 0; i < kWarmUpFrames; ++i) bench::LoopPass();
         m_ready = g_Player.m_pVehicle && g_Player.m_bDrivingEnabled && g_AutoMap.m_pTexture;
     }
 
@@ -136,7 +119,7 @@ void RaceFrame(benchmark::State& state) {
     g_Settings.m_bMucha = state.range(0) ? 0 : 1;
     int frames = 0;
     for (auto _ : state) {
-        Frame();
+        bench::LoopPass();
         ++frames;
     }
     g_Settings.m_bMucha = 0;
@@ -153,7 +136,7 @@ void RaceShadows(benchmark::State& state) {
     g_ShadowMaps.CreateRenderTextures();
     int frames = 0;
     for (auto _ : state) {
-        Frame();
+        bench::LoopPass();
         ++frames;
     }
     g_Settings.m_bDrawShadows = 1;

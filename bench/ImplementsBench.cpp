@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/FloorHooks.h"
 #include "mesh/EMeshMgr.h"
 #include "mesh/EMeshSocketsMgr.h"
@@ -33,55 +35,31 @@ constexpr float kSpacing = 24.0f;
 constexpr float kForce = 1500.0f;
 constexpr float kSteering = 0.3f;
 
-std::filesystem::path g_dir;
-
-void Write(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories((g_dir / path).parent_path());
-    std::ofstream(g_dir / path) << text;
-}
-
-std::string Box(float x0, float y0, float z0, float x1, float y1, float z1) {
-    char text[768];
-    std::snprintf(text, sizeof text,
-                  "xof 0303txt 0032\nMesh {\n 8;\n %g;%g;%g;, %g;%g;%g;, %g;%g;%g;, %g;%g;%g;,\n"
-                  " %g;%g;%g;, %g;%g;%g;, %g;%g;%g;, %g;%g;%g;;\n 12;\n 3;0,2,1;, 3;0,3,2;, 3;4,5,6;, 3;4,6,7;,"
-                  " 3;0,1,5;, 3;0,5,4;, 3;2,3,7;, 3;2,7,6;, 3;1,2,6;, 3;1,6,5;, 3;0,4,7;, 3;0,7,3;;\n}\n",
-                  x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0, x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1);
-    return text;
-}
+std::unique_ptr<bench::ScratchDirectory> g_dir;
 
 // The bench's tractor, trailer with its drawbar, wheels and a flat ground of 400 x 400.
 void SetUp() {
-    g_dir = std::filesystem::temp_directory_path() / ("furrow_implements_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_dir);
-    plat::SetStartDirectory(g_dir);
-    plat::BackendChoice choice = plat::Backends();
-    choice.video = plat::VideoBackend::Null;
-    plat::SetBackends(choice);
-    g_pD3D = gfx::CreateSystem();
-    gfx::PresentParameters pp;
-    pp.backBufferWidth = 64;
-    pp.backBufferHeight = 64;
-    g_pD3D->CreateDevice(nullptr, gfx::CREATE_HARDWARE_VERTEXPROCESSING, pp, g_pd3dDevice);
-    Write("bench/ground.x",
+    g_dir = std::make_unique<bench::ScratchDirectory>("implements_bench");
+    bench::CreateNullDevice();
+    g_dir->Write("bench/ground.x",
           "xof 0303txt 0032\nMesh {\n 4;\n -200;0;-200;, -200;0;200;, 200;0;200;, 200;0;-200;;\n"
           " 2;\n 3;0,1,2;, 3;0,2,3;;\n}\n");
-    Write("bench/tractor.x", Box(-0.8f, 0.4f, -1.5f, 0.8f, 2.0f, 1.5f));
-    Write("bench/trailer.x", Box(-1, 0.8f, -2, 1, 2.0f, 2));
-    Write("bench/drawbar.x", Box(-0.1f, -0.1f, -0.75f, 0.1f, 0.1f, 0.75f));
-    Write("bench/wheel.x", Box(-0.2f, -0.5f, -0.5f, 0.2f, 0.5f, 0.5f));
-    Write("scripts/mesh_sockets/tractor.txt",
+    g_dir->Write("bench/tractor.x", bench::BoxX(-0.8f, 0.4f, -1.5f, 0.8f, 2.0f, 1.5f));
+    g_dir->Write("bench/trailer.x", bench::BoxX(-1, 0.8f, -2, 1, 2.0f, 2));
+    g_dir->Write("bench/drawbar.x", bench::BoxX(-0.1f, -0.1f, -0.75f, 0.1f, 0.1f, 0.75f));
+    g_dir->Write("bench/wheel.x", bench::BoxX(-0.2f, -0.5f, -0.5f, 0.2f, 0.5f, 0.5f));
+    g_dir->Write("scripts/mesh_sockets/tractor.txt",
           "mesh_filename bench\\tractor.x\nsocket fl -0.9 0.5 1\nsocket fr 0.9 0.5 1\nsocket rl -0.9 0.5 -1\n"
           "socket rr 0.9 0.5 -1\nsocket hak 0 0.6 -1.9\n");
-    Write("scripts/mesh_sockets/trailer.txt",
+    g_dir->Write("scripts/mesh_sockets/trailer.txt",
           "mesh_filename bench\\trailer.x\nsocket fl -1.1 0.5 1.5\nsocket fr 1.1 0.5 1.5\nsocket rl -1.1 0.5 -1.5\n"
           "socket rr 1.1 0.5 -1.5\nsocket hak 0 0.6 -2.2\nsocket zaczep 0 0.6 2.3\n");
-    Write("scripts/mesh_sockets/drawbar.txt",
+    g_dir->Write("scripts/mesh_sockets/drawbar.txt",
           "mesh_filename bench\\drawbar.x\nsocket przyczepa 0 0 -0.75\nsocket traktor 0 0 0.75\n");
     const std::string wheels = "front_wheel bench\\wheel.x fl 0.5 0 0\nfront_wheel bench\\wheel.x fr 0.5 0 0\n"
                                "wheel bench\\wheel.x rl 0.5 0 0\nwheel bench\\wheel.x rr 0.5 0 0\nhak hak\n";
-    Write("scripts/vehicles/tractor.txt", "Vehicle Bench\nprefab bench\\tractor.x\ntraktor\nplayer_can_drive\nMass 800\n" + wheels);
-    Write("scripts/vehicles/trailer.txt", "Vehicle Bench Trailer\nprefab bench\\trailer.x\nprzyczepa\nMass 600\n" + wheels +
+    g_dir->Write("scripts/vehicles/tractor.txt", "Vehicle Bench\nprefab bench\\tractor.x\ntraktor\nplayer_can_drive\nMass 800\n" + wheels);
+    g_dir->Write("scripts/vehicles/trailer.txt", "Vehicle Bench Trailer\nprefab bench\\trailer.x\nprzyczepa\nMass 600\n" + wheels +
                                               "zaczep bench\\drawbar.x zaczep przyczepa traktor\n");
     InstallFloorHooks();
     g_MeshSocketsMgr.LoadAll();
@@ -163,6 +141,6 @@ int main(int argc, char** argv) {
     g_Physics.OnExitWorld();
     g_MeshMgr.ReleaseAll();
     g_pd3dDevice.reset();
-    std::filesystem::remove_all(g_dir);
+    g_dir->Remove();
     return 0;
 }

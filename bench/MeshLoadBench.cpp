@@ -10,9 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/ESettings.h"
 #include "mesh/EMeshMgr.h"
 #include "platform/gfx/Device.h"
@@ -28,7 +30,7 @@ namespace {
 constexpr const char* kModel = "pojazdy\\bench_field.x";
 constexpr int kColumns = 174, kRows = 174;  // 2 x 174 x 174 = 60,552 faces
 
-std::filesystem::path g_dir;
+std::unique_ptr<bench::ScratchDirectory> g_dir;
 std::vector<char> g_text;
 size_t g_cacheBytes = 0;
 
@@ -62,23 +64,14 @@ void WriteModel() {
     xfile::ExtendedMaterial materials[2];
     materials[0].TextureFilename = "grass.tga";
     materials[1].TextureFilename = "field.tga";
-    std::filesystem::create_directories(g_dir / "pojazdy");
+    std::filesystem::create_directories(g_dir->Path() / "pojazdy");
     xfile::SaveMeshToX(kModel, *mesh, nullptr, materials, 2, xfile::FILEFORMAT_TEXT);
     plat::ReadFileBytes(kModel, g_text);
 }
 
 void SetUp() {
-    g_dir = std::filesystem::temp_directory_path() / ("furrow_mesh_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_dir);
-    plat::SetStartDirectory(g_dir);
-    plat::BackendChoice choice = plat::Backends();
-    choice.video = plat::VideoBackend::Null;
-    plat::SetBackends(choice);
-    g_pD3D = gfx::CreateSystem();
-    gfx::PresentParameters pp;
-    pp.backBufferWidth = 64;
-    pp.backBufferHeight = 64;
-    g_pD3D->CreateDevice(nullptr, gfx::CREATE_HARDWARE_VERTEXPROCESSING, pp, g_pd3dDevice);
+    g_dir = std::make_unique<bench::ScratchDirectory>("mesh_bench");
+    bench::CreateNullDevice();
     WriteModel();
     // One load through the text path writes the copy the cache path reads.
     g_Settings.m_bUseOPT = 1;
@@ -134,23 +127,10 @@ public:
     std::map<std::string, double> m_seconds, m_mbps;
 };
 
-// The repetitions of all cases run shuffled among each other, so that a spell of load on the
-// shared machine falls on both sides of a comparison alike. A flag given on the command line
-// comes later and wins.
-std::vector<char*> InterleavedRepetitions(int argc, char** argv) {
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    return args;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args = InterleavedRepetitions(argc, argv);
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
+    bench::InitializeInterleaved(argc, argv);
     SetUp();
     Summary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
@@ -163,6 +143,6 @@ int main(int argc, char** argv) {
     if (cache > 0) std::printf("the cache path is %.1fx as fast as the text path (goal: at least 5x)\n", text / cache);
     g_MeshMgr.ReleaseAll();
     g_pd3dDevice.reset();
-    std::filesystem::remove_all(g_dir);
+    g_dir->Remove();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/FloorHooks.h"
 #include "mesh/EMeshMgr.h"
 #include "mesh/EMeshSocketsMgr.h"
@@ -39,7 +40,7 @@ constexpr float kSteering = 0.35f;
 constexpr float kMass = 800.0f;
 const float kWheelX = 0.9f, kWheelZ = 1.0f, kWheelRadius = 0.5f;
 
-std::filesystem::path g_dir;
+std::unique_ptr<bench::ScratchDirectory> g_dir;
 std::vector<btVector3> g_groundVertices;
 std::vector<int> g_groundIndices;
 
@@ -51,11 +52,6 @@ std::string MaterialList(size_t faces) {
     std::string list = " MeshMaterialList {\n  1;\n  " + std::to_string(faces) + ";\n  ";
     for (size_t f = 0; f < faces; ++f) list += f + 1 < faces ? "0," : "0;;\n";
     return list + "  Material { 1.0;1.0;1.0;1.0;; 8.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"bench.tga\"; } }\n }\n";
-}
-
-void Write(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories((g_dir / path).parent_path());
-    std::ofstream(g_dir / path) << text;
 }
 
 // The gently rolling ground as a text .x and as arrays for the direct world.
@@ -78,38 +74,25 @@ void WriteGround() {
     for (size_t i = 0; i < g_groundIndices.size(); i += 3)
         x += " 3;" + std::to_string(g_groundIndices[i]) + "," + std::to_string(g_groundIndices[i + 1]) + "," +
              std::to_string(g_groundIndices[i + 2]) + ";" + (i + 3 == g_groundIndices.size() ? ";\n" : ",\n");
-    Write("bench/ground.x", x + MaterialList(g_groundIndices.size() / 3) + "}\n");
+    g_dir->Write("bench/ground.x", x + MaterialList(g_groundIndices.size() / 3) + "}\n");
 }
 
-std::string Box(float x0, float y0, float z0, float x1, float y1, float z1) {
-    char text[768];
-    std::snprintf(text, sizeof text,
-                  "xof 0303txt 0032\nMesh {\n 8;\n %g;%g;%g;, %g;%g;%g;, %g;%g;%g;, %g;%g;%g;,\n"
-                  " %g;%g;%g;, %g;%g;%g;, %g;%g;%g;, %g;%g;%g;;\n 12;\n 3;0,2,1;, 3;0,3,2;, 3;4,5,6;, 3;4,6,7;,"
-                  " 3;0,1,5;, 3;0,5,4;, 3;2,3,7;, 3;2,7,6;, 3;1,2,6;, 3;1,6,5;, 3;0,4,7;, 3;0,7,3;;\n",
-                  x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0, x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1);
-    return text + MaterialList(12) + "}\n";
+// The shared box with the textured material inside its mesh, before the mesh's closing brace.
+std::string TexturedBox(float x0, float y0, float z0, float x1, float y1, float z1) {
+    std::string box = bench::BoxX(x0, y0, z0, x1, y1, z1);
+    return box.insert(box.rfind('}'), MaterialList(12));
 }
 
 void SetUp() {
-    g_dir = std::filesystem::temp_directory_path() / ("furrow_physics_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(g_dir);
-    plat::SetStartDirectory(g_dir);
-    plat::BackendChoice choice = plat::Backends();
-    choice.video = plat::VideoBackend::Null;
-    plat::SetBackends(choice);
-    g_pD3D = gfx::CreateSystem();
-    gfx::PresentParameters pp;
-    pp.backBufferWidth = 64;
-    pp.backBufferHeight = 64;
-    g_pD3D->CreateDevice(nullptr, gfx::CREATE_HARDWARE_VERTEXPROCESSING, pp, g_pd3dDevice);
+    g_dir = std::make_unique<bench::ScratchDirectory>("physics_bench");
+    bench::CreateNullDevice();
     WriteGround();
-    Write("bench/tractor.x", Box(-0.8f, 0.4f, -1.5f, 0.8f, 2.0f, 1.5f));
-    Write("bench/wheel.x", Box(-0.2f, -kWheelRadius, -kWheelRadius, 0.2f, kWheelRadius, kWheelRadius));
-    Write("scripts/mesh_sockets/tractor.txt",
+    g_dir->Write("bench/tractor.x", TexturedBox(-0.8f, 0.4f, -1.5f, 0.8f, 2.0f, 1.5f));
+    g_dir->Write("bench/wheel.x", TexturedBox(-0.2f, -kWheelRadius, -kWheelRadius, 0.2f, kWheelRadius, kWheelRadius));
+    g_dir->Write("scripts/mesh_sockets/tractor.txt",
           "mesh_filename bench\\tractor.x\nsocket fl -0.9 0.5 1\nsocket fr 0.9 0.5 1\nsocket rl -0.9 0.5 -1\n"
           "socket rr 0.9 0.5 -1\n");
-    Write("scripts/vehicles/tractor.txt",
+    g_dir->Write("scripts/vehicles/tractor.txt",
           "Vehicle Bench\nprefab bench\\tractor.x\ntraktor\nplayer_can_drive\nMass 800\n"
           "front_wheel bench\\wheel.x fl 0.5 0 0\nfront_wheel bench\\wheel.x fr 0.5 0 0\n"
           "wheel bench\\wheel.x rl 0.5 0 0\nwheel bench\\wheel.x rr 0.5 0 0\n");
@@ -255,23 +238,10 @@ public:
     std::map<std::string, double> m_median;
 };
 
-// The repetitions of all cases run shuffled among each other, so that a spell of load on the
-// shared machine falls on both sides of a comparison alike. A flag given on the command line
-// comes later and wins.
-std::vector<char*> InterleavedRepetitions(int argc, char** argv) {
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    return args;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args = InterleavedRepetitions(argc, argv);
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
+    bench::InitializeInterleaved(argc, argv);
     SetUp();
     Summary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
@@ -287,6 +257,6 @@ int main(int argc, char** argv) {
     g_Physics.OnExitWorld();
     g_MeshMgr.ReleaseAll();
     g_pd3dDevice.reset();
-    std::filesystem::remove_all(g_dir);
+    g_dir->Remove();
     return 0;
 }

@@ -43,45 +43,23 @@ constexpr const char* kScript = "240 keydown Space\n241 keyup Space\n453 keydown
 constexpr int kWarmUpFrames = 460;
 constexpr int kRaceFrames = 60 * 60;
 
-void Pump() {
-    plat::Message message;
-    while (plat::PeekMessage(message)) plat::DispatchMessage(message);
-}
-
-// One pass of the main loop; the opponents' step is taken out of the player's frame and timed on
-// its own right after it.
+// One pass of the main loop; with timeOpponents the opponents' step is held out of the program's
+// frame (only their own update reads the started flag) and timed on its own right after it.
 double Frame(bool timeOpponents) {
-    Pump();
-    if (!g_Engine.UpdateTimer()) return 0;
-    g_FrameFacts.frameTime = g_Engine.m_fFrameTime;
-    g_Engine.Update();
     const uint8_t started = g_RuchMgr.m_bStarted;
     if (timeOpponents) g_RuchMgr.m_bStarted = 0;
-    g_MainGame.Update();
+    bench::LoopPass();
     g_RuchMgr.m_bStarted = started;
-    double seconds = 0;
-    if (timeOpponents) {
-        const Clock::time_point start = Clock::now();
-        g_RuchMgr.Update();
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    if (g_Engine.m_bWorldRender) g_D3DMain.RenderFrame();
-    return seconds;
+    if (!timeOpponents) return 0;
+    const Clock::time_point start = Clock::now();
+    g_RuchMgr.Update();
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 bool StartRace(const std::filesystem::path& dir) {
     if (!bench::StartGameIn(dir, kScript, plat::VideoBackend::Null, "race bench")) return false;
     g_MainGame.Start();
-    for (int i = 0; i < kWarmUpFrames; ++i) {
-        Pump();
-        if (!g_Engine.UpdateTimer()) continue;
-        g_FrameFacts.frameTime = g_Engine.m_fFrameTime;
-        g_Engine.Update();
-        g_MainGame.Update();
-        if (g_Engine.m_bWorldRender) g_D3DMain.RenderFrame();
-        if (g_LoadingScreen.m_bActive) g_LoadingScreen.Render();
-        if (g_Engine.m_szPendingWorld[0]) g_Engine.ProcessStartWorld(g_Engine.m_szPendingWorld);
-    }
+    for (int i = 0; i < kWarmUpFrames; ++i) bench::LoopPass();
     return g_RuchMgr.m_bStarted && g_RuchMgr.m_bRaceStarted;
 }
 

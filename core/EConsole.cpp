@@ -56,13 +56,6 @@ constexpr int kTipLines = 10;
 // The view while none is installed: it draws nothing.
 ConsoleView g_NoView;
 
-// Copies at most size - 1 characters and always terminates.
-void CopyBounded(char* out, size_t size, const char* text) {
-    size_t length = text ? strnlen(text, size - 1) : 0;
-    if (length) std::memcpy(out, text, length);
-    out[length] = 0;
-}
-
 // A command line's first word (up to the first blank or tab, at most 127 characters) and the rest
 // of the line after it.
 struct CommandParts {

@@ -77,6 +77,16 @@ void ToUpperPL(char* text) { ConvertThroughTables(text, kLowerCaseTable, kUpperC
 
 void ToLowerPL(char* text) { ConvertThroughTables(text, kUpperCaseTable, kLowerCaseTable); }
 
+bool CopyBounded(char* out, size_t size, const char* text) {
+    if (!text) text = "";
+    if (size == 0) return !*text;
+    const size_t n = strnlen(text, size - 1);
+    const bool whole = !text[n];
+    std::memmove(out, text, n);
+    out[n] = 0;
+    return whole;
+}
+
 void TrimRight(char* text) {
     if (!text) return;
     size_t n = std::strlen(text);

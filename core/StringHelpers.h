@@ -7,6 +7,7 @@
 //    text keys, allocation tags);
 //  - ToLowerPL / ToUpperPL, StrIContains and StrICmpPL also fold the nine Polish letters.
 // Characters are single bytes in Windows-1250 throughout.
+#include <cstddef>
 #include <string>
 
 // The Windows-1250 case tables: entry i of one table is the other case of entry i of the other
@@ -46,6 +47,14 @@ char FoldAscii(char c);
 // In-place case conversion through the two tables; other bytes stay. Null is ignored.
 void ToUpperPL(char* text);
 void ToLowerPL(char* text);
+
+// Copies as much of text as fits into size bytes and always ends it; a null text copies as empty,
+// and text may overlap out. False when the text was cut to fit (callers that must say so do).
+bool CopyBounded(char* out, size_t size, const char* text);
+template <size_t N>
+bool CopyBounded(char (&out)[N], const char* text) {
+    return CopyBounded(out, N, text);
+}
 
 // Removes trailing blanks and tabs in place; null is ignored.
 void TrimRight(char* text);

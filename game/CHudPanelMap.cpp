@@ -13,6 +13,7 @@
 #include "game/HudCanvas.h"
 #include "game/PAutoMap.h"
 #include "render/D3DDevice.h"
+#include "render/VertexBufferLock.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr const char* kBufferTag = "PanelVB";
-constexpr const char* kLockTag = "LockVB";
 // The strip: 16 units wide, a sample every 8 units (fewer on a very long path), at most 4,998
 // triangles.
 constexpr float kStripHalfWidth = 8.0f;
@@ -142,12 +142,8 @@ void CHudPanel::BuildMapVB() {
         return;
     }
     g_Debug.AddAlloc(kBufferTag);
-    void* data = nullptr;
-    if (gfx::Failed(m_pMapVB->Lock(0, 0, &data, 0))) {
-        g_Console.Print("Failed to lock m_pMapVB!");
-        return;
-    }
-    g_Debug.AddAlloc(kLockTag);
+    VertexBufferLock lock(*m_pMapVB, "Failed to lock m_pMapVB!", "FAILED to unlock MapVB");
+    if (!lock) return;
     const double step = length / kStripStep > kMaxSamples ? length / kLongPathSamples : kStripStep;
     auto edge = [&](double at, DV* left, DV* right) {
         DV point, direction;
@@ -160,7 +156,7 @@ void CHudPanel::BuildMapVB() {
     edge(0, &oldLeft, &oldRight);
     const RouteRecord* route = g_RoutesMgr.m_pCurrentRoute;
     if (route && route->m_bWithOpponents) {
-        uint8_t* at = static_cast<uint8_t*>(data);
+        uint8_t* at = lock.As<uint8_t>();
         for (double t = step; t < length && m_uMapTriangles <= kLastTriangleCount; t += step) {
             DV left, right;
             edge(t, &left, &right);
@@ -170,8 +166,6 @@ void CHudPanel::BuildMapVB() {
             oldRight = right;
         }
     }
-    if (gfx::Failed(m_pMapVB->Unlock())) g_Console.Print("FAILED to unlock MapVB");
-    else g_Debug.RemoveAlloc(kLockTag);
 }
 
 void CHudPanel::DrawMapWindow() {

@@ -64,12 +64,6 @@ bool ForEachCachedLine(const std::string& path, Visit&& visit) {
     return true;
 }
 
-// Names from the files are cut to the record's field.
-template <size_t N>
-void CopyName(char (&to)[N], const char* from) {
-    std::snprintf(to, N, "%s", from ? from : "");
-}
-
 // The constraint of the list joining the two particles, either way round; none when either is
 // missing. A constraint holds the particles its names found (the first particle of each name), so
 // comparing particles finds the same constraint as comparing names, without comparing texts.
@@ -212,14 +206,14 @@ bool ECharacterRagDoll::AddParticle(const char* name, const char* nodeName, uint
     if (m_iNumParticles > 0) m_Particles[m_iNumParticles - 1].m_pNext = &p;
     ++m_iNumParticles;
     p.Clear();
-    CopyName(p.m_szName, name);
+    CopyBounded(p.m_szName, name);
     // A later particle of a name already taken stays out of the index: lookups find the first.
     uint8_t& slot = NameSlot(p.m_szName);
     if (!slot) slot = static_cast<uint8_t>(m_iNumParticles);
     p.m_pNode = m_pOwner && nodeName && *nodeName ? m_pOwner->FindNode(nodeName) : nullptr;
     p.m_bFlag = flag ? 1 : 0;
     p.m_fRadius = radius;
-    CopyName(p.m_szSecondName, secondName);
+    CopyBounded(p.m_szSecondName, secondName);
     return true;
 }
 
@@ -260,7 +254,7 @@ void ECharacterRagDoll::JoinParticles(ZParticle* a, ZParticle* b, float weightA,
     c->m_bFlag = flag ? 1 : 0;
     c->m_uInteger = integer;
     c->m_fNumber = number;
-    CopyName(c->m_szName, name);
+    CopyBounded(c->m_szName, name);
     c->m_pNext = m_pDistanceConstraints;
     m_pDistanceConstraints = c;
 }

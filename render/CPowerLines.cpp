@@ -17,6 +17,7 @@
 #include "render/ERenderStateCache.h"
 #include "render/ERenderer.h"
 #include "render/RenderHooks.h"
+#include "render/VertexBufferLock.h"
 
 CPowerLines g_PowerLines;
 
@@ -26,7 +27,6 @@ constexpr const char* kDirectory = "scripts\\slupy";
 constexpr const char* kLineTag = "strLinia";
 constexpr const char* kPoleTag = "strSlup";
 constexpr const char* kBufferTag = "SlupVB";
-constexpr const char* kLockTag = "LockVB";
 constexpr float kTwoPi = 6.2831855f;
 // Cables are rebuilt after this much camera travel, for spans with a pole this near.
 constexpr float kRebuildTravel = 10.0f;
@@ -171,13 +171,10 @@ void CPowerLines::RebuildVB() {
     if (!m_pLines) return;
     if (!m_pVB) CreateVB();
     if (!m_pVB) return;
-    void* data = nullptr;
-    if (gfx::Failed(m_pVB->Lock(0, kCapacity * sizeof(CableVertex), &data, 0)) || !data) {
-        g_Console.Print("Failed to lock cable VB!");
-        return;
-    }
-    g_Debug.AddAlloc(kLockTag);
-    m_pWrite = static_cast<CableVertex*>(data);
+    VertexBufferLock lock(*m_pVB, "Failed to lock cable VB!", "FAILED to unlock SlupVB", 0,
+                          kCapacity * sizeof(CableVertex));
+    if (!lock) return;
+    m_pWrite = lock.As<CableVertex>();
     m_uVertexCount = m_uTriangleCount = 0;
     const DV camera = g_RenderHooks.cameraPosition();
     for (const Line* line = m_pLines; line; line = line->m_pNext) {
@@ -194,8 +191,6 @@ void CPowerLines::RebuildVB() {
         }
     }
     m_pWrite = nullptr;
-    if (gfx::Failed(m_pVB->Unlock())) g_Console.Print("FAILED to unlock SlupVB");
-    else g_Debug.RemoveAlloc(kLockTag);
 }
 
 void CPowerLines::BuildCableGeometry(const DV& a, const DV& b, float thickness, float sag, float phase) {

@@ -10,6 +10,7 @@
 #include "render/D3DDevice.h"
 #include "render/EFont.h"
 #include "render/RenderHooks.h"
+#include "render/VertexBufferLock.h"
 
 EConsoleView g_ConsoleView;
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const char* kBarTag = "m_pVConsoleBar";
 constexpr const char* kProgressTag = "ProgressBarVB";
-constexpr const char* kLockTag = "LockVB";
 constexpr uint32_t kBackgroundColour = 0x80FFFFFF;
 constexpr uint32_t kFrameColour = 0xFF810180;
 constexpr uint32_t kOpenTextColour = 0xFF80FF80;
@@ -46,16 +46,10 @@ float ScreenHeight() { return static_cast<float>(g_Settings.m_iScreenHeight); }
 
 // Writes the vertices into the whole buffer; false (with the message) when the unlock fails.
 bool Fill(gfx::VertexBuffer& buffer, const void* vertices, size_t bytes, const char* unlockFailure) {
-    void* data = nullptr;
-    if (gfx::Failed(buffer.Lock(0, 0, &data, 0))) return false;
-    g_Debug.AddAlloc(kLockTag);
-    std::memcpy(data, vertices, bytes);
-    if (gfx::Failed(buffer.Unlock())) {
-        g_Console.Print(unlockFailure);
-        return false;
-    }
-    g_Debug.RemoveAlloc(kLockTag);
-    return true;
+    VertexBufferLock lock(buffer, nullptr, unlockFailure);
+    if (!lock) return false;
+    std::memcpy(lock.As<void>(), vertices, bytes);
+    return lock.Release();
 }
 
 void Quad(LineVertex* out, float left, float top, float right, float bottom, uint32_t colour) {

@@ -14,6 +14,7 @@
 #include "render/ERenderStateCache.h"
 #include "render/ERenderer.h"
 #include "render/RenderHooks.h"
+#include "render/VertexBufferLock.h"
 
 namespace {
 
@@ -211,13 +212,9 @@ void EFXMgr::FillBatch(SpriteBatch& b) {
 void EFXMgr::FillSparks() {
     m_uSparkVertexCount = 0;
     if (!m_pSparkVB) return;
-    void* data = nullptr;
-    if (gfx::Failed(m_pSparkVB->Lock(0, 0, &data, 0)) || !data) {
-        g_Console.Print("FAILED to lock sparks VB");
-        return;
-    }
-    g_Debug.AddAlloc(kLockTag);
-    auto* out = static_cast<SparkVertex*>(data);
+    VertexBufferLock lock(*m_pSparkVB, "FAILED to lock sparks VB", "FAILED to unlock sparks VB");
+    if (!lock) return;
+    auto* out = lock.As<SparkVertex>();
     uint32_t sparks = 0;
     for (int s = 1; s < kMaxInstances && sparks < kMaxSparks; ++s) {
         const EFXInstance& fx = m_Instances[s];
@@ -244,8 +241,6 @@ void EFXMgr::FillSparks() {
         m_uSparkVertexCount += kSparkVertices;
         ++sparks;
     }
-    if (gfx::Failed(m_pSparkVB->Unlock())) g_Console.Print("FAILED to unlock sparks VB");
-    else g_Debug.RemoveAlloc(kLockTag);
 }
 
 // ---- In the translucent pass -------------------------------------------------------------------

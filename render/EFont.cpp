@@ -8,6 +8,7 @@
 #include "core/EDebug.h"
 #include "render/CTTFonts.h"
 #include "render/D3DDevice.h"
+#include "render/VertexBufferLock.h"
 
 EFont g_Font;
 
@@ -18,7 +19,6 @@ constexpr const char* kSharedTag = "FontVB";
 constexpr const char* kTextObjectTag = "::EText";
 constexpr const char* kTextTag = "EText";
 constexpr const char* kTextBufferTag = "ETextVB";
-constexpr const char* kLockTag = "LockVB";
 constexpr uint32_t kCodesPerRow = 16;
 constexpr uint32_t kRowHeight = 40;
 // The space has no ink to measure by: it takes this many pixels in every atlas.
@@ -249,15 +249,17 @@ EText* EFont::BuildText(const char* text, float x, float y, uint32_t colour, flo
         g_Debug.AddAlloc(kTextBufferTag);
         target = record->m_pVB.get();
     }
-    void* data = nullptr;
-    if (!target || gfx::Failed(target->Lock(0, 0, &data, 0))) {
-        if (target) g_Console.Print("Failed to lock text");
+    if (!target) {
         FreeText(record);
         return nullptr;
     }
-    g_Debug.AddAlloc(kLockTag);
+    VertexBufferLock lock(*target, "Failed to lock text", "FAILED to unlock Font VB");
+    if (!lock) {
+        FreeText(record);
+        return nullptr;
+    }
     const EFontRecord& f = m_Fonts[font];
-    auto* out = static_cast<Vertex*>(data);
+    auto* out = lock.As<Vertex>();
     record->m_uFont = font;
     uint32_t count = 0;
     for (const char* p = text; *p; ++p) {
@@ -276,8 +278,7 @@ EText* EFont::BuildText(const char* text, float x, float y, uint32_t colour, flo
         // The next glyph starts on a whole pixel, over this one's margin.
         x = std::trunc(x1 - 2.0f * k);
     }
-    if (gfx::Failed(target->Unlock())) g_Console.Print("FAILED to unlock Font VB");
-    else g_Debug.RemoveAlloc(kLockTag);
+    lock.Release();
     record->m_uCount = count;
     return record;
 }

@@ -8,12 +8,12 @@
 #include "core/EDebug.h"
 #include "render/D3DDevice.h"
 #include "render/ERenderer.h"
+#include "render/VertexBufferLock.h"
 
 namespace {
 
 constexpr const char* kObjectTag = "::ERect";
 constexpr const char* kBufferTag = "ERect";
-constexpr const char* kLockTag = "LockVB";
 
 struct Vertex {
     float x, y, z, rhw;
@@ -118,37 +118,25 @@ void ERect::SetAlpha(float alpha) {
 
 void ERect::WriteVertices() {
     if (!m_bCreated || !m_pVB) return;
-    void* data = nullptr;
-    if (gfx::Failed(m_pVB->Lock(0, 0, &data, 0))) {
-        g_Console.Print("Failed to lock ERect VB!");
-        return;
-    }
-    g_Debug.AddAlloc(kLockTag);
+    VertexBufferLock lock(*m_pVB, "Failed to lock ERect VB!", "FAILED to unlock ERect VB");
+    if (!lock) return;
     const uint32_t c = m_uColour;
     const Vertex quad[6] = {{m_fLeft, m_fTop, 1, 1, c, 0, 0},     {m_fLeft, m_fBottom, 1, 1, c, 0, 1},
                             {m_fRight, m_fBottom, 1, 1, c, 1, 1}, {m_fRight, m_fBottom, 1, 1, c, 1, 1},
                             {m_fRight, m_fTop, 1, 1, c, 1, 0},    {m_fLeft, m_fTop, 1, 1, c, 0, 0}};
-    std::memcpy(data, quad, sizeof quad);
-    if (gfx::Failed(m_pVB->Unlock())) g_Console.Print("FAILED to unlock ERect VB");
-    else g_Debug.RemoveAlloc(kLockTag);
+    std::memcpy(lock.As<Vertex>(), quad, sizeof quad);
 }
 
 void ERect::SetCorners(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float uLeft,
                        float uRight, float vTop, float vBottom, float depth) {
     if (!m_bCreated || !m_pVB) return;
-    void* data = nullptr;
-    if (gfx::Failed(m_pVB->Lock(0, 0, &data, 0))) {
-        g_Console.Print("Failed to lock ERect VB!");
-        return;
-    }
-    g_Debug.AddAlloc(kLockTag);
+    VertexBufferLock lock(*m_pVB, "Failed to lock ERect VB!", "FAILED to unlock ERect VB");
+    if (!lock) return;
     const uint32_t c = m_uColour;
     const Vertex v1{x1, y1, depth, depth, c, uLeft, vTop}, v2{x2, y2, depth, depth, c, uRight, vTop};
     const Vertex v3{x3, y3, depth, depth, c, uRight, vBottom}, v4{x4, y4, depth, depth, c, uLeft, vBottom};
     const Vertex quad[6] = {v1, v3, v4, v1, v2, v3};
-    std::memcpy(data, quad, sizeof quad);
-    if (gfx::Failed(m_pVB->Unlock())) g_Console.Print("FAILED to unlock ERect VB");
-    else g_Debug.RemoveAlloc(kLockTag);
+    std::memcpy(lock.As<Vertex>(), quad, sizeof quad);
 }
 
 void ERect::Render(bool textured) {

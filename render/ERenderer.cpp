@@ -34,13 +34,6 @@ constexpr int kDefinitionLine = 256;
 constexpr int kSubstituteLine = 255;
 constexpr size_t kMaxScanDirectory = 768;
 
-// Copies as much of the text as fits, always ending it.
-void CopyText(char* out, size_t size, const char* text) {
-    size_t n = text ? std::min(std::strlen(text), size - 1) : 0;
-    std::memcpy(out, text ? text : "", n);
-    out[n] = 0;
-}
-
 bool EndsWithIgnoringCase(const char* text, const char* end) {
     size_t n = std::strlen(text), m = std::strlen(end);
     return n >= m && StrICmp(text + n - m, end) == 0;
@@ -135,14 +128,14 @@ void AddAnimationFrame(strtexturepaths& d, const char* name) {
         g_Debug.AddAlloc(kFramesTag);
     }
     if (d.m_uFrameCount >= kAnimationFrames - 1) return;
-    CopyText(d.m_pAnimationFrames[d.m_uFrameCount++], kAnimationFrameName, name);
+    CopyBounded(d.m_pAnimationFrames[d.m_uFrameCount++], kAnimationFrameName, name);
 }
 
 // Applies every key the line matches (a word that is two keys, such as water, applies both).
 void ApplyDefinitionLine(strtexturepaths& d, const char* line) {
     const char* value = GetKeywordValue(line);
     for (const TextKey& k : kTextKeys)
-        if (IsKeyword(line, k.key)) CopyText(d.*k.field, sizeof(d.*k.field), value);
+        if (IsKeyword(line, k.key)) CopyBounded(d.*k.field, sizeof(d.*k.field), value);
     for (const FloatKey& k : kFloatKeys)
         if (IsKeyword(line, k.key)) d.*k.field = static_cast<float>(std::atof(value));
     for (const FlagKey& k : kFlagKeys)
@@ -150,7 +143,7 @@ void ApplyDefinitionLine(strtexturepaths& d, const char* line) {
     for (const MaterialKey& k : kMaterialKeys)
         if (IsKeyword(line, k.key)) d.m_uMaterial = k.material;
     for (int layer = 0; layer < LAYERS; ++layer) {
-        if (IsKeyword(line, kMultitextureKeys[layer])) CopyText(d.m_szMultitexture[layer], 256, value);
+        if (IsKeyword(line, kMultitextureKeys[layer])) CopyBounded(d.m_szMultitexture[layer], 256, value);
         if (IsKeyword(line, kMultitextureDensityKeys[layer]))
             d.m_fMultitextureDensity[layer] = static_cast<float>(std::atof(value));
     }
@@ -164,7 +157,7 @@ void ApplyDefinitionLine(strtexturepaths& d, const char* line) {
     }
     // Devices without hardware transform and lighting draw no grow maps.
     if (IsKeyword(line, "grow") && !g_Settings.m_bTextureDescription && !g_Settings.m_bNoLight)
-        CopyText(d.m_szGrow, sizeof d.m_szGrow, value);
+        CopyBounded(d.m_szGrow, sizeof d.m_szGrow, value);
 }
 
 template <class Record>
@@ -287,9 +280,9 @@ void ERenderer::AddTexturePath(const char* path) {
     if (!slash) return;
     auto* r = new strtexturepaths{};
     g_Debug.AddAlloc(kPathTag);
-    CopyText(r->m_szFileName, sizeof r->m_szFileName, slash + 1);
-    CopyText(r->m_szPath, sizeof r->m_szPath, path);
-    CopyText(r->m_szBaseName, sizeof r->m_szBaseName, r->m_szFileName);
+    CopyBounded(r->m_szFileName, sizeof r->m_szFileName, slash + 1);
+    CopyBounded(r->m_szPath, sizeof r->m_szPath, path);
+    CopyBounded(r->m_szBaseName, sizeof r->m_szBaseName, r->m_szFileName);
     r->m_szBaseName[std::strlen(r->m_szBaseName) - 4] = 0;
     r->m_bIsTga = EndsWithIgnoringCase(path, ".tga");
     LinkAtHead(m_pTexturePaths, r);
@@ -315,7 +308,7 @@ void ERenderer::ResolveTextureAliases() {
         twin->m_bIsTga = r->m_bIsTga;
         twin->m_bTranslucent = r->m_bTranslucent;
         twin->m_bTransparent = r->m_bTransparent;
-        CopyText(twin->m_szGrow, sizeof twin->m_szGrow, r->m_szGrow);
+        CopyBounded(twin->m_szGrow, sizeof twin->m_szGrow, r->m_szGrow);
     }
 }
 
@@ -420,11 +413,11 @@ void ERenderer::LoadTextureSubstitutes() {
             g_Debug.AddAlloc(kSubstituteTag);
             std::string value = GetKeywordValue(line);
             if (value.size() > 4) value.resize(value.size() - 4);
-            CopyText(r->m_szName, sizeof r->m_szName, value.c_str());
+            CopyBounded(r->m_szName, sizeof r->m_szName, value.c_str());
             LinkAtHead(m_pSubstitutes, r);
         } else if (IsKeyword(line, "substitute") && m_pSubstitutes &&
                    m_pSubstitutes->m_uCount < strtexturesubstitutes::kMaxSubstitutes) {
-            CopyText(m_pSubstitutes->m_szSubstitutes[m_pSubstitutes->m_uCount++], 64, GetKeywordValue(line));
+            CopyBounded(m_pSubstitutes->m_szSubstitutes[m_pSubstitutes->m_uCount++], 64, GetKeywordValue(line));
         }
     }
     std::fclose(f);
@@ -444,7 +437,7 @@ void ERenderer::FreeSubstitutes() { FreeList(m_pSubstitutes, kSubstituteTag); }
 
 const char* ERenderer::TextureFileName(const char* path) {
     const char* slash = std::strrchr(path, '\\');
-    CopyText(m_szFileName, sizeof m_szFileName, slash ? slash + 1 : path);
+    CopyBounded(m_szFileName, sizeof m_szFileName, slash ? slash + 1 : path);
     size_t n = std::strlen(m_szFileName);
     if (n > 3 && StrICmp(m_szFileName + n - 3, "tga") != 0 && StrICmp(m_szFileName + n - 3, "dds") != 0)
         std::memcpy(m_szFileName + n - 3, "dds", 3);
@@ -578,7 +571,7 @@ strtexture* ERenderer::LoadTextureByName(const char* name, bool reduce, bool hig
         ApplyTextureDescription(r, d);
         r->m_bPlaying = 1;
     }
-    CopyText(r->m_szPath, sizeof r->m_szPath, file);
+    CopyBounded(r->m_szPath, sizeof r->m_szPath, file);
     // The faults as the error log names them, after the path.
     std::string faults;
     auto fault = [&](const char* what) {
@@ -599,7 +592,7 @@ strtexture* ERenderer::LoadTextureByName(const char* name, bool reduce, bool hig
         g_Debug.AddAlloc(kDeviceTextureTag);
         if (g_Settings.m_bExtractUsedTextures) ExtractTexture(r->m_szPath, n.c_str());
     }
-    CopyText(r->m_szName, sizeof r->m_szName, n.c_str());
+    CopyBounded(r->m_szName, sizeof r->m_szName, n.c_str());
     return r;
 }
 

@@ -217,6 +217,9 @@ private:
     // What the grass and tree passes set alike: the use-sky-light switch, the camera, no detail
     // and no full brightness, the far plane and the grass window.
     void SetSkyLitPassParameters(HEFFECT effect);
+    // The grass and tree passes' loop: each mesh texture the pass takes batches its drawn entries.
+    template <class TakesTexture, class DrawsObject, class BeforeEntry>
+    void DrawSkyLitTextures(HEFFECT effect, TakesTexture takes, DrawsObject draws, BeforeEntry before);
     // The device as every frame's pass begins it: no shaders, the mesh layout, no depth bias; the
     // polygon counters zeroed; in the reduced mode, the light and camera matrices rebuilt.
     void PrepareFrameStates();

@@ -136,6 +136,26 @@ void ERenderer::SetSkyLitPassParameters(HEFFECT e) {
     fx.SetFloat(Param(e, "g_fGrassZ1"), std::floor(m_fSwayPhaseB[1]) * 7.0f);
 }
 
+// Each mesh texture the pass takes gathers the entries whose objects it draws into one batch;
+// before each entry is added the pass sets what it needs (told whether it is the texture's first).
+template <class TakesTexture, class DrawsObject, class BeforeEntry>
+void ERenderer::DrawSkyLitTextures(HEFFECT e, TakesTexture takes, DrawsObject draws, BeforeEntry before) {
+    for (uint32_t i = 0; i < kListSize && m_pMeshTextures[i]; ++i) {
+        strtexture* t = m_pMeshTextures[i];
+        if (!takes(*t)) continue;
+        bool first = true;
+        for (strlistameshy* entry = t->m_pMeshes; entry; entry = entry->m_pNext) {
+            DrawMesh* mesh = entry->m_pDrawMesh;
+            if (!mesh || !mesh->geometry || !entry->m_hObject || !draws(*entry->m_hObject)) continue;
+            before(t, first);
+            first = false;
+            CountSubsetFaces(*mesh, entry->m_uSubset);
+            AddSubset(t, *entry, *mesh);
+        }
+        DrawTextureBatch(e, t, m_uSkyLitSubsets);
+    }
+}
+
 void ERenderer::RenderMeshesSkyLight() {
     HEFFECT e = PassEffect("skylight", "skylight");
     if (!e || !g_pd3dDevice) return;
@@ -154,33 +174,25 @@ void ERenderer::RenderMeshesSkyLight() {
     SetSkyLitPassParameters(e);
     fx.SetFloat(Param(e, "g_fGrassDist0"), 10000.0f);
     fx.SetFloat(Param(e, "g_fGrassDist1"), 10000.0f);
-    for (uint32_t i = 0; i < kListSize && m_pMeshTextures[i]; ++i) {
-        strtexture* t = m_pMeshTextures[i];
-        if (!t->m_bGrassTexture || (t->m_bTransparent && !g_Settings.m_bDrawTransparent)) continue;
-        if (t->m_bAdditive || t->m_bStain || t->m_bRayOfLight) continue;
-        bool first = true;
-        for (strlistameshy* entry = t->m_pMeshes; entry; entry = entry->m_pNext) {
-            DrawMesh* mesh = entry->m_pDrawMesh;
-            if (!mesh || !mesh->geometry || !entry->m_hObject || !entry->m_hObject->m_bVisibleThisFrame) continue;
-            if (StrICmp(running, "RenderGrass") != 0 && g_RenderStateCache.BeginEffectTechnique(&fx, "RenderGrass", false))
-                running = "RenderGrass";
-            if (first) {
-                BindTextureFrame(t, 0);
-                fx.SetFloat(e->g_fNormalDensity, t->m_fNormalDensity);
-                g_RenderStateCache.SetCulling(!t->m_bTwoSided);
-                if (t->m_bTranslucent) g_RenderStateCache.BeginTranslucent(e);
-                else g_RenderStateCache.EndTranslucent(e);
-                if (t->m_bTransparent) g_RenderStateCache.BeginTransparent(e);
-                else g_RenderStateCache.EndTransparent(e);
-                SetSpecular(e, t);
-                fx.SetFloat(e->g_fTextureDensity, t->m_fTextureDensity == 0.0f ? 1.0f : t->m_fTextureDensity);
-            }
-            first = false;
-            CountSubsetFaces(*mesh, entry->m_uSubset);
-            AddSubset(t, *entry, *mesh);
-        }
-        DrawTextureBatch(e, t, m_uSkyLitSubsets);
-    }
+    auto takes = [](const strtexture& t) {
+        if (!t.m_bGrassTexture || (t.m_bTransparent && !g_Settings.m_bDrawTransparent)) return false;
+        return !t.m_bAdditive && !t.m_bStain && !t.m_bRayOfLight;
+    };
+    auto draws = [](const DrawVisibility& object) { return object.m_bVisibleThisFrame != 0; };
+    DrawSkyLitTextures(e, takes, draws, [&](strtexture* t, bool first) {
+        if (StrICmp(running, "RenderGrass") != 0 && g_RenderStateCache.BeginEffectTechnique(&fx, "RenderGrass", false))
+            running = "RenderGrass";
+        if (!first) return;
+        BindTextureFrame(t, 0);
+        fx.SetFloat(e->g_fNormalDensity, t->m_fNormalDensity);
+        g_RenderStateCache.SetCulling(!t->m_bTwoSided);
+        if (t->m_bTranslucent) g_RenderStateCache.BeginTranslucent(e);
+        else g_RenderStateCache.EndTranslucent(e);
+        if (t->m_bTransparent) g_RenderStateCache.BeginTransparent(e);
+        else g_RenderStateCache.EndTransparent(e);
+        SetSpecular(e, t);
+        fx.SetFloat(e->g_fTextureDensity, t->m_fTextureDensity == 0.0f ? 1.0f : t->m_fTextureDensity);
+    });
     g_RenderStateCache.EndTransparent(e);
     g_RenderStateCache.EndTranslucent(e);
     g_RenderStateCache.EndEffect(&fx);
@@ -202,26 +214,14 @@ void ERenderer::RenderTrees() {
     SetSkyLitPassParameters(e);
     fx.SetFloat(Param(e, "g_fGrassDist0"), 1000.0f);
     fx.SetFloat(Param(e, "g_fCzas01"), m_fSceneTime);
-    for (uint32_t i = 0; i < kListSize && m_pMeshTextures[i]; ++i) {
-        strtexture* t = m_pMeshTextures[i];
-        if (!t->m_bTransparent || t->m_bAdditive || t->m_bStain || t->m_bRayOfLight) continue;
-        bool first = true;
-        for (strlistameshy* entry = t->m_pMeshes; entry; entry = entry->m_pNext) {
-            DrawMesh* mesh = entry->m_pDrawMesh;
-            if (!mesh || !mesh->geometry || !entry->m_hObject || !entry->m_hObject->m_bTree ||
-                !entry->m_hObject->m_bVisibleThisFrame)
-                continue;
-            if (first) {
-                BindTextureFrame(t, 0);
-                // The leaves move in steps.
-                fx.SetFloat(e->g_fDrzewoLiscie, std::floor(g_RenderHooks.engineClock() * 0.7f) * 0.05f);
-            }
-            first = false;
-            CountSubsetFaces(*mesh, entry->m_uSubset);
-            AddSubset(t, *entry, *mesh);
-        }
-        DrawTextureBatch(e, t, m_uSkyLitSubsets);
-    }
+    auto takes = [](const strtexture& t) { return t.m_bTransparent && !t.m_bAdditive && !t.m_bStain && !t.m_bRayOfLight; };
+    auto draws = [](const DrawVisibility& object) { return object.m_bTree && object.m_bVisibleThisFrame; };
+    DrawSkyLitTextures(e, takes, draws, [&](strtexture* t, bool first) {
+        if (!first) return;
+        BindTextureFrame(t, 0);
+        // The leaves move in steps.
+        fx.SetFloat(e->g_fDrzewoLiscie, std::floor(g_RenderHooks.engineClock() * 0.7f) * 0.05f);
+    });
     g_RenderStateCache.EndTransparent(e);
     g_RenderStateCache.EndTranslucent(e);
     g_RenderStateCache.EndEffect(&fx);

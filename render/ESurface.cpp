@@ -9,6 +9,7 @@
 #include "core/StringHelpers.h"
 #include "platform/gfx/Image.h"
 #include "render/D3DDevice.h"
+#include "render/VertexBufferLock.h"
 
 ViewLines g_ViewLines;
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr const char* kSurfaceTag = "ESurface";
 constexpr const char* kArrowTag = "StrzalkaVB";
-constexpr const char* kLockTag = "LockVB";
 // Opaque black in a picture shows as transparent black.
 constexpr uint32_t kColourKey = 0xFF000000;
 
@@ -111,19 +111,14 @@ void ViewLines::DrawArrow(const DV* start, const DV* end, uint32_t colour, const
         orientation = &built;
     }
     const DV& side = orientation->m_Side;
-    void* data = nullptr;
-    if (gfx::Failed(m_pVB->Lock(0, 0, &data, 0)) || !data) {
-        g_Console.Print("Strzalka failed to lock VB for Line");
-        return;
-    }
-    g_Debug.AddAlloc(kLockTag);
+    VertexBufferLock lock(*m_pVB, "Strzalka failed to lock VB for Line", "FAILED to unlock StrzalkaVB");
+    if (!lock) return;
     const DV barb1 = *end + side * 8.0f - d * 12.0f, barb2 = *end - side * 8.0f - d * 12.0f;
     const LineVertex lines[kVertices] = {{start->x, start->y, start->z, colour}, {end->x, end->y, end->z, colour},
                                          {end->x, end->y, end->z, colour},       {barb1.x, barb1.y, barb1.z, colour},
                                          {end->x, end->y, end->z, colour},       {barb2.x, barb2.y, barb2.z, colour}};
-    std::memcpy(data, lines, sizeof lines);
-    if (gfx::Failed(m_pVB->Unlock())) g_Console.Print("FAILED to unlock StrzalkaVB");
-    else g_Debug.RemoveAlloc(kLockTag);
+    std::memcpy(lock.As<LineVertex>(), lines, sizeof lines);
+    lock.Release();
 
     gfx::Device& dev = *g_pd3dDevice;
     dev.SetTransform(gfx::TS_WORLD, pmath::Identity());

@@ -172,6 +172,7 @@ void CPlayer::ShowInstructions() {
         if (i.m_fSeederFactor <= 0.2f) Instruction(kNoKey, ">I40");
         return;
     }
+    // The mower's key step moves its lift and switches the mowing sound together.
     if (route->m_bGrassMowing) return lift(i.m_iMowerSoundState, ">I36", ">I37", &Physics::UpdateMowerSound);
     if (!route->m_bSlalom && !route->m_bGrain && m_fSpeed < 4.0f) Instruction(kKeyR, ">I12");
 }

@@ -185,6 +185,10 @@ private:
     // The grid over the route's field for the task; the message names the task when the field is
     // missing.
     void CreateGround(const char* missingField);
+    // Counts the grid's valid and worked cells afresh and hands each valid cell not yet worked to
+    // work (which may mark it worked: it counts from the next pass).
+    template <class Work>
+    void ForEachUnworkedCell(Work&& work);
     // The share of worked cells, when the route carries the task.
     void UpdateGroundProgress(uint8_t taskFlag, Progress progress);
     // The coupled implement of the player's machine, with its console line when there is none.

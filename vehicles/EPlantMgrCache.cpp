@@ -44,6 +44,12 @@ public:
         F32(v.z);
     }
     void Zeros(size_t n) { m_out.insert(m_out.end(), n, 0); }
+    // The record visitors' side: each field written, the gaps as zeros.
+    void operator()(uint8_t v) { U8(v); }
+    void operator()(uint32_t v) { U32(v); }
+    void operator()(float v) { F32(v); }
+    void operator()(const DV& v) { Vec(v); }
+    void Skip(size_t n) { Zeros(n); }
     // A text field of `size` bytes: the text, then zeros.
     void Text(const char* text, size_t size) {
         const size_t n = strnlen(text, size - 1);
@@ -103,6 +109,12 @@ public:
         const float x = F32(), y = F32();
         return DV{x, y, F32()};
     }
+    // The record visitors' side: each field read, the gaps passed over.
+    void operator()(uint8_t& v) { v = U8(); }
+    void operator()(uint32_t& v) { v = U32(); }
+    void operator()(float& v) { v = F32(); }
+    void operator()(DV& v) { v = Vec(); }
+    void Skip(size_t n) { Take(n); }
     // A text field of `size` bytes into a buffer of as many, always ended.
     void Text(char* out, size_t size) {
         if (!Take(size)) {
@@ -140,131 +152,78 @@ private:
     size_t m_fileLeft = 0;
 };
 
-void WriteKind(Writer& w, const GrassKind& k) {
-    w.Text(k.m_szName, GrassKind::kNameSize);
-    w.U32(0);  // the texture handle
-    w.U8(k.m_bCrop);
-    w.Zeros(3);
-    w.Vec(k.m_vPosition);
-    w.Vec(k.m_vScale);
-    w.F32(k.m_fDensity);
-    w.F32(k.m_fRadius);
-    w.F32(k.m_fExtentX);
-    w.F32(k.m_fExtentZ);
-    w.U32(k.m_Szer);
-    w.U32(k.m_Wys);
-    w.U32(k.WTabeli);
-    for (const char* mesh : k.m_szMeshes) w.Text(mesh, GrassKind::kMeshNameSize);
-    w.U32(k.m_dwMeshes);
-    w.F32(k.m_fWidth);
-    w.F32(k.m_fHeight);
-    w.F32(k.m_fRandomSeed);
-    w.F32(k.m_fRandom);
-    w.U8(k.m_bHasPlants);
-    w.Zeros(3);
-    w.U32(k.dwGrassesDefined);
-    w.Zeros(kKindBytes - 1368);  // the buffer, the plants, the cut marks, the combines' lists and slots
-    w.EndRecord();
+// Every field of a record in file order, with the gaps where the game keeps what only means
+// something while it runs; the writer and the reader walk the same list.
+template <class Kind, class Io>
+void VisitKind(Kind& k, Io& io) {
+    io.Text(k.m_szName, GrassKind::kNameSize);
+    io.Skip(4);  // the texture handle
+    io(k.m_bCrop);
+    io.Skip(3);
+    io(k.m_vPosition);
+    io(k.m_vScale);
+    io(k.m_fDensity);
+    io(k.m_fRadius);
+    io(k.m_fExtentX);
+    io(k.m_fExtentZ);
+    io(k.m_Szer);
+    io(k.m_Wys);
+    io(k.WTabeli);
+    for (auto& mesh : k.m_szMeshes) io.Text(mesh, GrassKind::kMeshNameSize);
+    io(k.m_dwMeshes);
+    io(k.m_fWidth);
+    io(k.m_fHeight);
+    io(k.m_fRandomSeed);
+    io(k.m_fRandom);
+    io(k.m_bHasPlants);
+    io.Skip(3);
+    io(k.dwGrassesDefined);
+    io.Skip(kKindBytes - 1368);  // the buffer, the plants, the cut marks, the combines' lists and slots
 }
 
-void ReadKind(Reader& r, GrassKind& k) {
-    r.Text(k.m_szName, GrassKind::kNameSize);
-    r.U32();
-    k.m_bCrop = r.U8();
-    r.Take(3);
-    k.m_vPosition = r.Vec();
-    k.m_vScale = r.Vec();
-    k.m_fDensity = r.F32();
-    k.m_fRadius = r.F32();
-    k.m_fExtentX = r.F32();
-    k.m_fExtentZ = r.F32();
-    k.m_Szer = r.U32();
-    k.m_Wys = r.U32();
-    k.WTabeli = r.U32();
-    for (char* mesh : k.m_szMeshes) r.Text(mesh, GrassKind::kMeshNameSize);
-    k.m_dwMeshes = r.U32();
-    k.m_fWidth = r.F32();
-    k.m_fHeight = r.F32();
-    k.m_fRandomSeed = r.F32();
-    k.m_fRandom = r.F32();
-    k.m_bHasPlants = r.U8();
-    r.Take(3);
-    k.dwGrassesDefined = r.U32();
-    r.Take(kKindBytes - 1368);
+template <class PlantRecord, class Io>
+void VisitPlant(PlantRecord& p, Io& io) {
+    io(p.m_vPosition);
+    io(p.m_vNormal);
+    io(p.m_bValid);
+    io.Skip(3);
+    for (auto& v : p.m_vVertices) io(v);
+    io.Bytes(p.m_uTexCoords, Plant::kVertices);
+    io.Bytes(p.m_uAlpha, Plant::kVertices);
 }
 
-void WritePlant(Writer& w, const Plant& p) {
-    w.Vec(p.m_vPosition);
-    w.Vec(p.m_vNormal);
-    w.U8(p.m_bValid);
-    w.Zeros(3);
-    for (const DV& v : p.m_vVertices) w.Vec(v);
-    w.Bytes(p.m_uTexCoords, Plant::kVertices);
-    w.Bytes(p.m_uAlpha, Plant::kVertices);
-    w.EndRecord();
+template <class Terrain, class Io>
+void VisitTerrain(Terrain& t, Io& io) {
+    for (auto& texture : t.m_szTextures) io.Text(texture, TerrainGrass::kNameSize);
+    io(t.m_dwTextures);
+    io.Text(t.m_szTeren, TerrainGrass::kNameSize);
+    io(t.m_fMinX);
+    io(t.m_fMinZ);
+    io(t.m_fMaxX);
+    io(t.m_fMaxZ);
+    io(t.m_fCell);
+    io(t.dwSzer);
+    io(t.dwWys);
+    io.Skip(4);  // the tufts' array
+    io(t.dwTPlants);
 }
 
-void ReadPlant(Reader& file, Plant& p) {
-    const uint8_t* record = file.Record(kPlantBytes);
-    if (!record) return;
-    Reader r(record, kPlantBytes);
-    p.m_vPosition = r.Vec();
-    p.m_vNormal = r.Vec();
-    p.m_bValid = r.U8();
-    r.Take(3);
-    for (DV& v : p.m_vVertices) v = r.Vec();
-    r.Bytes(p.m_uTexCoords, Plant::kVertices);
-    r.Bytes(p.m_uAlpha, Plant::kVertices);
+template <class Tuft, class Io>
+void VisitTuft(Tuft& t, Io& io) {
+    io(t.m_vPosition);
+    io(t.m_vNormal);
+    io(t.m_uColour);
+    io(t.m_bValid);
+    io.Skip(3);
 }
 
-void WriteTerrain(Writer& w, const TerrainGrass& t) {
-    for (const char* texture : t.m_szTextures) w.Text(texture, TerrainGrass::kNameSize);
-    w.U32(t.m_dwTextures);
-    w.Text(t.m_szTeren, TerrainGrass::kNameSize);
-    w.F32(t.m_fMinX);
-    w.F32(t.m_fMinZ);
-    w.F32(t.m_fMaxX);
-    w.F32(t.m_fMaxZ);
-    w.F32(t.m_fCell);
-    w.U32(t.dwSzer);
-    w.U32(t.dwWys);
-    w.U32(0);  // the tufts' array
-    w.U32(t.dwTPlants);
-}
-
-void ReadTerrain(Reader& r, TerrainGrass& t) {
-    for (char* texture : t.m_szTextures) r.Text(texture, TerrainGrass::kNameSize);
-    t.m_dwTextures = r.U32();
-    r.Text(t.m_szTeren, TerrainGrass::kNameSize);
-    t.m_fMinX = r.F32();
-    t.m_fMinZ = r.F32();
-    t.m_fMaxX = r.F32();
-    t.m_fMaxZ = r.F32();
-    t.m_fCell = r.F32();
-    t.dwSzer = r.U32();
-    t.dwWys = r.U32();
-    r.U32();
-    t.dwTPlants = r.U32();
-}
-
-void WriteTuft(Writer& w, const TPlant& t) {
-    w.Vec(t.m_vPosition);
-    w.Vec(t.m_vNormal);
-    w.U32(t.m_uColour);
-    w.U8(t.m_bValid);
-    w.Zeros(3);
-    w.EndRecord();
-}
-
-void ReadTuft(Reader& file, TPlant& t) {
-    const uint8_t* record = file.Record(kTuftBytes);
-    if (!record) return;
-    Reader r(record, kTuftBytes);
-    t.m_vPosition = r.Vec();
-    t.m_vNormal = r.Vec();
-    t.m_uColour = r.U32();
-    t.m_bValid = r.U8();
-    r.Take(3);
+// Plants and tufts are many small records: each is taken whole from the file, then read alone.
+template <size_t kBytes, class Record, class Visit>
+void ReadRecord(Reader& file, Record& record, Visit visit) {
+    const uint8_t* bytes = file.Record(kBytes);
+    if (!bytes) return;
+    Reader r(bytes, kBytes);
+    visit(record, r);
 }
 
 // Counts a stored kind may hold: its names within their table, its plants within its grid, and
@@ -294,12 +253,19 @@ void Write(Writer& w, const EPlantMgr& plants) {
     w.U32(plants.m_dwGrass);
     for (uint32_t i = 0; i < plants.m_dwGrass; ++i) {
         const GrassKind& k = plants.m_Grass[i];
-        WriteKind(w, k);
-        for (uint32_t p = 0; p < k.dwGrassesDefined && k.pPlants; ++p) WritePlant(w, k.pPlants[p]);
+        VisitKind(k, w);
+        w.EndRecord();
+        for (uint32_t p = 0; p < k.dwGrassesDefined && k.pPlants; ++p) {
+            VisitPlant(k.pPlants[p], w);
+            w.EndRecord();
+        }
     }
     const TerrainGrass& t = plants.m_TGrass;
-    WriteTerrain(w, t);
-    for (uint32_t i = 0; i < t.dwTPlants && t.pTPlants; ++i) WriteTuft(w, t.pTPlants[i]);
+    VisitTerrain(t, w);
+    for (uint32_t i = 0; i < t.dwTPlants && t.pTPlants; ++i) {
+        VisitTuft(t.pTPlants[i], w);
+        w.EndRecord();
+    }
     w.Flush();
 }
 
@@ -332,18 +298,20 @@ bool Read(Reader& r, GrassCacheContents& out) {
     out.kinds.clear();
     out.kinds.resize(count);
     for (GrassKind& k : out.kinds) {
-        ReadKind(r, k);
+        VisitKind(k, r);
         if (!r.Ok() || !KindFits(k, r.Left())) return false;
         if (k.dwGrassesDefined == 0) continue;
         k.pPlants = std::make_unique<Plant[]>(k.dwGrassesDefined);
-        for (uint32_t p = 0; p < k.dwGrassesDefined; ++p) ReadPlant(r, k.pPlants[p]);
+        for (uint32_t p = 0; p < k.dwGrassesDefined; ++p)
+            ReadRecord<kPlantBytes>(r, k.pPlants[p], [](Plant& plant, Reader& io) { VisitPlant(plant, io); });
     }
     out.terrain = TerrainGrass{};
-    ReadTerrain(r, out.terrain);
+    VisitTerrain(out.terrain, r);
     if (!r.Ok() || !TerrainFits(out.terrain, r.Left())) return false;
     if (out.terrain.dwTPlants) {
         out.terrain.pTPlants = std::make_unique<TPlant[]>(out.terrain.dwTPlants);
-        for (uint32_t t = 0; t < out.terrain.dwTPlants; ++t) ReadTuft(r, out.terrain.pTPlants[t]);
+        for (uint32_t t = 0; t < out.terrain.dwTPlants; ++t)
+            ReadRecord<kTuftBytes>(r, out.terrain.pTPlants[t], [](TPlant& tuft, Reader& io) { VisitTuft(tuft, io); });
     }
     return r.Ok() && r.Left() == 0;
 }

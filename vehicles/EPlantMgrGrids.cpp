@@ -122,12 +122,28 @@ void EPlantMgr::CreateGround(const char* missingField) {
     g_Console.PrintInt("Wertexow: ", static_cast<int>(valid));
 }
 
+template <class Work>
+void EPlantMgr::ForEachUnworkedCell(Work&& work) {
+    m_dwValidCells = m_dwWorkedCells = 0;
+    for (uint32_t i = 0; i < m_dwGroundCells; ++i) {
+        GroundCell& cell = m_pGround[i];
+        if (!cell.m_bValid) continue;
+        ++m_dwValidCells;
+        if (cell.m_bWorked)
+            ++m_dwWorkedCells;
+        else
+            work(cell);
+    }
+}
+
 void EPlantMgr::UpdatePloughing() {
     if (!Route() || !Route()->m_bPloughing || !g_Player.m_pVehicle || !m_pGround) return;
     EObjectSlot* plough = CoupledImplement();
     if (!plough || !plough->m_hTruck || !plough->m_hTruck->m_bPlug) return;
     const int32_t lift = plough->m_hTruck->m_iPloughLiftState;
     if (lift != 1 && lift != -1) return;
+    // Cleared before the shares are read: a plough without shares leaves no count, and the
+    // progress stays where it was.
     m_dwValidCells = m_dwWorkedCells = 0;
     DV shares[kMaxShares];
     uint32_t shareCount = 0;
@@ -144,23 +160,16 @@ void EPlantMgr::UpdatePloughing() {
     const float reach = std::max(1.5f * Distance(shares[0], shares[shareCount - 1]), kMinPloughReach);
     const DV& front = plough->m_Orientation.m_Front;
     const DV up{0, 1, 0};
-    for (uint32_t i = 0; i < m_dwGroundCells; ++i) {
-        GroundCell& cell = m_pGround[i];
-        if (!cell.m_bValid) continue;
-        ++m_dwValidCells;
-        if (cell.m_bWorked) {
-            ++m_dwWorkedCells;
-            continue;
-        }
+    ForEachUnworkedCell([&](GroundCell& cell) {
         const DV at = Flat(cell.m_vPoint);
-        if (Distance(at, shares[0]) > reach) continue;
+        if (Distance(at, shares[0]) > reach) return;
         for (uint32_t s = 0; s < shareCount; ++s) {
             if (Distance(at, shares[s]) > kShareReach) continue;
             cell.m_bWorked = 1;
             g_GroundMgr.AddGroundEffect(kPloughedKind, &cell.m_vPoint, &front, &up);
             g_FXMgr.AddFXByName("e_oranie", &cell.m_vPoint, nullptr);
         }
-    }
+    });
 }
 
 void EPlantMgr::UpdateSowing() {
@@ -168,30 +177,22 @@ void EPlantMgr::UpdateSowing() {
     EObjectSlot* seeder = CoupledImplement();
     if (!seeder || !seeder->m_hTruck || !Lowered(seeder->m_hTruck->m_iSeederLiftState)) return;
     Truck& t = *seeder->m_hTruck;
-    m_dwValidCells = m_dwWorkedCells = 0;
     DV left = seeder->m_vPosition, right = seeder->m_vPosition;
     g_Engine.GetObjectSocket(seeder, "siewnikl", &left, nullptr);
     g_Engine.GetObjectSocket(seeder, "siewnikr", &right, nullptr);
     const DV middle = Flat((left + right) * 0.5f);
     const DV p1 = t.m_bSiewnikDuzy ? Flat(left + (right - left) * 0.2f) : middle;
     const DV p2 = t.m_bSiewnikDuzy ? Flat(left + (right - left) * 0.8f) : middle;
-    for (uint32_t i = 0; i < m_dwGroundCells; ++i) {
-        GroundCell& cell = m_pGround[i];
-        if (!cell.m_bValid) continue;
-        ++m_dwValidCells;
-        if (cell.m_bWorked) {
-            ++m_dwWorkedCells;
-            continue;
-        }
+    ForEachUnworkedCell([&](GroundCell& cell) {
         const DV at = Flat(cell.m_vPoint);
         if (Distance(at, middle) > kSeederReach && Distance(at, p1) > kSeederReach && Distance(at, p2) > kSeederReach)
-            continue;
+            return;
         if (t.m_fSeederFactor > 0) {
             cell.m_bWorked = 1;
             t.m_fSeederFactor = std::max(0.0f, t.m_fSeederFactor - kSeedPerCell);
         }
         for (const DV* at3 : {&cell.m_vPoint, &left, &right}) g_FXMgr.AddFXByName("e_belowanie", at3, nullptr);
-    }
+    });
 }
 
 void EPlantMgr::UpdatePlanting() {
@@ -199,25 +200,17 @@ void EPlantMgr::UpdatePlanting() {
     EObjectSlot* planter = CoupledImplement();
     if (!planter || !planter->m_hTruck || !Lowered(planter->m_hTruck->m_iPlanterLiftState)) return;
     Truck& t = *planter->m_hTruck;
-    m_dwValidCells = m_dwWorkedCells = 0;
     DV spout = planter->m_vPosition;
     g_Engine.GetObjectSocket(planter, "ziemniaki", &spout, nullptr);
     spout = Flat(spout);
-    for (uint32_t i = 0; i < m_dwGroundCells; ++i) {
-        GroundCell& cell = m_pGround[i];
-        if (!cell.m_bValid) continue;
-        ++m_dwValidCells;
-        if (cell.m_bWorked) {
-            ++m_dwWorkedCells;
-            continue;
-        }
-        if (Distance(Flat(cell.m_vPoint), spout) > kPlanterReach) continue;
+    ForEachUnworkedCell([&](GroundCell& cell) {
+        if (Distance(Flat(cell.m_vPoint), spout) > kPlanterReach) return;
         if (t.m_fPlanterFactor > 0) {
             cell.m_bWorked = 1;
             t.m_fPlanterFactor = std::max(0.0f, t.m_fPlanterFactor - kPotatoesPerCell);
         }
         g_FXMgr.AddFXByName("e_belowanie", &cell.m_vPoint, nullptr);
-    }
+    });
 }
 
 void EPlantMgr::UpdateGroundProgress(uint8_t taskFlag, Progress progress) {

@@ -19,13 +19,6 @@ constexpr const char* kScriptFolder = "scripts\\grass";
 
 float Number(const char* line) { return static_cast<float>(std::atof(GetKeywordValue(line))); }
 
-// The name, cut to the field's size.
-void CopyName(char* to, size_t size, const char* from) {
-    const size_t n = strnlen(from, size - 1);
-    std::memmove(to, from, n);
-    to[n] = 0;
-}
-
 // True when the file's "world" line names the world (ignoring case).
 bool NamesWorld(const char* path, const char* world) {
     FILE* f = plat::OpenFile(path, "r");
@@ -55,7 +48,7 @@ const char* EPlantMgr::FindGrassScript() {
         char path[kScriptPathSize];
         std::snprintf(path, sizeof path, "%s\\%s", kScriptFolder, name.c_str());
         if (!NamesWorld(path, g_Engine.m_szStartingWorld)) continue;
-        CopyName(g_szGrassScriptPath, sizeof g_szGrassScriptPath, path);
+        CopyBounded(g_szGrassScriptPath, sizeof g_szGrassScriptPath, path);
         break;
     }
     return g_szGrassScriptPath;
@@ -67,7 +60,7 @@ bool EPlantMgr::OpenKind(const char* name) {
         return false;
     }
     GrassKind& k = m_Grass[m_dwGrass++];
-    CopyName(k.m_szName, sizeof k.m_szName, name);
+    CopyBounded(k.m_szName, sizeof k.m_szName, name);
     k.m_uTexture = KindTexture(name);
     k.m_fDensity = 1.0f;
     return true;
@@ -83,9 +76,9 @@ void EPlantMgr::ReadGrassScript(const char* path) {
         ReadLine(f, line, kLineLimit);
         if (IsKeyword(line, "texture")) {
             if (m_TGrass.m_dwTextures < TerrainGrass::kMaxTextures)
-                CopyName(m_TGrass.m_szTextures[m_TGrass.m_dwTextures++], TerrainGrass::kNameSize, GetKeywordValue(line));
+                CopyBounded(m_TGrass.m_szTextures[m_TGrass.m_dwTextures++], TerrainGrass::kNameSize, GetKeywordValue(line));
         } else if (IsKeyword(line, "teren")) {
-            CopyName(m_TGrass.m_szTeren, sizeof m_TGrass.m_szTeren, GetKeywordValue(line));
+            CopyBounded(m_TGrass.m_szTeren, sizeof m_TGrass.m_szTeren, GetKeywordValue(line));
         } else if (IsKeyword(line, "grows")) {
             kind = OpenKind(GetKeywordValue(line)) ? &m_Grass[m_dwGrass - 1] : nullptr;
         } else if (!kind) {
@@ -104,7 +97,7 @@ void EPlantMgr::ReadGrassScript(const char* path) {
             kind->m_fRandom = Number(line);
         } else if (IsKeyword(line, "mesh")) {
             if (kind->m_dwMeshes < GrassKind::kMaxMeshes)
-                CopyName(kind->m_szMeshes[kind->m_dwMeshes++], GrassKind::kMeshNameSize, GetKeywordValue(line));
+                CopyBounded(kind->m_szMeshes[kind->m_dwMeshes++], GrassKind::kMeshNameSize, GetKeywordValue(line));
         }
     }
     std::fclose(f);
@@ -122,7 +115,7 @@ void EPlantMgr::UnpackMeshes() {
             }
             GrassKind& from = m_Grass[i];
             GrassKind& to = m_Grass[m_dwGrass++];
-            CopyName(to.m_szName, sizeof to.m_szName, from.m_szName);
+            CopyBounded(to.m_szName, sizeof to.m_szName, from.m_szName);
             to.m_uTexture = KindTexture(to.m_szName);
             to.m_bCrop = from.m_bCrop;
             to.m_fWidth = from.m_fWidth;
@@ -131,7 +124,7 @@ void EPlantMgr::UnpackMeshes() {
             to.m_fRandomSeed = from.m_fRandomSeed;
             to.m_fRandom = from.m_fRandom;
             --from.m_dwMeshes;
-            CopyName(to.m_szMeshes[0], GrassKind::kMeshNameSize, from.m_szMeshes[from.m_dwMeshes]);
+            CopyBounded(to.m_szMeshes[0], GrassKind::kMeshNameSize, from.m_szMeshes[from.m_dwMeshes]);
             from.m_szMeshes[from.m_dwMeshes][0] = 0;
             to.m_dwMeshes = 1;
         }

@@ -41,6 +41,24 @@ bool Awake(const btRigidBody* body) {
     return state != ISLAND_SLEEPING && state != DISABLE_SIMULATION;
 }
 
+// Takes everything out of the world, last first: constraints (deleted too when deleteConstraints
+// says they are no one else's by now), actions, then the bodies with their motion states.
+void EmptyWorld(MachineDynamicsWorld& world, bool deleteConstraints) {
+    for (int i = world.getNumConstraints() - 1; i >= 0; --i) {
+        btTypedConstraint* constraint = world.getConstraint(i);
+        world.removeConstraint(constraint);
+        if (deleteConstraints) delete constraint;
+    }
+    for (int i = world.GetNumActions() - 1; i >= 0; --i) world.removeAction(world.GetAction(i));
+    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    for (int i = objects.size() - 1; i >= 0; --i) {
+        btCollisionObject* object = objects[i];
+        if (btRigidBody* body = btRigidBody::upcast(object)) delete body->getMotionState();
+        world.removeCollisionObject(object);
+        delete object;
+    }
+}
+
 }  // namespace
 
 Physics::Physics() {
@@ -50,19 +68,7 @@ Physics::Physics() {
 // At exit the engine's objects may already be gone, so only what this component owns in Bullet
 // is taken apart here.
 Physics::~Physics() {
-    if (m_dynamicsWorld) {
-        for (int i = m_dynamicsWorld->getNumConstraints() - 1; i >= 0; --i)
-            m_dynamicsWorld->removeConstraint(m_dynamicsWorld->getConstraint(i));
-        for (int i = m_dynamicsWorld->GetNumActions() - 1; i >= 0; --i)
-            m_dynamicsWorld->removeAction(m_dynamicsWorld->GetAction(i));
-        btCollisionObjectArray& objects = m_dynamicsWorld->getCollisionObjectArray();
-        for (int i = objects.size() - 1; i >= 0; --i) {
-            btCollisionObject* object = objects[i];
-            if (btRigidBody* body = btRigidBody::upcast(object)) delete body->getMotionState();
-            m_dynamicsWorld->removeCollisionObject(object);
-            delete object;
-        }
-    }
+    if (m_dynamicsWorld) EmptyWorld(*m_dynamicsWorld, false);
     Shutdown();
 }
 
@@ -144,17 +150,7 @@ void Physics::OnExitWorld() {
         if (o.m_hTruck) DestroyTruck(&o);
         TruckOdczepOdDummy(&o);
     }
-    for (int i = m_dynamicsWorld->getNumConstraints() - 1; i >= 0; --i) DeleteConstraint(m_dynamicsWorld->getConstraint(i));
-    for (int i = m_dynamicsWorld->GetNumActions() - 1; i >= 0; --i)
-        m_dynamicsWorld->removeAction(m_dynamicsWorld->GetAction(i));
-
-    btCollisionObjectArray& objects = m_dynamicsWorld->getCollisionObjectArray();
-    for (int i = objects.size() - 1; i >= 0; --i) {
-        btCollisionObject* object = objects[i];
-        if (btRigidBody* body = btRigidBody::upcast(object)) delete body->getMotionState();
-        m_dynamicsWorld->removeCollisionObject(object);
-        delete object;
-    }
+    EmptyWorld(*m_dynamicsWorld, true);
     m_collisionShapes.clear();
     m_collisionShapes.shrink_to_fit();
     m_meshInterfaces.clear();

@@ -115,6 +115,7 @@ public:
     void ReleaseTruckSound(EObjectSlot* object);
     void SetCombineHarvesting(EObjectSlot* object, bool on);
     void ToggleCombineHarvesting(EObjectSlot* object);
+    // The mower's key: moves its lift (ToggleMowerLift) and switches the mowing sound with it.
     void UpdateMowerSound(EObjectSlot* object);
     void UpdateCombinePipe(EObjectSlot* object);
     void UpdateCombineUnloading(EObjectSlot* object);
@@ -148,6 +149,8 @@ public:
     void TogglePloughLift(EObjectSlot* object);
     void TogglePlanterLift(EObjectSlot* object);
     void ToggleSeederLift(EObjectSlot* object);
+    // The mower's lift alone, without its sound: see UpdateMowerSound.
+    void ToggleMowerLift(EObjectSlot* object);
     void UpdatePloughLift(float& frameTime, EObjectSlot* object);
     void UpdatePlanterLift(float& frameTime, EObjectSlot* object);
     void UpdateSeederLift(float& frameTime, EObjectSlot* object);

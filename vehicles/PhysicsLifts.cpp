@@ -41,20 +41,27 @@ void StepLift(float dt, float& lift, int32_t& state, const LiftRates& r) {
     }
 }
 
-// Raised goes down, lowered goes up; a lift still moving ignores the key. The player's tractor
-// shows the movement on its linkage (its clips play at the skinned meshes' one speed).
+// Raised goes down, lowered goes up; a lift still moving ignores the key. Returns the tractor
+// linkage's clip for the movement started ("opuszcza" lowers, "podnosi" raises), or null.
+const char* StartMoving(int32_t& state) {
+    if (state == kRaised) {
+        state = kLowering;
+        return "opuszcza";
+    }
+    if (state == kLowered) {
+        state = kRaising;
+        return "podnosi";
+    }
+    return nullptr;
+}
+
+// The player's tractor shows the movement on its linkage (its clips play at the skinned meshes'
+// one speed).
 void ToggleLift(int32_t& state) {
     EObjectSlot* vehicle = g_Player.m_pVehicle;
     Truck* tractor = vehicle ? vehicle->m_hTruck : nullptr;
     if (!tractor) return;
-    const char* animation = nullptr;
-    if (state == kRaised) {
-        animation = "opuszcza";
-        state = kLowering;
-    } else if (state == kLowered) {
-        animation = "podnosi";
-        state = kRaising;
-    }
+    const char* animation = StartMoving(state);
     if (animation && tractor->m_pLinkage) g_Engine.SetObjectAnimation(tractor->m_pLinkage, animation, false, 0);
 }
 
@@ -78,6 +85,12 @@ void Physics::TogglePlanterLift(EObjectSlot* object) {
 
 void Physics::ToggleSeederLift(EObjectSlot* object) {
     if (Truck* t = Implement(object, &Truck::m_bSiewnik)) ToggleLift(t->m_iSeederLiftState);
+}
+
+// The mower's lift moves without the tractor's linkage; its key reaches it through
+// UpdateMowerSound, which switches the mowing sound with it.
+void Physics::ToggleMowerLift(EObjectSlot* object) {
+    if (Truck* t = Implement(object, &Truck::m_bKosa)) StartMoving(t->m_iMowerSoundState);
 }
 
 void Physics::UpdatePloughLift(float& frameTime, EObjectSlot* object) {

@@ -259,16 +259,15 @@ void Physics::ToggleCombineHarvesting(EObjectSlot* object) {
     if (implement && implement->m_bPrasa) implement->m_bMowingOn = !implement->m_bMowingOn;
 }
 
+// The mower's one step for its key: the lift starts moving and the mowing sound follows it, on
+// when a raised mower starts lowering, off when a lowered one starts raising.
 void Physics::UpdateMowerSound(EObjectSlot* object) {
     Truck* t = object ? object->m_hTruck : nullptr;
     if (!t || !t->m_bKosa) return;
-    if (t->m_iMowerSoundState == 4) {
-        t->m_iMowerSoundState = 3;
-        StartTruckSound(object, kMowerSound);
-    } else if (t->m_iMowerSoundState == 1) {
-        ReleaseTruckSound(object);
-        t->m_iMowerSoundState = 2;
-    }
+    const int32_t before = t->m_iMowerSoundState;
+    ToggleMowerLift(object);
+    if (before == 4) StartTruckSound(object, kMowerSound);
+    if (before == 1) ReleaseTruckSound(object);
 }
 
 void Physics::UpdateCombinePipe(EObjectSlot* object) {

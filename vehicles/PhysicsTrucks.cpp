@@ -7,6 +7,7 @@
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/NumericHelpers.h"
+#include "core/StringHelpers.h"
 #include "mesh/EMesh.h"
 #include "mesh/EMeshSocketsMgr.h"
 #include "mesh/ESkinMesh.h"
@@ -57,11 +58,6 @@ constexpr const char* kLinkageModel = "models\\zaczep\\zaczep.x";
 const char* const kHookMissing[3] = {"Can't read hak socket ", "Can't read hak plug socket ",
                                      "Can't read hak siewnik socket "};
 
-template <size_t N>
-void Copy(char (&field)[N], const char* text) {
-    std::snprintf(field, N, "%s", text);
-}
-
 // The skinned part goes back to its model's pose before each clip is applied.
 void EnableDefaultPose(EObjectSlot* object) {
     if (ESkinMesh* skin = object ? object->SkinMesh() : nullptr) skin->EnableDefaultPoseRestore();
@@ -80,7 +76,7 @@ void CopyTypeIntoTruck(const VehicleType& type, Truck& t) {
     t.m_uWheelCount = type.m_uWheelCount;
     t.m_bReverseWheels = type.m_bReverseWheels;
     t.m_bPlayerCanDrive = type.m_bPlayerCanDrive;
-    Copy(t.m_szName, type.m_szName);
+    CopyBounded(t.m_szName, type.m_szName);
     t.m_bPrzyczepa = type.m_bPrzyczepa;
     t.m_bTraktor = type.m_bTraktor;
     t.m_bKombajn = type.m_bKombajn;
@@ -100,7 +96,7 @@ void CopyTypeIntoTruck(const VehicleType& type, Truck& t) {
     t.m_fSteeringCorrection = type.m_fSteeringCorrection;
     t.m_bNaSiano = type.m_bNaSiano;
     t.m_fDriverScale = type.m_fDriverScale;
-    Copy(t.m_szEngineSound, type.m_szEngineSound);
+    CopyBounded(t.m_szEngineSound, type.m_szEngineSound);
     t.m_bDE = type.m_bDE;
     t.m_bFR = type.m_bFR;
     t.m_bUK = type.m_bUK;
@@ -167,7 +163,7 @@ void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
     }
 
     for (uint32_t k = 0; k < t->m_uWheelCount; ++k) {
-        Copy(t->m_szWheelSockets[k], type->m_szWheelSocket[k]);
+        CopyBounded(t->m_szWheelSockets[k], type->m_szWheelSocket[k]);
         t->m_pWheelSockets[k] = g_MeshSocketsMgr.FindSocket(object, t->m_szWheelSockets[k]);
         EObjectSlot* wheel =
             g_Engine.CreateObject(OT_MESH, type->m_szWheelModel[k], kWheelFlags | player, kWheelFlags2, nullptr, nullptr);
@@ -216,7 +212,7 @@ void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
         t->m_pSteeringWheel = g_Engine.CreateObject(OT_MESH, type->m_szSteeringWheelModel, kSteeringWheelFlags | player,
                                                     kPartFlags2, nullptr, nullptr);
         g_Engine.SetObjectFlags3(t->m_pSteeringWheel, kFlags3Part, ~0u);
-        Copy(t->m_szSteeringWheelSocket, type->m_szSteeringWheelSocket);
+        CopyBounded(t->m_szSteeringWheelSocket, type->m_szSteeringWheelSocket);
     }
     if (t->m_bKostkujaca) {
         t->m_pChamberBale = g_Engine.CreateObject(OT_MESH, kCubeBaleModel, kPartFlags | player, kPartFlags2, nullptr, nullptr);
@@ -245,7 +241,7 @@ void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
         if ((t->m_bSadzarka && !t->m_bSadzarkaDuza) || (t->m_bKostkujaca && k == 0)) SetScaleOne(a);
         g_Engine.SetObjectFlags3(a, kFlags3Part, ~0u);
         t->m_pAttachments[k] = a;
-        Copy(t->m_szAttachmentSockets[k], type->m_szAttachmentSocket[k]);
+        CopyBounded(t->m_szAttachmentSockets[k], type->m_szAttachmentSocket[k]);
         t->m_bAttachmentStable[k] = type->m_bAttachmentStable[k];
         t->m_bAttachmentGrain[k] = type->m_bAttachmentGrain[k];
         t->m_fSpinSpeed[k] = type->m_fRotateSpeed[k];
@@ -261,8 +257,8 @@ void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
         EObjectSlot* a = g_Engine.CreateObject(OT_SKINMESH, type->m_szSkinAttachmentModel[k], kWheelFlags | player,
                                                kAttachmentFlags2, nullptr, nullptr);
         if (!a) g_Console.PrintStr2("Failed to add attachment_skinmesh ", type->m_szSkinAttachmentModel[k]);
-        Copy(t->m_szSkinAttachmentSockets[k], type->m_szSkinAttachmentSocket[k]);
-        Copy(t->m_szSkinAttachmentAnimations[k], type->m_szSkinAttachmentAnimation[k]);
+        CopyBounded(t->m_szSkinAttachmentSockets[k], type->m_szSkinAttachmentSocket[k]);
+        CopyBounded(t->m_szSkinAttachmentAnimations[k], type->m_szSkinAttachmentAnimation[k]);
         g_Engine.SetObjectAnimation(a, type->m_szSkinAttachmentAnimation[k], true, 0);
         g_Engine.SetObjectFlags3(a, kFlags3Part, ~0u);
         if (type->m_bSkinAttachmentRestorePose[k]) EnableDefaultPose(a);
@@ -277,7 +273,7 @@ void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
         if (!hook.m_bSet) continue;
         Truck::Hook& th = t->m_Hooks[h];
         th.m_bSet = 1;
-        Copy(th.m_szSocket, hook.m_szSocket);
+        CopyBounded(th.m_szSocket, hook.m_szSocket);
         DV socket = object->m_vPosition;
         if (!ReadSocket(object, th.m_szSocket, &socket, nullptr)) g_Console.PrintStr2(kHookMissing[h], th.m_szSocket);
         th.m_vPoint = ToMeshFrame(object, socket);

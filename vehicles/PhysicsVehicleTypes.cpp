@@ -21,11 +21,6 @@ constexpr const char* kVehiclesFolder = "scripts\\vehicles";
 constexpr int kLineLimit = 256;
 constexpr int kRandomTries = 64;
 
-template <size_t N>
-void Copy(char (&field)[N], const char* text) {
-    std::snprintf(field, N, "%s", text);
-}
-
 struct FlagKeyword {
     const char* keyword;
     uint8_t VehicleType::*field;
@@ -98,7 +93,7 @@ bool ReadNumber(const char* line, int n, Range range, const char* fileName, floa
 void ReadHook(VehicleType& type, HookKind kind, const char* line, const char* missingMessage) {
     VehicleType::Hook& hook = type.m_Hooks[kind];
     hook.m_bSet = 1;
-    Copy(hook.m_szSocket, GetWord(line, 1));
+    CopyBounded(hook.m_szSocket, GetWord(line, 1));
     if (!hook.m_szSocket[0]) {
         g_Console.Print(missingMessage);
         hook.m_bSet = 0;
@@ -108,8 +103,8 @@ void ReadHook(VehicleType& type, HookKind kind, const char* line, const char* mi
 void ReadAttachment(VehicleType& type, const char* line) {
     const uint32_t i = type.m_uAttachmentCount;
     if (i >= VehicleType::kTable) return;
-    Copy(type.m_szAttachmentModel[i], GetWord(line, 1));
-    Copy(type.m_szAttachmentSocket[i], GetWord(line, 2));
+    CopyBounded(type.m_szAttachmentModel[i], GetWord(line, 1));
+    CopyBounded(type.m_szAttachmentSocket[i], GetWord(line, 2));
     type.m_bAttachmentPhysics[i] = IsKeyword(line, "attachment_physics");
     type.m_bAttachmentStable[i] = IsKeyword(line, "attachment_stabilny");
     type.m_bAttachmentGrain[i] = IsKeyword(line, "attachment_zboze");
@@ -119,8 +114,8 @@ void ReadAttachment(VehicleType& type, const char* line) {
 void ReadWheel(VehicleType& type, const char* line, bool front, const char* fileName) {
     const uint32_t k = type.m_uWheelCount;
     if (k >= VehicleType::kTable) return;
-    Copy(type.m_szWheelModel[k], GetWord(line, 1));
-    Copy(type.m_szWheelSocket[k], GetWord(line, 2));
+    CopyBounded(type.m_szWheelModel[k], GetWord(line, 1));
+    CopyBounded(type.m_szWheelSocket[k], GetWord(line, 2));
     type.m_bWheelFront[k] = front ? 1 : 0;
     ReadNumber(line, 3, Range::Finite, fileName, &type.m_fWheelA[k]);
     ReadNumber(line, 4, Range::Finite, fileName, &type.m_fWheelB[k]);
@@ -129,10 +124,10 @@ void ReadWheel(VehicleType& type, const char* line, bool front, const char* file
 }
 
 void ReadHitch(VehicleType& type, const char* line) {
-    Copy(type.m_szHitchPrefab, GetWord(line, 1));
-    Copy(type.m_szHitchSocket, GetWord(line, 2));
-    Copy(type.m_szHitchTrailerSocket, GetWord(line, 3));
-    Copy(type.m_szHitchTractorSocket, GetWord(line, 4));
+    CopyBounded(type.m_szHitchPrefab, GetWord(line, 1));
+    CopyBounded(type.m_szHitchSocket, GetWord(line, 2));
+    CopyBounded(type.m_szHitchTrailerSocket, GetWord(line, 3));
+    CopyBounded(type.m_szHitchTractorSocket, GetWord(line, 4));
     if (!type.m_szHitchPrefab[0]) g_Console.Print("Nie zdefiniowano prefaba zaczepu!");
     if (!type.m_szHitchSocket[0]) g_Console.Print("Nie zdefiniowano socketa zaczepu!");
     if (!type.m_szHitchTrailerSocket[0]) g_Console.Print("Nie zdefiniowano socketa przyczepy w zaczepie!");
@@ -152,16 +147,16 @@ bool ApplyLine(VehicleType& type, const char* line, const char* fileName) {
             return true;
         }
     if (IsKeyword(line, "prefab")) {
-        Copy(type.m_szPrefab, GetWord(line, 1));
+        CopyBounded(type.m_szPrefab, GetWord(line, 1));
     } else if (IsKeyword(line, "engine_sound")) {
-        Copy(type.m_szEngineSound, GetWord(line, 1));
+        CopyBounded(type.m_szEngineSound, GetWord(line, 1));
     } else if (IsKeyword(line, "klasa")) {
         float klasa = 0;
         if (ReadNumber(line, 1, Range::Finite, fileName, &klasa))
             type.m_iKlasa = std::clamp(std::atoi(GetWord(line, 1)), 0, 3);
     } else if (IsKeyword(line, "steering_wheel")) {
-        Copy(type.m_szSteeringWheelModel, GetWord(line, 1));
-        Copy(type.m_szSteeringWheelSocket, GetWord(line, 2));
+        CopyBounded(type.m_szSteeringWheelModel, GetWord(line, 1));
+        CopyBounded(type.m_szSteeringWheelSocket, GetWord(line, 2));
         if (!type.m_szSteeringWheelModel[0]) g_Console.PrintStr2("ERROR: Niezdefiniowana kierownica dla ", type.m_szName);
         if (!type.m_szSteeringWheelSocket[0])
             g_Console.PrintStr2("ERROR: Niezdefiniowany socket kierownicy dla ", type.m_szName);
@@ -169,8 +164,8 @@ bool ApplyLine(VehicleType& type, const char* line, const char* fileName) {
                IsKeyword(line, "attachment_stabilny") || IsKeyword(line, "attachment_zboze")) {
         ReadAttachment(type, line);
     } else if (IsKeyword(line, "tlok")) {
-        Copy(type.m_szPistonModelA, GetWord(line, 1));
-        Copy(type.m_szPistonModelB, GetWord(line, 2));
+        CopyBounded(type.m_szPistonModelA, GetWord(line, 1));
+        CopyBounded(type.m_szPistonModelB, GetWord(line, 2));
     } else if (IsKeyword(line, "rotate_cmd0")) {
         if (type.m_uAttachmentCount < VehicleType::kTable)
             ReadNumber(line, 1, Range::Finite, fileName, &type.m_fRotateSpeed[type.m_uAttachmentCount]);
@@ -182,9 +177,9 @@ bool ApplyLine(VehicleType& type, const char* line, const char* fileName) {
     } else if (IsKeyword(line, "attachment_skinmesh")) {
         const uint32_t i = type.m_uSkinAttachmentCount;
         if (i < VehicleType::kTable) {
-            Copy(type.m_szSkinAttachmentModel[i], GetWord(line, 1));
-            Copy(type.m_szSkinAttachmentSocket[i], GetWord(line, 2));
-            Copy(type.m_szSkinAttachmentAnimation[i], GetWord(line, 3));
+            CopyBounded(type.m_szSkinAttachmentModel[i], GetWord(line, 1));
+            CopyBounded(type.m_szSkinAttachmentSocket[i], GetWord(line, 2));
+            CopyBounded(type.m_szSkinAttachmentAnimation[i], GetWord(line, 3));
             type.m_bSkinAttachmentRestorePose[i] = std::atoi(GetWord(line, 4)) != 0;
             ++type.m_uSkinAttachmentCount;
         }
@@ -237,8 +232,8 @@ void Physics::ReadVehicleFile(const char* path, const char* fileName) {
             }
             type = &m_Vehicles[m_uVehicleCount++];
             type->Reset();
-            Copy(type->m_szName, GetKeywordValue(line));
-            Copy(type->m_szFileName, fileName);
+            CopyBounded(type->m_szName, GetKeywordValue(line));
+            CopyBounded(type->m_szFileName, fileName);
             continue;
         }
         if (type) {

@@ -36,8 +36,7 @@ double Fraction(double travelled, double length) { return length > 0 ? travelled
 
 // The rest of the line in `size` bytes; a longer text is cut, and the console says to what.
 void CopyRestCut(char* out, size_t size, const char* line, const char* cutTo) {
-    if (std::strlen(GetKeywordValue(line)) >= size) g_Console.PrintStr3("BezierMgr: ", GetWord(line, 0), cutTo);
-    std::snprintf(out, size, "%s", GetKeywordValue(line));
+    if (!CopyBounded(out, size, GetKeywordValue(line))) g_Console.PrintStr3("BezierMgr: ", GetWord(line, 0), cutTo);
 }
 
 template <size_t N>

@@ -22,9 +22,7 @@ constexpr const char* kErrorFile = "!trasy_err.txt";
 // The rest of the line; a text longer than the field is cut to it, and the console says so.
 template <size_t N>
 void CopyRest(char (&out)[N], const char* line, const char* keyword) {
-    const char* value = GetKeywordValue(line);
-    if (std::strlen(value) >= N) g_Console.PrintStr3("trasy.txt: ", keyword, " cut to its field");
-    std::snprintf(out, N, "%s", value);
+    if (!CopyBounded(out, GetKeywordValue(line))) g_Console.PrintStr3("trasy.txt: ", keyword, " cut to its field");
 }
 
 template <int First>

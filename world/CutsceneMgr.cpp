@@ -40,9 +40,8 @@ constexpr float kMinRecordedDuration = 0.1f;
 // says so.
 template <size_t N>
 void CopyWord(char (&out)[N], const char* line, int word) {
-    const char* text = GetWord(line, word);
-    if (std::strlen(text) >= N) g_Console.PrintStr2("Cutscene script: word cut to its field in ", line);
-    std::snprintf(out, N, "%s", GetWord(line, word));
+    if (!CopyBounded(out, GetWord(line, word)))
+        g_Console.PrintStr2("Cutscene script: word cut to its field in ", line);
 }
 
 EObjectSlot* Find(const char* name) { return name && *name ? g_Engine.FindObject(name, false) : nullptr; }

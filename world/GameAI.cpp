@@ -149,8 +149,7 @@ bool Named(const char* name) { return name && *name && *name != ' '; }
 
 // A script text copied into its field: a longer one is cut to the field, and the console says so.
 void CopyText(char* out, size_t size, const char* text, const char* keyword) {
-    if (std::strlen(text) >= size) g_Console.PrintStr3("GameAI: ", keyword, " cut to its field");
-    std::snprintf(out, size, "%s", text);
+    if (!CopyBounded(out, size, text)) g_Console.PrintStr3("GameAI: ", keyword, " cut to its field");
 }
 template <size_t N>
 void CopyText(char (&out)[N], const char* text, const char* keyword) {

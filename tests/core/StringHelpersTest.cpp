@@ -144,6 +144,35 @@ TEST(TrimTest, TrimRightAndCutAtFirstBlank) {
     CutAtFirstBlank(nullptr);
 }
 
+// A field never overflows and always ends, whatever the text; the result tells a caller that must
+// report a cut name from one that fitted.
+TEST(CopyBoundedTest, CutsToTheFieldAndSaysWhenItCut) {
+    struct Case {
+        const char* text;
+        const char* stored;
+        bool whole;
+    } cases[] = {
+        {"abc", "abc", true},
+        {"abcde", "abcd", false},  // exactly the field's size: the end takes the last byte
+        {"abcd", "abcd", true},
+        {"", "", true},
+        {nullptr, "", true},
+    };
+    for (const Case& c : cases) {
+        char field[8];
+        std::memset(field, 'x', sizeof field);
+        EXPECT_EQ(CopyBounded(field, 5, c.text), c.whole) << (c.text ? c.text : "null");
+        EXPECT_STREQ(field, c.stored) << (c.text ? c.text : "null");
+        EXPECT_EQ(field[5], 'x') << "wrote past the field";
+    }
+    char same[] = "name";
+    EXPECT_TRUE(CopyBounded(same, same));
+    EXPECT_STREQ(same, "name");
+    char shifted[] = "abcdef";
+    EXPECT_FALSE(CopyBounded(shifted, 3, shifted + 2));  // overlapping, as a list compacts in place
+    EXPECT_STREQ(shifted, "cd");
+}
+
 TEST(IsValidNameTest, LettersDigitsAndFiveMarks) {
     struct Case {
         const char* name;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace drive {
@@ -57,6 +58,14 @@ inline constexpr DemoRoute kDemoRoutes[] = {
     {31, EventKind::Slalom, "Slalom", 6800, 80},
     {32, EventKind::Race, "Race", 6000, 105},
 };
+
+// The table's first route of the named event ("Race", "Slalom", "BaleCollecting", ...); a name the
+// table lacks does not compile where the route is a constant.
+constexpr const DemoRoute& FirstDemoRoute(std::string_view name) {
+    for (const DemoRoute& r : kDemoRoutes)
+        if (name == r.name) return r;
+    throw "no such event in the demo's routes";
+}
 
 // The first route of the route table's further races and slaloms.
 inline constexpr int kFirstFurtherRoute = 10;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "drive/DemoRoutes.h"
 #include "Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -28,18 +29,17 @@ constexpr const char* kScript =
     "1400 keyup Down\n1420 keydown R\n1421 keyup R\n1500 keydown F8\n1501 keyup F8\n1530 keydown R\n1531 keyup R\n"
     "1700 keydown F8\n1701 keyup F8\n1760 close\n";
 constexpr unsigned kBaleLifted = 1500;
-constexpr int kBaleCollecting = 5;
+// The bale-collecting percentage's place among the trace's six tasks.
+constexpr int kBaleCollectingTask = 5;
 
 TEST(BaleCollectingRun, TheLoaderBringsABaleToTheMarkedPlace) {
-    test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyGameTo(game);
+    test::GameCopy copy;
+    const fs::path& game = copy.Dir();
     // No farmer is chosen: the start gives the route the machine it needs, the loader tractor.
-    test::PrepareRouteRun(game, 7, kScript);
-    const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    test::PrepareRouteRun(game, drive::FirstDemoRoute("BaleCollecting").route, kScript);
+    const test::ProgramRun run = copy.Run();
+    ASSERT_TRUE(test::Finished(run));
+    const std::string log = test::ConsoleLog(game);
     EXPECT_NE(log.find("TworzDaneZbieraniaBeli"), std::string::npos) << log;
     for (const char* broken : {"NIE ma tura!", "NIE stworzono player HTRUCK", "Tur nie ma socketa", "Brak markera"})
         EXPECT_EQ(log.find(broken), std::string::npos) << broken;
@@ -47,15 +47,13 @@ TEST(BaleCollectingRun, TheLoaderBringsABaleToTheMarkedPlace) {
     const std::vector<test::Trace> traces = test::Traces(log);
     ASSERT_FALSE(traces.empty()) << log;
     // While the bale rides on the loader none is in the place; set down there, one of the
-    // field's bales is.
-    EXPECT_EQ(test::TaskPercentage(test::At(traces, kBaleLifted)->text, kBaleCollecting), 0.0);
-    const double collected = test::TaskPercentage(traces.back().text, kBaleCollecting);
-    EXPECT_GT(collected, 10.0) << traces.back().text;
-    EXPECT_LE(collected, 100.0);
+    // meadow's six bales is: 1/6, 16.7 % as the trace rounds it to a tenth.
+    EXPECT_EQ(test::TaskPercentage(test::At(traces, kBaleLifted)->text, kBaleCollectingTask), 0.0);
+    EXPECT_NEAR(test::TaskPercentage(traces.back().text, kBaleCollectingTask), 100.0 / 6, 0.05) << traces.back().text;
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"})
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    EXPECT_TRUE(test::NoFaultReport(game));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "drive/DemoRoutes.h"
 #include "Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -33,17 +34,16 @@ constexpr const char* kScript =
     "1673 keydown Q\n1674 keyup Q\n1708 keydown Q\n1709 keyup Q\n2098 keyup Up\n2098 keydown Down\n"
     "2218 keyup Down\n2223 keydown F\n2224 keyup F\n2228 keydown Up\n3000 keyup Up\n3060 close\n";
 constexpr unsigned kOnTheField = 1150;
-constexpr int kBaling = 1;
+// The baling percentage's place among the trace's six tasks.
+constexpr int kBalingTask = 1;
 
 TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
-    test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyGameTo(game);
-    test::PrepareRouteRun(game, 6, kScript, {"tractor.txt", "worktools.txt"});
-    const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    test::GameCopy copy;
+    const fs::path& game = copy.Dir();
+    test::PrepareRouteRun(game, drive::FirstDemoRoute("Baling").route, kScript, {"tractor.txt", "worktools.txt"});
+    const test::ProgramRun run = copy.Run();
+    ASSERT_TRUE(test::Finished(run));
+    const std::string log = test::ConsoleLog(game);
     EXPECT_NE(log.find("Dane belowania: dodano 482"), std::string::npos) << log;
     EXPECT_EQ(log.find("Nie widze przyczepy!"), std::string::npos);
 
@@ -51,7 +51,7 @@ TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
     ASSERT_FALSE(traces.empty()) << log;
     double last = 0;
     for (const test::Trace& t : traces) {
-        const double baled = test::TaskPercentage(t.text, kBaling);
+        const double baled = test::TaskPercentage(t.text, kBalingTask);
         ASSERT_GE(baled, last) << t.text;
         ASSERT_LE(baled, 100.0) << t.text;
         last = baled;
@@ -59,16 +59,17 @@ TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
     // Nothing is baled on the way to the field; along its swaths the percentage climbs. The field
     // has 482 swaths and a baler never emptied is lost at its hundredth (20.7 %); the bale started
     // on the way takes it past that, and the run goes on.
-    EXPECT_EQ(test::TaskPercentage(test::At(traces, kOnTheField)->text, kBaling), 0.0);
+    EXPECT_EQ(test::TaskPercentage(test::At(traces, kOnTheField)->text, kBalingTask), 0.0);
     EXPECT_NE(log.find("Wyrzucam bele z fizyka!"), std::string::npos) << "a bale thrown out";
-    EXPECT_GT(last, 21.0);
+    // The drive on the fixed clock picks up 123 of the 482 swaths (25.5 % as the trace rounds it).
+    EXPECT_NEAR(last, 100.0 * 123 / 482, 0.05);
     EXPECT_EQ(log.find("Result: defeat"), std::string::npos);
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"}) {
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
         EXPECT_EQ(test::Picture(test::ReadWholeFile(game / shot)).Width(), 800) << shot;
     }
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    EXPECT_TRUE(test::NoFaultReport(game));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e/DemoRun.h"
+#include "DemoRun.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -141,9 +142,8 @@ protected:
         env["FURROW_CLOCK"] = "fixed:60";
         env["XDG_RUNTIME_DIR"] = m_root.path().string();
         test::ProgramRun run = test::RunProgram(m_game, env, 600);
-        ASSERT_FALSE(run.timedOut) << machine.what << "\n" << run.output;
-        EXPECT_EQ(run.exitCode, 0) << machine.what << "\n" << run.output;
-        m_log = test::LinesOf(test::ReadWholeFile(m_game / "!console.txt"));
+        ASSERT_TRUE(test::Finished(run)) << machine.what;
+        m_log = test::LinesOf(test::ConsoleLog(m_game));
         ASSERT_FALSE(m_log.empty()) << machine.what;
         EXPECT_EQ(m_log.back(), "Farewell, the farm is closed.") << machine.what;
     }

@@ -113,9 +113,8 @@ protected:
     std::vector<test::Trace> Run(const std::string& script, const char* video = "null") {
         test::WriteWholeFile(m_game / "input.txt", script);
         test::ProgramRun run = test::RunScripted(m_game, m_root.path(), video);
-        EXPECT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        m_log = test::ReadWholeFile(m_game / "!console.txt");
+        EXPECT_TRUE(test::Finished(run));
+        m_log = test::ConsoleLog(m_game);
         return test::Traces(m_log);
     }
     View ViewAt(const std::vector<test::Trace>& traces, unsigned frame) const {

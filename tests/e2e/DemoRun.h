@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/TestSupport.h"
 
 namespace test {
@@ -27,6 +29,40 @@ inline ProgramRun RunScripted(const std::filesystem::path& game, const std::file
                        {"XDG_RUNTIME_DIR", runtimeDir.string()}},
                       timeoutSeconds, signal);
 }
+
+// A copy of the assembled game in a temporary folder of its own, played from its input.txt as
+// RunScripted plays it; the single-instance lock lives beside it.
+class GameCopy {
+public:
+    GameCopy() : m_game(m_root.path() / "game") { CopyGameTo(m_game); }
+    const std::filesystem::path& Dir() const { return m_game; }
+    ProgramRun Run(const char* video = "null", int timeoutSeconds = 600, const ProgramSignal& signal = {}) const {
+        return RunScripted(m_game, m_root.path(), video, timeoutSeconds, signal);
+    }
+
+private:
+    TempDir m_root;
+    std::filesystem::path m_game;
+};
+
+// A run that ended by itself within its time, with the exit code given; otherwise what it wrote.
+inline ::testing::AssertionResult Finished(const ProgramRun& run, int exitCode = 0) {
+    if (run.timedOut) return ::testing::AssertionFailure() << "the run did not end in its time\n" << run.output;
+    if (run.exitCode != exitCode)
+        return ::testing::AssertionFailure() << "exit code " << run.exitCode << ", not " << exitCode << "\n"
+                                             << run.output;
+    return ::testing::AssertionSuccess();
+}
+
+// The game's folder holds no fault report ("!error.txt"); otherwise the report's text.
+inline ::testing::AssertionResult NoFaultReport(const std::filesystem::path& game) {
+    const std::filesystem::path report = game / "!error.txt";
+    if (!std::filesystem::exists(report)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "a fault report:\n" << ReadWholeFile(report);
+}
+
+// What the run wrote to its console log.
+inline std::string ConsoleLog(const std::filesystem::path& game) { return ReadWholeFile(game / "!console.txt"); }
 
 // Saves the video options of a player who has been through the launcher's video page: the
 // defaults, or the defaults without the shadows, whose maps take the software rasteriser nearly

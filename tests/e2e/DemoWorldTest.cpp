@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoRun.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -44,9 +45,8 @@ protected:
                                                          {"FURROW_INPUT", "script:input.txt"},
                                                          {"FURROW_CLOCK", "fixed:60"},
                                                          {"XDG_RUNTIME_DIR", m_root.path().string()}});
-        EXPECT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        m_log = test::ReadWholeFile(m_game / "!console.txt");
+        EXPECT_TRUE(test::Finished(run));
+        m_log = test::ConsoleLog(m_game);
         Lines objects;
         for (const std::string& line : test::LinesOf(m_log)) {
             if (line.rfind("World object ", 0) == 0) objects.push_back(line);
@@ -54,7 +54,7 @@ protected:
             // The characters' ragdoll definitions load whole.
             EXPECT_EQ(line.find("RagDoll"), std::string::npos) << line;
         }
-        EXPECT_FALSE(fs::exists(m_game / "!error.txt")) << test::ReadWholeFile(m_game / "!error.txt");
+        EXPECT_TRUE(test::NoFaultReport(m_game));
         return objects;
     }
 

@@ -20,13 +20,11 @@ namespace {
 std::string FarmerWithTheFieldTractor() {
     test::MenuScript s;
     s.StartAt(test::kMenuOpen);
-    s.Click(20, 180, 574);                                  // the new-profile line
-    for (int i = 0; i < 6; ++i) s.Key(40 + 3 * i, std::string(1, "FARMER"[i]).c_str());
-    s.Key(70, "Return");
-    s.Click(90, 180, 222);                                  // the profile
-    s.Click(110, 720, 222);                                 // play: the difficulty page
-    s.Click(130, 512, 390);                                 // normal: the shop
-    s.Click(160, 512, 650);                                 // buy: the garage
+    s.NameNewFarmer(20);
+    s.Click(90, test::kProfileLine);
+    s.Click(110, test::kPlayButton);                        // the difficulty page
+    s.Click(130, test::kNormalButton);                      // the shop
+    s.Click(160, test::kBuyButton);                         // the garage
     s.Add(190, "close");
     return test::LauncherInput(true) + s.Text();
 }
@@ -61,8 +59,7 @@ TEST_P(DirectStart, TheRouteGetsTheMachineItNeedsAndTheFarmerKeepsHisProfile) {
     test::CopyShippedGameTo(game);
     test::WriteWholeFile(game / "input.txt", FarmerWithTheFieldTractor());
     test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(test::Finished(run));
     const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
     ASSERT_EQ(profile.size(), 57764u);
     ASSERT_EQ(test::IntAt(profile, 1076), 1) << "the farmer owns one machine";
@@ -72,16 +69,15 @@ TEST_P(DirectStart, TheRouteGetsTheMachineItNeedsAndTheFarmerKeepsHisProfile) {
                                               std::to_string(n.route) + "\n");
     test::WriteWholeFile(game / "input.txt", kStartAndWork);
     run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    ASSERT_TRUE(test::Finished(run));
+    const std::string log = test::ConsoleLog(game);
     ASSERT_NE(log.find("exiting TworzPostacGracza()"), std::string::npos) << log;
     EXPECT_NE(log.find(n.present), std::string::npos) << log;
     if (n.absent) EXPECT_EQ(log.find(n.absent), std::string::npos) << log;
     // No farmer was chosen: the machine was the run's own, and the profile is byte for byte the
     // one the farmer left.
     EXPECT_EQ(test::ReadWholeFile(game / "save" / "0.prf"), profile);
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    EXPECT_TRUE(test::NoFaultReport(game));
 }
 
 INSTANTIATE_TEST_SUITE_P(DirectStart, DirectStart, ::testing::ValuesIn(kNeeds),

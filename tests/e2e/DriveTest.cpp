@@ -51,10 +51,9 @@ protected:
         test::WriteWholeFile(game / "input.txt", kScript);
         test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "PlayerTrace 1\n");
         test::ProgramRun run = test::RunScripted(game, m_root.path());
-        EXPECT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(test::Finished(run));
         Run result;
-        result.log = test::ReadWholeFile(game / "!console.txt");
+        result.log = test::ConsoleLog(game);
         for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"}) {
             EXPECT_TRUE(fs::exists(game / shot)) << shot;
             result.screenshots.push_back(fs::exists(game / shot) ? test::ReadWholeFile(game / shot) : "");

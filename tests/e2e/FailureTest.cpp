@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoRun.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -57,14 +58,13 @@ protected:
     test::ProgramRun StartWhileRunning(const fs::path& game) {
         test::ProgramRun second;
         test::ProgramSignal afterTheSecondStart{SIGTERM, [&] {
-            const std::string log = test::ReadWholeFile(game / "!console.txt");
+            const std::string log = test::ConsoleLog(game);
             if (log.find("exiting EEngine::ProcessStartWorld") == std::string::npos) return false;
             second = Run(game, Script(), "second.txt");
             return true;
         }};
         const test::ProgramRun first = Run(game, "", "input.txt", afterTheSecondStart);
-        EXPECT_FALSE(first.timedOut) << first.output;
-        EXPECT_EQ(first.exitCode, 0) << first.output;
+        EXPECT_TRUE(test::Finished(first));
         return second;
     }
 
@@ -129,9 +129,8 @@ TEST_F(Failure, AFaultStopsTheGameWithItsReasonOrIsSaidOnceAndTheRunGoesOn) {
         test::CopyGameTo(game);
         c.arrange(game);
         const test::ProgramRun run = Run(game, Script(), "input.txt");
-        ASSERT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
-        const std::string log = test::ReadWholeFile(game / "!console.txt");
+        ASSERT_TRUE(test::Finished(run, c.exitCode));
+        const std::string log = test::ConsoleLog(game);
         const std::string& saidIn = c.exitCode ? run.output : log;
         for (const std::string& part : c.said) EXPECT_NE(saidIn.find(part), std::string::npos) << part << "\n" << saidIn;
         EXPECT_EQ(Count(log, c.once), 1u) << c.once << "\n" << log;
@@ -158,9 +157,8 @@ TEST_F(Failure, ARouteOutsideTheTableIsSaidOnceAndTheWorldRunsWithoutARace) {
         ReplaceLine(game / "qv.cfg", "StartMenu 1", "StartMenu 0");
         ReplaceLine(game / "qv.cfg", "OstatniaTrasa 0", "OstatniaTrasa " + std::to_string(route));
         const test::ProgramRun run = Run(game, "240 close\n", "input.txt");
-        ASSERT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        const std::string log = test::ReadWholeFile(game / "!console.txt");
+        ASSERT_TRUE(test::Finished(run));
+        const std::string log = test::ConsoleLog(game);
         const std::string said = "ERROR: route " + std::to_string(route) +
                                  " is not in the route table (routes 0 to 48): the world runs without a route";
         EXPECT_EQ(Count(log, said), 1u) << log;
@@ -178,7 +176,7 @@ TEST_F(Failure, ASecondStartSaysTheGameIsRunningAndFailsLeavingTheRunningGameAlo
     EXPECT_NE(second.exitCode, 0);
     EXPECT_NE(second.output.find("is running already"), std::string::npos) << second.output;
     // The running game's log keeps its first lines: the second start cut none and added none.
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    const std::string log = test::ConsoleLog(game);
     EXPECT_EQ(Count(log, "Engine start, WinMain first entry."), 1u) << log;
     for (const char* line : {"Welcome to the farm.", "CreateDevice OK"}) EXPECT_NE(log.find(line), std::string::npos);
 }

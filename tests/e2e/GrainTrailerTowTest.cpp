@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "drive/DemoRoutes.h"
 #include "Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -40,11 +41,10 @@ std::string Tow(const fs::path& game, const fs::path& runtimeDir, const std::str
     test::CopyGameTo(game);
     if (std::string(video) == "gl") test::SaveVideoOptions(game, test::Shadows::Off);
     test::WriteWholeFile(game / "input.txt", script);
-    test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "OstatniaTrasa 4\nPlayerTrace 1\n");
+    test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "OstatniaTrasa " + std::to_string(drive::FirstDemoRoute("GrainHauling").route) + "\nPlayerTrace 1\n");
     const test::ProgramRun run = test::RunScripted(game, runtimeDir, video);
-    EXPECT_FALSE(run.timedOut) << run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    return test::ReadWholeFile(game / "!console.txt");
+    EXPECT_TRUE(test::Finished(run));
+    return test::ConsoleLog(game);
 }
 
 // How much of a box in the picture is the trailer's red paint.

@@ -30,9 +30,8 @@ protected:
         fs::remove(game / "worlds" / "meadow.w.grs");
         test::WriteWholeFile(game / "input.txt", "240 close\n");
         const test::ProgramRun run = test::RunScripted(game, m_root.path() / video, video);
-        EXPECT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_GT(TuftsFound(test::ReadWholeFile(game / "!console.txt")), 1000) << video;
+        EXPECT_TRUE(test::Finished(run));
+        EXPECT_GT(TuftsFound(test::ConsoleLog(game)), 1000) << video;
         return test::ReadWholeFile(game / "worlds" / "meadow.w.grs");
     }
 

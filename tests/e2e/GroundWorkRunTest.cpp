@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "drive/DemoRoutes.h"
 #include "MenuScript.h"
 #include "Screenshot.h"
 #include "support/TestSupport.h"
@@ -33,7 +34,9 @@ struct GroundRoute {
     const char* name;
 };
 
-constexpr GroundRoute kRoutes[] = {{2, 2, 2.63, "ploughing"}, {8, 4, 5.2, "sowing"}, {9, 3, 6.0, "planting"}};
+constexpr GroundRoute kRoutes[] = {{drive::FirstDemoRoute("Ploughing").route, 2, 2.63, "ploughing"},
+                                   {drive::FirstDemoRoute("Sowing").route, 4, 5.2, "sowing"},
+                                   {drive::FirstDemoRoute("Planting").route, 3, 6.0, "planting"}};
 // The grid's cells are 1.4 square.
 constexpr double kCellArea = 1.4 * 1.4;
 
@@ -45,9 +48,8 @@ double Across(const test::Trace& a, const test::Trace& b) {
 
 TEST_P(GroundWorkRun, TheImplementWorksAStripAndThePercentageRisesWithIt) {
     const GroundRoute& r = GetParam();
-    test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyGameTo(game);
+    test::GameCopy copy;
+    const fs::path& game = copy.Dir();
     std::string config = test::ReadWholeFile(game / "qv.cfg");
     config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa " + std::to_string(r.route));
     test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
@@ -62,10 +64,9 @@ TEST_P(GroundWorkRun, TheImplementWorksAStripAndThePercentageRisesWithIt) {
     j.Shot(1200);
     j.Add(1210, "close");
     test::WriteWholeFile(game / "input.txt", j.Text());
-    const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    const test::ProgramRun run = copy.Run();
+    ASSERT_TRUE(test::Finished(run));
+    const std::string log = test::ConsoleLog(game);
     EXPECT_EQ(log.find("Failed to find node"), std::string::npos) << log;
     const size_t cellsAt = log.find("Wertexow: ");
     ASSERT_NE(cellsAt, std::string::npos) << log;
@@ -96,7 +97,7 @@ TEST_P(GroundWorkRun, TheImplementWorksAStripAndThePercentageRisesWithIt) {
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
         EXPECT_EQ(test::Picture(test::ReadWholeFile(game / shot)).Width(), 800) << shot;
     }
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    EXPECT_TRUE(test::NoFaultReport(game));
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, GroundWorkRun, ::testing::ValuesIn(kRoutes),
@@ -132,9 +133,8 @@ class SupplyTrailerRun : public ::testing::TestWithParam<TrailerPlace> {};
 
 TEST_P(SupplyTrailerRun, TheSeederTakesOnSeedOnlyNearTheTrailer) {
     const TrailerPlace& place = GetParam();
-    test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyGameTo(game);
+    test::GameCopy copy;
+    const fs::path& game = copy.Dir();
     test::MenuScript j;
     j.Key(240, "Space");
     j.Add(440, "keydown Up");
@@ -142,7 +142,7 @@ TEST_P(SupplyTrailerRun, TheSeederTakesOnSeedOnlyNearTheTrailer) {
     j.Key(456, "E");
     j.Add(1580, "keyup Up");
     j.Add(2000, "close");
-    test::PrepareRouteRun(game, 8, j.Text());
+    test::PrepareRouteRun(game, drive::FirstDemoRoute("Sowing").route, j.Text());
     // The machine drives north at x 30 and comes to rest at about z 11.
     const fs::path world = game / "worlds" / "fields.w";
     std::string text = test::ReadWholeFile(world);
@@ -153,16 +153,15 @@ TEST_P(SupplyTrailerRun, TheSeederTakesOnSeedOnlyNearTheTrailer) {
     text.replace(text.find(placed), placed.size(), moved);
     test::WriteWholeFile(world, text);
 
-    const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    const test::ProgramRun run = copy.Run();
+    ASSERT_TRUE(test::Finished(run));
+    const std::string log = test::ConsoleLog(game);
     const std::vector<double> supply = SeederSupply(log);
     ASSERT_GT(supply.size(), 10u) << log;
     const double lowest = *std::min_element(supply.begin(), supply.end());
     EXPECT_LT(lowest, 0.95) << "the plot was sown";
     EXPECT_NEAR(supply.back(), place.refills ? 1.0 : lowest, 1e-3);
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    EXPECT_TRUE(test::NoFaultReport(game));
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, SupplyTrailerRun,

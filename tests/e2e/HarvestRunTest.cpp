@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "drive/DemoRoutes.h"
 #include "Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -33,18 +34,17 @@ double Harvest(const std::string& line) {
 }
 
 TEST(HarvestRun, TheCombineCutsTheWheatAndTheHarvestRises) {
-    test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyGameTo(game);
+    test::GameCopy copy;
+    const fs::path& game = copy.Dir();
     // No farmer is chosen: the start gives the route the machine it needs, the combine.
     std::string config = test::ReadWholeFile(game / "qv.cfg");
-    config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa 3");
+    config.replace(config.find("OstatniaTrasa 0"), 15,
+                   "OstatniaTrasa " + std::to_string(drive::FirstDemoRoute("Harvest").route));
     test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
     test::WriteWholeFile(game / "input.txt", kScript);
-    const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    const test::ProgramRun run = copy.Run();
+    ASSERT_TRUE(test::Finished(run));
+    const std::string log = test::ConsoleLog(game);
     EXPECT_NE(log.find("Rejestruje Combine Harvester w polu 0"), std::string::npos) << log;
 
     const std::vector<test::Trace> traces = test::Traces(log);
@@ -65,7 +65,7 @@ TEST(HarvestRun, TheCombineCutsTheWheatAndTheHarvestRises) {
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
         EXPECT_EQ(test::Picture(test::ReadWholeFile(game / shot)).Width(), 800) << shot;
     }
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    EXPECT_TRUE(test::NoFaultReport(game));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DemoRun.h"
+#include "Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -30,16 +31,15 @@ TEST(HensRace, TheMachinesDriveThroughTheFlockOnACleanRun) {
     test::CopyGameTo(game);
     test::WriteWholeFile(game / "input.txt", kDriveThroughTheFlock);
     const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    ASSERT_TRUE(test::Finished(run));
+    const std::string log = test::ConsoleLog(game);
     for (const char* fault : {"not found", "Failed to create", "must be a mesh", "does not have EMesh", "Brak eM",
                               "BRAK ziemi", "Nie ma "})
         EXPECT_EQ(log.find(fault), std::string::npos) << fault << "\n" << log;
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp", "qv_screen0002.bmp", "qv_screen0003.bmp",
                              "qv_screen0004.bmp"}) {
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
-        EXPECT_GT(fs::file_size(game / shot), 100000u) << shot;
+        EXPECT_EQ(fs::file_size(game / shot), test::kScreenshotBytes) << shot;
     }
     for (const fs::directory_entry& e : fs::directory_iterator(game)) {
         const std::string name = e.path().filename().string();

@@ -37,18 +37,16 @@ Colour Mean(const Picture& p, int left, int top, int right, int bottom) {
 }
 
 TEST(HudView, TheCountdownLightsThePanelTheDialAndTheMapShowOverTheRace) {
-    test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyGameTo(game);
+    test::GameCopy copy;
+    const fs::path& game = copy.Dir();
     test::SaveVideoOptions(game, test::Shadows::Off);
     // The start prompt ends at once; the light "3" is photographed half grown, the rest two
     // seconds into the drive.
     test::WriteWholeFile(game / "input.txt",
                          "240 keydown Space\n241 keyup Space\n270 keydown F8\n271 keyup F8\n453 keydown Up\n"
                          "600 keydown F8\n601 keyup F8\n610 close\n");
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const test::ProgramRun run = copy.Run("gl");
+    ASSERT_TRUE(test::Finished(run));
 
     const Picture countdown(test::ReadWholeFile(game / "qv_screen0000.bmp"));
     ASSERT_EQ(countdown.Width(), 800);

@@ -11,6 +11,7 @@
 
 #include "e2e/DemoRun.h"
 #include "e2e/Screenshot.h"
+#include "DemoRun.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -45,9 +46,8 @@ protected:
                                                                {"FURROW_CLOCK", "fixed:60"},
                                                                {"XDG_RUNTIME_DIR", m_root.path().string()}},
                                                       300);
-        EXPECT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        return test::ReadWholeFile(m_game / "!console.txt");
+        EXPECT_TRUE(test::Finished(run));
+        return test::ConsoleLog(m_game);
     }
 
     std::string Shot(int n) const {

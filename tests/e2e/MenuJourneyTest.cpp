@@ -32,17 +32,15 @@ test::MenuScript ThroughThePages() {
     j.Key(kIntroStop, "Escape");
     j.StartAt(kIntroStop);
     j.Shot(30);                                             // 0: the profiles page
-    j.Click(40, 180, 574);                                  // the new-profile line
-    for (int i = 0; i < 6; ++i) j.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
+    j.NameNewFarmer(40);
     j.Shot(85);                                             // 1: the name being typed
-    j.Key(90, "Return");
-    j.Click(110, 180, 222);                                 // the profile
+    j.Click(110, test::kProfileLine);
     j.Shot(125);                                            // 2: its play and delete buttons
-    j.Click(130, 720, 222);                                 // play
+    j.Click(130, test::kPlayButton);
     j.Shot(150);                                            // 3: the difficulty page
-    j.Click(170, 512, 390);                                 // normal
+    j.Click(170, test::kNormalButton);
     j.Shot(190);                                            // 4: the shop
-    j.Click(210, 512, 650);                                 // buy
+    j.Click(210, test::kBuyButton);
     j.Shot(230);                                            // 5: the garage
     j.Key(240, "Escape");
     j.Shot(260);                                            // 6: the main menu
@@ -65,10 +63,9 @@ TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
     test::WriteWholeFile(game / "input.txt", j.Text());
 
     const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    ASSERT_TRUE(test::Finished(run));
+    EXPECT_TRUE(test::NoFaultReport(game));
+    const std::string log = test::ConsoleLog(game);
     EXPECT_NE(log.find("Launching intro"), std::string::npos);
     EXPECT_NE(log.find("Cutscene stopped before its end"), std::string::npos);
     EXPECT_NE(log.find("Start wyscigu\n"), std::string::npos);
@@ -117,8 +114,7 @@ TEST(MenuJourney, AQuickClickActsAsASlowerOne) {
     s.Add(100, "close");
     test::WriteWholeFile(game / "input.txt", test::LauncherInput(true) + s.Text());
     const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(test::Finished(run));
     EXPECT_EQ(SavedFarmer(game), "FARMER");
 }
 
@@ -144,8 +140,7 @@ TEST(MenuJourney, EscapesMeantForTheIntroDoNotQuitFromTheProfilesPage) {
     s.Add(260, "close");
     test::WriteWholeFile(game / "input.txt", s.Text());
     const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(test::Finished(run));
     EXPECT_EQ(SavedFarmer(game), "FARMER");
     EXPECT_FALSE(fs::exists(game / "save" / "1.prf"));
 }
@@ -166,8 +161,7 @@ TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
     j.Add(716, "close");
     test::WriteWholeFile(game / "input.txt", j.Text());
     const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(test::Finished(run));
 
     struct Expect {
         int shot;

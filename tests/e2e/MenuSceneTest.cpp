@@ -58,12 +58,10 @@ fs::path ShippedGameWithSavedOptions(const fs::path& root) {
 std::string ShopScript() {
     test::MenuScript s;
     s.StartAt(kMenuOpen);
-    s.Click(40, 180, 574);
-    for (int i = 0; i < 6; ++i) s.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
-    s.Key(90, "Return");
-    s.Click(110, 180, 222);
-    s.Click(130, 720, 222);
-    s.Click(170, 512, 390);
+    s.NameNewFarmer(40);
+    s.Click(110, test::kProfileLine);
+    s.Click(130, test::kPlayButton);
+    s.Click(170, test::kNormalButton);
     // The camera settles on its socket over a few seconds; the cursor rests in the middle.
     s.CursorToTheMiddle(200);
     s.Shot(560);
@@ -120,10 +118,9 @@ TEST(MenuScene, TheShopShowsItsTractorInTheFarmyardAndTheOneBoughtIsSaved) {
     test::WriteWholeFile(game / "input.txt", ShopScript());
 
     const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    ASSERT_TRUE(test::Finished(run));
+    EXPECT_TRUE(test::NoFaultReport(game));
+    const std::string log = test::ConsoleLog(game);
     for (const char* line : {"Stworzono tlo prefabs\\menu\\teren_de_nocenter.x", "Stworzono drzewa ",
                              "LoadHObjects() time: ", "LoadCars() time: "})
         EXPECT_NE(log.find(line), std::string::npos) << line;
@@ -159,13 +156,11 @@ TEST(MenuScene, TheShopShowsItsTractorInTheFarmyardAndTheOneBoughtIsSaved) {
 std::string PaintScript() {
     test::MenuScript s;
     s.StartAt(kMenuOpen);
-    s.Click(40, 180, 574);
-    for (int i = 0; i < 6; ++i) s.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
-    s.Key(90, "Return");
-    s.Click(110, 180, 222);
-    s.Click(130, 720, 222);
-    s.Click(170, 512, 390);
-    s.Click(200, 512, 650);
+    s.NameNewFarmer(40);
+    s.Click(110, test::kProfileLine);
+    s.Click(130, test::kPlayButton);
+    s.Click(170, test::kNormalButton);
+    s.Click(200, test::kBuyButton);
     s.Click(240, 200, 232);
     s.CursorToTheMiddle(520);
     s.Shot(560);
@@ -194,10 +189,9 @@ TEST(MenuScene, TheGaragesPaintButtonRepaintsTheTractorOnTheSpot) {
     test::WriteWholeFile(game / "input.txt", PaintScript());
 
     const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    ASSERT_TRUE(test::Finished(run));
+    EXPECT_TRUE(test::NoFaultReport(game));
+    const std::string log = test::ConsoleLog(game);
     EXPECT_NE(log.find("Ustawiam skin tractor001a.tga dla tekstury bazowej tractor001.tga"), std::string::npos);
 
     const Picture base = Shot(game, 0), painted = Shot(game, 1);
@@ -265,9 +259,8 @@ TEST(MenuScene, TheMachinesOffTheSpotLeaveNoWheelsBesideIt) {
     test::WriteWholeFile(game / "input.txt", MainPageAndGarageScript());
 
     const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    ASSERT_TRUE(test::Finished(run));
+    EXPECT_TRUE(test::NoFaultReport(game));
     for (int n : {0, 1}) {
         const Picture shot = Shot(game, n);
         ASSERT_EQ(shot.Width(), 800) << n;
@@ -284,9 +277,8 @@ TEST(MenuScene, WithoutItsGroundTheMenuPlacesNothingAndStillSellsTheTractor) {
     test::WriteWholeFile(game / "input.txt", ShopScript());
 
     const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    ASSERT_TRUE(test::Finished(run));
+    const std::string log = test::ConsoleLog(game);
     EXPECT_EQ(log.find("Stworzono tlo"), std::string::npos);
     EXPECT_NE(log.find("Stworzono obiekty "), std::string::npos);
     const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");

@@ -13,6 +13,17 @@
 
 namespace test {
 
+// A place on a menu page, in the menu's 1024 x 768 frame.
+struct MenuPlace {
+    double x, y;
+};
+// The places a new farmer clicks on the way to the first machine.
+inline constexpr MenuPlace kNewProfileLine{180, 574};  // the profiles page's empty line
+inline constexpr MenuPlace kProfileLine{180, 222};     // slot 0's profile
+inline constexpr MenuPlace kPlayButton{720, 222};      // beside the chosen profile
+inline constexpr MenuPlace kNormalButton{512, 390};    // the difficulty page's normal
+inline constexpr MenuPlace kBuyButton{512, 650};       // the shop's buy
+
 // The input of a journey. Positions are in the menu's 1024 x 768 frame; the menu's cursor is
 // the mouse's angles (x / pi of the width, y / pi of the height), and in the menu a mouse count
 // turns by sensitivity 0.4 x 0.01 rad across and twice that up and down.
@@ -27,6 +38,14 @@ public:
         MoveTo(frame, x, y);
         Add(frame + 4, "mousedown 0");
         Add(frame + 6, "mouseup 0");
+    }
+    void Click(int frame, MenuPlace at) { Click(frame, at.x, at.y); }
+    // A new farmer's profile: the new-profile line clicked at the frame, the name typed a key
+    // every third frame from 20 frames later, and Return 50 frames after the click.
+    void NameNewFarmer(int frame, const char* name = "FARMER") {
+        Click(frame, kNewProfileLine);
+        for (int i = 0; name[i]; ++i) Key(frame + 20 + 3 * i, std::string(1, name[i]).c_str());
+        Key(frame + 50, "Return");
     }
     // The cursor to the top left corner, then to the point by the frame after next.
     void MoveTo(int frame, double x, double y) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "drive/DemoRoutes.h"
 #include "MenuScript.h"
 #include "Screenshot.h"
 #include "support/TestSupport.h"
@@ -88,7 +89,7 @@ void ExpectTheStripMown(const fs::path& game, const std::string& log, int firstS
         ASSERT_TRUE(fs::exists(game / name)) << name;
         EXPECT_EQ(test::Picture(test::ReadWholeFile(game / name)).Width(), 800) << name;
     }
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    EXPECT_TRUE(test::NoFaultReport(game));
 }
 
 int32_t IntAt(const std::string& bytes, size_t offset) {
@@ -102,16 +103,16 @@ TEST(MowingRun, OnePassAlongTheStripMowsItAllAndTheRunEndsWithItsResult) {
     const fs::path game = root.path() / "game";
     test::CopyGameTo(game);
     std::string config = test::ReadWholeFile(game / "qv.cfg");
-    config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa 5");
+    config.replace(config.find("OstatniaTrasa 0"), 15,
+                   "OstatniaTrasa " + std::to_string(drive::FirstDemoRoute("Mowing").route));
     test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
     test::MenuScript j;
     j.StartAt(240);
     DriveTheStrip(j);
     test::WriteWholeFile(game / "input.txt", j.Text());
     const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    ExpectTheStripMown(game, test::ReadWholeFile(game / "!console.txt"), 0);
+    ASSERT_TRUE(test::Finished(run));
+    ExpectTheStripMown(game, test::ConsoleLog(game), 0);
 }
 
 // A farmer who has won the routes before the mowing route picks it in the menu's route grid,
@@ -127,19 +128,16 @@ TEST(MowingRun, PickedInTheRouteGridItRunsToTheResultPage) {
     test::MenuScript newFarmer;
     newFarmer.Key(kIntroStop, "Escape");
     newFarmer.StartAt(kIntroStop);
-    newFarmer.Click(40, 180, 574);
-    for (int i = 0; i < 6; ++i) newFarmer.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
-    newFarmer.Key(90, "Return");
-    newFarmer.Click(110, 180, 222);
-    newFarmer.Click(130, 720, 222);
-    newFarmer.Click(170, 512, 390);
-    newFarmer.Click(210, 512, 650);
+    newFarmer.NameNewFarmer(40);
+    newFarmer.Click(110, test::kProfileLine);
+    newFarmer.Click(130, test::kPlayButton);
+    newFarmer.Click(170, test::kNormalButton);
+    newFarmer.Click(210, test::kBuyButton);
     newFarmer.Key(240, "Escape");
     newFarmer.Add(280, "close");
     test::WriteWholeFile(game / "input.txt", newFarmer.Text());
     test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(test::Finished(run));
     // The routes before the mowing route won (a gold medal each), so that the grid opens it.
     std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
     ASSERT_EQ(profile.size(), 57764u);
@@ -166,10 +164,9 @@ TEST(MowingRun, PickedInTheRouteGridItRunsToTheResultPage) {
     DriveTheStrip(j);        // 3, 4, 5: the strip, its end, the result page
     test::WriteWholeFile(game / "input.txt", j.Text());
     run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(test::Finished(run));
     // The intro's machine leaves its own trace lines before the route starts.
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    const std::string log = test::ConsoleLog(game);
     const size_t start = log.find("Start turnieju: worlds\\fields.w");
     ASSERT_NE(start, std::string::npos) << log;
     ExpectTheStripMown(game, log.substr(start), 3);

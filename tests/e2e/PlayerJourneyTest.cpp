@@ -55,10 +55,9 @@ protected:
     std::string Play(const std::string& script, const char* video = "null") {
         test::WriteWholeFile(m_game / "input.txt", script);
         const test::ProgramRun run = test::RunScripted(m_game, m_root.path(), video);
-        EXPECT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_FALSE(fs::exists(m_game / "!error.txt")) << test::ReadWholeFile(m_game / "!error.txt");
-        return test::ReadWholeFile(m_game / "!console.txt");
+        EXPECT_TRUE(test::Finished(run));
+        EXPECT_TRUE(test::NoFaultReport(m_game));
+        return test::ConsoleLog(m_game);
     }
     std::string Profile() const { return test::ReadWholeFile(m_game / "save" / "0.prf"); }
     Picture Shot(int n) const {
@@ -87,13 +86,11 @@ protected:
         MenuScript first;
         first.StartAt(kMenuOpen);
         first.Shot(10);                                          // 0: the empty profiles page
-        first.Click(20, 180, 574);                               // ">M08", a new profile
-        for (int i = 0; i < 6; ++i) first.Key(40 + 3 * i, std::string(1, "FARMER"[i]).c_str());
+        first.NameNewFarmer(20);                                 // on ">M08", a new profile
         first.Shot(65);                                          // 1: the name being typed
-        first.Key(70, "Return");
-        first.Click(90, 180, 222);                               // the profile
+        first.Click(90, test::kProfileLine);
         first.Shot(105);                                         // 2: its play and delete buttons
-        first.Click(110, 720, 222);                              // ">M07", play
+        first.Click(110, test::kPlayButton);                     // ">M07", play
         first.Shot(130);                                         // 3: the difficulty page
         first.Add(140, "close");
         return test::LauncherInput(true) + first.Text();

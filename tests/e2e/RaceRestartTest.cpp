@@ -30,9 +30,8 @@ void ExpectNear(const double (&got)[3], const double (&want)[3], double toleranc
 }
 
 TEST(RaceRestart, TheRaceStartedAgainFromItsResultPageStartsAsTheFirstDid) {
-    test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyGameTo(game);
+    test::GameCopy copy;
+    const fs::path& game = copy.Dir();
     test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "PlayerTrace 1\n");
 
     test::MenuScript script;
@@ -45,11 +44,10 @@ TEST(RaceRestart, TheRaceStartedAgainFromItsResultPageStartsAsTheFirstDid) {
     script.Add(kSecondRaceFrames, "close");
     test::WriteWholeFile(game / "input.txt", script.Text());
 
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "null", 300);
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    const test::ProgramRun run = copy.Run("null", 300);
+    ASSERT_TRUE(test::Finished(run));
+    EXPECT_TRUE(test::NoFaultReport(game));
+    const std::string log = test::ConsoleLog(game);
     const size_t restart = log.find("\nRestart\n");
     ASSERT_NE(restart, std::string::npos) << log;
     const std::string first = log.substr(0, restart), second = log.substr(restart);

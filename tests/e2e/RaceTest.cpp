@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -50,9 +51,8 @@ protected:
         test::WriteWholeFile(m_game / "input.txt", script);
         test::WriteWholeFile(m_game / "qv.cfg", test::ReadWholeFile(m_game / "qv.cfg") + "PlayerTrace 1\n");
         const test::ProgramRun run = test::RunScripted(m_game, m_root.path());
-        EXPECT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        return test::ReadWholeFile(m_game / "!console.txt");
+        EXPECT_TRUE(test::Finished(run));
+        return test::ConsoleLog(m_game);
     }
     test::TempDir m_root;
     fs::path m_game;
@@ -114,7 +114,7 @@ TEST_F(Race, TheStartIsPicturedWithTheOpponentsOnTheRoadAhead) {
     EXPECT_NE(log.find("exiting RuchMgr.DodajCar 4"), std::string::npos);
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"}) {
         ASSERT_TRUE(fs::exists(m_game / shot)) << shot;
-        EXPECT_GT(fs::file_size(m_game / shot), 100000u) << shot;
+        EXPECT_EQ(fs::file_size(m_game / shot), test::kScreenshotBytes) << shot;
     }
 }
 

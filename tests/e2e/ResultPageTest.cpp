@@ -8,6 +8,7 @@
 
 #include "DemoRun.h"
 #include "MenuScript.h"
+#include "drive/DemoRoutes.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -16,7 +17,7 @@ namespace {
 
 // Ten frames a second: the slalom's 110 s run out some 1,100 frames after the countdown.
 constexpr const char* kClock = "fixed:10";
-constexpr int kSlalom = 1;
+constexpr int kSlalom = drive::FirstDemoRoute("Slalom").route;
 constexpr int kLost = 1420;
 
 struct WayOut {
@@ -34,9 +35,8 @@ constexpr WayOut kWaysOut[] = {
 class ResultPage : public ::testing::TestWithParam<WayOut> {};
 
 TEST_P(ResultPage, ALostEventsPageLeadsToTheMenu) {
-    test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyGameTo(game);
+    test::GameCopy copy;
+    const fs::path& game = copy.Dir();
     test::MenuScript s;
     s.Key(240, "Space");
     GetParam().take(s);
@@ -48,14 +48,13 @@ TEST_P(ResultPage, ALostEventsPageLeadsToTheMenu) {
                                                    {"FURROW_INPUT", "script:input.txt"},
                                                    {"FURROW_CLOCK", kClock}},
                                                   600);
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    ASSERT_TRUE(test::Finished(run));
+    const std::string log = test::ConsoleLog(game);
     const size_t lost = log.find("Result: defeat");
     ASSERT_NE(lost, std::string::npos) << log;
     // The level ended and the menu's own scene opened after the result.
     EXPECT_NE(log.find("Menu::LoadResources() time", lost), std::string::npos) << log.substr(lost);
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    EXPECT_TRUE(test::NoFaultReport(game));
 }
 
 INSTANTIATE_TEST_SUITE_P(ResultPage, ResultPage, ::testing::ValuesIn(kWaysOut),

@@ -42,9 +42,8 @@ std::string Play(const fs::path& root, const std::string& script, const char* vi
     if (std::string(video) == "gl") test::SaveVideoOptions(game, test::Shadows::Off);
     test::WriteWholeFile(game / "input.txt", script);
     const test::ProgramRun run = test::RunScripted(game, root, video);
-    EXPECT_FALSE(run.timedOut) << run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    return test::ReadWholeFile(game / "!console.txt");
+    EXPECT_TRUE(test::Finished(run));
+    return test::ConsoleLog(game);
 }
 
 // The object counts the console printed for "totalobjects", in order.

@@ -8,6 +8,11 @@
 
 namespace test {
 
+// An F8 screenshot of the 800 x 600 window: a 24-bit BMP of 54 header bytes and 800 x 600 pixels of
+// three bytes (each 2,400-byte row already a multiple of four, so no padding). Any other size is a
+// picture of another format or a cut-off file.
+inline constexpr uintmax_t kScreenshotBytes = 54 + 800 * 600 * 3;
+
 using Colour = std::array<double, 3>;  // red, green, blue
 
 inline uint32_t U32(const std::string& bytes, size_t at) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "drive/DemoRoutes.h"
 #include "Screenshot.h"
 #include "support/TestSupport.h"
 
@@ -50,11 +51,10 @@ int RedPixels(const test::Picture& p, int x0, int y0, int x1, int y1) {
 void PlayTheSlalom(const test::TempDir& root, const char* script, std::string& log) {
     const fs::path game = root.path() / "game";
     test::CopyGameTo(game);
-    test::PrepareRouteRun(game, 1, script);
+    test::PrepareRouteRun(game, drive::FirstDemoRoute("Slalom").route, script);
     const test::ProgramRun run = test::RunScripted(game, root.path());
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    log = test::ReadWholeFile(game / "!console.txt");
+    ASSERT_TRUE(test::Finished(run));
+    log = test::ConsoleLog(game);
 }
 
 TEST(SlalomRun, TheGatesArePassedInTheirOrderAndTheLastFinishesTheCourse) {
@@ -76,11 +76,13 @@ TEST(SlalomRun, TheGatesArePassedInTheirOrderAndTheLastFinishesTheCourse) {
     // The finish stops the clock: the last two traces show the same time, no cone touched on the way.
     const double finished = test::TraceValue(traces.back().text, "time");
     EXPECT_EQ(test::TraceValue(traces[traces.size() - 2].text, "time"), finished);
-    EXPECT_LT(finished, 20.0);
+    // On the fixed clock the drive through the gates takes the same frames every run: 18.93 s
+    // (the trace gives hundredths).
+    EXPECT_NEAR(finished, 18.93, 0.005);
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp", "qv_screen0002.bmp"})
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    EXPECT_TRUE(test::NoFaultReport(game));
 }
 
 // The slalom is won only through its gates: Return at the start neither finishes the course nor
@@ -99,8 +101,9 @@ TEST(SlalomRun, ReturnAtTheStartNeitherFinishesTheCourseNorGivesAPlace) {
     const test::Trace& last = traces.back();
     EXPECT_GT(last.frame, 1140u) << last.text;
     EXPECT_EQ(test::TraceValue(last.text, "gate"), 1) << last.text;
-    EXPECT_GT(test::TraceValue(last.text, "time"), 10.0) << last.text;
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    // The clock counts every frame from the release to the last trace: 11.55 s on the fixed clock.
+    EXPECT_NEAR(test::TraceValue(last.text, "time"), 11.55, 0.005) << last.text;
+    EXPECT_TRUE(test::NoFaultReport(game));
 }
 
 TEST(SlalomRun, FromTheLaneTheGateArchesStandOverTheRoadAhead) {
@@ -109,13 +112,12 @@ TEST(SlalomRun, FromTheLaneTheGateArchesStandOverTheRoadAhead) {
     test::CopyGameTo(game);
     // The shadows, which the picture does not judge, would double the cost of the drawn frames.
     test::SaveVideoOptions(game, test::Shadows::Off);
-    test::PrepareRouteRun(game, 1, kIntoTheLane);
+    test::PrepareRouteRun(game, drive::FirstDemoRoute("Slalom").route, kIntoTheLane);
     const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(test::Finished(run));
     // From the lane the arches stand red and white over the road ahead.
     EXPECT_GT(RedPixels(test::Picture(test::ReadWholeFile(game / "qv_screen0000.bmp")), 250, 150, 550, 300), 300);
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
+    EXPECT_TRUE(test::NoFaultReport(game));
 }
 
 }  // namespace

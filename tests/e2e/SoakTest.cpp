@@ -65,9 +65,8 @@ std::vector<std::map<std::string, int>> Dumps(const std::string& log) {
 }
 
 TEST(Soak, TenRacesInOneRunLeaveMemoryAndTheRegistryWhereTheEarlyRacesLeftThem) {
-    test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyGameTo(game);
+    test::GameCopy copy;
+    const fs::path& game = copy.Dir();
     test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "SystemDebug 1\n");
 
     // Before the first frame the video options (the first start has none saved) turn the
@@ -92,14 +91,13 @@ TEST(Soak, TenRacesInOneRunLeaveMemoryAndTheRegistryWhereTheEarlyRacesLeftThem) 
     std::vector<long> memory;
     test::ProgramSignal watch;
     watch.watch = [&](int pid) {
-        const int results = test::CountOf(test::ReadWholeFile(game / "!console.txt"), "Result: ");
+        const int results = test::CountOf(test::ConsoleLog(game), "Result: ");
         if (results > static_cast<int>(memory.size())) memory.push_back(ResidentBytes(pid));
     };
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "null", 300, watch);
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_FALSE(fs::exists(game / "!error.txt")) << test::ReadWholeFile(game / "!error.txt");
-    const std::string log = test::ReadWholeFile(game / "!console.txt");
+    const test::ProgramRun run = copy.Run("null", 300, watch);
+    ASSERT_TRUE(test::Finished(run));
+    EXPECT_TRUE(test::NoFaultReport(game));
+    const std::string log = test::ConsoleLog(game);
 
     // Every race reached its result and was restarted from its result page.
     EXPECT_EQ(test::CountOf(log, "Result: place "), kRaces) << log;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -49,18 +50,17 @@ protected:
         test::WriteWholeFile(m_game / "input.txt", script);
         test::WriteWholeFile(m_game / "qv.cfg", test::ReadWholeFile(m_game / "qv.cfg") + "PlayerTrace 1\n" + config);
         const test::ProgramRun run = test::RunScripted(m_game, m_root.path());
-        EXPECT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(test::Finished(run));
         // The crowd's models, clips and textures are all there.
-        EXPECT_FALSE(fs::exists(m_game / "!error.txt")) << test::ReadWholeFile(m_game / "!error.txt");
-        return test::ReadWholeFile(m_game / "!console.txt");
+        EXPECT_TRUE(test::NoFaultReport(m_game));
+        return test::ConsoleLog(m_game);
     }
     void ExpectPictures(int count) const {
         for (int i = 0; i < count; ++i) {
             char shot[32];
             std::snprintf(shot, sizeof shot, "qv_screen%04d.bmp", i);
             ASSERT_TRUE(fs::exists(m_game / shot)) << shot;
-            EXPECT_GT(fs::file_size(m_game / shot), 100000u) << shot;
+            EXPECT_EQ(fs::file_size(m_game / shot), test::kScreenshotBytes) << shot;
         }
     }
     test::TempDir m_root;

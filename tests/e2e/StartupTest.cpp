@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/os/Window.h"
+#include "DemoRun.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -39,7 +40,7 @@ protected:
                                 60, signal);
     }
 
-    std::string ConsoleLog() const { return test::ReadWholeFile(m_game / "!console.txt"); }
+    std::string ConsoleLog() const { return test::ConsoleLog(m_game); }
 
     test::TempDir m_root;
     fs::path m_game;
@@ -47,8 +48,7 @@ protected:
 
 TEST_F(ProgramTest, RunsUntilTheWindowIsClosedAndLogsStartAndFarewell) {
     test::ProgramRun run = Run("30 close\n");
-    ASSERT_FALSE(run.timedOut) << run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(test::Finished(run));
     std::string log = ConsoleLog();
     size_t start = log.find("Engine start, WinMain first entry.");
     size_t created = log.find("CreateDevice OK");
@@ -130,8 +130,7 @@ TEST_F(ProgramTest, AScriptDrivesTheDialogsAndTheLauncherSavesTheSizeItPicked) {
     for (const char* at : {"210 344", "325 242", "325 264", "102 438"})
         script += std::string("0 mousedown 0 ") + at + "\n0 mouseup 0 " + at + "\n";
     test::ProgramRun run = Run(script + "30 close\n");
-    ASSERT_FALSE(run.timedOut) << run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(test::Finished(run));
     EXPECT_EQ(test::ReadWholeFile(m_game / "qv.cfg"),
               "Windowed 0\nScreenWidth 1024\nScreenHeight 768\nsteering 0\nDebug 1\n");
     EXPECT_FALSE(fs::exists(m_game / "qv.bak"));
@@ -161,8 +160,7 @@ TEST_F(ProgramTest, AStartThatCannotGoOnSaysWhyOnStderrAndFails) {
         test::CopyGameTo(game);
         c.arrange(game);
         test::ProgramRun run = RunIn(game, "1000 close\n");
-        ASSERT_FALSE(run.timedOut) << c.what;
-        EXPECT_EQ(run.exitCode, 1) << c.what << "\n" << run.output;
+        ASSERT_TRUE(test::Finished(run, 1)) << c.what;
         EXPECT_NE(run.output.find(c.said), std::string::npos) << c.what << "\n" << run.output;
         fs::remove_all(m_root.path() / "furrow-Furrow_Cup.lock");
     }
@@ -176,8 +174,7 @@ TEST_F(ProgramTest, SigintAndSigtermEndARunThroughTheUsualQuit) {
         // is sent once the main loop runs (the first frame has started the world).
         test::ProgramSignal signal{number, [&] { return ConsoleLog().find("Starting world") != std::string::npos; }};
         test::ProgramRun run = Run("", signal);
-        ASSERT_FALSE(run.timedOut) << number;
-        EXPECT_EQ(run.exitCode, 0) << number << "\n" << run.output;
+        ASSERT_TRUE(test::Finished(run)) << number;
         std::string log = ConsoleLog();
         EXPECT_EQ(log.rfind("Farewell"), log.rfind('\n', log.size() - 2) + 1) << log;  // the log was closed
     }
@@ -189,7 +186,7 @@ TEST_F(ProgramTest, LoadsTheBundledTexturesAndEffectsWithoutErrors) {
     std::string log = ConsoleLog();
     for (const char* fault : {"create error", "no valid technique", "tekstury nie ma", "MAX_TEXTURES"})
         EXPECT_EQ(log.find(fault), std::string::npos) << fault << "\n" << log;
-    EXPECT_FALSE(fs::exists(m_game / "!error.txt")) << test::ReadWholeFile(m_game / "!error.txt");
+    EXPECT_TRUE(test::NoFaultReport(m_game));
     EXPECT_TRUE(fs::exists(m_game / "scripts" / "textures.txt"));
 }
 
@@ -220,8 +217,7 @@ TEST_F(ProgramTest, ASecondStartSaysSoAndFailsWithoutTouchingTheReportFiles) {
     plat::ResetWindows();
     if (savedRuntimeDir) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
     else ::unsetenv("XDG_RUNTIME_DIR");
-    ASSERT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_TRUE(test::Finished(run, 1));
     EXPECT_NE(run.output.find("\"Furrow Cup\" is running already"), std::string::npos) << run.output;
     EXPECT_EQ(ConsoleLog(), "the first instance's log\n");
     EXPECT_EQ(listing(), before);  // nothing created or deleted

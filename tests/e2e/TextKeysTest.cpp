@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoRun.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -68,10 +69,9 @@ protected:
                                                  {"FURROW_CLOCK", "fixed:60"},
                                                  {"XDG_RUNTIME_DIR", m_root.path().string()}},
                                                 120);
-        EXPECT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(test::Finished(run));
         // The run went past the prompt: the machine drove and the game closed its log.
-        EXPECT_NE(test::ReadWholeFile(m_game / "!console.txt").find("Farewell"), std::string::npos);
+        EXPECT_NE(test::ConsoleLog(m_game).find("Farewell"), std::string::npos);
         std::vector<std::string> missing;
         for (const std::string& line : test::LinesOf(test::ReadWholeFile(m_game / "!error.txt"))) {
             if (line.rfind(kMissingKey, 0) != 0) continue;

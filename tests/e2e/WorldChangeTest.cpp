@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoRun.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -80,12 +81,11 @@ TEST(WorldChange, TwoWorldChangesAndTwoScreenshotsOnTheGlBackend) {
                                                    {"FURROW_INPUT", "script:input.txt"},
                                                    {"FURROW_CLOCK", "fixed:60"},
                                                    {"XDG_RUNTIME_DIR", root.path().string()}});
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(test::Finished(run));
 
     // Each world start logs its steps in order, the empty world and both world files in full.
     Lines starts;
-    for (const std::string& line : test::LinesOf(test::ReadWholeFile(game / "!console.txt")))
+    for (const std::string& line : test::LinesOf(test::ConsoleLog(game)))
         if (line.rfind("EEngine::ProcessStartWorld", 0) == 0 || line == "exiting EEngine::ProcessStartWorld")
             starts.push_back(line);
     Lines expected;

@@ -82,9 +82,8 @@ protected:
         routes.erase(routes.find("marker_finish meta_wyscig\n"), std::string("marker_finish meta_wyscig\n").size());
         test::WriteWholeFile(game / "scripts" / "trasy.txt", routes);
         const test::ProgramRun run = test::RunScripted(game, m_root.path(), "null");
-        EXPECT_FALSE(run.timedOut) << run.output;
-        EXPECT_EQ(run.exitCode, 0) << run.output;
-        return test::Traces(test::ReadWholeFile(game / "!console.txt"));
+        EXPECT_TRUE(test::Finished(run));
+        return test::Traces(test::ConsoleLog(game));
     }
     test::TempDir m_root;
 };

@@ -319,6 +319,8 @@ TEST_F(ImplementsTest, LiftsMoveAtTheirRatesOnlyWhileCoupled) {
          &Truck::m_fPlanterLift, -0.4f, 0.05f, 0.45f / 0.8f, -0.4f, 0.45f / 0.4f},
         {"seeder", &Physics::ToggleSeederLift, &Physics::UpdateSeederLift, &Truck::m_iSeederLiftState,
          &Truck::m_fSeederLift, -0.4f, 0.05f, 0.45f / 0.88f, -0.4f, 0.45f / 0.44f},
+        {"mower", &Physics::ToggleMowerLift, &Physics::UpdateMowerLift, &Truck::m_iMowerSoundState,
+         &Truck::m_fMowerLift, -0.4f, 0.05f, 0.45f / 0.9f, -0.4f, 0.45f / 0.9f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -286,6 +286,7 @@ private:
     void MoveEffectWithObject(EObjectSlot* object);
     void DeleteRequestedObjects();
     void UntieFrom(EObjectSlot* object);
+    void UntieObjectsTiedTo(EObjectSlot* target);
 };
 
 extern EEngine g_Engine;

@@ -1,15 +1,22 @@
 #pragma once
 // The triangle model "m.x" to make mesh objects from, for the targets whose readers create engine
-// objects, and a null device to load it on unless one is there already; made once.
+// objects, with its texture "m.tga", and a null device to load it on unless one is there already;
+// made once. A model without a texture would have every object made from it reported to the error
+// log.
 #include "FuzzSupport.h"
 #include "render/D3DDevice.h"
+#include "support/TextureFiles.h"
 
 namespace fuzz {
 
 inline void PrepareNullDeviceModel() {
     static const bool ready = [] {
+        test::WriteWholeFile(StartDirectory() / "m.tga", test::TgaFile(1, 1, 0xFF808080u));
         test::WriteWholeFile(StartDirectory() / "m.x",
-                             "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;, 1;0;0;, 0;0;1;;\n 1;\n 3;0,1,2;;\n}\n");
+                             "xof 0303txt 0032\nMesh {\n 3;\n 0;0;0;, 1;0;0;, 0;0;1;;\n 1;\n 3;0,1,2;;\n"
+                             " MeshMaterialList {\n  1;\n  1;\n  0;;\n"
+                             "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"m.tga\"; } }\n"
+                             " }\n}\n");
         if (g_pd3dDevice) return true;
         g_pD3D = gfx::CreateSystem();
         gfx::PresentParameters pp;

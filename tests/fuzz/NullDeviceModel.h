@@ -2,10 +2,12 @@
 // The triangle model "m.x" to make mesh objects from, for the targets whose readers create engine
 // objects, with its texture "m.tga", and a null device to load it on unless one is there already;
 // made once. A model without a texture would have every object made from it reported to the error
-// log.
+// log. The objects go again after each input.
 #include "FuzzSupport.h"
 #include "render/D3DDevice.h"
 #include "support/TextureFiles.h"
+#include "world/EEngine.h"
+#include "world/EObjectSlot.h"
 
 namespace fuzz {
 
@@ -28,6 +30,16 @@ inline void PrepareNullDeviceModel() {
         return true;
     }();
     (void)ready;
+}
+
+// Every object of the engine's table deleted. An object of a kind lies below the kind's used-slot
+// mark, so the thousands of slots above the marks are not visited.
+inline void DeleteEngineObjects() {
+    const int ranges[][2] = {{EEngine::kFirstMeshSlot, g_Engine.m_iMeshMark},
+                             {EEngine::kFirstSkinMeshSlot, g_Engine.m_iSkinMeshMark},
+                             {EEngine::kFirstLightSlot, g_Engine.m_iLightMark}};
+    for (const auto& [first, mark] : ranges)
+        for (int i = first; i < mark; ++i) g_Engine.DeleteObject(&g_Engine.m_Objects[i]);
 }
 
 }  // namespace fuzz

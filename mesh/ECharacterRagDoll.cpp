@@ -147,11 +147,24 @@ void ECharacterRagDoll::RemoveCollisionFinder() {
 
 // ---- Files ----------------------------------------------------------------------------------------
 
+namespace {
+
+std::string ParticlesPath(const char* folder) { return std::string(folder) + "\\particles.txt"; }
+
+}  // namespace
+
+bool ECharacterRagDoll::HasParticles(const char* folder) {
+    if (!folder) return false;
+    FileCacheManager::Handle* file = g_FileCacheManager.Open(ParticlesPath(folder).c_str());
+    g_FileCacheManager.Close(file);
+    return file != nullptr;
+}
+
 bool ECharacterRagDoll::Load(const char* folder, ESkinMesh* owner) {
     if (!folder || !owner) return false;
     m_pOwner = owner;
     const std::string base(folder);
-    if (!ReadParticles((base + "\\particles.txt").c_str())) return false;
+    if (!ReadParticles(ParticlesPath(folder).c_str())) return false;
     ReadDistanceConstraints((base + "\\distance_constraints.txt").c_str());
     ReadSelfCollisionConstraints((base + "\\selfcollision_constraints.txt").c_str());
     m_pCharacterCollisionTrojkaty = new CharacterCollisionTriangle[kMaxTriangles];

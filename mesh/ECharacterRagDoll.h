@@ -122,6 +122,9 @@ public:
     // Reads the three files of the folder through the file cache; false without a folder, an
     // owner or a readable "particles.txt".
     bool Load(const char* folder, ESkinMesh* owner);
+    // Whether the folder's "particles.txt" can be read through the file cache: a folder without it
+    // holds no ragdoll, and Load would refuse it.
+    static bool HasParticles(const char* folder);
     bool AddParticle(const char* name, const char* nodeName, uint8_t flag, float radius, const char* secondName);
     ZParticle* FindParticle(const char* name);
     bool AddDistanceConstraint(const char* nameA, const char* nameB, float weightA, float weightB, uint8_t flag,

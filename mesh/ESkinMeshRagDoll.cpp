@@ -1,5 +1,7 @@
 // The skinned instance's side of its ragdoll: making and destroying it with the instance, the
 // entry points that start, push and step it, and the bone matrices from its node targets.
+#include <string>
+
 #include "core/EDebug.h"
 #include "core/GeometryHelpers.h"
 #include "mesh/ECharacterRagDoll.h"
@@ -12,10 +14,14 @@ constexpr float kStartFactor = 0.9f;
 
 }  // namespace
 
+// Most models have no ragdoll: the large ragdoll is made only for a model whose folder holds its
+// particles, rather than made for every instance and destroyed again.
 void ESkinMesh::CreateRagDoll() {
+    const std::string folder = m_pSkinMeshBase->FolderPath("death");
+    if (!ECharacterRagDoll::HasParticles(folder.c_str())) return;
     m_pRagDoll = new ECharacterRagDoll;
     g_Debug.AddAlloc(kRagDollTag);
-    if (m_pRagDoll->Load(m_pSkinMeshBase->FolderPath("death").c_str(), this)) return;
+    if (m_pRagDoll->Load(folder.c_str(), this)) return;
     DestroyRagDoll();
 }
 

@@ -41,11 +41,16 @@ bool EndsWithIgnoringCase(const char* text, const char* end) {
 
 bool IsTextureFileName(const char* path) { return EndsWithIgnoringCase(path, ".tga") || EndsWithIgnoringCase(path, ".dds"); }
 
-// The name without its last four characters (its extension), ignoring case.
+// Two texture files' names without their extensions, ignoring case. Any other name (a misnamed
+// texture, which stops the program) is only itself: every use of it until the program stops must
+// find its one record.
 bool SameBaseName(const char* a, const char* b) {
-    size_t n = std::strlen(a), m = std::strlen(b);
-    if (n < 4 || m < 4 || n != m) return false;
-    return StrICmp(std::string(a, n - 4).c_str(), std::string(b, m - 4).c_str()) == 0;
+    const size_t n = std::strlen(a);
+    if (n != std::strlen(b)) return false;
+    const size_t compared = IsTextureFileName(a) && IsTextureFileName(b) ? n - 4 : n;
+    for (size_t i = 0; i < compared; ++i)
+        if (!CharEqualsNoCase(a[i], b[i])) return false;
+    return true;
 }
 
 // --- Definition-script keys -------------------------------------------------------------------

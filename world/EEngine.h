@@ -288,6 +288,7 @@ private:
     void MoveEffectWithObject(EObjectSlot* object);
     void DeleteRequestedObjects();
     void UntieFrom(EObjectSlot* object);
+    void UntieObjectsTiedTo(EObjectSlot* target);
 };
 
 extern EEngine g_Engine;

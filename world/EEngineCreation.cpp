@@ -188,6 +188,22 @@ void EEngine::UntieFrom(EObjectSlot* object) {
     }
 }
 
+// Each kind's objects lie below its used-slot mark: the slots above it are not searched.
+void EEngine::UntieObjectsTiedTo(EObjectSlot* target) {
+    for (int kind : {OT_MESH, OT_SKINMESH, OT_LIGHT}) {
+        int first = 0, end = 0;
+        KindSlots(kind, &first, &end);
+        for (int i = first; i < KindMark(kind); ++i) {
+            EObjectSlot& other = m_Objects[i];
+            if (&other == target || !other.m_bUsed || !other.m_bTied || other.m_pTieTargetObject != target) continue;
+            other.m_pTieTargetObject = nullptr;
+            other.m_bTied = 0;
+            // A zero push wakes the untied object's body, so it falls instead of hanging in the air.
+            if (other.Type == OT_MESH) PutForceToObject(&other, DV{});
+        }
+    }
+}
+
 void EEngine::DeleteObject(EObjectSlot* object) {
     if (!object || !object->m_bUsed) return;
     if (StrICmp(object->m_szName, "test") == 0) g_Console.Print("DeleteObject: \"test\".");
@@ -220,16 +236,7 @@ void EEngine::DeleteObject(EObjectSlot* object) {
     FreeBlock(object->m_pActionParams, "strActionParams");
     FreeBlock(object->m_pDeathParams, "strDeathParams");
 
-    if (object->Type == OT_MESH || object->Type == OT_SKINMESH) {
-        for (int i = 0; i < kSearchedSlots; ++i) {
-            EObjectSlot& other = m_Objects[i];
-            if (&other == object || !other.m_bUsed || !other.m_bTied || other.m_pTieTargetObject != object) continue;
-            other.m_pTieTargetObject = nullptr;
-            other.m_bTied = 0;
-            // A zero push wakes the untied object's body, so it falls instead of hanging in the air.
-            if (other.Type == OT_MESH) PutForceToObject(&other, DV{});
-        }
-    }
+    if (object->Type == OT_MESH || object->Type == OT_SKINMESH) UntieObjectsTiedTo(object);
     g_CollisionMgr.RemoveObject(object);
     g_IntersectSegment.RemoveEngineObject(object);
 

@@ -23,10 +23,12 @@ WorldLine::WorldLine(std::string_view text) {
         if (!*p) break;
         const char* start = p;
         while (*p && *p != ' ') ++p;
-        m_words.emplace_back(start, static_cast<size_t>(p - start));
+        m_wordStart[m_wordCount] = static_cast<uint16_t>(start - m_text);
+        m_wordLength[m_wordCount] = static_cast<uint16_t>(p - start);
+        ++m_wordCount;
     }
-    if (m_words.empty()) return;
-    const char* rest = m_words[0].data() + m_words[0].size();
+    if (m_wordCount == 0) return;
+    const char* rest = m_text + m_wordStart[0] + m_wordLength[0];
     while (*rest == ' ') ++rest;
     const char* end = rest + std::strlen(rest);
     while (end > rest && end[-1] == ' ') --end;
@@ -35,7 +37,8 @@ WorldLine::WorldLine(std::string_view text) {
 
 std::string_view WorldLine::Word(int n) const {
     if (n > m_lastWordAsked) m_lastWordAsked = n;
-    return n >= 0 && static_cast<size_t>(n) < m_words.size() ? m_words[static_cast<size_t>(n)] : std::string_view{};
+    if (n < 0 || static_cast<size_t>(n) >= m_wordCount) return {};
+    return std::string_view(m_text + m_wordStart[n], m_wordLength[n]);
 }
 
 std::string_view WorldLine::Rest() const {

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 class WorldLine {
 public:
@@ -16,7 +15,7 @@ public:
     WorldLine(const WorldLine&) = delete;
     WorldLine& operator=(const WorldLine&) = delete;
 
-    std::string_view Keyword() const { return m_words.empty() ? std::string_view{} : m_words[0]; }
+    std::string_view Keyword() const { return Word(0); }
     // Word n; every word a reader asks for is remembered, so that a line cut short can be told.
     std::string_view Word(int n) const;
     // The leading integer of the word (0 when it has none), wrapped to 32 bits: "4294967295" and
@@ -29,11 +28,17 @@ public:
     // asks for word 1.
     std::string_view Rest() const;
     // True when every word the line's readers asked for stands on the line.
-    bool HasWordsAsked() const { return m_lastWordAsked < static_cast<int>(m_words.size()); }
+    bool HasWordsAsked() const { return m_lastWordAsked < static_cast<int>(m_wordCount); }
 
 private:
+    // A word and the blank after it take two characters at least.
+    static constexpr size_t kMaxWords = (kCapacity + 1) / 2;
+
     char m_text[kCapacity];
-    std::vector<std::string_view> m_words;
+    // Where each word starts in the text and how long it is: a line is split without allocating.
+    uint16_t m_wordStart[kMaxWords];
+    uint16_t m_wordLength[kMaxWords];
+    size_t m_wordCount = 0;
     std::string_view m_rest;
     mutable int m_lastWordAsked = 0;
 };

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_Engine.LoadState(f);
         std::fclose(f);
     }
-    for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
+    fuzz::DeleteEngineObjects();
     g_EngineObject.StopAmbientSound();
     return 0;
 }

@@ -1,7 +1,9 @@
 // Effect definition files: one read (twice, for the report of textures used both ways), written
 // back and read again, then spawned and stepped for a second of effect time. A malformed file is
-// reported and skipped.
+// reported and skipped. The effect's children are refused: they are copies of the file's own
+// definitions, and an effect that spawns itself would fill the table of instances every input.
 #include "FuzzSupport.h"
+#include "core/ESettings.h"
 #include "core/FrameFacts.h"
 #include "platform/os/Files.h"
 #include "render/EFXMgr.h"
@@ -19,12 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_FXMgr.SaveAfx("afx\\saved.afx", 0);
         g_FXMgr.LoadAfx("afx\\saved.afx");
         g_FXMgr.ResolveChildren();
-        g_FrameFacts.frameTime = 0.05f;
-        for (int i = 0; i < 3; ++i) g_FXMgr.AddFXByName("fuzz", nullptr, nullptr);
-        for (int i = 0; i < 20; ++i) {
+        g_FrameFacts.frameTime = 0.25f;
+        g_FXMgr.AddFXByName("fuzz", nullptr, nullptr);
+        const uint8_t addFX = g_Settings.m_bAddFX;
+        g_Settings.m_bAddFX = 0;
+        for (int i = 0; i < 4; ++i) {
             g_FXMgr.Update(false);
             g_FXMgr.PrepareVertexBuffers();
         }
+        g_Settings.m_bAddFX = addFX;
     }
     g_FXMgr.Release();
     g_Renderer.ClearTextures();

@@ -1,11 +1,11 @@
 // A skinned model's own files: the input's parts are its clip descriptions, sockets, collision
 // elements and physics elements, read as the demo hen's model is made for an instance; then the
 // descriptions are asked for and the model goes again. The files name the hen's bones and never
-// its faces, so the model is the hen's skeleton under one box: the hen's whole body would cost
-// every input the mesh building of the .x reader, which has targets of its own.
+// its faces, so the model is the hen's bare skeleton: a body would cost every input the mesh
+// building of the .x reader and the skinned mesh's set-up, which have targets of their own.
+#include <algorithm>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "FuzzSupport.h"
 #include "core/FileCacheManager.h"
@@ -21,13 +21,7 @@ constexpr const char* kModel = "models\\hen\\hen.x";
 
 std::string HenSkeletonText() {
     skinned::Model hen = characters::Hen();
-    skinned::Part box;
-    box.name = "kura_box";
-    box.textures = {"kura_feathers.tga"};
-    const std::vector<skinned::Influence> body{{hen.Find("Bone_body"), 1.0f}};
-    const skinned::Vec3 at = hen.BindPosition(hen.Find("Bone_body"));
-    box.Limb(at, at + skinned::Vec3{0, 0, 350}, 280, 300, 0, body, body);
-    hen.parts = {box};
+    hen.parts.clear();
     return hen.XText();
 }
 
@@ -54,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     test::ResetGlobal(g_SkinMeshMgr);
-    test::ResetGlobal(g_FileCacheManager);
+    // The model's files left the cache with the model; should any stay, the next input must not
+    // read them in place of its own.
+    const auto& cache = g_FileCacheManager.m_Cache;
+    if (std::any_of(std::begin(cache), std::end(cache), [](const auto& file) { return file.m_bUsed; }))
+        test::ResetGlobal(g_FileCacheManager);
     return 0;
 }

@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::PrepareNullDeviceModel();
     fuzz::StartDirectory();
     g_WorldMgr.ParseWorld(std::string_view(reinterpret_cast<const char*>(data), size));
-    for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
+    fuzz::DeleteEngineObjects();
     return 0;
 }

@@ -32,6 +32,9 @@ inline const std::filesystem::path& StartDirectory() {
     static test::TempDir dir;
     static const bool ready = [] {
         test::ResetPlatform();
+        // The file layer keeps a folder's listing only while the folder holds something: in an
+        // empty start directory every look-up of a file that is not there would list it again.
+        test::WriteWholeFile(dir.path() / "fuzz_start_directory", "");
         plat::SetStartDirectory(dir.path());
         plat::KeepWritesInMemory(true);
         return true;

@@ -52,6 +52,26 @@ TEST_F(ERendererTexturesTest, NamesThatDifferInExtensionOrCaseAreOneTexture) {
     EXPECT_FALSE(test::g_FakeEngine.quitRequested);
 }
 
+// A misnamed texture stops the program, but until it stops every use must still find the one
+// record: a name that took a new slot at each use would fill the table in a frame of effects.
+TEST_F(ERendererTexturesTest, ANameWithoutAnExtensionIsOneTextureWithItselfAlone) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool same;
+    } cases[] = {{"ab", "ab", true}, {"x", "X", true}, {"abcd", "ABCD", true}, {"abcd", "wxyz", false},
+                 {"ab.x", "cd.x", false}, {"stone", "stone.tga", false}};
+    for (const Case& c : cases) {
+        SetUp();
+        const uint32_t first = g_Renderer.GetTextureByName(c.first, false, false);
+        const uint32_t second = g_Renderer.GetTextureByName(c.second, false, false);
+        ASSERT_NE(first, 0u) << c.first;
+        EXPECT_EQ(first == second, c.same) << c.first << " and " << c.second;
+        EXPECT_EQ(LoadedCount(), c.same ? 1 : 2) << c.first << " and " << c.second;
+        TearDown();
+    }
+}
+
 TEST_F(ERendererTexturesTest, MissingOrMisnamedFilesAreLoggedAndStopTheProgram) {
     struct Case {
         const char* name;

@@ -61,7 +61,7 @@ flags 13
 mesh prefabs\special\czujnik.x
 name brama_czujnik
 xpos 45.000000
-ypos 1.500000
+ypos 1.200000
 zpos -89.000000
 scaling_axis 1.500000 1.000000 1.000000
 flags 268435465
@@ -74,7 +74,7 @@ action_give_action_to___mesh brama
 mesh prefabs\special\czujnik.x
 name brama_przejazd
 xpos 45.000000
-ypos 1.500000
+ypos 1.200000
 zpos -50.000000
 scaling_axis 1.500000 1.000000 1.000000
 flags 268435465
@@ -104,7 +104,7 @@ death_params_created_mesh_name beczka_wrak
 mesh prefabs\special\czujnik.x
 name beczka_czujnik
 xpos 46.000000
-ypos 1.500000
+ypos 1.200000
 zpos 28.000000
 scaling_axis 1.250000 1.000000 1.250000
 flags 268435465
@@ -538,36 +538,32 @@ scaling_axis 0.010000 0.010000 0.010000
 flags 268435465
 invisible_in_game 1
 
-mesh prefabs\special\marker.x
+mesh prefabs\slalom\slupek_slalom.x
 name slupek_1
 xpos 43.500000
-ypos 0.600000
+ypos 1.200000
 zpos -12.000000
-scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
-mesh prefabs\special\marker.x
+mesh prefabs\slalom\slupek_slalom.x
 name slupek_2
 xpos 46.500000
-ypos 0.600000
+ypos 1.200000
 zpos 18.000000
-scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
-mesh prefabs\special\marker.x
+mesh prefabs\slalom\slupek_slalom.x
 name slupek_3
 xpos 43.500000
-ypos 0.600000
+ypos 1.200000
 zpos 48.000000
-scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
-mesh prefabs\special\marker.x
+mesh prefabs\slalom\slupek_slalom.x
 name slupek_4
 xpos 46.500000
-ypos 0.600000
+ypos 1.200000
 zpos 78.000000
-scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
 mesh prefabs\slalom\brama_slalom.x
@@ -604,6 +600,7 @@ xpos 48.500000
 ypos 0.375000
 zpos 18.000000
 flags 13
+rigid_body_physics_general 1 20.000000 1
 
 mesh prefabs\slalom\pachlek_kolo.x
 name pachlek_2
@@ -611,6 +608,7 @@ xpos 41.500000
 ypos 0.375000
 zpos 48.000000
 flags 13
+rigid_body_physics_general 1 20.000000 1
 
 mesh prefabs\slalom\pachlek_kolo.x
 name pachlek_3
@@ -618,6 +616,7 @@ xpos 48.500000
 ypos 0.375000
 zpos 78.000000
 flags 13
+rigid_body_physics_general 1 20.000000 1
 
 mesh prefabs\ground\hay_field.x
 name pole_siano
@@ -671,7 +670,7 @@ flags 9
 mesh prefabs\special\czujnik.x
 name bele
 xpos 82.800000
-ypos 1.500000
+ypos 1.200000
 zpos 0.500000
 scaling_axis 1.500000 1.000000 1.500000
 flags 268435465

@@ -23,6 +23,7 @@
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
 #include "world/EEngine.h"
+#include "world/EObjectSlot.h"
 
 namespace fs = std::filesystem;
 
@@ -30,9 +31,11 @@ namespace drive {
 namespace {
 
 // Fields of the profile file "save\0.prf" (the version word, then the record).
-constexpr size_t kBestPlace0 = 40, kBestTime0 = 556, kMoney = 1068;
+constexpr size_t kBestPlace0 = 40, kBestTime0 = 556, kMoney = 1068, kSelectedMachine = 56440;
 // The frames of the level's start, before the run's time begins.
 constexpr uint64_t kStartFrames = 400;
+// The level frame at which the player's machine is made.
+constexpr unsigned kMachineFrame = 100;
 // The result page stays this long before the game is closed.
 constexpr unsigned kResultFrames = 30;
 
@@ -96,8 +99,10 @@ void MakeFarmer(const Farmer& farmer, int route) {
     // The level's start (the machine at frame 100, the prompt until 240) counts in frames.
     const uint64_t maxLevelFrames = kStartFrames + static_cast<uint64_t>(maxSeconds * farmer.framesPerSecond);
     MachineDriver driver;
-    bool made = false, faded = false;
+    bool made = false, faded = false, given = false;
     uint64_t endedAt = 0, startedAt = 0;
+    unsigned lastLevel = 0;
+    std::vector<DriveResult::Machine> machines;
     plat::SetFrameInputSource([&](uint64_t frame, std::vector<plat::ScriptEvent>& events) {
         if (!made && g_Engine.m_bReady) {
             MakeFarmer(farmer, route);
@@ -105,6 +110,13 @@ void MakeFarmer(const Farmer& farmer, int route) {
         }
         if (!made) return;
         const unsigned level = g_CoreHooks.gameFrame();
+        // The level's count starts again with every level; its machine is there from frame 100.
+        given = given && level >= lastLevel;
+        lastLevel = level;
+        if (!given && level > kMachineFrame && g_Player.m_pVehicle) {
+            machines.push_back({g_Player.m_pVehicle->m_szFileName, g_ProfileMgr.m_pCurrentProfile->m_iSelectedMachine});
+            given = true;
+        }
         if (!startedAt && level > 1) {
             // The world's start seeds the draws from the clock, which is the same on every run of
             // the fixed clock: the run's own seed follows it.
@@ -129,6 +141,7 @@ void MakeFarmer(const Farmer& farmer, int route) {
     if (out) {
         std::fprintf(out, "%d %d %d %.9g %d\n", endedAt ? 1 : 0, faded ? 1 : 0, g_Player.m_iResultPlace,
                      g_Player.m_fRunTime, code);
+        for (const DriveResult::Machine& machine : machines) std::fprintf(out, "%d %s\n", machine.slot, machine.model.c_str());
         std::fclose(out);
     }
     std::fflush(nullptr);
@@ -169,11 +182,20 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
     if (std::sscanf(ended.c_str(), "%d %d %d %f %d", &end, &faded, &result.place, &result.runTime, &code) != 5)
         ADD_FAILURE() << "route " << route << ": the driven run reported no end\n" << result.log;
     EXPECT_EQ(code, 0) << result.log;
+    const std::vector<std::string> lines = test::LinesOf(ended);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        DriveResult::Machine machine;
+        char model[256] = {};
+        if (std::sscanf(lines[i].c_str(), "%d %255s", &machine.slot, model) != 2) continue;
+        machine.model = model;
+        result.machines.push_back(machine);
+    }
     result.ended = end != 0;
     result.finished = faded != 0;
     const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
     result.moneyBefore = CProfileMgr::kStartMoney;
     result.money = FieldAt<int32_t>(profile, kMoney);
+    result.selectedMachine = FieldAt<int32_t>(profile, kSelectedMachine);
     result.bestPlace = FieldAt<uint32_t>(profile, kBestPlace0 + 4 * static_cast<size_t>(route));
     result.bestTime = FieldAt<float>(profile, kBestTime0 + 4 * static_cast<size_t>(route));
     return result;

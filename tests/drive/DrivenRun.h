@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "drive/MachineDriver.h"
 
@@ -43,6 +44,15 @@ struct DriveResult {
     int32_t money = 0;
     uint32_t bestPlace = 0;
     float bestTime = 0;
+    // The machines the player was given, one for each level the run started (a restart starts the
+    // level again): the model file, and the profile's selected machine slot at the time.
+    struct Machine {
+        std::string model;
+        int32_t slot = -1;
+    };
+    std::vector<Machine> machines;
+    // The profile's selected machine slot when the run ended.
+    int32_t selectedMachine = -1;
     // The run's log.
     std::string log;
 };

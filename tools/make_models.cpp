@@ -221,7 +221,7 @@ bool Marker() {
 
 // The slalom's gate: an arch 6 wide and 3.2 high over a machine's way, white posts banded red
 // under a red banner; a machine drives between its posts. The slalom's post: a white pole banded
-// red, 0.5 thick and 2.4 high, upright all the way up, so that a machine running into it stops
+// red, 0.5 thick and 1.8 high, upright all the way up, so that a machine running into it stops
 // against it instead of riding up its sides and over it. The slalom's cone (its file name marks it
 // as one): 0.75 high, red with a white band.
 bool SlalomModels() {
@@ -238,8 +238,8 @@ bool SlalomModels() {
     cone.Round({0, 0.34f, 0}, 0.14f, 0.15f, 0.09f, 16, 1);
     cone.Round({0, 0.48f, 0}, 0.27f, 0.09f, 0.02f, 16, 0);
     Model post({"trim.tga", "barrel.tga"});
-    post.Round({0, 0, 0}, 2.4f, 0.25f, 0.25f, 12, 0);
-    for (float y : {0.5f, 1.2f, 1.9f}) post.Round({0, y, 0}, 0.3f, 0.26f, 0.26f, 12, 1);
+    post.Round({0, 0, 0}, 1.8f, 0.25f, 0.25f, 12, 0);
+    for (float y : {0.35f, 0.85f, 1.35f}) post.Round({0, y, 0}, 0.25f, 0.26f, 0.26f, 12, 1);
     return gate.Save("prefabs\\slalom\\brama_slalom.x") && post.Save("prefabs\\slalom\\slupek_slalom.x") &&
            cone.Save("prefabs\\slalom\\pachlek_kolo.x");
 }

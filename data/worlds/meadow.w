@@ -61,7 +61,7 @@ flags 13
 mesh prefabs\special\czujnik.x
 name brama_czujnik
 xpos 45.000000
-ypos 1.200000
+ypos 1.500000
 zpos -89.000000
 scaling_axis 1.500000 1.000000 1.000000
 flags 268435465
@@ -74,7 +74,7 @@ action_give_action_to___mesh brama
 mesh prefabs\special\czujnik.x
 name brama_przejazd
 xpos 45.000000
-ypos 1.200000
+ypos 1.500000
 zpos -50.000000
 scaling_axis 1.500000 1.000000 1.000000
 flags 268435465
@@ -104,7 +104,7 @@ death_params_created_mesh_name beczka_wrak
 mesh prefabs\special\czujnik.x
 name beczka_czujnik
 xpos 46.000000
-ypos 1.200000
+ypos 1.500000
 zpos 28.000000
 scaling_axis 1.250000 1.000000 1.250000
 flags 268435465
@@ -541,28 +541,28 @@ invisible_in_game 1
 mesh prefabs\slalom\slupek_slalom.x
 name slupek_1
 xpos 43.500000
-ypos 1.200000
+ypos 0.900000
 zpos -12.000000
 flags 13
 
 mesh prefabs\slalom\slupek_slalom.x
 name slupek_2
 xpos 46.500000
-ypos 1.200000
+ypos 0.900000
 zpos 18.000000
 flags 13
 
 mesh prefabs\slalom\slupek_slalom.x
 name slupek_3
 xpos 43.500000
-ypos 1.200000
+ypos 0.900000
 zpos 48.000000
 flags 13
 
 mesh prefabs\slalom\slupek_slalom.x
 name slupek_4
 xpos 46.500000
-ypos 1.200000
+ypos 0.900000
 zpos 78.000000
 flags 13
 
@@ -670,7 +670,7 @@ flags 9
 mesh prefabs\special\czujnik.x
 name bele
 xpos 82.800000
-ypos 1.200000
+ypos 1.500000
 zpos 0.500000
 scaling_axis 1.500000 1.000000 1.500000
 flags 268435465

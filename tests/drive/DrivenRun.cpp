@@ -39,6 +39,43 @@ constexpr unsigned kMachineFrame = 100;
 // The result page stays this long before the game is closed.
 constexpr unsigned kResultFrames = 30;
 
+// The machines the player is given, one for each level the run starts (a restart starts the level
+// again), written one a line to a file of their own: the profile's selected slot and the model.
+class MachineWatch {
+public:
+    void Look(unsigned level) {
+        // The level's count starts again with every level; its machine is there from frame 100.
+        m_bGiven = m_bGiven && level >= m_uLastLevel;
+        m_uLastLevel = level;
+        if (m_bGiven || level <= kMachineFrame || !g_Player.m_pVehicle) return;
+        m_Machines.push_back({g_Player.m_pVehicle->m_szFileName, g_ProfileMgr.m_pCurrentProfile->m_iSelectedMachine});
+        m_bGiven = true;
+    }
+    void Write(const char* path) const {
+        FILE* out = std::fopen(path, "w");
+        if (!out) return;
+        for (const DriveResult::Machine& m : m_Machines) std::fprintf(out, "%d %s\n", m.slot, m.model.c_str());
+        std::fclose(out);
+    }
+
+private:
+    bool m_bGiven = false;
+    unsigned m_uLastLevel = 0;
+    std::vector<DriveResult::Machine> m_Machines;
+};
+
+std::vector<DriveResult::Machine> ReadMachines(const fs::path& path) {
+    std::vector<DriveResult::Machine> machines;
+    for (const std::string& line : test::LinesOf(test::ReadWholeFile(path))) {
+        DriveResult::Machine machine;
+        char model[256] = {};
+        if (std::sscanf(line.c_str(), "%d %255s", &machine.slot, model) != 2) continue;
+        machine.model = model;
+        machines.push_back(machine);
+    }
+    return machines;
+}
+
 template <class T>
 T FieldAt(const std::string& bytes, size_t at) {
     T value{};
@@ -98,11 +135,10 @@ void MakeFarmer(const Farmer& farmer, int route) {
 
     // The level's start (the machine at frame 100, the prompt until 240) counts in frames.
     const uint64_t maxLevelFrames = kStartFrames + static_cast<uint64_t>(maxSeconds * farmer.framesPerSecond);
+    MachineWatch machines;
     MachineDriver driver;
-    bool made = false, faded = false, given = false;
+    bool made = false, faded = false;
     uint64_t endedAt = 0, startedAt = 0;
-    unsigned lastLevel = 0;
-    std::vector<DriveResult::Machine> machines;
     plat::SetFrameInputSource([&](uint64_t frame, std::vector<plat::ScriptEvent>& events) {
         if (!made && g_Engine.m_bReady) {
             MakeFarmer(farmer, route);
@@ -110,13 +146,7 @@ void MakeFarmer(const Farmer& farmer, int route) {
         }
         if (!made) return;
         const unsigned level = g_CoreHooks.gameFrame();
-        // The level's count starts again with every level; its machine is there from frame 100.
-        given = given && level >= lastLevel;
-        lastLevel = level;
-        if (!given && level > kMachineFrame && g_Player.m_pVehicle) {
-            machines.push_back({g_Player.m_pVehicle->m_szFileName, g_ProfileMgr.m_pCurrentProfile->m_iSelectedMachine});
-            given = true;
-        }
+        machines.Look(level);
         if (!startedAt && level > 1) {
             // The world's start seeds the draws from the clock, which is the same on every run of
             // the fixed clock: the run's own seed follows it.
@@ -141,9 +171,9 @@ void MakeFarmer(const Farmer& farmer, int route) {
     if (out) {
         std::fprintf(out, "%d %d %d %.9g %d\n", endedAt ? 1 : 0, faded ? 1 : 0, g_Player.m_iResultPlace,
                      g_Player.m_fRunTime, code);
-        for (const DriveResult::Machine& machine : machines) std::fprintf(out, "%d %s\n", machine.slot, machine.model.c_str());
         std::fclose(out);
     }
+    machines.Write("drive_machines.txt");
     std::fflush(nullptr);
     ::_exit(0);
 }
@@ -182,20 +212,13 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
     if (std::sscanf(ended.c_str(), "%d %d %d %f %d", &end, &faded, &result.place, &result.runTime, &code) != 5)
         ADD_FAILURE() << "route " << route << ": the driven run reported no end\n" << result.log;
     EXPECT_EQ(code, 0) << result.log;
-    const std::vector<std::string> lines = test::LinesOf(ended);
-    for (size_t i = 1; i < lines.size(); ++i) {
-        DriveResult::Machine machine;
-        char model[256] = {};
-        if (std::sscanf(lines[i].c_str(), "%d %255s", &machine.slot, model) != 2) continue;
-        machine.model = model;
-        result.machines.push_back(machine);
-    }
     result.ended = end != 0;
     result.finished = faded != 0;
     const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
     result.moneyBefore = CProfileMgr::kStartMoney;
     result.money = FieldAt<int32_t>(profile, kMoney);
     result.selectedMachine = FieldAt<int32_t>(profile, kSelectedMachine);
+    result.machines = ReadMachines(game / "drive_machines.txt");
     result.bestPlace = FieldAt<uint32_t>(profile, kBestPlace0 + 4 * static_cast<size_t>(route));
     result.bestTime = FieldAt<float>(profile, kBestTime0 + 4 * static_cast<size_t>(route));
     return result;

@@ -153,8 +153,12 @@ void CMenu::ClearMessage() {
 void CMenu::ShowPage(uint32_t pageId) {
     ClearItems();
     g_Engine.ReleaseKeyboard();
-    // The profiles, the difficulty and the route page choose the machine themselves.
-    if (pageId != 9 && pageId != 11 && pageId != 12) EnsureTractorSelected();
+    // The profiles, the difficulty and the route page choose the machine themselves. The pause page,
+    // its quit question and the result page show over an event: its machine, a combine perhaps,
+    // stays chosen, so that the event restarted from them is worked with it again.
+    const bool choosesItself = pageId == 9 || pageId == 11 || pageId == 12;
+    const bool overTheEvent = pageId == 13 || pageId == 14 || pageId == 15;
+    if (!choosesItself && !overTheEvent) EnsureTractorSelected();
     m_bRouteList = 0;
     m_uPage = pageId;
     // The scenery comes with the first page a chosen profile opens.

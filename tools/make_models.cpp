@@ -1,7 +1,7 @@
 // Writes the demo game's props and machines as text .x files below the given game directory: the
 // machines (MachineModels.h), two trees, a farmhouse and a barn, a fence piece, the marker prefab,
 // a power-line pole, the fence pieces laid along roads, a gate, a barrel and its wreck, a
-// trigger box and the slalom's gate arch and cone, each textured with make_textures' model
+// trigger box and the slalom's gate arch, post and cone, each textured with make_textures' model
 // textures. The ground, roads and sky are make_terrain's.
 //
 // The mesh manager centres every prefab on its box (unless its name says "_nocenter"), so a world
@@ -220,9 +220,11 @@ bool Marker() {
 }
 
 // The slalom's gate: an arch 6 wide and 3.2 high over a machine's way, white posts banded red
-// under a red banner; a machine drives between its posts. The slalom's cone (its file name marks
-// it as one): 0.75 high, red with a white band.
-bool SlalomGateAndCone() {
+// under a red banner; a machine drives between its posts. The slalom's post: a white pole banded
+// red, 0.5 thick and 1.8 high, upright all the way up, so that a machine running into it stops
+// against it instead of riding up its sides and over it. The slalom's cone (its file name marks it
+// as one): 0.75 high, red with a white band.
+bool SlalomModels() {
     Model gate({"trim.tga", "barrel.tga"});
     for (float x : {-3.0f, 3.0f}) {
         gate.Box({x - 0.08f, 0, -0.08f}, {x + 0.08f, 2.6f, 0.08f}, 0);
@@ -235,7 +237,11 @@ bool SlalomGateAndCone() {
     cone.Round({0, 0.04f, 0}, 0.3f, 0.24f, 0.15f, 16, 0);
     cone.Round({0, 0.34f, 0}, 0.14f, 0.15f, 0.09f, 16, 1);
     cone.Round({0, 0.48f, 0}, 0.27f, 0.09f, 0.02f, 16, 0);
-    return gate.Save("prefabs\\slalom\\brama_slalom.x") && cone.Save("prefabs\\slalom\\pachlek_kolo.x");
+    Model post({"trim.tga", "barrel.tga"});
+    post.Round({0, 0, 0}, 1.8f, 0.25f, 0.25f, 12, 0);
+    for (float y : {0.35f, 0.85f, 1.35f}) post.Round({0, y, 0}, 0.25f, 0.26f, 0.26f, 12, 1);
+    return gate.Save("prefabs\\slalom\\brama_slalom.x") && post.Save("prefabs\\slalom\\slupek_slalom.x") &&
+           cone.Save("prefabs\\slalom\\pachlek_kolo.x");
 }
 
 }  // namespace
@@ -248,7 +254,7 @@ int main(int argc, char** argv) {
     plat::SetStartDirectory(argv[1]);
     const bool ok = machines::Tractor() && machines::Racer() && machines::Trailer() && machines::Combine() && Pine() && Oak() && House() &&
                     Barn() && Fence() && Marker() && PowerPole() && FencePrefabs() && GateBarrelAndTrigger() &&
-                    SlalomGateAndCone();
+                    SlalomModels();
     if (!ok) std::fprintf(stderr, "make_models: cannot write the models into %s\n", argv[1]);
     return ok ? 0 : 1;
 }

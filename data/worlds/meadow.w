@@ -546,36 +546,32 @@ scaling_axis 0.010000 0.010000 0.010000
 flags 268435465
 invisible_in_game 1
 
-mesh prefabs\special\marker.x
+mesh prefabs\slalom\slupek_slalom.x
 name slupek_1
 xpos 43.500000
-ypos 0.600000
+ypos 0.900000
 zpos -12.000000
-scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
-mesh prefabs\special\marker.x
+mesh prefabs\slalom\slupek_slalom.x
 name slupek_2
 xpos 46.500000
-ypos 0.600000
+ypos 0.900000
 zpos 18.000000
-scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
-mesh prefabs\special\marker.x
+mesh prefabs\slalom\slupek_slalom.x
 name slupek_3
 xpos 43.500000
-ypos 0.600000
+ypos 0.900000
 zpos 48.000000
-scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
-mesh prefabs\special\marker.x
+mesh prefabs\slalom\slupek_slalom.x
 name slupek_4
 xpos 46.500000
-ypos 0.600000
+ypos 0.900000
 zpos 78.000000
-scaling_axis 0.020000 0.020000 0.020000
 flags 13
 
 mesh prefabs\slalom\brama_slalom.x
@@ -612,6 +608,7 @@ xpos 48.500000
 ypos 0.375000
 zpos 18.000000
 flags 13
+rigid_body_physics_general 1 20.000000 1
 
 mesh prefabs\slalom\pachlek_kolo.x
 name pachlek_2
@@ -619,6 +616,7 @@ xpos 41.500000
 ypos 0.375000
 zpos 48.000000
 flags 13
+rigid_body_physics_general 1 20.000000 1
 
 mesh prefabs\slalom\pachlek_kolo.x
 name pachlek_3
@@ -626,6 +624,7 @@ xpos 48.500000
 ypos 0.375000
 zpos 78.000000
 flags 13
+rigid_body_physics_general 1 20.000000 1
 
 mesh prefabs\ground\hay_field.x
 name pole_siano

@@ -28,6 +28,7 @@
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
 #include "world/EEngine.h"
+#include "world/EObjectSlot.h"
 
 namespace fs = std::filesystem;
 
@@ -35,11 +36,50 @@ namespace drive {
 namespace {
 
 // Fields of the profile file "save\0.prf" (the version word, then the record).
-constexpr size_t kBestPlace0 = 40, kBestTime0 = 556, kMoney = 1068;
+constexpr size_t kBestPlace0 = 40, kBestTime0 = 556, kMoney = 1068, kSelectedMachine = 56440;
 // The frames of the level's start, before the run's time begins.
 constexpr uint64_t kStartFrames = 400;
+// The level frame at which the player's machine is made.
+constexpr unsigned kMachineFrame = 100;
 // The result page stays this long before the game is closed.
 constexpr unsigned kResultFrames = 30;
+
+// The machines the player is given, one for each level the run starts (a restart starts the level
+// again), written one a line to a file of their own: the profile's selected slot and the model.
+class MachineWatch {
+public:
+    void Look(unsigned level) {
+        // The level's count starts again with every level; its machine is there from frame 100.
+        m_bGiven = m_bGiven && level >= m_uLastLevel;
+        m_uLastLevel = level;
+        if (m_bGiven || level <= kMachineFrame || !g_Player.m_pVehicle) return;
+        m_Machines.push_back({g_Player.m_pVehicle->m_szFileName, g_ProfileMgr.m_pCurrentProfile->m_iSelectedMachine});
+        m_bGiven = true;
+    }
+    void Write(const char* path) const {
+        FILE* out = std::fopen(path, "w");
+        if (!out) return;
+        for (const DriveResult::Machine& m : m_Machines) std::fprintf(out, "%d %s\n", m.slot, m.model.c_str());
+        std::fclose(out);
+    }
+
+private:
+    bool m_bGiven = false;
+    unsigned m_uLastLevel = 0;
+    std::vector<DriveResult::Machine> m_Machines;
+};
+
+std::vector<DriveResult::Machine> ReadMachines(const fs::path& path) {
+    std::vector<DriveResult::Machine> machines;
+    for (const std::string& line : test::LinesOf(test::ReadWholeFile(path))) {
+        DriveResult::Machine machine;
+        char model[256] = {};
+        if (std::sscanf(line.c_str(), "%d %255s", &machine.slot, model) != 2) continue;
+        machine.model = model;
+        machines.push_back(machine);
+    }
+    return machines;
+}
 
 template <class T>
 T FieldAt(const std::string& bytes, size_t at) {
@@ -160,6 +200,7 @@ void ReadWatch(const std::string& report, DriveResult& result) {
 
     // The level's start (the machine at frame 100, the prompt until 240) counts in frames.
     const uint64_t maxLevelFrames = kStartFrames + static_cast<uint64_t>(maxSeconds * farmer.framesPerSecond);
+    MachineWatch machines;
     MachineDriver driver;
     bool made = false, faded = false;
     uint64_t endedAt = 0, startedAt = 0;
@@ -172,6 +213,7 @@ void ReadWatch(const std::string& report, DriveResult& result) {
         }
         if (!made) return;
         const unsigned level = g_CoreHooks.gameFrame();
+        machines.Look(level);
         if (!startedAt && level > 1) {
             // The world's start seeds the draws from the clock, which is the same on every run of
             // the fixed clock: the run's own seed follows it.
@@ -205,6 +247,7 @@ void ReadWatch(const std::string& report, DriveResult& result) {
         watch.Write(out);
         std::fclose(out);
     }
+    machines.Write("drive_machines.txt");
     std::fflush(nullptr);
     ::_exit(0);
 }
@@ -261,6 +304,8 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
     const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
     result.moneyBefore = CProfileMgr::kStartMoney;
     result.money = FieldAt<int32_t>(profile, kMoney);
+    result.selectedMachine = FieldAt<int32_t>(profile, kSelectedMachine);
+    result.machines = ReadMachines(game / "drive_machines.txt");
     result.bestPlace = FieldAt<uint32_t>(profile, kBestPlace0 + 4 * static_cast<size_t>(route));
     result.bestTime = FieldAt<float>(profile, kBestTime0 + 4 * static_cast<size_t>(route));
     return result;

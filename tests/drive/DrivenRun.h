@@ -63,6 +63,15 @@ struct DriveResult {
     int32_t money = 0;
     uint32_t bestPlace = 0;
     float bestTime = 0;
+    // The machines the player was given, one for each level the run started (a restart starts the
+    // level again): the model file, and the profile's selected machine slot at the time.
+    struct Machine {
+        std::string model;
+        int32_t slot = -1;
+    };
+    std::vector<Machine> machines;
+    // The profile's selected machine slot when the run ended.
+    int32_t selectedMachine = -1;
     // The run's log.
     std::string log;
     // The route's progress along its road (the player's distance along the route's start path)

@@ -19,6 +19,20 @@ void MachineDriver::Tap(int scancode) {
     m_Tapped.push_back(scancode);
 }
 
+void MachineDriver::MoveMouse(int dx, int dy) {
+    plat::ScriptEvent e;
+    e.kind = plat::ScriptEvent::Kind::MouseMove;
+    e.dx = dx;
+    e.dy = dy;
+    m_Mouse.push_back(e);
+}
+
+void MachineDriver::HoldMouseButton(bool down) {
+    plat::ScriptEvent e;
+    e.kind = down ? plat::ScriptEvent::Kind::MouseDown : plat::ScriptEvent::Kind::MouseUp;
+    m_Mouse.push_back(e);
+}
+
 float MachineDriver::HeadingError(const DV& target) {
     const DV& p = g_Player.m_vPosition;
     const DV& f = g_Player.m_vFront;
@@ -59,6 +73,8 @@ void MachineDriver::TakeEvents(std::vector<plat::ScriptEvent>& out) {
     // A tap is released in the next frame, after the game has seen it down.
     for (int key : m_Tapped) m_bWanted[key] = false;
     m_Tapped.clear();
+    out.insert(out.end(), m_Mouse.begin(), m_Mouse.end());
+    m_Mouse.clear();
 }
 
 }  // namespace drive

@@ -23,11 +23,15 @@ public:
     void SteerStraight();
     // Up held below the speed, Down held above it by more than the margin, neither between.
     void KeepSpeed(float speed, float margin = 1.0f);
+    // The mouse moved by the counts in this frame, and its left button pressed or let go: a page of
+    // the menu shown over the event is used with the mouse.
+    void MoveMouse(int dx, int dy);
+    void HoldMouseButton(bool down);
     // The signed horizontal angle (radians, positive to the left) from the machine's front to the
     // target.
     static float HeadingError(const DV& target);
 
-    // The frame's events: the releases of the last frame's taps, then what changed.
+    // The frame's events: the releases of the last frame's taps, then what changed, then the mouse's.
     void TakeEvents(std::vector<plat::ScriptEvent>& out);
 
 private:
@@ -36,6 +40,7 @@ private:
     bool m_bHeld[kKeys] = {};
     bool m_bWanted[kKeys] = {};
     std::vector<int> m_Tapped;
+    std::vector<plat::ScriptEvent> m_Mouse;
 };
 
 }  // namespace drive

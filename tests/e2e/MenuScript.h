@@ -24,9 +24,16 @@ inline constexpr MenuPlace kPlayButton{720, 222};      // beside the chosen prof
 inline constexpr MenuPlace kNormalButton{512, 390};    // the difficulty page's normal
 inline constexpr MenuPlace kBuyButton{512, 650};       // the shop's buy
 
-// The input of a journey. Positions are in the menu's 1024 x 768 frame; the menu's cursor is
-// the mouse's angles (x / pi of the width, y / pi of the height), and in the menu a mouse count
-// turns by sensitivity 0.4 x 0.01 rad across and twice that up and down.
+// Positions are in the menu's 1024 x 768 frame; the menu's cursor is the mouse's angles (x / pi of
+// the width, y / pi of the height), and in the menu a mouse count turns by sensitivity 0.4 x 0.01
+// rad across and twice that up and down. A move of this many counts takes the cursor out to the
+// top left corner, where it stops.
+constexpr int kToTheCorner = -20000;
+// The mouse counts from the top left corner to the point.
+inline long CursorCountsX(double x) { return std::lround(x / 1024 * 3.14159265358979 / 0.004); }
+inline long CursorCountsY(double y) { return std::lround(y / 768 * 3.14159265358979 / 0.008); }
+
+// The input of a journey.
 class MenuScript {
 public:
     void Key(int frame, const char* key) {
@@ -49,10 +56,8 @@ public:
     }
     // The cursor to the top left corner, then to the point by the frame after next.
     void MoveTo(int frame, double x, double y) {
-        const double pi = 3.14159265358979;
-        Add(frame, "mousemove -20000 -20000");
-        Add(frame + 2, "mousemove " + std::to_string(std::lround(x / 1024 * pi / 0.004)) + " " +
-                           std::to_string(std::lround(y / 768 * pi / 0.008)));
+        Add(frame, "mousemove " + std::to_string(kToTheCorner) + " " + std::to_string(kToTheCorner));
+        Add(frame + 2, "mousemove " + std::to_string(CursorCountsX(x)) + " " + std::to_string(CursorCountsY(y)));
     }
     // A click as quick as a tap: the press and the release reach the game before the same frame.
     void QuickClick(int frame, double x, double y) {

@@ -365,6 +365,24 @@ TEST_F(CMenuGarageTest, TheRoutePageStepsToACombineForAHarvestAndBackToATractorA
     EXPECT_EQ(g_ProfileMgr.m_pCurrentProfile->m_iSelectedMachine, kRacer);
 }
 
+TEST_F(CMenuGarageTest, ThePagesOverAnEventKeepItsCombineAndTheMainMenuTakesTheTractorAgain) {
+    g_RoutesMgr.ReadRoutes("trasa worlds\\r0.w\nkoszenie\n");
+    Farmer(0, {kField});
+    g_Menu.m_iSelectedRoute = 0;
+    Open(12);
+    ASSERT_EQ(g_ProfileMgr.m_pCurrentProfile->m_iSelectedMachine, kCombineDE);
+    // The pause page, its quit question and the result page: a restart from them takes the combine.
+    for (uint32_t page : {13u, 15u, 14u}) {
+        SCOPED_TRACE(page);
+        Open(page);
+        EXPECT_EQ(g_ProfileMgr.m_pCurrentProfile->m_iSelectedMachine, kCombineDE);
+        EXPECT_EQ(Saved().m_iSelectedMachine, kCombineDE);
+    }
+    Open(10);
+    EXPECT_EQ(g_ProfileMgr.m_pCurrentProfile->m_iSelectedMachine, kField);
+    EXPECT_EQ(Saved().m_iSelectedMachine, kField);
+}
+
 TEST_F(CMenuGarageTest, WithoutAnOwnedTractorTheSelectionStaysNone) {
     ProfileRecord& p = Farmer(0, {});
     EXPECT_EQ(p.m_iSelectedMachine, ProfileRecord::kNoMachine);

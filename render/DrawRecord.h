@@ -120,6 +120,10 @@ struct DrawMesh {
     uint32_t subsetCount = 0;
     // The renderer's frame in which the polygon counters last counted this mesh.
     uint32_t countedFrame = 0;
+    // The box of the mesh's vertices in its own space, for the texels it covers in a shadow map. A
+    // box whose minimum lies above its maximum is not known: the mesh may cover the whole map.
+    DV boundsMin{1.0f, 1.0f, 1.0f};
+    DV boundsMax{-1.0f, -1.0f, -1.0f};
 };
 
 // A skinned mesh draws one of its containers with the texture id and the effect of the pass.

@@ -144,11 +144,11 @@ void CShadowMaps::UpdateLightMatrices() {
 }
 
 bool CShadowMaps::BeginRender(int map) {
-    const uint32_t size = m_uSize[map == 0 ? 0 : 1];
-    return BeginRender(map, gfx::Rect{0, 0, static_cast<int32_t>(size), static_cast<int32_t>(size)});
+    const auto size = static_cast<int32_t>(m_uSize[map == 0 ? 0 : 1]);
+    return BeginRender(map, gfx::Rect{0, 0, size, size}, Outside::Cleared);
 }
 
-bool CShadowMaps::BeginRender(int map, const gfx::Rect& texels) {
+bool CShadowMaps::BeginRender(int map, const gfx::Rect& texels, Outside outside) {
     if (!m_bEnabled || (map == 0 && !SkyLightOn()) || !g_pd3dDevice) return false;
     map = map == 0 ? 0 : 1;
     m_fTime = 0.0f;
@@ -175,8 +175,9 @@ bool CShadowMaps::BeginRender(int map, const gfx::Rect& texels) {
     device.SetViewport(gfx::Viewport{0, 0, m_uSize[map], m_uSize[map], 0.0f, 1.0f});
     if (!gfx::Failed(device.GetDepthStencilSurface(m_pSavedDepth))) device.SetDepthStencilSurface(m_pDepth.get());
     device.SetScissorRect(texels);
-    device.SetRenderState(gfx::RS_SCISSORTESTENABLE, 1);
+    device.SetRenderState(gfx::RS_SCISSORTESTENABLE, outside == Outside::Kept);
     device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER | gfx::CLEAR_STENCIL, 0xFFFFFFFFu, 1.0f, 0);
+    device.SetRenderState(gfx::RS_SCISSORTESTENABLE, 1);
     return true;
 }
 

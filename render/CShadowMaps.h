@@ -26,11 +26,14 @@ public:
     void OnResetDevice() { CreateRenderTextures(); }
     void Update();
     void UpdateLightMatrices();
+    // What becomes of the texels of a map outside those drawn: kept as they are, or cleared with
+    // the rest (where they are never read: one clear of a whole target costs less than of a part).
+    enum class Outside { Kept, Cleared };
     // Makes a map the render target, cleared; EndRender gives the device its previous target back.
     // False, with nothing changed on the device, when the map cannot be drawn into. Given texels,
-    // only they are cleared and drawn into: the rest of the map keeps what it holds.
+    // only they are drawn into.
     bool BeginRender(int map);
-    bool BeginRender(int map, const gfx::Rect& texels);
+    bool BeginRender(int map, const gfx::Rect& texels, Outside outside);
     void EndRender();
     // Any map index other than 0 reads map 1.
     void GetMap(int map, uint32_t* size, uint32_t* extent, uint32_t* depthRange, float* bias) const;

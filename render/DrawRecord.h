@@ -157,6 +157,13 @@ struct DrawObjectTable {
     const DrawVisibility& operator[](uint32_t i) const {
         return *reinterpret_cast<const DrawVisibility*>(reinterpret_cast<const char*>(first) + std::size_t{i} * stride);
     }
+    // The slot of an object of the table; -1 for an object that is not one of its slots.
+    int64_t IndexOf(const DrawVisibility* object) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(object), start = reinterpret_cast<std::uintptr_t>(first);
+        if (!first || stride == 0 || at < start || (at - start) % stride != 0 || (at - start) / stride >= count)
+            return -1;
+        return static_cast<int64_t>((at - start) / stride);
+    }
 };
 
 // The camera as the passes see it: row-vector matrices, left-handed, clip depth 0..1.

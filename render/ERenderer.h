@@ -59,8 +59,9 @@ public:
     void RenderTrees();
 
     // ---- Shadow maps --------------------------------------------------------------------------
-    // Map 1 (the world's casters, drawn when re-aimed and where they changed) or map 0 (moving
-    // objects and skinned meshes, every frame). Each sub-pass draws the casters that reach the area.
+    // Map 1 (the world's casters that stand still, drawn when re-aimed and where they changed) or
+    // map 0 (casters near the camera and skinned meshes, every frame). Each sub-pass draws the
+    // casters that reach the area.
     void RenderShadowMaps(int map);
     // True when alpha-tested subsets were left for RenderShadowTransparent.
     bool RenderShadowStatic(const ShadowArea& area);

@@ -1,6 +1,7 @@
-// The shadow-map pass: depth from the sky light into map 1 (every caster of the world, kept while
-// the map keeps its aim and drawn again where its casters changed) and map 0 (moving objects and
-// skinned meshes near the camera, every frame, over the texels the camera sees).
+// The shadow-map pass: depth from the sky light into map 1 (the casters of the world that stand
+// still, kept while the map keeps its aim and drawn again where they came, went or started to move)
+// and map 0 (every caster near the camera, skinned meshes too, every frame, over the texels the
+// camera sees).
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "render/CShadowMaps.h"
@@ -90,7 +91,9 @@ void ERenderer::RenderShadowMaps(int map) {
     fx.SetFloat(e->SMAP_SIZE1, size == 0 ? 1.0f : 1.0f / static_cast<float>(size));
     fx.SetFloat(e->SHADOW_EPSILON, bias * 0.0037f);
     // Without its target the map is left as it was and tried again, whole, next frame.
-    if (!g_ShadowMaps.BeginRender(i, area.texels)) {
+    // Map 1 keeps what lies outside the texels drawn; the scene reads map 0 only inside them.
+    const auto outside = i == 1 ? CShadowMaps::Outside::Kept : CShadowMaps::Outside::Cleared;
+    if (!g_ShadowMaps.BeginRender(i, area.texels, outside)) {
         if (i == 1) m_ShadowCasters.Forget();
         return;
     }
@@ -113,7 +116,8 @@ bool ERenderer::RenderShadowStatic(const ShadowArea& area) {
     bool alphaTested = false;
     for (uint32_t i = 0; i < objects.count; ++i) {
         const DrawVisibility& o = objects[i];
-        if (!EShadowCasters::CastsIntoSkyMap(o) || !area.Reaches(*o.m_pDrawMesh)) continue;
+        if (!EShadowCasters::CastsIntoSkyMap(o) || !m_ShadowCasters.StandsStill(i) || !area.Reaches(*o.m_pDrawMesh))
+            continue;
         alphaTested |= AddCastingSubsets(m_Batch, *o.m_pDrawMesh);
     }
     m_Batch.Draw(e);
@@ -125,6 +129,7 @@ void ERenderer::RenderShadowTransparent(const ShadowArea& area) {
     HEFFECT e = g_EffectMgr.GetEffect("SkyDepth");
     if (!e || !e->m_pEffect) return;
     BeginShadowPass(e, "RenderShadowT", g_pVertexDeclaration.get());
+    const DrawObjectTable objects = g_RenderHooks.objectTable();
     for (uint32_t i = 0; i < kMergedListSize && m_pMergedTextures[i]; ++i) {
         const strtexture* t = m_pMergedTextures[i];
         if (!t->m_bTransparent || t->m_bTranslucent || t->m_bWater || t->m_bAdditive || t->m_bStain ||
@@ -135,7 +140,7 @@ void ERenderer::RenderShadowTransparent(const ShadowArea& area) {
             const DrawVisibility* o = entry->m_hObject;
             const DrawMesh* mesh = entry->m_pDrawMesh;
             if (!mesh || !mesh->geometry || !o || !(o->m_uFlags & FLAG_VISIBLE) || (o->m_uFlags & FLAG_NO_SHADOW) ||
-                o->m_bNoStaticShadow || !area.Reaches(*mesh))
+                o->m_bNoStaticShadow || !m_ShadowCasters.StandsStill(objects, *o) || !area.Reaches(*mesh))
                 continue;
             if (first) g_pd3dDevice->SetTexture(0, t->DeviceTexture());
             first = false;

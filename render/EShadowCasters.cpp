@@ -99,7 +99,7 @@ TexelRect EShadowCasters::ViewTexels(const DrawCamera& camera, const pmath::Matr
     return bounds.Rect(2, size);
 }
 
-EShadowCasters::Kept EShadowCasters::Take(const DrawVisibility& o) {
+EShadowCasters::Kept EShadowCasters::Take(const DrawVisibility& o, const Kept& kept) {
     Kept k;
     if (!CastsIntoSkyMap(o)) return k;
     k.mesh = o.m_pDrawMesh;
@@ -107,12 +107,25 @@ EShadowCasters::Kept EShadowCasters::Take(const DrawVisibility& o) {
     // The enabled bit decides whether the alpha-tested sub-pass draws the object.
     k.flags = o.m_uFlags & FLAG_VISIBLE;
     k.world = k.mesh->world;
+    const bool sameMesh = k.mesh == kept.mesh && k.geometry == kept.geometry;
+    k.moving = sameMesh && (kept.moving || std::memcmp(&k.world, &kept.world, sizeof k.world) != 0);
     return k;
 }
 
 bool EShadowCasters::Same(const Kept& a, const Kept& b) {
-    return a.mesh == b.mesh && a.geometry == b.geometry && a.flags == b.flags &&
+    return a.mesh == b.mesh && a.geometry == b.geometry && a.flags == b.flags && a.moving == b.moving &&
            std::memcmp(&a.world, &b.world, sizeof a.world) == 0;
+}
+
+void EShadowCasters::Reset() {
+    std::fill(m_kept, m_kept + m_uKeptSlots, Kept{});
+    m_uKeptSlots = 0;
+    m_bForgotten = true;
+}
+
+bool EShadowCasters::StandsStill(const DrawObjectTable& objects, const DrawVisibility& object) const {
+    const int64_t slot = objects.IndexOf(&object);
+    return slot < 0 || StandsStill(static_cast<uint32_t>(slot));
 }
 
 TexelRect EShadowCasters::ChangedTexels(const DrawObjectTable& objects, const pmath::Matrix& lightViewProjection,
@@ -121,16 +134,16 @@ TexelRect EShadowCasters::ChangedTexels(const DrawObjectTable& objects, const pm
     const bool whole = m_bForgotten || m_bDrawWhole || objects.count > kTrackedSlots;
     TexelRect changed = whole ? WholeMap(size) : TexelRect{};
     for (uint32_t i = 0; i < slots; ++i) {
-        Kept now = Take(objects[i]);
         Kept& kept = m_kept[i];
+        Kept now = Take(objects[i], kept);
         if (!whole && Same(now, kept)) continue;
-        if (now.mesh) now.texels = MeshTexels(*now.mesh, lightViewProjection, size);
-        if (!whole) changed = Union(changed, Union(kept.mesh ? kept.texels : TexelRect{}, now.texels));
+        if (now.InMap()) now.texels = MeshTexels(*now.mesh, lightViewProjection, size);
+        if (!whole) changed = Union(changed, Union(kept.InMap() ? kept.texels : TexelRect{}, now.texels));
         kept = now;
     }
     // Slots the table no longer has cast nothing now.
     for (uint32_t i = slots; i < m_uKeptSlots; ++i) {
-        if (!whole && m_kept[i].mesh) changed = Union(changed, m_kept[i].texels);
+        if (!whole && m_kept[i].InMap()) changed = Union(changed, m_kept[i].texels);
         m_kept[i] = Kept{};
     }
     m_uKeptSlots = slots;

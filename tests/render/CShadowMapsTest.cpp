@@ -208,6 +208,10 @@ TEST_F(CShadowMapsTest, BeginRenderDrawsIntoTheMapAndEndRenderRestoresTheDevice)
     EXPECT_EQ(target->GetKind(), gfx::Surface::Kind::BackBuffer);
     g_pd3dDevice->GetViewport(viewport);
     EXPECT_EQ(viewport.width, g_d3dpp.backBufferWidth);
+    // A scissor left on would cut the scene drawn after the maps.
+    uint32_t scissor = 1;
+    g_pd3dDevice->GetRenderState(gfx::RS_SCISSORTESTENABLE, scissor);
+    EXPECT_EQ(scissor, 0u);
     target.reset();
     g_ShadowMaps.Disable();
     EXPECT_EQ(g_ShadowMaps.m_bEnabled, 0);

@@ -134,29 +134,58 @@ TEST_F(EShadowCastersChanged, TheFirstDrawIsWholeAndAFrameWhereNothingChangedDra
     EXPECT_TRUE(SameRect(Changed(), TexelRect{0, 0, kSize, kSize}));
 }
 
-// What a caster leaves and what it comes to: the texels it covered and those it covers now.
-TEST_F(EShadowCastersChanged, AChangedCasterRedrawsWhereItWasAndWhereItIs) {
+// What a caster leaves: the texels it covered, drawn again once.
+TEST_F(EShadowCastersChanged, ACasterThatLeavesTheSkyMapRedrawsWhereItWas) {
     struct Case {
         const char* what;
         void (*change)(Caster&);
-        TexelRect expected;  // for caster 1, at (-9.5, 0.5) until changed
     } cases[] = {
-        {"moved", [](Caster& c) { c.MoveTo(DV{-3.5f, 0, 6.5f}); }, {38, 41, 49, 52}},
-        {"gone from the table", [](Caster& c) { c.object.m_pDrawMesh = nullptr; }, CubeTexels(-9.5f, 0.5f)},
-        {"out of every shadow", [](Caster& c) { c.object.m_uFlags |= FLAG_NO_SHADOW; }, CubeTexels(-9.5f, 0.5f)},
-        {"skipped by the shadow walk", [](Caster& c) { c.object.m_bShadowSkip = 1; }, CubeTexels(-9.5f, 0.5f)},
-        {"out of the sky-shadow map", [](Caster& c) { c.object.m_bNoStaticShadow = 1; }, CubeTexels(-9.5f, 0.5f)},
-        {"hidden (its fences cast no more)", [](Caster& c) { c.object.m_uFlags &= ~FLAG_VISIBLE; },
-         CubeTexels(-9.5f, 0.5f)},
+        {"started to move", [](Caster& c) { c.MoveTo(DV{-3.5f, 0, 6.5f}); }},
+        {"gone from the table", [](Caster& c) { c.object.m_pDrawMesh = nullptr; }},
+        {"out of every shadow", [](Caster& c) { c.object.m_uFlags |= FLAG_NO_SHADOW; }},
+        {"skipped by the shadow walk", [](Caster& c) { c.object.m_bShadowSkip = 1; }},
+        {"out of the sky-shadow map", [](Caster& c) { c.object.m_bNoStaticShadow = 1; }},
+        {"hidden (its fences cast no more)", [](Caster& c) { c.object.m_uFlags &= ~FLAG_VISIBLE; }},
     };
     for (const Case& c : cases) {
         SetUp();
         shadows = std::make_unique<EShadowCasters>();
         Changed();
         c.change(casters[1]);
-        EXPECT_TRUE(SameRect(Changed(), c.expected)) << c.what;
+        EXPECT_TRUE(SameRect(Changed(), CubeTexels(-9.5f, 0.5f))) << c.what;
         EXPECT_TRUE(IsEmpty(Changed())) << c.what << ": taken as it stands";
     }
+}
+
+// A machine that drives casts into the map of moving objects from its first move on: the sky map
+// draws its texels again once, and never follows it; re-aimed, the map still leaves it out. Another
+// object in its slot stands still until it moves.
+TEST_F(EShadowCastersChanged, ACasterThatMovesLeavesTheSkyMapForGood) {
+    Changed();
+    casters[1].MoveTo(DV{-3.5f, 0, 6.5f});
+    EXPECT_TRUE(SameRect(Changed(), CubeTexels(-9.5f, 0.5f)));
+    EXPECT_FALSE(shadows->StandsStill(1));
+    EXPECT_TRUE(shadows->StandsStill(2));
+    for (float x : {0.5f, 6.5f, 6.5f}) {
+        casters[1].MoveTo(DV{x, 0, 6.5f});
+        EXPECT_TRUE(IsEmpty(Changed())) << x;
+    }
+    shadows->Forget();
+    Changed();
+    EXPECT_FALSE(shadows->StandsStill(1));
+    Caster other;
+    other.MoveTo(DV{20.5f, 0, 20.5f});
+    casters[1].object.m_pDrawMesh = &other.mesh;
+    EXPECT_TRUE(SameRect(Changed(), CubeTexels(20.5f, 20.5f)));
+    EXPECT_TRUE(shadows->StandsStill(1));
+    // Found by the object too (as the alpha-tested pass finds its casters); one not in the table
+    // stands still.
+    const DrawObjectTable table{&casters[0].object, kCasters, sizeof(Caster)};
+    casters[2].MoveTo(DV{0.5f, 0, 0.5f});
+    Changed();
+    EXPECT_FALSE(shadows->StandsStill(table, casters[2].object));
+    EXPECT_TRUE(shadows->StandsStill(table, casters[3].object));
+    EXPECT_TRUE(shadows->StandsStill(table, other.object));
 }
 
 TEST_F(EShadowCastersChanged, CastersThatComeOrLeaveTheTableRedrawTheirTexels) {
@@ -164,10 +193,10 @@ TEST_F(EShadowCastersChanged, CastersThatComeOrLeaveTheTableRedrawTheirTexels) {
     Changed();
     casters[3].object.m_pDrawMesh = &casters[3].mesh;
     EXPECT_TRUE(SameRect(Changed(), CubeTexels(30.5f, 0.5f)));
-    // Two moved: the one rectangle around both, where they were and where they are.
+    // Two started to move: the one rectangle around where both were.
     casters[0].MoveTo(DV{-29.5f, 0, 10.5f});
     casters[2].MoveTo(DV{10.5f, 0, -4.5f});
-    EXPECT_TRUE(SameRect(Changed(), TexelRect{18, 37, 63, 57}));
+    EXPECT_TRUE(SameRect(Changed(), TexelRect{18, 47, 63, 52}));
     // A table with fewer slots no longer has the last casters.
     EXPECT_TRUE(SameRect(Changed(kCasters - 1), CubeTexels(30.5f, 0.5f)));
 }

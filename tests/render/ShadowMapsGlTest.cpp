@@ -50,10 +50,10 @@ protected:
     SceneGeometry ground;
 };
 
-// A machine drives between two frames, less far than the sky-shadow map's re-aim: in the second
-// frame its shadow lies beyond it, away from the sun, and the ground where its shadow lay in the
-// first frame is lit again. Near the camera, where the machine casts into both maps, and beyond
-// the range of the map of moving objects, where only the sky-shadow map holds its shadow.
+// A machine drives between two frames, less far than the sky-shadow map's re-aim: the ground where
+// its shadow lay in the first frame is lit again in the second, and near the camera its shadow lies
+// beyond it, away from the sun. Beyond the reach of the map of moving objects a moving machine
+// casts no shadow, and leaves none behind.
 TEST_F(ShadowMapsGl, AMachinesShadowLiesWhereItStandsThisFrameNotWhereItStood) {
     struct Case {
         const char* name;
@@ -67,7 +67,7 @@ TEST_F(ShadowMapsGl, AMachinesShadowLiesWhereItStandsThisFrameNotWhereItStood) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_ShadowMaps.Enable();
+        g_Renderer.OnStartWorld();
         SceneGeometry box;
         box.AddBox(DV{-c.half, 0, -c.half}, DV{c.half, 2 * c.half, c.half});
         Upload(box);
@@ -89,7 +89,7 @@ TEST_F(ShadowMapsGl, AMachinesShadowLiesWhereItStandsThisFrameNotWhereItStood) {
         // In front of the machine, out of its shadow.
         const uint32_t lit = PixelOf(c.to - DV{0, 0, 3 * c.half});
         EXPECT_LT(Brightness(before) + 60, Brightness(lit)) << "the first frame's shadow";
-        EXPECT_LT(Brightness(now) + 60, Brightness(lit)) << "the shadow beyond the machine";
+        if (c.inRange) EXPECT_LT(Brightness(now) + 60, Brightness(lit)) << "the shadow beyond the machine";
         EXPECT_GT(Brightness(left) + 20, Brightness(lit)) << "the place the machine left";
         for (SceneObject& o : objects) g_Renderer.RemoveMeshFromLists(&o);
     }
@@ -125,7 +125,7 @@ TEST_F(ShadowMapsGl, CullingTheMapsKeepsThePictureTheSame) {
     constexpr int kObjects = 9, kMover = 7, kLate = 8;
     auto drive = [&](bool whole, std::vector<std::vector<uint32_t>>& pictures) {
         g_Renderer.m_ShadowCasters.m_bDrawWhole = whole;
-        g_ShadowMaps.Enable();
+        g_Renderer.OnStartWorld();
         SceneObject objects[kObjects];
         for (int i = 0; i < kObjects; ++i)
             objects[i].Place(*placed[i].geometry, test::Translation(placed[i].at), placed[i].texture);

@@ -127,7 +127,8 @@ void RaceFrame(benchmark::State& state) {
 }
 
 // The whole frame with the HUD at each shadow setting of the video options: argument 0 to 2 the
-// shadow quality (0, the default, the largest maps), 3 shadows off.
+// shadow quality (0, the default, the largest maps), 3 shadows off. Its CPU time is that of every
+// thread of the process, the rasteriser's too: what a frame costs, however busy the machine.
 void RaceShadows(benchmark::State& state) {
     if (!Race::Ready()) return state.SkipWithError("the race did not start");
     const int setting = static_cast<int>(state.range(0));
@@ -148,7 +149,12 @@ void RaceShadows(benchmark::State& state) {
 BENCHMARK(HudDraw)->Arg(1)->Arg(0)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(MapRender)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(RaceFrame)->Arg(1)->Arg(0)->Iterations(600)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(RaceShadows)->DenseRange(0, 3)->Iterations(600)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(RaceShadows)
+    ->DenseRange(0, 3)
+    ->Iterations(600)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

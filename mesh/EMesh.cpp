@@ -150,6 +150,8 @@ void EMesh::Destroy() {
 
 void EMesh::DescribeForRenderer() {
     m_Draw = DrawMesh{};
+    m_Draw.boundsMin = m_vMin;
+    m_Draw.boundsMax = m_vMax;
     m_Draw.subsets = m_DrawSubsets;
     m_Draw.subsetCount = m_uSubsetCount;
     for (DrawSubset& subset : m_DrawSubsets) subset = DrawSubset{0};

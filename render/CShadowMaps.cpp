@@ -80,12 +80,7 @@ void CShadowMaps::CreateRenderTextures() {
             g_Console.Print("Shadow texture not created");
             break;
         }
-        m_pDepth[map].reset();
-        if (gfx::Failed(g_pd3dDevice->CreateDepthStencilSurface(size, size, g_d3dpp.autoDepthStencilFormat, true,
-                                                                m_pDepth[map])))
-            g_Console.Print("Sky CreateRenderTextures 2 failed");
-        if (!m_pDepth[map]) {
-            g_Console.Print("Sky Shadow depth not created");
+        if (map == 0 && !CreateDepthSurface()) {
             m_pTexture[map].reset();
             break;
         }
@@ -94,12 +89,19 @@ void CShadowMaps::CreateRenderTextures() {
     g_Debug.EndVideoMemoryCount();
 }
 
+bool CShadowMaps::CreateDepthSurface() {
+    m_pDepth.reset();
+    const uint32_t size = std::max(m_uSize[0], m_uSize[1]);
+    if (gfx::Failed(g_pd3dDevice->CreateDepthStencilSurface(size, size, g_d3dpp.autoDepthStencilFormat, true, m_pDepth)))
+        g_Console.Print("Sky CreateRenderTextures 2 failed");
+    if (!m_pDepth) g_Console.Print("Sky Shadow depth not created");
+    return m_pDepth != nullptr;
+}
+
 void CShadowMaps::ReleaseRenderTextures() {
     g_Debug.BeginVideoMemoryCount(EDebug::kCategoryRenderTargets);
-    for (int map = 0; map < kMaps; ++map) {
-        m_pDepth[map].reset();
-        m_pTexture[map].reset();
-    }
+    m_pDepth.reset();
+    for (auto& texture : m_pTexture) texture.reset();
     g_Debug.EndVideoMemoryCount();
 }
 
@@ -142,6 +144,11 @@ void CShadowMaps::UpdateLightMatrices() {
 }
 
 bool CShadowMaps::BeginRender(int map) {
+    const auto size = static_cast<int32_t>(m_uSize[map == 0 ? 0 : 1]);
+    return BeginRender(map, gfx::Rect{0, 0, size, size}, Outside::Cleared);
+}
+
+bool CShadowMaps::BeginRender(int map, const gfx::Rect& texels, Outside outside) {
     if (!m_bEnabled || (map == 0 && !SkyLightOn()) || !g_pd3dDevice) return false;
     map = map == 0 ? 0 : 1;
     m_fTime = 0.0f;
@@ -166,13 +173,17 @@ bool CShadowMaps::BeginRender(int map) {
     device.GetRenderTarget(0, m_pSavedTarget);
     device.SetRenderTarget(0, level.get());
     device.SetViewport(gfx::Viewport{0, 0, m_uSize[map], m_uSize[map], 0.0f, 1.0f});
-    if (!gfx::Failed(device.GetDepthStencilSurface(m_pSavedDepth))) device.SetDepthStencilSurface(m_pDepth[map].get());
+    if (!gfx::Failed(device.GetDepthStencilSurface(m_pSavedDepth))) device.SetDepthStencilSurface(m_pDepth.get());
+    device.SetScissorRect(texels);
+    device.SetRenderState(gfx::RS_SCISSORTESTENABLE, outside == Outside::Kept);
     device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER | gfx::CLEAR_STENCIL, 0xFFFFFFFFu, 1.0f, 0);
+    device.SetRenderState(gfx::RS_SCISSORTESTENABLE, 1);
     return true;
 }
 
 void CShadowMaps::EndRender() {
     if (!g_pd3dDevice) return;
+    g_pd3dDevice->SetRenderState(gfx::RS_SCISSORTESTENABLE, 0);
     if (m_pSavedDepth) g_pd3dDevice->SetDepthStencilSurface(m_pSavedDepth.get());
     if (m_pSavedTarget) g_pd3dDevice->SetRenderTarget(0, m_pSavedTarget.get());
     m_pSavedDepth.reset();

@@ -26,16 +26,22 @@ public:
     void OnResetDevice() { CreateRenderTextures(); }
     void Update();
     void UpdateLightMatrices();
+    // What becomes of the texels of a map outside those drawn: kept as they are, or cleared with
+    // the rest (where they are never read: one clear of a whole target costs less than of a part).
+    enum class Outside { Kept, Cleared };
     // Makes a map the render target, cleared; EndRender gives the device its previous target back.
-    // False, with nothing changed on the device, when the map cannot be drawn into.
+    // False, with nothing changed on the device, when the map cannot be drawn into. Given texels,
+    // only they are drawn into.
     bool BeginRender(int map);
+    bool BeginRender(int map, const gfx::Rect& texels, Outside outside);
     void EndRender();
     // Any map index other than 0 reads map 1.
     void GetMap(int map, uint32_t* size, uint32_t* extent, uint32_t* depthRange, float* bias) const;
     void AfterSceneRender() {}
 
     std::unique_ptr<gfx::Texture> m_pTexture[kMaps];
-    std::unique_ptr<gfx::Surface> m_pDepth[kMaps];
+    // The maps are drawn one after the other: one depth surface, as large as the larger map, serves both.
+    std::unique_ptr<gfx::Surface> m_pDepth;
     std::unique_ptr<gfx::Surface> m_pSavedTarget;
     std::unique_ptr<gfx::Surface> m_pSavedDepth;
     gfx::Viewport m_SavedViewport;
@@ -52,8 +58,10 @@ public:
     uint8_t m_bRendered[kMaps] = {};
 
 private:
-    // Both maps' surfaces in use for drawing; false when one is missing.
-    bool HasTargets(int map) const { return m_pTexture[map] && m_pDepth[map]; }
+    // The map's surfaces for drawing; false when one is missing.
+    bool HasTargets(int map) const { return m_pTexture[map] && m_pDepth; }
+    // The depth surface of both maps made anew; false, with the messages said, when it cannot be.
+    bool CreateDepthSurface();
 };
 
 extern CShadowMaps g_ShadowMaps;

@@ -120,6 +120,10 @@ struct DrawMesh {
     uint32_t subsetCount = 0;
     // The renderer's frame in which the polygon counters last counted this mesh.
     uint32_t countedFrame = 0;
+    // The box of the mesh's vertices in its own space, for the texels it covers in a shadow map. A
+    // box whose minimum lies above its maximum is not known: the mesh may cover the whole map.
+    DV boundsMin{1.0f, 1.0f, 1.0f};
+    DV boundsMax{-1.0f, -1.0f, -1.0f};
 };
 
 // A skinned mesh draws one of its containers with the texture id and the effect of the pass.
@@ -152,6 +156,13 @@ struct DrawObjectTable {
     uint32_t stride = sizeof(DrawVisibility);
     const DrawVisibility& operator[](uint32_t i) const {
         return *reinterpret_cast<const DrawVisibility*>(reinterpret_cast<const char*>(first) + std::size_t{i} * stride);
+    }
+    // The slot of an object of the table; -1 for an object that is not one of its slots.
+    int64_t IndexOf(const DrawVisibility* object) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(object), start = reinterpret_cast<std::uintptr_t>(first);
+        if (!first || stride == 0 || at < start || (at - start) % stride != 0 || (at - start) / stride >= count)
+            return -1;
+        return static_cast<int64_t>((at - start) / stride);
     }
 };
 

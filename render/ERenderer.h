@@ -12,6 +12,7 @@
 #include "platform/math/Matrix.h"
 #include "render/EDrawBatch.h"
 #include "render/EEffectMgr.h"
+#include "render/EShadowCasters.h"
 #include "render/ESwappedSubsets.h"
 #include "render/RenderHooks.h"
 #include "render/TextureRecords.h"
@@ -58,13 +59,15 @@ public:
     void RenderTrees();
 
     // ---- Shadow maps --------------------------------------------------------------------------
-    // Map 1 (static objects, drawn when re-aimed) or map 0 (moving objects and skinned meshes).
+    // Map 1 (the world's casters that stand still, drawn when re-aimed and where they changed) or
+    // map 0 (casters near the camera and skinned meshes, every frame). Each sub-pass draws the
+    // casters that reach the area.
     void RenderShadowMaps(int map);
     // True when alpha-tested subsets were left for RenderShadowTransparent.
-    bool RenderShadowStatic(const pmath::Matrix& lightView);
-    void RenderShadowTransparent(const pmath::Matrix& lightView);
-    void RenderSkinMeshShadow(const pmath::Matrix& lightView);
-    void RenderShadowDynamic(const pmath::Matrix& lightView);
+    bool RenderShadowStatic(const ShadowArea& area);
+    void RenderShadowTransparent(const ShadowArea& area);
+    void RenderSkinMeshShadow(const ShadowArea& area);
+    void RenderShadowDynamic(const ShadowArea& area);
 
     // ---- Scene mesh passes --------------------------------------------------------------------
     void RenderSceneOpaque();
@@ -188,10 +191,15 @@ public:
     EDrawBatch m_Batch;
     // The subsets of the texture being drawn that their objects wear a replacement for.
     ESwappedSubsets m_Swapped;
+    // Where the shadow maps' casters fall, and what map 1 holds of them.
+    EShadowCasters m_ShadowCasters;
     // The frame's camera and light-set constants, refreshed by the engine at the start of Render.
     ShaderLights m_ShaderLights;
 
 private:
+    // The part of a shadow map to draw now: for map 0 the texels the camera sees, for map 1 those
+    // its casters changed (all of it when re-aimed).
+    ShadowArea ShadowMapArea(int map);
     // Part of Render: polygon counters zeroed.
     void ClearPolygonCounters();
     // The common set-up of the three sky-lit scene passes; the effect, or null.

@@ -208,6 +208,8 @@ void ERenderer::RenderTranslucent() {
 
 void ERenderer::OnStartWorld() {
     g_ShadowMaps.Enable();
+    // A new world's objects: none has moved yet.
+    m_ShadowCasters.Reset();
     m_fSceneTime = 0;
     std::fill(std::begin(m_pMeshTextures), std::end(m_pMeshTextures), nullptr);
     std::fill(std::begin(m_pSkinTextures), std::end(m_pSkinTextures), nullptr);

@@ -1,5 +1,7 @@
-// The shadow-map pass: depth from the sky light into map 1 (static objects, drawn again only when
-// the map was re-aimed) and map 0 (moving objects and skinned meshes, every frame).
+// The shadow-map pass: depth from the sky light into map 1 (the casters of the world that stand
+// still, kept while the map keeps its aim and drawn again where they came, went or started to move)
+// and map 0 (every caster near the camera, skinned meshes too, every frame, over the texels the
+// camera sees).
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "render/CShadowMaps.h"
@@ -24,10 +26,6 @@ bool BeginShadowPass(HEFFECT e, const char* technique, const gfx::VertexDeclarat
     return begun;
 }
 
-bool CastsAnyShadow(const DrawVisibility& o) {
-    return o.m_pDrawMesh && o.m_pDrawMesh->geometry && !o.m_bShadowSkip && !(o.m_uFlags & FLAG_NO_SHADOW);
-}
-
 // Adds the object's opaque casting subsets; true when it has alpha-tested ones, which are left
 // for the pass that draws them with their textures.
 bool AddCastingSubsets(EDrawBatch& batch, const DrawMesh& mesh) {
@@ -43,11 +41,34 @@ bool AddCastingSubsets(EDrawBatch& batch, const DrawMesh& mesh) {
 
 }  // namespace
 
+ShadowArea ERenderer::ShadowMapArea(int map) {
+    ShadowArea area;
+    g_ShadowMaps.GetMap(map, &area.size, nullptr, nullptr, nullptr);
+    area.lightViewProjection = g_ShadowMaps.m_mView[map] * g_ShadowMaps.m_mProj[map];
+    if (map == 0) {
+        area.texels = m_ShadowCasters.m_bDrawWhole
+                          ? EShadowCasters::WholeMap(area.size)
+                          : EShadowCasters::ViewTexels(g_DrawCamera, area.lightViewProjection, area.size);
+        return area;
+    }
+    // Re-aimed or made anew, the map holds nothing to keep.
+    if (!g_ShadowMaps.m_bRendered[1]) m_ShadowCasters.Forget();
+    area.texels = m_ShadowCasters.ChangedTexels(g_RenderHooks.objectTable(), area.lightViewProjection, area.size);
+    return area;
+}
+
 void ERenderer::RenderShadowMaps(int map) {
     int i = map == 0 ? 0 : 1;
-    if (Reduced() || !g_ShadowMaps.m_bEnabled || g_ShadowMaps.m_bRendered[i] || !g_pd3dDevice) return;
+    // Map 0 is drawn once a frame; map 1 whenever it was re-aimed or its casters changed.
+    if (Reduced() || !g_ShadowMaps.m_bEnabled || (i == 0 && g_ShadowMaps.m_bRendered[0]) || !g_pd3dDevice) return;
     HEFFECT e = g_EffectMgr.GetEffect("SkyDepth");
     if (!e || !e->m_pEffect) return;
+    const ShadowArea area = ShadowMapArea(i);
+    // Nothing the scene reads changed: the map stands as it is.
+    if (area.Empty()) {
+        g_ShadowMaps.m_bRendered[i] = 1;
+        return;
+    }
     gfx::Effect& fx = *e->m_pEffect;
     const pmath::Matrix& view = g_ShadowMaps.m_mView[i];
     pmath::Matrix inverse = pmath::Identity();
@@ -69,20 +90,25 @@ void ERenderer::RenderShadowMaps(int map) {
     fx.SetFloat(e->SMAP_SIZE, static_cast<float>(size));
     fx.SetFloat(e->SMAP_SIZE1, size == 0 ? 1.0f : 1.0f / static_cast<float>(size));
     fx.SetFloat(e->SHADOW_EPSILON, bias * 0.0037f);
-    // Without its target the map is left as it was and tried again next frame.
-    if (!g_ShadowMaps.BeginRender(i)) return;
+    // Without its target the map is left as it was and tried again, whole, next frame.
+    // Map 1 keeps what lies outside the texels drawn; the scene reads map 0 only inside them.
+    const auto outside = i == 1 ? CShadowMaps::Outside::Kept : CShadowMaps::Outside::Cleared;
+    if (!g_ShadowMaps.BeginRender(i, area.texels, outside)) {
+        if (i == 1) m_ShadowCasters.Forget();
+        return;
+    }
     if (i == 1) {
         g_RenderStateCache.EndTransparent(e);
-        if (RenderShadowStatic(view)) RenderShadowTransparent(view);
+        if (RenderShadowStatic(area)) RenderShadowTransparent(area);
     } else {
-        if (m_bSkinMeshesInShadowRange) RenderSkinMeshShadow(view);
-        if (m_bMeshesInShadowRange) RenderShadowDynamic(view);
+        if (m_bSkinMeshesInShadowRange) RenderSkinMeshShadow(area);
+        if (m_bMeshesInShadowRange) RenderShadowDynamic(area);
     }
     g_ShadowMaps.EndRender();
     g_ShadowMaps.m_bRendered[i] = 1;
 }
 
-bool ERenderer::RenderShadowStatic(const pmath::Matrix&) {
+bool ERenderer::RenderShadowStatic(const ShadowArea& area) {
     HEFFECT e = g_EffectMgr.GetEffect("SkyDepth");
     if (!e || !e->m_pEffect) return false;
     BeginShadowPass(e, "RenderShadow", g_pVertexDeclaration.get());
@@ -90,7 +116,8 @@ bool ERenderer::RenderShadowStatic(const pmath::Matrix&) {
     bool alphaTested = false;
     for (uint32_t i = 0; i < objects.count; ++i) {
         const DrawVisibility& o = objects[i];
-        if (!CastsAnyShadow(o) || o.m_bNoStaticShadow) continue;
+        if (!EShadowCasters::CastsIntoSkyMap(o) || !m_ShadowCasters.StandsStill(i) || !area.Reaches(*o.m_pDrawMesh))
+            continue;
         alphaTested |= AddCastingSubsets(m_Batch, *o.m_pDrawMesh);
     }
     m_Batch.Draw(e);
@@ -98,10 +125,11 @@ bool ERenderer::RenderShadowStatic(const pmath::Matrix&) {
     return alphaTested;
 }
 
-void ERenderer::RenderShadowTransparent(const pmath::Matrix&) {
+void ERenderer::RenderShadowTransparent(const ShadowArea& area) {
     HEFFECT e = g_EffectMgr.GetEffect("SkyDepth");
     if (!e || !e->m_pEffect) return;
     BeginShadowPass(e, "RenderShadowT", g_pVertexDeclaration.get());
+    const DrawObjectTable objects = g_RenderHooks.objectTable();
     for (uint32_t i = 0; i < kMergedListSize && m_pMergedTextures[i]; ++i) {
         const strtexture* t = m_pMergedTextures[i];
         if (!t->m_bTransparent || t->m_bTranslucent || t->m_bWater || t->m_bAdditive || t->m_bStain ||
@@ -112,7 +140,7 @@ void ERenderer::RenderShadowTransparent(const pmath::Matrix&) {
             const DrawVisibility* o = entry->m_hObject;
             const DrawMesh* mesh = entry->m_pDrawMesh;
             if (!mesh || !mesh->geometry || !o || !(o->m_uFlags & FLAG_VISIBLE) || (o->m_uFlags & FLAG_NO_SHADOW) ||
-                o->m_bNoStaticShadow)
+                o->m_bNoStaticShadow || !m_ShadowCasters.StandsStill(objects, *o) || !area.Reaches(*mesh))
                 continue;
             if (first) g_pd3dDevice->SetTexture(0, t->DeviceTexture());
             first = false;
@@ -124,7 +152,7 @@ void ERenderer::RenderShadowTransparent(const pmath::Matrix&) {
     g_RenderStateCache.EndEffect(e->m_pEffect.get());
 }
 
-void ERenderer::RenderSkinMeshShadow(const pmath::Matrix&) {
+void ERenderer::RenderSkinMeshShadow(const ShadowArea&) {
     HEFFECT e = g_EffectMgr.GetEffect("SkyDepth");
     if (!e || !e->m_pEffect) {
         g_Console.Print("No skinnedmesh depth effect!");
@@ -149,7 +177,7 @@ void ERenderer::RenderSkinMeshShadow(const pmath::Matrix&) {
     g_pd3dDevice->SetVertexDeclaration(g_pVertexDeclaration.get());
 }
 
-void ERenderer::RenderShadowDynamic(const pmath::Matrix&) {
+void ERenderer::RenderShadowDynamic(const ShadowArea& area) {
     HEFFECT e = g_EffectMgr.GetEffect("SkyDepth");
     if (!e || !e->m_pEffect) return;
     BeginShadowPass(e, "RenderShadow", g_pVertexDeclaration.get());
@@ -157,7 +185,8 @@ void ERenderer::RenderShadowDynamic(const pmath::Matrix&) {
     DrawObjectTable objects = g_RenderHooks.objectTable();
     for (uint32_t i = 0; i < objects.count; ++i) {
         const DrawVisibility& o = objects[i];
-        if (CastsAnyShadow(o) && o.m_bInShadowRange) AddCastingSubsets(m_Batch, *o.m_pDrawMesh);
+        if (EShadowCasters::CastsAnyShadow(o) && o.m_bInShadowRange && area.Reaches(*o.m_pDrawMesh))
+            AddCastingSubsets(m_Batch, *o.m_pDrawMesh);
     }
     m_Batch.Draw(e);
     g_RenderStateCache.SetCulling(true);

@@ -12,6 +12,10 @@ constexpr size_t kMaxDeclarationElements = 64;
 
 bool KnownDeclType(DeclType type) { return type <= DECLTYPE_UBYTE4; }
 
+Rect WholeRect(uint32_t width, uint32_t height) {
+    return Rect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+}
+
 }  // namespace
 
 Device::Device(const PresentParameters& parameters, uint32_t behaviourFlags, const Caps& caps)
@@ -48,6 +52,7 @@ Device::Device(const PresentParameters& parameters, uint32_t behaviourFlags, con
     }
     m_viewport.width = parameters.backBufferWidth;
     m_viewport.height = parameters.backBufferHeight;
+    m_scissor = WholeRect(parameters.backBufferWidth, parameters.backBufferHeight);
     // The ramp a display starts with: linear.
     for (int i = 0; i < 256; ++i) {
         uint16_t v = static_cast<uint16_t>(i * 257);
@@ -66,6 +71,7 @@ Result Device::Reset(const PresentParameters& parameters) {
     m_ledger->bound[ResourceLedger::SLOT_DEPTH] = nullptr;
     m_colourLevel = 0;
     m_viewport = Viewport{0, 0, m_parameters.backBufferWidth, m_parameters.backBufferHeight, 0.0f, 1.0f};
+    m_scissor = WholeRect(m_parameters.backBufferWidth, m_parameters.backBufferHeight);
     ApplyTargets();
     return result;
 }
@@ -102,6 +108,7 @@ Result Device::SetRenderTarget(uint32_t index, const Surface* surface) {
         m_colourLevel = surface->Level();
     }
     m_viewport = Viewport{0, 0, surface->Width(), surface->Height(), 0.0f, 1.0f};
+    m_scissor = WholeRect(surface->Width(), surface->Height());
     ApplyTargets();
     return OK;
 }
@@ -146,6 +153,17 @@ Result Device::SetViewport(const Viewport& viewport) {
 
 Result Device::GetViewport(Viewport& viewport) const {
     viewport = m_viewport;
+    return OK;
+}
+
+Result Device::SetScissorRect(const Rect& rect) {
+    if (rect.left < 0 || rect.top < 0 || rect.right < rect.left || rect.bottom < rect.top) return ERR_INVALIDCALL;
+    m_scissor = rect;
+    return OK;
+}
+
+Result Device::GetScissorRect(Rect& rect) const {
+    rect = m_scissor;
     return OK;
 }
 
@@ -417,6 +435,7 @@ Result Device::SetPixelShader(std::nullptr_t) { return OK; }
 Result Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
     if (!Bound(ResourceLedger::SLOT_STREAM) || primitiveCount == 0) return ERR_INVALIDCALL;
     ++m_stats.draws;
+    m_stats.primitives += primitiveCount;
     Draw(type, startVertex, primitiveCount);
     return OK;
 }
@@ -426,6 +445,7 @@ Result Device::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint
     if (!Bound(ResourceLedger::SLOT_STREAM) || !Bound(ResourceLedger::SLOT_INDICES) || primitiveCount == 0)
         return ERR_INVALIDCALL;
     ++m_stats.draws;
+    m_stats.primitives += uint64_t{primitiveCount} * m_instances;
     DrawIndexed(type, baseVertex, startIndex, primitiveCount, m_instances);
     return OK;
 }

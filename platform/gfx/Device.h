@@ -51,6 +51,10 @@ public:
     Result SetDepthStencilSurface(const Surface* surface);
     Result SetViewport(const Viewport& viewport);
     Result GetViewport(Viewport& viewport) const;
+    // While RS_SCISSORTESTENABLE is on, draws and clears touch only the pixels of the rectangle
+    // (and of the viewport). A new render target (or a reset) makes it the whole target again.
+    Result SetScissorRect(const Rect& rect);
+    Result GetScissorRect(Rect& rect) const;
     // Copies a render-target surface into a system-memory surface of the same size and format.
     Result GetRenderTargetData(const Surface& renderTarget, Surface& destination);
     // A new reference to the back buffer (chain 0, buffer 0), whatever render target is set.
@@ -166,6 +170,7 @@ protected:
     PresentParameters m_parameters;
     std::shared_ptr<ResourceLedger> m_ledger;
     Viewport m_viewport;
+    Rect m_scissor;
     bool m_inScene = false;
     DeviceStats m_stats;
 

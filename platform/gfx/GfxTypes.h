@@ -82,6 +82,7 @@ enum RenderState : uint32_t {
     RS_NORMALIZENORMALS = 143,
     RS_MULTISAMPLEANTIALIAS = 161,
     RS_BLENDOP = 171,
+    RS_SCISSORTESTENABLE = 174,
     RS_DEPTHBIAS = 195,
     RS_COUNT = 256,
 };
@@ -229,10 +230,12 @@ struct Caps {
     uint32_t maxAnisotropy = 16;
 };
 
-// What a device has done since it was made: draw calls, and the calls the backend made to its
-// graphics library on their behalf (state, bindings, uploads and the draws themselves).
+// What a device has done since it was made: draw calls, the primitives they drew (each instance's
+// counted), and the calls the backend made to its graphics library on their behalf (state,
+// bindings, uploads and the draws themselves).
 struct DeviceStats {
     uint64_t draws = 0;
+    uint64_t primitives = 0;
     uint64_t backendCalls = 0;
 };
 

@@ -498,9 +498,27 @@ void GlDevice::SetDepthMask(bool on) {
     m_sent.depthMask = on;
 }
 
+void GlDevice::SetScissor(bool on, const Rect& rect) {
+    if (m_sent.scissor != on) Enable(GL_SCISSOR_TEST, m_sent.scissor = on);
+    if (!on) return;
+    // Rows are stored top first in a texture target; the back buffer counts GL's rows from the bottom.
+    int32_t bottomRow = rect.top;
+    if (!FlippedTarget()) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(m_window->sdlWindow, &w, &h);
+        bottomRow = h - rect.bottom;
+    }
+    const int32_t box[4] = {rect.left, bottomRow, std::max(rect.right - rect.left, 0),
+                            std::max(rect.bottom - rect.top, 0)};
+    if (std::equal(box, box + 4, m_sent.scissorBox)) return;
+    std::copy(box, box + 4, m_sent.scissorBox);
+    Gl(glScissor, box[0], box[1], box[2], box[3]);
+}
+
 void GlDevice::ApplyDrawStates() {
     auto state = [this](RenderState s) { return RenderStateValue(s); };
     DrawStates& sent = m_sent;
+    SetScissor(state(RS_SCISSORTESTENABLE) != 0, m_scissor);
     bool depthTest = state(RS_ZENABLE) != 0;
     if (sent.depthTest != depthTest) Enable(GL_DEPTH_TEST, sent.depthTest = depthTest);
     SetDepthMask(state(RS_ZWRITEENABLE) != 0);
@@ -680,6 +698,7 @@ void GlDevice::WriteBackBuffer(int32_t x, int32_t y, uint32_t width, uint32_t he
     Gl(glBindFramebuffer, GL_READ_FRAMEBUFFER, m_readFramebuffer);
     Gl(glFramebufferTexture2D, GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, 0);
     Gl(glBindFramebuffer, GL_DRAW_FRAMEBUFFER, 0u);
+    SetScissor(false);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window->sdlWindow, &w, &h);
     auto X = [](int64_t v) { return static_cast<GLint>(v); };
@@ -712,14 +731,19 @@ Result GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenci
         Gl(glStencilMask, 0xFFu);
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    // A clear covers the viewport only.
+    // A clear covers the viewport only, and of it the scissor rectangle while the test is on.
     const Viewport& vp = m_viewport;
-    GLint viewport[4];
-    Gl(glGetIntegerv, GL_VIEWPORT, viewport);
-    Gl(glEnable, GL_SCISSOR_TEST);
-    Gl(glScissor, viewport[0], viewport[1], static_cast<GLsizei>(vp.width), static_cast<GLsizei>(vp.height));
+    Rect area{static_cast<int32_t>(vp.x), static_cast<int32_t>(vp.y), static_cast<int32_t>(vp.x + vp.width),
+              static_cast<int32_t>(vp.y + vp.height)};
+    if (RenderStateValue(RS_SCISSORTESTENABLE)) {
+        const Rect& s = m_scissor;
+        area = Rect{std::max(area.left, s.left), std::max(area.top, s.top), std::min(area.right, s.right),
+                    std::min(area.bottom, s.bottom)};
+    }
+    SetScissor(true, area);
     Gl(glClear, mask);
-    Gl(glDisable, GL_SCISSOR_TEST);
+    // Copies between framebuffers would be cut by a scissor left on.
+    SetScissor(false);
     if (!ColourTarget()) m_presented = false;
     return OK;
 }
@@ -754,6 +778,7 @@ void GlDevice::KeepPresentedFrame() {
     Gl(glBindFramebuffer, GL_READ_FRAMEBUFFER, 0u);
     Gl(glReadBuffer, GL_BACK);
     Gl(glBindFramebuffer, GL_DRAW_FRAMEBUFFER, m_presentedFramebuffer);
+    SetScissor(false);
     Gl(glBlitFramebuffer, 0, 0, w, h, 0, 0, w, h, GLbitfield{GL_COLOR_BUFFER_BIT}, GLenum{GL_NEAREST});
     Gl(glBindFramebuffer, GL_FRAMEBUFFER, m_boundFramebuffer);
 }

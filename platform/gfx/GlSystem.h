@@ -111,9 +111,10 @@ protected:
 private:
     // The fixed-function states as last sent to GL.
     struct DrawStates {
-        bool depthTest = false, depthMask = true, blend = false, cull = false, multisample = true;
+        bool depthTest = false, depthMask = true, blend = false, cull = false, multisample = true, scissor = false;
         uint32_t depthFunc = 0, blendSource = 0, blendDestination = 0, blendEquation = 0, polygonMode = 0,
                  frontFace = 0, cullFace = 0;
+        int32_t scissorBox[4] = {-1, -1, -1, -1};
     };
     void FitWindow();
     void MakeAutoDepth();
@@ -127,6 +128,8 @@ private:
     void ApplySampler(uint32_t unit, const BaseTexture& texture);
     void BindVertexArray(bool indexed);
     void SetDepthMask(bool on);
+    // GL's scissor test on over the rectangle (in the game's pixels of the current target), or off.
+    void SetScissor(bool on, const Rect& rect = Rect{});
     // While no effect pass runs, a draw goes through the built-in fixed-function pass; true when
     // that pass was started for it (and must be ended after the draw).
     bool BeginFixedFunction();

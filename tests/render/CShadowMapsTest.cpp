@@ -65,11 +65,13 @@ TEST_F(CShadowMapsTest, ShadowQualitySetsSizesAndBiases) {
         g_ShadowMaps.CreateRenderTextures();
         for (int map = 0; map < 2; ++map) {
             ASSERT_NE(g_ShadowMaps.m_pTexture[map], nullptr);
-            ASSERT_NE(g_ShadowMaps.m_pDepth[map], nullptr);
             EXPECT_EQ(g_ShadowMaps.m_pTexture[map]->GetFormat(), gfx::FMT_R32F);
         }
         EXPECT_EQ(g_ShadowMaps.m_pTexture[0]->LevelWidth(0), c.size0) << c.quality;
         EXPECT_EQ(g_ShadowMaps.m_pTexture[1]->LevelWidth(0), c.size1) << c.quality;
+        // Drawn one after the other, the two maps share one depth surface, as large as the larger.
+        ASSERT_NE(g_ShadowMaps.m_pDepth, nullptr);
+        EXPECT_EQ(g_ShadowMaps.m_pDepth->Width(), c.size0) << c.quality;
         EXPECT_FLOAT_EQ(g_ShadowMaps.m_fBias[0], c.bias0);
         EXPECT_FLOAT_EQ(g_ShadowMaps.m_fBias[1], c.bias1);
         EXPECT_EQ(g_ShadowMaps.m_uDepthRange, 600u);
@@ -206,6 +208,10 @@ TEST_F(CShadowMapsTest, BeginRenderDrawsIntoTheMapAndEndRenderRestoresTheDevice)
     EXPECT_EQ(target->GetKind(), gfx::Surface::Kind::BackBuffer);
     g_pd3dDevice->GetViewport(viewport);
     EXPECT_EQ(viewport.width, g_d3dpp.backBufferWidth);
+    // A scissor left on would cut the scene drawn after the maps.
+    uint32_t scissor = 1;
+    g_pd3dDevice->GetRenderState(gfx::RS_SCISSORTESTENABLE, scissor);
+    EXPECT_EQ(scissor, 0u);
     target.reset();
     g_ShadowMaps.Disable();
     EXPECT_EQ(g_ShadowMaps.m_bEnabled, 0);

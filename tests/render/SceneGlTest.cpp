@@ -31,17 +31,6 @@ protected:
         WriteFile("textures\\test\\grey.tga", test::TgaFile(4, 4, 0xFF808080u));
         WriteFile("textures\\test\\white.tga", test::TgaFile(4, 4, 0xFFFFFFFFu));
     }
-    // A plain environment: grey ambient, a white sun along direction, no fog.
-    void Light(const DV& direction) {
-        g_Sky.SetAmbientLight(0x00404040u, 0);
-        g_Sky.SetSkyLightColour(0x00FFFFFFu);
-        g_Sky.m_fSkyLightPower = 1.0f;
-        g_Sky.SetSkyLightDirection(direction.x, direction.y, direction.z);
-        g_Sky.SetFogNear(0.0f, 0);
-        g_Sky.SetFogFar(100000.0f, 0);
-        g_Sky.m_fFogMax = 0.0f;
-        g_Renderer.m_bSkyLitMeshes = 1;
-    }
     // A quad of half size h at centre facing along normal (upright: its v axis is world up).
     static void AddFacing(SceneGeometry& g, const DV& centre, const DV& normal, float h) {
         DV up{0, 1, 0};
@@ -52,7 +41,7 @@ protected:
 
 TEST_F(SceneTest, AQuadFacingTheSunIsBrighterThanOneTurnedAway) {
     Start();
-    Light(pmath::Normalize(DV{1, 0, 1}));
+    PlainLight(pmath::Normalize(DV{1, 0, 1}));
     SceneGeometry sunward, away;
     AddFacing(sunward, DV{-2, 0, 0}, pmath::Normalize(DV{-1, 0, -1}), 1.5f);
     AddFacing(away, DV{2, 0, 0}, pmath::Normalize(DV{1, 0, -1}), 1.5f);
@@ -74,7 +63,7 @@ TEST_F(SceneTest, ABoxCastsItsShadowOnTheGroundAwayFromTheSun) {
     g_Settings.m_bDrawShadows = 1;
     g_Settings.m_iShadowQuality = 1;
     Start();
-    Light(pmath::Normalize(DV{1, -1, 0}));
+    PlainLight(pmath::Normalize(DV{1, -1, 0}));
     SceneGeometry ground, box;
     ground.AddQuad(DV{0, 0, 0}, DV{20, 0, 0}, DV{0, 0, 20});
     box.AddBox(DV{-2, 0, -2}, DV{2, 4, 2});
@@ -97,7 +86,7 @@ TEST_F(SceneTest, ABoxCastsItsShadowOnTheGroundAwayFromTheSun) {
 
 TEST_F(SceneTest, FogThickensWithDistance) {
     Start();
-    Light(DV{0, 0, 1});
+    PlainLight(DV{0, 0, 1});
     g_Sky.SetFogColour(0x00FF0000u, 0);
     g_Sky.SetFogNear(0.0f, 0);
     g_Sky.SetFogFar(100.0f, 0);
@@ -156,7 +145,7 @@ TEST_F(SceneTest, AlphaTestedTexelsLeaveHoles) {
     WriteFile("textures\\test\\holes.tga", test::TgaFile(4, 4, texels));
     WriteFile("scripts\\textures\\test.txt", "texture holes.tga\ntransparent\n");
     Start();
-    Light(DV{0, 0, 1});
+    PlainLight(DV{0, 0, 1});
     SceneGeometry quad;
     AddFacing(quad, DV{0, 0, 0}, DV{0, 0, -1}, 2.0f);
     Upload(quad);
@@ -176,7 +165,7 @@ TEST_F(SceneTest, TranslucentSurfacesBlendOverWhatIsBehindAndHideBehindWhatIsInF
     WriteFile("textures\\test\\glass.tga", test::TgaFile(4, 4, 0x80FFFFFFu));
     WriteFile("scripts\\textures\\test.txt", "texture glass.tga\ntranslucent\n");
     Start();
-    Light(DV{0, 0, 1});
+    PlainLight(DV{0, 0, 1});
     g_Sky.SetAmbientLight(0x00FFFFFFu, 0);
     SceneGeometry glassFront, redBehind, greenFront, glassBehind;
     AddFacing(glassFront, DV{-2, 0, 4}, DV{0, 0, -1}, 1.5f);
@@ -204,7 +193,7 @@ TEST_F(SceneTest, TranslucentSurfacesBlendOverWhatIsBehindAndHideBehindWhatIsInF
 TEST_F(SceneTest, BloomSpreadsABrightPatchIntoItsSurroundings) {
     g_Settings.m_bPostProcess = 1;
     Start();
-    Light(DV{0, 0, 1});
+    PlainLight(DV{0, 0, 1});
     g_Sky.SetAmbientLight(0x00FFFFFFu, 0);
     SceneGeometry patch;
     AddFacing(patch, DV{0, 0, 0}, DV{0, 0, -1}, 0.5f);

@@ -67,6 +67,17 @@ void GlRenderTest::Start() {
     g_Renderer.OnStartWorld();
 }
 
+void GlRenderTest::PlainLight(const DV& direction) {
+    g_Sky.SetAmbientLight(0x00404040u, 0);
+    g_Sky.SetSkyLightColour(0x00FFFFFFu);
+    g_Sky.m_fSkyLightPower = 1.0f;
+    g_Sky.SetSkyLightDirection(direction.x, direction.y, direction.z);
+    g_Sky.SetFogNear(0.0f, 0);
+    g_Sky.SetFogFar(100000.0f, 0);
+    g_Sky.m_fFogMax = 0.0f;
+    g_Renderer.m_bSkyLitMeshes = 1;
+}
+
 void GlRenderTest::LookAt(const DV& eye, const DV& target, float farZ) {
     g_DrawCamera.view = pmath::LookAtLH(eye, target, DV{0, 1, 0});
     g_DrawCamera.projection = pmath::PerspectiveFovLH(1.0471976f, static_cast<float>(kWidth) / kHeight, 0.5f, farZ);

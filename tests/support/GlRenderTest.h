@@ -19,6 +19,9 @@ protected:
     void WriteFile(const std::string& gamePath, const std::string& content) const;
     // Registers the textures, loads the effects and starts the world.
     void Start();
+    // A plain environment: grey ambient light, a white sun along direction, no fog; the sky-lit
+    // meshes drawn.
+    static void PlainLight(const DV& direction);
     // A perspective camera at eye looking at target (60 degrees, the back buffer's aspect).
     void LookAt(const DV& eye, const DV& target, float farZ = 1000.0f);
     // One frame: the renderer's update and pre-render, clear, the scene, the translucent pass.

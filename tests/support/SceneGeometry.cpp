@@ -1,5 +1,6 @@
 #include "support/SceneGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -85,6 +86,13 @@ void SceneObject::Place(const SceneGeometry& g, const pmath::Matrix& world, cons
     mesh.world = world;
     mesh.subsets = &subset;
     mesh.subsetCount = 1;
+    for (size_t i = 0; i < g.vertices.size(); ++i) {
+        const DV& p = g.vertices[i].position;
+        const DV& lo = i == 0 ? p : mesh.boundsMin;
+        const DV& hi = i == 0 ? p : mesh.boundsMax;
+        mesh.boundsMin = DV{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        mesh.boundsMax = DV{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
     subset.textureId = g_Renderer.AddMeshToTextureLists(texture, DrawRecord{this, "scene object", 0, &object, &mesh});
     if (const strtexture* t = g_Renderer.GetTexture(subset.textureId)) {
         subset.alphaTested = t->m_bTransparent;

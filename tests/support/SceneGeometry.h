@@ -48,8 +48,9 @@ struct SceneObject {
     SceneObject() = default;
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
-    // Places the geometry at world, visible this frame, and enters it in the texture's list; the
-    // subset takes the texture's alpha-tested, blended and no-shadow flags.
+    // Places the geometry at world, visible this frame, with the box of its vertices, and enters it
+    // in the texture's list; the subset takes the texture's alpha-tested, blended and no-shadow
+    // flags.
     void Place(const SceneGeometry& geometry, const pmath::Matrix& world, const char* texture);
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Device.h"
@@ -205,6 +206,50 @@ TEST_F(GlEffectTest, FloatTargetKeepsTheClearedValueInItsRedChannel) {
     float value = 0;
     std::memcpy(&value, copy->Pixels() + 4 * 27, sizeof value);
     EXPECT_FLOAT_EQ(value, 1.0f);
+}
+
+// With the scissor test on, clears and draws change only the rectangle's pixels: on the back
+// buffer (rows counted from the top) as on a texture target, which starts with the whole of itself
+// as the rectangle.
+TEST_F(GlEffectTest, TheScissorRectangleBoundsClearsAndDraws) {
+    MakeTexture({0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu});
+    m_device->SetRenderState(gfx::RS_ZENABLE, 0);
+    m_device->Clear(gfx::CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    const gfx::Rect rect{8, 4, 24, 12};
+    ASSERT_EQ(m_device->SetScissorRect(rect), gfx::OK);
+    m_device->SetRenderState(gfx::RS_SCISSORTESTENABLE, 1);
+    m_device->Clear(gfx::CLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
+    ExpectColourNear(PixelAt(8, 4), 0xFFFF0000u);
+    ExpectColourNear(PixelAt(23, 11), 0xFFFF0000u);
+    for (auto [x, y] : {std::pair{7u, 4u}, {8u, 3u}, {24u, 11u}, {23u, 12u}})
+        ExpectColourNear(PixelAt(x, y), 0xFF000000u);
+    const float green[4] = {0, 1, 0, 1};
+    DrawQuad(green);
+    ExpectColourNear(PixelAt(16, 8), 0xFF00FF00u);
+    ExpectColourNear(PixelAt(16, 12), 0xFF000000u);
+
+    std::unique_ptr<gfx::Texture> target;
+    ASSERT_EQ(m_device->CreateTexture(16, 8, 1, gfx::USAGE_RENDERTARGET, gfx::FMT_A8R8G8B8, gfx::POOL_DEFAULT, target),
+              gfx::OK);
+    std::unique_ptr<gfx::Surface> level, copy;
+    ASSERT_EQ(target->GetSurfaceLevel(0, level), gfx::OK);
+    ASSERT_EQ(m_device->SetRenderTarget(0, level.get()), gfx::OK);
+    gfx::Rect whole;
+    m_device->GetScissorRect(whole);
+    EXPECT_EQ(whole.right, 16);
+    EXPECT_EQ(whole.bottom, 8);
+    m_device->Clear(gfx::CLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+    ASSERT_EQ(m_device->SetScissorRect(gfx::Rect{2, 1, 6, 3}), gfx::OK);
+    DrawQuad(green);
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(16, 8, gfx::FMT_A8R8G8B8, gfx::POOL_SYSTEMMEM, copy), gfx::OK);
+    ASSERT_EQ(m_device->GetRenderTargetData(*level, *copy), gfx::OK);
+    auto* pixels = reinterpret_cast<const uint32_t*>(copy->Pixels());
+    ExpectColourNear(pixels[1 * 16 + 2], 0xFF00FF00u);
+    ExpectColourNear(pixels[2 * 16 + 5], 0xFF00FF00u);
+    for (uint32_t at : {0u * 16 + 2, 1u * 16 + 1, 3u * 16 + 5, 2u * 16 + 6, 7u * 16 + 15})
+        ExpectColourNear(pixels[at], 0xFF0000FFu);
+    EXPECT_EQ(m_device->SetScissorRect(gfx::Rect{4, 0, 2, 8}), gfx::ERR_INVALIDCALL);
+    m_device->SetRenderState(gfx::RS_SCISSORTESTENABLE, 0);
 }
 
 // What GL already holds is not sent again: a repeated draw costs the draw alone, and each change

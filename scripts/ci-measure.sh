@@ -4,13 +4,13 @@
 # compiler cache of its own (the shared one is left alone), then the whole .ci/run. Every compile and
 # every test process is timed on its own, so the report breaks the total down by build, by label
 # and by test.
-#   scripts/ci-measure.sh [REPO [COMMIT]]    (default: this checkout and its HEAD commit)
+#   scripts/ci-measure.sh [REPO [COMMIT]]    (default: this checkout; the HEAD commit of REPO)
 # The clone, the cache and the logs go to $CI_MEASURE_DIR (default /tmp/ci-measure).
 # On a shared machine the wall time says little: the processor time is the measure.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 repo=${1:-$here}
-commit=${2:-$(git -C "$here" rev-parse HEAD)}
+commit=${2:-$(git -C "$repo" rev-parse HEAD)}
 out=${CI_MEASURE_DIR:-/tmp/ci-measure}
 rm -rf "$out"
 mkdir -p "$out/logs"

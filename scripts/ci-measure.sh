@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures what .ci/run costs in processor time (user + system), the way the CI budget counts it: a
-# fresh clone of REPO (default: this checkout's origin) at COMMIT (default: its HEAD), an empty
-# compiler cache of its own (the shared one is left alone), then the whole .ci/run. Every compile and
+# fresh clone of REPO at COMMIT, an empty compiler cache of its own (the shared one is left alone),
+# then the whole .ci/run. Every compile and
 # every test process is timed on its own, so the report breaks the total down by build, by label
 # and by test.
 #   scripts/ci-measure.sh [REPO [COMMIT]]    (default: this checkout; the HEAD commit of REPO)

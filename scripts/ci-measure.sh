@@ -5,7 +5,7 @@
 # every test process is timed on its own, so the report breaks the total down by build, by label
 # and by test.
 #   scripts/ci-measure.sh [REPO [COMMIT]]    (default: this checkout; the HEAD commit of REPO)
-# The clone, the cache and the logs go to $CI_MEASURE_DIR (default /tmp/ci-measure).
+# The clone, the cache, the logs and report.txt go to $CI_MEASURE_DIR (default /tmp/ci-measure).
 # On a shared machine the wall time says little: the processor time is the measure.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,7 +46,7 @@ status=0
 /usr/bin/time -f "%U %S %e" -o "$out/logs/ci.time" bash .ci/run > "$out/logs/ci.log" 2>&1 || status=$?
 cat /proc/loadavg >> "$out/logs/load"
 
-python3 - "$out" "$status" <<'EOF'
+python3 - "$out" "$status" <<'EOF' | tee "$out/report.txt"
 import collections, os, re, sys
 out, status = sys.argv[1], sys.argv[2]
 logs = os.path.join(out, "logs")

@@ -162,8 +162,12 @@ bool IsLeftByARun(const fs::path& name) {
 
 void CopyShippedGameTo(const fs::path& dir) {
     fs::create_directories(dir);
+    // No run starts the program from its copy (the whole-program runs start the built one in the
+    // copied folder, the driven runs run its code in the test's own child): copying it, the
+    // largest file of the folder, for every run would only cost the copy.
+    const fs::path program = fs::path(FURROW_PROGRAM).filename();
     for (const fs::directory_entry& entry : fs::directory_iterator(FURROW_GAME_DIR)) {
-        if (IsLeftByARun(entry.path().filename())) continue;
+        if (IsLeftByARun(entry.path().filename()) || entry.path().filename() == program) continue;
         fs::copy(entry.path(), dir / entry.path().filename(),
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }

@@ -102,7 +102,8 @@ struct ProgramSignal {
     std::function<void(int pid)> watch;
 };
 
-// Copies the assembled game (build/game) into dir, without what runs of the game left there.
+// Copies the assembled game (build/game) into dir, without what runs of the game left there and
+// without the program, which RunProgram starts from the build.
 // The game starts straight in the world its qv.cfg names ("StartMenu 0"), not at the menu.
 void CopyGameTo(const std::filesystem::path& dir);
 // The assembled game as it ships: it starts at the menu.

@@ -31,11 +31,6 @@ constexpr PlotEvent kEvents[] = {
 
 void PrintTo(const PlotEvent& e, std::ostream* os) { *os << e.name; }
 
-// Second place pays half the prize, third a quarter.
-int32_t PrizeOf(const PlotEvent& e, int place) {
-    return place == 1 ? e.prize : place == 2 ? e.prize / 2 : place == 3 ? e.prize / 4 : 0;
-}
-
 // The driver steers as well at twenty frames a second as at sixty, for a third of the work.
 constexpr uint32_t kFramesPerSecond = 20;
 
@@ -53,16 +48,18 @@ TEST_P(PlotDrive, WorkedPassByPassOnEasyIsWonWithThePrize) {
     EXPECT_FLOAT_EQ(r.bestTime, r.runTime);
 }
 
-TEST_P(PlotDrive, WorkedPassByPassOnHardEarnsAPlace) {
+TEST_P(PlotDrive, WorkedPassByPassOnHardIsWonAsOnEasy) {
     const PlotEvent& e = GetParam();
     const drive::DriveResult r = drive::DriveRoute(e.route, {2, 1, kFramesPerSecond}, drive::WorkThePlot(e.task), e.hardTimes[2] + 10);
     ASSERT_TRUE(r.ended) << r.log;
     EXPECT_TRUE(r.finished);
-    EXPECT_GE(r.place, 1) << r.runTime;
-    EXPECT_LE(r.place, 3) << r.runTime;
-    EXPECT_LT(r.runTime, e.hardTimes[2]);
-    EXPECT_EQ(r.money, r.moneyBefore + PrizeOf(e, r.place));
-    EXPECT_EQ(r.bestPlace, static_cast<uint32_t>(r.place));
+    // The plot's place times are the same on every difficulty and the careful drive is the same
+    // drive: it comes in well inside the first place's time (ploughing about 421 s of 600, sowing
+    // 208 of 300, planting 180 of 360), so hard gives it first place and the whole prize too.
+    EXPECT_EQ(r.place, 1) << r.runTime;
+    EXPECT_LT(r.runTime, e.hardTimes[0]);
+    EXPECT_EQ(r.money, r.moneyBefore + e.prize);
+    EXPECT_EQ(r.bestPlace, 1u);
     EXPECT_FLOAT_EQ(r.bestTime, r.runTime);
 }
 

@@ -61,8 +61,10 @@ void ExpectNothingWon(const drive::DriveResult& r) {
 
 // Every put-back left the route's progress where the machine had come to along the road, or
 // behind it; a finish came only at the road's end. The furthest progress is the one seen before the
-// put-back's frame, whose own drive may have added a frame's way.
-constexpr double kFramesWay = 1.0;
+// put-back's frame, whose own drive may have added a frame's way: at twenty frames a second, 1.5 m
+// is a frame of a machine at 108 km/h, faster than any of the demo's (the speedometer ends at 80),
+// and far short of the tens of metres a put-back on past the others would gain.
+constexpr double kFramesWay = 1.5;
 
 void ExpectNoGroundGained(const drive::DriveResult& r) {
     for (const drive::DriveResult::PutBack& b : r.putBacks)

@@ -72,10 +72,10 @@ void InstallCoreHooks() {
         else g_SoundMgr.Music_Pause();
     };
     h.keysFileOptions = [] {
-        return KeysFileOptions{&g_Player.m_bHudOption,         &g_Player.m_bOption2,
-                               &g_Player.m_uCameraMode,        &g_MainGame.m_bGameOption1,
-                               &g_MainGame.m_fGameOptionValue1, &g_MainGame.m_fGameOptionValue2,
-                               &g_MainGame.m_bGameOption2,     &g_MainGame.m_fGameOptionLevel};
+        return KeysFileOptions{&g_Player.m_bSimpleDriving,         &g_Player.m_bStoredOption,
+                               &g_Player.m_uCameraMode,        &g_MainGame.m_bOverviewMap,
+                               &g_MainGame.m_fSteeringSpeed, &g_MainGame.m_fSteeringReturnSpeed,
+                               &g_MainGame.m_bKeysLoaded,     &g_MainGame.m_fSteeringLinearity};
     };
     h.acquireKeyboard = [] { g_Engine.AcquireKeyboard(); };
     h.releaseKeyboard = [] { g_Engine.ReleaseKeyboard(); };

@@ -107,15 +107,15 @@ void VisitOptionFields(Visit visit, float& gamma, uint32_t& unused) {
     visit(g_Settings.m_fMusicVolume, OptionRange{"music volume", 0, 1});
     visit(g_Settings.m_fSecondVolume, OptionRange{"effects volume", 0, 1});
     visit(gamma, OptionRange{"gamma", 0.5, 3});  // the camera's range
-    visit(*game.playerOption1, OptionRange{"simple driving switch", 0, 1});
-    visit(*game.playerOption2, kTakenAsItIs);
+    visit(*game.simpleDriving, OptionRange{"simple driving switch", 0, 1});
+    visit(*game.storedOption, kTakenAsItIs);
     visit(*game.cameraMode, OptionRange{"camera view", 0, 3});
     visit(unused, kTakenAsItIs);
-    visit(*game.gameSwitch1, OptionRange{"overview map switch", 0, 1});
-    visit(*game.gameValue1, OptionRange{"steering speed", 0, 1});
-    visit(*game.gameValue2, OptionRange{"steering return speed", 0, 1});
-    visit(*game.gameSwitch2, kTakenAsItIs);
-    visit(*game.gameLevel, OptionRange{"steering linearity", 0, 1});
+    visit(*game.overviewMap, OptionRange{"overview map switch", 0, 1});
+    visit(*game.steeringSpeed, OptionRange{"steering speed", 0, 1});
+    visit(*game.steeringReturnSpeed, OptionRange{"steering return speed", 0, 1});
+    visit(*game.keysLoaded, kTakenAsItIs);
+    visit(*game.steeringLinearity, OptionRange{"steering linearity", 0, 1});
 }
 
 // Reads one option. A value outside the option's range (random bytes give a mouse sensitivity of
@@ -212,8 +212,8 @@ void CCommandMgr::BuildKeyNames() {
         m_Bindings[b.command][1] = b.slot1;
     }
     KeysFileOptions game = g_CoreHooks.keysFileOptions();
-    *game.playerOption1 = 1;
-    *game.gameSwitch1 = 1;  // the overview map shows
+    *game.simpleDriving = 1;
+    *game.overviewMap = 1;  // the overview map shows
     *game.cameraMode = 3;  // a first run watches from far behind the machine
 }
 
@@ -293,7 +293,7 @@ void CCommandMgr::LoadKeys() {
     VisitOptionFields([file](auto& field, const OptionRange& range) { ReadOption(file, field, range); }, gamma, unused);
     g_CoreHooks.setGamma(gamma);
     std::fclose(file);
-    *g_CoreHooks.keysFileOptions().gameSwitch2 = 1;
+    *g_CoreHooks.keysFileOptions().keysLoaded = 1;
 
     g_CoreHooks.applyMusic(g_Settings.m_fMusicVolume, g_Settings.m_bMusic != 0);
     ApplyForcedBindings();

@@ -11,14 +11,19 @@
 // The option fields stored with the key bindings in "save\keys.cfg" that belong to the player
 // (two options and the camera mode, which so survives runs) and the main game, in file order.
 struct KeysFileOptions {
-    uint8_t* playerOption1;
-    uint8_t* playerOption2;
+    // The player's: simple driving (the dashboard shows F, N or R for the gear, an engine that
+    // never overheats, no work lamps and no fill bars), a byte only stored, and the camera view.
+    uint8_t* simpleDriving;
+    uint8_t* storedOption;
     uint32_t* cameraMode;
-    uint8_t* gameSwitch1;
-    float* gameValue1;
-    float* gameValue2;
-    uint8_t* gameSwitch2;
-    float* gameLevel;
+    // The main game's: the overview map shown, how fast the wheels turn to the steering and back
+    // to straight, the file's loaded flag (set by every load) and how linear a controller's
+    // steering axis is (0 a curve, 1 a straight line); each value 0..1.
+    uint8_t* overviewMap;
+    float* steeringSpeed;
+    float* steeringReturnSpeed;
+    uint8_t* keysLoaded;
+    float* steeringLinearity;
 };
 
 struct CoreHooks {

@@ -148,7 +148,7 @@ void CHudPanel::CreateQuads() {
     }
     for (const NamedQuad& q : kDashboardQuads) MakeQuad(this->*q.quad, q.texture);
     // The forbidden icon sits lower once the key bindings were read (their file's loaded flag).
-    const float top = (g_MainGame.m_bGameOption2 ? 680.0f : 634.0f) * Sy();
+    const float top = (g_MainGame.m_bKeysLoaded ? 680.0f : 634.0f) * Sy();
     CreateIfPresent(m_Forbidden, "hud_r_forbidden.tga", 300 * Sx(), top, 300 * Sx() + 64 * Sx(), top + 64 * Sy());
     for (const NamedQuad& q : kMarkerQuads) MakeQuad(this->*q.quad, q.texture);
     CreateIfPresent(m_TurnLeft, "hud_ico_w_lewo.tga", 448 * Sx(), 136 * Sy(), 576 * Sx(), 264 * Sy());
@@ -243,7 +243,7 @@ void CHudPanel::Draw() {
         DrawFillBars();
         DrawWorldIcons();
         if (g_Player.m_fRespawnCooldown > 0) canvas.Quad(m_Forbidden);
-        if (g_MainGame.m_bGameOption1) DrawMapWindow();
+        if (g_MainGame.m_bOverviewMap) DrawMapWindow();
         if (m_szInstructionLines[0][0]) DrawInstructionFrame();
         if (g_Player.m_bOffRoute) DrawOffRouteWarning();
         DrawTopPanel();

@@ -51,7 +51,6 @@ constexpr double kWholeBale = 1.0;
 
 float Sx() { return g_Settings.m_fScaleX; }
 float Sy() { return g_Settings.m_fScaleY; }
-bool SimpleDriving() { return g_Player.m_bHudOption != 0; }
 const RouteRecord* CurrentRoute() { return g_RoutesMgr.m_pCurrentRoute; }
 const Truck* MachineTruck() { return g_Player.m_pVehicle ? g_Player.m_pVehicle->m_hTruck : nullptr; }
 const Truck* ImplementTruck() { return g_Player.m_pImplement ? g_Player.m_pImplement->m_hTruck : nullptr; }
@@ -139,7 +138,7 @@ void CHudPanel::DrawGauges() {
 
 void CHudPanel::DrawSpeedNeedle(float x, float y, float r) {
     float v = g_Player.m_fSpeed * kKmhPerMs * kDialFactor;
-    if (!SimpleDriving()) v *= kManualDialFactor;
+    if (!g_Player.m_bSimpleDriving) v *= kManualDialFactor;
     v = std::abs(v);
     float a = v * kAnglePerDialUnit - kZeroAngle;
     // At its stop the needle trembles.
@@ -157,7 +156,7 @@ void CHudPanel::UpdateTemperature(float x, float y, float r) {
     m_bHotWarning = m_bOverheating = 0;
     const float dt = m_fFrameTime, speed = g_Player.m_fSpeed;
     // Simple driving: the engine only warms with the distance driven and never overheats.
-    if (SimpleDriving()) {
+    if (g_Player.m_bSimpleDriving) {
         m_fBaseTemperature = std::min(m_fBaseTemperature + std::abs(speed) * dt * kSimpleWarmPerMetre, kSimpleWarmest);
         DrawTempNeedle(x, y, r, m_fBaseTemperature);
         return;
@@ -218,7 +217,7 @@ void CHudPanel::DrawGear(float left, float top, float right, float bottom) {
     ERect* quad = &m_GearN;
     const float speed = g_Player.m_fSpeed;
     const int gear = g_Player.m_iGear;
-    if (SimpleDriving()) quad = speed >= 0.5f ? &m_GearF : speed <= -0.5f ? &m_GearR : &m_GearN;
+    if (g_Player.m_bSimpleDriving) quad = speed >= 0.5f ? &m_GearF : speed <= -0.5f ? &m_GearR : &m_GearN;
     else if (gear >= 1 && gear <= kGears) quad = &m_Gears[gear - 1];
     else if (gear == -1) quad = &m_GearR;
     Within(*quad, left, top, right, bottom, 0.15234375f, 0.21484375f, 0.69921875f, 0.82421875f);
@@ -226,7 +225,7 @@ void CHudPanel::DrawGear(float left, float top, float right, float bottom) {
 }
 
 void CHudPanel::DrawWorkIcons(float left, float top, float right, float bottom) {
-    if (SimpleDriving() || !g_Player.m_pVehicle) return;
+    if (g_Player.m_bSimpleDriving || !g_Player.m_pVehicle) return;
     auto lamp = [&](int icon, float u0, float u1, float v0, float v1) {
         Within(m_WorkIcons[icon - 1], left, top, right, bottom, u0, u1, v0, v1);
         m_pCanvas->Quad(m_WorkIcons[icon - 1]);
@@ -262,7 +261,7 @@ void CHudPanel::DrawWorkIcons(float left, float top, float right, float bottom) 
 }
 
 void CHudPanel::DrawFillBars() {
-    if (SimpleDriving() || !g_Player.m_pVehicle) return;
+    if (g_Player.m_bSimpleDriving || !g_Player.m_pVehicle) return;
     const RouteRecord* route = CurrentRoute();
     const Truck* machine = MachineTruck();
     if (!route || !machine) return;

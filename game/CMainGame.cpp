@@ -80,8 +80,8 @@ void OpenMainMenu() { Menu::LoadResources(10, true); }
 }  // namespace
 
 CMainGame::CMainGame()
-    : m_bRunning(0), m_uFrameCounter(0), m_bKeyInputEnabled(1), m_bGameOption1(0), m_fGameOptionValue1(0.5f),
-      m_fGameOptionValue2(0.5f), m_bGameOption2(0), m_fGameOptionLevel(0), m_dFrameTime(0), m_szMusicFile{},
+    : m_bRunning(0), m_uFrameCounter(0), m_bKeyInputEnabled(1), m_bOverviewMap(0), m_fSteeringSpeed(0.5f),
+      m_fSteeringReturnSpeed(0.5f), m_bKeysLoaded(0), m_fSteeringLinearity(0), m_dFrameTime(0), m_szMusicFile{},
       m_bEndGame(0), m_bEndMusicStarted(0), m_fEndGameTimer(0), m_fEndPictureX(0), m_fEndPictureY(0),
       m_fEndPictureWidth(0), m_fEndPictureHeight(0) {
     std::memset(g_szCredits, 0, sizeof g_szCredits);

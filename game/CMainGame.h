@@ -91,13 +91,13 @@ public:
     uint8_t m_bRunning;
     uint32_t m_uFrameCounter;
     uint8_t m_bKeyInputEnabled;
-    // Options kept in "save\keys.cfg": a switch, the steering speed and the centring speed
-    // (0..1 each), a switch, and the controller's steering linearity (0..1).
-    uint8_t m_bGameOption1;
-    float m_fGameOptionValue1;
-    float m_fGameOptionValue2;
-    uint8_t m_bGameOption2;
-    float m_fGameOptionLevel;
+    // Options kept in "save\keys.cfg": the overview map shown, the steering speed and the centring
+    // speed (0..1 each), the file's loaded flag, and the controller's steering linearity (0..1).
+    uint8_t m_bOverviewMap;
+    float m_fSteeringSpeed;
+    float m_fSteeringReturnSpeed;
+    uint8_t m_bKeysLoaded;
+    float m_fSteeringLinearity;
 
     double m_dFrameTime;
     char m_szMusicFile[kMusicNameSize];

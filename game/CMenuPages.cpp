@@ -494,9 +494,9 @@ void CMenu::ShowOptionsPage() {
         {">M21", &g_Settings.m_fSecondVolume},
         {">M23", &g_Settings.m_fMusicVolume},
         {">M14", &g_Settings.m_fMouseOptionValue},
-        {">M52", &g_MainGame.m_fGameOptionValue1},
-        {">M53", &g_MainGame.m_fGameOptionValue2},
-        {">N03", &g_MainGame.m_fGameOptionLevel},
+        {">M52", &g_MainGame.m_fSteeringSpeed},
+        {">M53", &g_MainGame.m_fSteeringReturnSpeed},
+        {">N03", &g_MainGame.m_fSteeringLinearity},
     };
     float y = 140;
     for (const Row& row : rows) {

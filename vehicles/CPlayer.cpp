@@ -123,7 +123,7 @@ void CoupleImplementBehind(EObjectSlot* vehicle, const ImplementRow& row) {
 }  // namespace
 
 CPlayer::CPlayer()
-    : m_bSurfaceForceFeedback(1), m_bHudOption(1), m_bOption2(0), m_bDrivingEnabled(1),
+    : m_bSurfaceForceFeedback(1), m_bSimpleDriving(1), m_bStoredOption(0), m_bDrivingEnabled(1),
       m_bFadeStarted(0), m_bRunFinished(0), m_fFade(0) {}
 
 CPlayer::~CPlayer() = default;

@@ -189,10 +189,10 @@ public:
 
     // Allows the surface force-feedback effects (sliding, gravel).
     uint8_t m_bSurfaceForceFeedback;
-    // Options kept in "save\keys.cfg" (with the camera mode below): one the HUD reads, one only
-    // stored.
-    uint8_t m_bHudOption;
-    uint8_t m_bOption2;
+    // Options kept in "save\keys.cfg" (with the camera mode below): simple driving, which the
+    // HUD's dashboard follows, and a byte only stored.
+    uint8_t m_bSimpleDriving;
+    uint8_t m_bStoredOption;
 
     EObjectSlot* m_pVehicle = nullptr;
     EObjectSlot* m_pImplement = nullptr;

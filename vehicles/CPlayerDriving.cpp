@@ -237,7 +237,7 @@ void CPlayer::ReadCombineKeys() {
 }
 
 void CPlayer::ReadController(float limit) {
-    const float linearity = *g_CoreHooks.keysFileOptions().gameLevel;
+    const float linearity = *g_CoreHooks.keysFileOptions().steeringLinearity;
     const float axis = g_Input.m_fSteering;
     const float sign = axis < 0 ? -1.0f : 1.0f;
     m_fSteeringInput = sign * std::pow(std::fabs(axis), 2.0f - linearity) * limit;
@@ -358,9 +358,9 @@ void CPlayer::UpdateSteering() {
     const float k = std::clamp((18 - m_fSpeed) / 18, 0.2f, 0.75f);
     const float reach = std::min(1.2f * k, 1.0f);
     const KeysFileOptions options = g_CoreHooks.keysFileOptions();
-    float rate = 3.0f * *options.gameValue1 + 0.1f;
+    float rate = 3.0f * *options.steeringSpeed + 0.1f;
     if ((m_fSteering > 0 && m_fSteeringInput <= 0) || (m_fSteering < 0 && m_fSteeringInput >= 0))
-        rate = 48.0f * *options.gameValue2 + 5.0f;
+        rate = 48.0f * *options.steeringReturnSpeed + 5.0f;
     MoveTowards(&m_fSteering, m_fSteeringInput * reach, m_fFrameTime * k * rate);
 }
 

@@ -66,13 +66,13 @@ protected:
 
 TEST_F(FloorHooksTest, KeysFileOptionsAreThePlayersMainGamesAndCamerasFields) {
     g_Camera.SetGamma(1.5f);
-    g_Player.m_bHudOption = 0;
-    g_Player.m_bOption2 = 7;
+    g_Player.m_bSimpleDriving = 0;
+    g_Player.m_bStoredOption = 7;
     g_Player.m_uCameraMode = 2;
-    g_MainGame.m_bGameOption1 = 1;
-    g_MainGame.m_fGameOptionValue1 = 0.25f;
-    g_MainGame.m_fGameOptionValue2 = 0.75f;
-    g_MainGame.m_fGameOptionLevel = 0.5f;
+    g_MainGame.m_bOverviewMap = 1;
+    g_MainGame.m_fSteeringSpeed = 0.25f;
+    g_MainGame.m_fSteeringReturnSpeed = 0.75f;
+    g_MainGame.m_fSteeringLinearity = 0.5f;
     g_CommandMgr.SaveKeys();
     // The camera mode is the player's 32-bit value, after the two option bytes.
     const std::string file = ReadFile("save\\keys.cfg");
@@ -83,14 +83,14 @@ TEST_F(FloorHooksTest, KeysFileOptionsAreThePlayersMainGamesAndCamerasFields) {
     ResetComponents();
     g_CommandMgr.LoadKeys();
     EXPECT_FLOAT_EQ(g_Camera.m_fGamma, 1.5f);
-    EXPECT_EQ(g_Player.m_bHudOption, 0);
-    EXPECT_EQ(g_Player.m_bOption2, 7);
+    EXPECT_EQ(g_Player.m_bSimpleDriving, 0);
+    EXPECT_EQ(g_Player.m_bStoredOption, 7);
     EXPECT_EQ(g_Player.m_uCameraMode, 2u);
-    EXPECT_EQ(g_MainGame.m_bGameOption1, 1);
-    EXPECT_FLOAT_EQ(g_MainGame.m_fGameOptionValue1, 0.25f);
-    EXPECT_FLOAT_EQ(g_MainGame.m_fGameOptionValue2, 0.75f);
-    EXPECT_EQ(g_MainGame.m_bGameOption2, 1);  // forced on by loading
-    EXPECT_FLOAT_EQ(g_MainGame.m_fGameOptionLevel, 0.5f);
+    EXPECT_EQ(g_MainGame.m_bOverviewMap, 1);
+    EXPECT_FLOAT_EQ(g_MainGame.m_fSteeringSpeed, 0.25f);
+    EXPECT_FLOAT_EQ(g_MainGame.m_fSteeringReturnSpeed, 0.75f);
+    EXPECT_EQ(g_MainGame.m_bKeysLoaded, 1);  // forced on by loading
+    EXPECT_FLOAT_EQ(g_MainGame.m_fSteeringLinearity, 0.5f);
 }
 
 TEST_F(FloorHooksTest, LowerFloorsSeeTheGameStateAndReachTheEngine) {

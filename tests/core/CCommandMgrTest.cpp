@@ -49,9 +49,9 @@ TEST_F(CCommandMgrTest, KeysFileRoundTripsByteForByteInItsLayout) {
     g_Settings.m_fMouseOptionValue = 0.75f;
     g_Settings.m_fMusicVolume = 0.3f;
     g_FakeGame.gamma = 1.5f;
-    g_FakeGame.playerOption2 = 7;
+    g_FakeGame.storedOption = 7;
     g_FakeGame.cameraMode = 2;
-    g_FakeGame.gameLevel = 0.5f;
+    g_FakeGame.steeringLinearity = 0.5f;
     g_CommandMgr.SaveKeys();
     std::string first = ReadFile("save\\keys.cfg");
     ASSERT_EQ(first.size(), kKeysFileSize);
@@ -75,7 +75,7 @@ TEST_F(CCommandMgrTest, KeysFileRoundTripsByteForByteInItsLayout) {
     EXPECT_EQ(g_FakeGame.cameraMode, 2u);
     g_CommandMgr.SaveKeys();
     std::string second = ReadFile("save\\keys.cfg");
-    // Loading forces game option switch 2 on; everything else is as written.
+    // Loading raises the file's loaded flag; everything else is as written.
     EXPECT_EQ(first[3143], 0);
     first[3143] = 1;
     EXPECT_TRUE(second == first);
@@ -246,15 +246,15 @@ TEST_F(CCommandMgrTest, AnOptionOutsideItsRangeIsRefusedTheOptionKeepsItsValueAn
          "save\\keys.cfg: the music volume nan is refused (it takes 0 to 1); it stays 0.99"},
         {"gamma", withFloat(3120, 40.0f), [] { return g_FakeGame.gamma; }, 1.0f,
          "save\\keys.cfg: the gamma 40 is refused (it takes 0.5 to 3); it stays 1"},
-        {"steering speed", withFloat(3135, -0.5f), [] { return g_FakeGame.gameValue1; }, 0.0f,
+        {"steering speed", withFloat(3135, -0.5f), [] { return g_FakeGame.steeringSpeed; }, 0.0f,
          "save\\keys.cfg: the steering speed -0.5 is refused (it takes 0 to 1); it stays 0"},
-        {"steering linearity", withFloat(3144, 7.0f), [] { return g_FakeGame.gameLevel; }, 0.0f,
+        {"steering linearity", withFloat(3144, 7.0f), [] { return g_FakeGame.steeringLinearity; }, 0.0f,
          "save\\keys.cfg: the steering linearity 7 is refused (it takes 0 to 1); it stays 0"},
         {"camera view", withU32(3126, 0x7A7A7A7A), [] { return g_FakeGame.cameraMode; }, 3,
          "save\\keys.cfg: the camera view 2.05485e+09 is refused (it takes 0 to 3); it stays 3"},
         {"sound switch", withByte(3110, 0xA7), [] { return g_Settings.m_bSound; }, 1,
          "save\\keys.cfg: the sound switch 167 is refused (it takes 0 to 1); it stays 1"},
-        {"simple driving switch", withByte(3124, 2), [] { return g_FakeGame.playerOption1; }, 1,
+        {"simple driving switch", withByte(3124, 2), [] { return g_FakeGame.simpleDriving; }, 1,
          "save\\keys.cfg: the simple driving switch 2 is refused (it takes 0 to 1); it stays 1"},
         {"a volume in range", withFloat(3116, 0.25f), [] { return g_Settings.m_fSecondVolume; }, 0.25f, nullptr},
         {"a view in range", withU32(3126, 1), [] { return g_FakeGame.cameraMode; }, 1, nullptr},

@@ -18,7 +18,7 @@ class GaugesTest : public test::HudTest {
 protected:
     void SetUp() override {
         HudTest::SetUp();
-        g_Player.m_bHudOption = 0;  // simple driving off
+        g_Player.m_bSimpleDriving = 0;  // simple driving off
         m_machine.m_hTruck = &m_truck;
         m_implement.m_hTruck = &m_implementTruck;
         g_Player.m_pVehicle = &m_machine;
@@ -122,7 +122,7 @@ TEST_F(GaugesTest, HeatDecaysFrom07ToNothingIn14SecondsAndTheBeepStopsAt07) {
 }
 
 TEST_F(GaugesTest, SimpleDrivingOnlyWarmsTheEngineAndShowsNoLamps) {
-    g_Player.m_bHudOption = 1;
+    g_Player.m_bSimpleDriving = 1;
     Route().m_bBaleCollecting = 1;
     Drive(30, 20);
     EXPECT_EQ(g_HudPanel.m_fHeat, 0);
@@ -148,7 +148,7 @@ TEST_F(GaugesTest, TheGearShowsFNOrRFromTheSpeedInSimpleDrivingElseTheGearItself
     for (Case c : {Case{true, 0.5f, 3, "gear F"}, Case{true, -0.5f, 3, "gear R"}, Case{true, 0.49f, 3, "gear N"},
                    Case{false, 5, 3, "gear 3"}, Case{false, 5, 5, "gear 5"}, Case{false, -2, -1, "gear R"},
                    Case{false, 0, 0, "gear N"}, Case{false, 5, 7, "gear N"}}) {
-        g_Player.m_bHudOption = c.simple;
+        g_Player.m_bSimpleDriving = c.simple;
         g_Player.m_fSpeed = c.speed;
         g_Player.m_iGear = c.gear;
         m_recorder.draws.clear();
@@ -161,7 +161,7 @@ TEST_F(GaugesTest, TheGearShowsFNOrRFromTheSpeedInSimpleDrivingElseTheGearItself
 }
 
 TEST_F(GaugesTest, TheSpeedNeedleTurnsByTheSpeedEitherWayAndTremblesAtItsStop) {
-    g_Player.m_bHudOption = 1;
+    g_Player.m_bSimpleDriving = 1;
     for (float speed : {0.0f, 10.0f, -10.0f}) {
         g_Player.m_fSpeed = speed;
         g_HudPanel.DrawSpeedNeedle(500, 600, 120);
@@ -271,7 +271,7 @@ TEST_F(GaugesTest, TheBalersBarShowsItsBaleAndAFullBalerStartsTheNext) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.progress + 10 * c.simpleDriving);
-        g_Player.m_bHudOption = c.simpleDriving;
+        g_Player.m_bSimpleDriving = c.simpleDriving;
         m_implementTruck.m_dBaleProgress = c.progress;
         m_recorder.draws.clear();
         g_HudPanel.DrawFillBars();

@@ -59,7 +59,7 @@ TEST_F(HudPanelTest, AFrameDrawsItsStepsInTheirOrder) {
     EObjectSlot other;
     other.m_hTruck = &truck;
     g_Player.m_pSwitchableVehicle = &other;
-    g_MainGame.m_bGameOption1 = 1;
+    g_MainGame.m_bOverviewMap = 1;
     g_AutoMap.CreateTarget();
     Draw();
     const std::vector<std::string> labels = m_recorder.Labels();

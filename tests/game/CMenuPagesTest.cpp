@@ -218,9 +218,9 @@ TEST_F(CMenuPagesTest, EachSliderTakesTheValueUnderTheCursorAndEscapeSavesIt) {
         {"sound", &g_Settings.m_fSecondVolume},
         {"music", &g_Settings.m_fMusicVolume},
         {"mouse", &g_Settings.m_fMouseOptionValue},
-        {"steering 1", &g_MainGame.m_fGameOptionValue1},
-        {"steering 2", &g_MainGame.m_fGameOptionValue2},
-        {"level", &g_MainGame.m_fGameOptionLevel},
+        {"steering 1", &g_MainGame.m_fSteeringSpeed},
+        {"steering 2", &g_MainGame.m_fSteeringReturnSpeed},
+        {"level", &g_MainGame.m_fSteeringLinearity},
     };
     // Bars 256 wide from x 384, the first at y 176, one every 72; each slider is pressed at its own
     // place so that one taking another's press would show.

@@ -29,8 +29,8 @@ void InstallFakeGame() {
     };
     h.keysFileOptions = [] {
         FakeGame& g = g_FakeGame;
-        return KeysFileOptions{&g.playerOption1, &g.playerOption2, &g.cameraMode, &g.gameSwitch1,
-                               &g.gameValue1,    &g.gameValue2,    &g.gameSwitch2,       &g.gameLevel};
+        return KeysFileOptions{&g.simpleDriving, &g.storedOption, &g.cameraMode, &g.overviewMap,
+                               &g.steeringSpeed,    &g.steeringReturnSpeed,    &g.keysLoaded,       &g.steeringLinearity};
     };
     h.acquireKeyboard = [] { g_FakeGame.keyboardAcquired = true; };
     h.releaseKeyboard = [] { g_FakeGame.keyboardAcquired = false; };

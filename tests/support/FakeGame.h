@@ -23,14 +23,14 @@ struct FakeGame {
     bool musicPlaying = false;
     int musicApplied = 0;
     // The options of "save\keys.cfg", with the player's and the main game's defaults.
-    uint8_t playerOption1 = 1;
-    uint8_t playerOption2 = 0;
+    uint8_t simpleDriving = 1;
+    uint8_t storedOption = 0;
     uint32_t cameraMode = 3;
-    uint8_t gameSwitch1 = 0;
-    float gameValue1 = 0;
-    float gameValue2 = 0;
-    uint8_t gameSwitch2 = 0;
-    float gameLevel = 0;
+    uint8_t overviewMap = 0;
+    float steeringSpeed = 0;
+    float steeringReturnSpeed = 0;
+    uint8_t keysLoaded = 0;
+    float steeringLinearity = 0;
     // What the core asked of the engine.
     bool keyboardAcquired = false;
     int screenshotRequests = 0;

@@ -1,8 +1,11 @@
 #include "core/CCommandMgr.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/BinaryStream.h"
@@ -79,21 +82,33 @@ bool ReadField(FILE* file, T& field) {
     return true;
 }
 
-// A line of the log about the file: the format's first field is the file's name.
-template <class... Args>
-void SayAboutFile(const char* format, Args... args) {
+// A line of the log about the file, after the file's name.
+void SayAboutFile(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void SayAboutFile(const char* format, ...) {
     char line[256];
-    std::snprintf(line, sizeof line, format, kKeysFile, args...);
+    const int named = std::snprintf(line, sizeof line, "%s: ", kKeysFile);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line + named, sizeof line - named, format, args);
+    va_end(args);
     g_Console.Print(line);
 }
 
 // What an option of the file may hold: its name for the log and its range. An option without a
-// name is taken as the file has it (it is only stored, or it is set after every load).
+// name is taken as the file has it (it is only stored, or it is set after every load). A value
+// outside the range is refused, or taken as the nearer end of the range when the option is
+// clamped; a NaN is refused either way.
 struct OptionRange {
+    enum class Outside { Refused, Clamped };
     const char* name = nullptr;
     double low = 0, high = 0;
+    Outside outside = Outside::Refused;
+    // What the option becomes when the file ends before it (NaN: it keeps the value it had).
+    double whenMissing = std::numeric_limits<double>::quiet_NaN();
 };
 constexpr OptionRange kTakenAsItIs{};
+constexpr auto kClamped = OptionRange::Outside::Clamped;
+constexpr float kGammaOfAShortFile = 1.0f;
 
 // The fields after the bindings, in file order, each with its range.
 template <class Visit>
@@ -106,7 +121,7 @@ void VisitOptionFields(Visit visit, float& gamma, uint32_t& unused) {
     visit(g_Settings.m_bOptionsByte, OptionRange{"options switch", 0, 1});
     visit(g_Settings.m_fMusicVolume, OptionRange{"music volume", 0, 1});
     visit(g_Settings.m_fSecondVolume, OptionRange{"effects volume", 0, 1});
-    visit(gamma, OptionRange{"gamma", 0.5, 3});  // the camera's range
+    visit(gamma, OptionRange{"gamma", 0.5, 3, kClamped, kGammaOfAShortFile});  // the camera's range
     visit(*game.simpleDriving, OptionRange{"simple driving switch", 0, 1});
     visit(*game.storedOption, kTakenAsItIs);
     visit(*game.cameraMode, OptionRange{"camera view", 0, 3});
@@ -115,22 +130,31 @@ void VisitOptionFields(Visit visit, float& gamma, uint32_t& unused) {
     visit(*game.steeringSpeed, OptionRange{"steering speed", 0, 1});
     visit(*game.steeringReturnSpeed, OptionRange{"steering return speed", 0, 1});
     visit(*game.keysLoaded, kTakenAsItIs);
-    visit(*game.steeringLinearity, OptionRange{"steering linearity", 0, 1});
+    visit(*game.steeringLinearity, OptionRange{"steering linearity", 0, 1, kClamped});
 }
 
 // Reads one option. A value outside the option's range (random bytes give a mouse sensitivity of
-// 2.8e8 or an effects volume of -1.8e9) is refused: the option keeps the value it had, and the log
-// names the file, the option and the value.
+// 2.8e8 or an effects volume of -1.8e9) is refused, so the option keeps the value it had, or
+// clamped; the log names the file, the option and the value.
 template <class T>
 void ReadOption(FILE* file, T& option, const OptionRange& range) {
     T value;
-    if (!ReadField(file, value)) return;
+    if (!ReadField(file, value)) {
+        if (!std::isnan(range.whenMissing)) option = static_cast<T>(range.whenMissing);
+        return;
+    }
     const double read = static_cast<double>(value);
     if (!range.name || (read >= range.low && read <= range.high)) {
         option = value;
         return;
     }
-    SayAboutFile("%s: the %s %g is refused (it takes %g to %g); it stays %g", range.name, read, range.low, range.high,
+    if (range.outside == OptionRange::Outside::Clamped && !std::isnan(read)) {
+        option = static_cast<T>(std::clamp(read, range.low, range.high));
+        SayAboutFile("the %s %g is taken as %g (it takes %g to %g)", range.name, read, static_cast<double>(option),
+                     range.low, range.high);
+        return;
+    }
+    SayAboutFile("the %s %g is refused (it takes %g to %g); it stays %g", range.name, read, range.low, range.high,
                  static_cast<double>(option));
 }
 
@@ -259,11 +283,11 @@ void CCommandMgr::TakeOff(uint32_t command, uint32_t code) {
     NameInput(code, key);
     const int keptFor = KeptFor(code);
     if (keptFor >= 0 && static_cast<uint32_t>(keptFor) != command) {
-        SayAboutFile("%s: %s is kept for command %i; command %u lost it", key, keptFor, command);
+        SayAboutFile("%s is kept for command %i; command %u lost it", key, keptFor, command);
         return;
     }
     NameInput(FixedFirstKey(command), kept);
-    SayAboutFile("%s: command %u always has %s first; %s was taken off it", command, kept, key);
+    SayAboutFile("command %u always has %s first; %s was taken off it", command, kept, key);
 }
 
 void CCommandMgr::LoadKeys() {
@@ -285,10 +309,11 @@ void CCommandMgr::LoadKeys() {
                     code = 0;
                     ++unbound;
                 }
-        if (unbound) SayAboutFile("%s: %u key bindings name no input and are left unbound", unbound);
+        if (unbound) SayAboutFile("%u key bindings name no input and are left unbound", unbound);
         std::memcpy(m_Bindings, bindings, sizeof m_Bindings);
     }
-    float gamma = 1.0f;  // also when the file ends before it
+    // A refused gamma keeps the camera's.
+    float gamma = g_CoreHooks.getGamma();
     uint32_t unused = 0;
     VisitOptionFields([file](auto& field, const OptionRange& range) { ReadOption(file, field, range); }, gamma, unused);
     g_CoreHooks.setGamma(gamma);

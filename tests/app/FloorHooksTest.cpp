@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,6 +92,22 @@ TEST_F(FloorHooksTest, KeysFileOptionsAreThePlayersMainGamesAndCamerasFields) {
     EXPECT_FLOAT_EQ(g_MainGame.m_fSteeringReturnSpeed, 0.75f);
     EXPECT_EQ(g_MainGame.m_bKeysLoaded, 1);  // forced on by loading
     EXPECT_FLOAT_EQ(g_MainGame.m_fSteeringLinearity, 0.5f);
+}
+
+// The controls page's Escape reads the file again in the middle of a game: what the file holds
+// that cannot be taken leaves the game's own values, the camera's gamma among them.
+TEST_F(FloorHooksTest, AReloadDuringAGameKeepsTheGamesValuesForWhatTheFileCannotGive) {
+    g_Camera.SetGamma(2.0f);
+    g_MainGame.m_fSteeringLinearity = 0.7f;
+    g_CommandMgr.SaveKeys();
+    std::string file = ReadFile("save\\keys.cfg");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(&file[3120], &nan, sizeof nan);
+    std::memcpy(&file[3144], &nan, sizeof nan);
+    WriteFile("save\\keys.cfg", file);
+    g_Menu.DropControlChanges();
+    EXPECT_FLOAT_EQ(g_Camera.m_fGamma, 2.0f);
+    EXPECT_FLOAT_EQ(g_MainGame.m_fSteeringLinearity, 0.7f);
 }
 
 TEST_F(FloorHooksTest, LowerFloorsSeeTheGameStateAndReachTheEngine) {

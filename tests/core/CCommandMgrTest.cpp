@@ -210,8 +210,10 @@ TEST_F(CCommandMgrTest, ASaveTheDiskCannotHoldLeavesTheOldFileWholeAndSaysSoOnce
 
 // Options read from the file are taken only within their ranges. Random bytes would give a mouse
 // sensitivity of 2.8e8 or an effects volume of -1.8e9 (a silent game); such a value is refused, the
-// option keeps the value it had, and the log names the file, the option and the value.
-TEST_F(CCommandMgrTest, AnOptionOutsideItsRangeIsRefusedTheOptionKeepsItsValueAndTheLogNamesIt) {
+// option keeps the value the game had, and the log names the file, the option and the value. The
+// gamma and the steering linearity are clamped into their ranges instead; only a NaN of theirs is
+// refused.
+TEST_F(CCommandMgrTest, AnOptionOutsideItsRangeIsRefusedOrClampedAndTheLogNamesIt) {
     g_CommandMgr.LoadKeys();
     g_CommandMgr.SaveKeys();
     const std::string good = ReadFile("save\\keys.cfg");
@@ -244,12 +246,18 @@ TEST_F(CCommandMgrTest, AnOptionOutsideItsRangeIsRefusedTheOptionKeepsItsValueAn
          "save\\keys.cfg: the effects volume -1.8e+09 is refused (it takes 0 to 1); it stays 0.6"},
         {"music volume", withFloat(3112, nan), [] { return g_Settings.m_fMusicVolume; }, 0.99f,
          "save\\keys.cfg: the music volume nan is refused (it takes 0 to 1); it stays 0.99"},
-        {"gamma", withFloat(3120, 40.0f), [] { return g_FakeGame.gamma; }, 1.0f,
-         "save\\keys.cfg: the gamma 40 is refused (it takes 0.5 to 3); it stays 1"},
+        {"gamma", withFloat(3120, 40.0f), [] { return g_FakeGame.gamma; }, 3.0f,
+         "save\\keys.cfg: the gamma 40 is taken as 3 (it takes 0.5 to 3)"},
+        {"low gamma", withFloat(3120, 0.1f), [] { return g_FakeGame.gamma; }, 0.5f,
+         "save\\keys.cfg: the gamma 0.1 is taken as 0.5 (it takes 0.5 to 3)"},
+        {"gamma nan", withFloat(3120, nan), [] { return g_FakeGame.gamma; }, 2.0f,
+         "save\\keys.cfg: the gamma nan is refused (it takes 0.5 to 3); it stays 2"},
         {"steering speed", withFloat(3135, -0.5f), [] { return g_FakeGame.steeringSpeed; }, 0.0f,
          "save\\keys.cfg: the steering speed -0.5 is refused (it takes 0 to 1); it stays 0"},
-        {"steering linearity", withFloat(3144, 7.0f), [] { return g_FakeGame.steeringLinearity; }, 0.0f,
-         "save\\keys.cfg: the steering linearity 7 is refused (it takes 0 to 1); it stays 0"},
+        {"steering linearity", withFloat(3144, 7.0f), [] { return g_FakeGame.steeringLinearity; }, 1.0f,
+         "save\\keys.cfg: the steering linearity 7 is taken as 1 (it takes 0 to 1)"},
+        {"steering linearity nan", withFloat(3144, nan), [] { return g_FakeGame.steeringLinearity; }, 0.8f,
+         "save\\keys.cfg: the steering linearity nan is refused (it takes 0 to 1); it stays 0.8"},
         {"camera view", withU32(3126, 0x7A7A7A7A), [] { return g_FakeGame.cameraMode; }, 3,
          "save\\keys.cfg: the camera view 2.05485e+09 is refused (it takes 0 to 3); it stays 3"},
         {"sound switch", withByte(3110, 0xA7), [] { return g_Settings.m_bSound; }, 1,
@@ -263,6 +271,8 @@ TEST_F(CCommandMgrTest, AnOptionOutsideItsRangeIsRefusedTheOptionKeepsItsValueAn
         test::ResetGlobal(g_CommandMgr);
         test::ResetGlobal(g_Settings);
         test::InstallFakeGame();
+        g_FakeGame.gamma = 2.0f;  // the game's gamma and linearity, not the start values
+        g_FakeGame.steeringLinearity = 0.8f;
         WriteFile("save\\keys.cfg", c.file);
         const size_t logged = ConsoleLines().size();
         g_CommandMgr.LoadKeys();

@@ -29,6 +29,7 @@
 #include "mesh/ECharacterRagDoll.h"
 #include "mesh/MeshHooks.h"
 #include "render/EConsoleView.h"
+#include "render/EShadowCasters.h"
 #include "render/RenderHooks.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
@@ -178,7 +179,11 @@ void InstallRenderHooks() {
     h.introRunning = [] { return g_Settings.m_bGameMode != 0; };
     h.levelTime = [] { return g_Engine.m_fLevelTime; };
     h.engineClock = [] { return g_Engine.m_fRunningClock; };
-    // Every slot of the object table, its visibility part one slot apart.
+    // Every slot of the object table, its visibility part one slot apart. The shadow casters follow
+    // each slot of a table no larger than they track; past that, the sky-shadow map would silently
+    // be drawn whole every time it is drawn.
+    static_assert(EEngine::kObjectSlots <= EShadowCasters::kTrackedSlots,
+                  "the shadow casters track fewer slots than the engine's object table has");
     h.objectTable = [] {
         return DrawObjectTable{&g_Engine.m_Objects[0], EEngine::kObjectSlots, sizeof(EObjectSlot)};
     };

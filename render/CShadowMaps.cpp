@@ -45,7 +45,7 @@ CShadowMaps::CShadowMaps()
 CShadowMaps::~CShadowMaps() = default;
 
 void CShadowMaps::Enable() {
-    m_bRendered[0] = m_bRendered[1] = 0;
+    m_bDrawn[0] = m_bDrawn[1] = 0;
     m_fTime = 0.0f;
     m_vLastEye1 = DV{-1e8f, -1e8f, -1e8f};
     m_bEnabled = 1;
@@ -84,7 +84,7 @@ void CShadowMaps::CreateRenderTextures() {
             m_pTexture[map].reset();
             break;
         }
-        m_bRendered[map] = 0;
+        m_bDrawn[map] = 0;
     }
     g_Debug.EndVideoMemoryCount();
 }
@@ -126,7 +126,7 @@ void CShadowMaps::UpdateLightMatrices() {
     // A sun straight overhead looks along the vertical: the maps' up is then taken along z, as
     // a view cannot be aimed with an up that is its own direction.
     const DV up = std::fabs(m_vLightDir.y) > 0.9999f ? DV{0.0f, 0.0f, 1.0f} : DV{0.0f, 1.0f, 0.0f};
-    m_bRendered[0] = 0;
+    m_bDrawn[0] = 0;
     m_mProj[0] = pmath::OrthoLH(static_cast<float>(m_uExtent[0]), static_cast<float>(m_uExtent[0]), 1.0f,
                                 static_cast<float>(m_uDepthRange));
     m_mView[0] = pmath::LookAtLH(eye, target, up);
@@ -136,7 +136,7 @@ void CShadowMaps::UpdateLightMatrices() {
     bool menuSettling = menu && g_RenderHooks.engineFrame() < 400;
     if (moved || g_Settings.m_bTextureDescription || g_Settings.m_bRecalculateSkyLightEveryFrame || menuSettling) {
         m_vLastEye1 = eye;
-        m_bRendered[1] = 0;
+        m_bDrawn[1] = 0;
         m_mProj[1] = pmath::OrthoLH(static_cast<float>(m_uExtent[1]), static_cast<float>(m_uExtent[1]), 1.0f,
                                     static_cast<float>(m_uDepthRange));
         m_mView[1] = pmath::LookAtLH(eye, target, up);

@@ -38,6 +38,12 @@ public:
     // Any map index other than 0 reads map 1.
     void GetMap(int map, uint32_t* size, uint32_t* extent, uint32_t* depthRange, float* bias) const;
     void AfterSceneRender() {}
+    // Whether the map was drawn since it was last aimed (map 0 every frame, map 1 when the camera
+    // has moved far enough) or made anew. A map not drawn since holds nothing worth keeping: map 1
+    // is then drawn whole.
+    bool DrawnSinceAimed(int map) const { return m_bDrawn[map] != 0; }
+    // The renderer drew the map (or found nothing to change in it) with its present aim.
+    void MarkDrawn(int map) { m_bDrawn[map] = 1; }
 
     std::unique_ptr<gfx::Texture> m_pTexture[kMaps];
     // The maps are drawn one after the other: one depth surface, as large as the larger map, serves both.
@@ -55,9 +61,10 @@ public:
     pmath::Matrix m_mProj[kMaps];
     pmath::Matrix m_mView[kMaps];
     uint8_t m_bEnabled = 0;
-    uint8_t m_bRendered[kMaps] = {};
 
 private:
+    // Set by MarkDrawn; cleared here whenever the map is aimed or made anew.
+    uint8_t m_bDrawn[kMaps] = {};
     // The map's surfaces for drawing; false when one is missing.
     bool HasTargets(int map) const { return m_pTexture[map] && m_pDepth; }
     // The depth surface of both maps made anew; false, with the messages said, when it cannot be.

@@ -52,7 +52,7 @@ ShadowArea ERenderer::ShadowMapArea(int map) {
         return area;
     }
     // Re-aimed or made anew, the map holds nothing to keep.
-    if (!g_ShadowMaps.m_bRendered[1]) m_ShadowCasters.Forget();
+    if (!g_ShadowMaps.DrawnSinceAimed(1)) m_ShadowCasters.Forget();
     area.texels = m_ShadowCasters.ChangedTexels(g_RenderHooks.objectTable(), area.lightViewProjection, area.size);
     return area;
 }
@@ -60,13 +60,13 @@ ShadowArea ERenderer::ShadowMapArea(int map) {
 void ERenderer::RenderShadowMaps(int map) {
     int i = map == 0 ? 0 : 1;
     // Map 0 is drawn once a frame; map 1 whenever it was re-aimed or its casters changed.
-    if (Reduced() || !g_ShadowMaps.m_bEnabled || (i == 0 && g_ShadowMaps.m_bRendered[0]) || !g_pd3dDevice) return;
+    if (Reduced() || !g_ShadowMaps.m_bEnabled || (i == 0 && g_ShadowMaps.DrawnSinceAimed(0)) || !g_pd3dDevice) return;
     HEFFECT e = g_EffectMgr.GetEffect("SkyDepth");
     if (!e || !e->m_pEffect) return;
     const ShadowArea area = ShadowMapArea(i);
     // Nothing the scene reads changed: the map stands as it is.
     if (area.Empty()) {
-        g_ShadowMaps.m_bRendered[i] = 1;
+        g_ShadowMaps.MarkDrawn(i);
         return;
     }
     gfx::Effect& fx = *e->m_pEffect;
@@ -105,7 +105,7 @@ void ERenderer::RenderShadowMaps(int map) {
         if (m_bMeshesInShadowRange) RenderShadowDynamic(area);
     }
     g_ShadowMaps.EndRender();
-    g_ShadowMaps.m_bRendered[i] = 1;
+    g_ShadowMaps.MarkDrawn(i);
 }
 
 bool ERenderer::RenderShadowStatic(const ShadowArea& area) {

@@ -31,7 +31,8 @@ struct ShadowArea {
 class EShadowCasters {
 public:
     // Object-table slots whose map-1 casters are followed one by one; a table with more slots has
-    // its map drawn whole whenever it is drawn.
+    // its map drawn whole whenever it is drawn (the engine's table is checked against it where the
+    // program hands it to the renderer).
     static constexpr uint32_t kTrackedSlots = 8192;
 
     // Whether an object casts into the shadow maps at all, and whether its flags let it cast into

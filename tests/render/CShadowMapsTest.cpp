@@ -139,17 +139,18 @@ TEST_F(CShadowMapsTest, TheMapsLookAtTheCameraFromHalfTheDepthRangeUpTheLight) {
 
 TEST_F(CShadowMapsTest, MapOneIsReAimedAtTheFirstUpdateAndAfterTheCameraMoves) {
     g_ShadowMaps.Enable();
-    g_ShadowMaps.m_bRendered[1] = 1;
+    g_ShadowMaps.MarkDrawn(1);
     g_ShadowMaps.Update();
-    EXPECT_EQ(g_ShadowMaps.m_bRendered[1], 0);
-    g_ShadowMaps.m_bRendered[0] = g_ShadowMaps.m_bRendered[1] = 1;
+    EXPECT_FALSE(g_ShadowMaps.DrawnSinceAimed(1));
+    g_ShadowMaps.MarkDrawn(0);
+    g_ShadowMaps.MarkDrawn(1);
     test::g_FakeEngine.cameraPosition = DV{10, 0, 0};
     g_ShadowMaps.Update();
-    EXPECT_EQ(g_ShadowMaps.m_bRendered[0], 0);
-    EXPECT_EQ(g_ShadowMaps.m_bRendered[1], 1);
+    EXPECT_FALSE(g_ShadowMaps.DrawnSinceAimed(0));
+    EXPECT_TRUE(g_ShadowMaps.DrawnSinceAimed(1));
     test::g_FakeEngine.cameraPosition = DV{16, 0, 0};
     g_ShadowMaps.Update();
-    EXPECT_EQ(g_ShadowMaps.m_bRendered[1], 0);
+    EXPECT_FALSE(g_ShadowMaps.DrawnSinceAimed(1));
 }
 
 TEST_F(CShadowMapsTest, WhileACutscenePlaysMapOneFollowsSmallCameraSteps) {
@@ -158,10 +159,10 @@ TEST_F(CShadowMapsTest, WhileACutscenePlaysMapOneFollowsSmallCameraSteps) {
         test::g_FakeEngine.cutscenePlaying = scene;
         g_ShadowMaps.Enable();
         g_ShadowMaps.Update();
-        g_ShadowMaps.m_bRendered[1] = 1;
+        g_ShadowMaps.MarkDrawn(1);
         test::g_FakeEngine.cameraPosition = DV{3, 0, 0};
         g_ShadowMaps.Update();
-        EXPECT_EQ(g_ShadowMaps.m_bRendered[1], scene ? 0 : 1);
+        EXPECT_EQ(g_ShadowMaps.DrawnSinceAimed(1), !scene);
     }
 }
 

@@ -283,8 +283,8 @@ TEST_F(RendererFrameTest, ShadowMapsDrawOnlyTheObjectsThatCastShadows) {
     // Map 1: the wall (the one without shadow and the mover left out), then the leaves in the
     // alpha-tested sub-pass; map 0: the mover.
     EXPECT_EQ(gfx::NullBackend().drawnInstances, (std::vector<uint32_t>{1, 1, 1}));
-    EXPECT_EQ(g_ShadowMaps.m_bRendered[0], 1);
-    EXPECT_EQ(g_ShadowMaps.m_bRendered[1], 1);
+    EXPECT_TRUE(g_ShadowMaps.DrawnSinceAimed(0));
+    EXPECT_TRUE(g_ShadowMaps.DrawnSinceAimed(1));
     // Map 1 stays as it is until it is re-aimed; map 0 is drawn every frame.
     gfx::NullBackend().drawnInstances.clear();
     g_Renderer.Update();

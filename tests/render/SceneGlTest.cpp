@@ -77,7 +77,7 @@ TEST_F(SceneTest, ABoxCastsItsShadowOnTheGroundAwayFromTheSun) {
     LookAt(DV{0, 30, -20}, DV{0, 0, 0});
     DrawFrame();
     SavePicture("box_shadow");
-    ASSERT_EQ(g_ShadowMaps.m_bRendered[1], 1);
+    ASSERT_TRUE(g_ShadowMaps.DrawnSinceAimed(1));
     // The box's shadow falls 4 units beyond its sunlit side's far edge; beside it the ground is lit.
     uint32_t shadowed = PixelOf(DV{4, 0, 0}), beside = PixelOf(DV{4, 0, 5}), before = PixelOf(DV{-5, 0, 0});
     EXPECT_LT(Brightness(shadowed) + 60, Brightness(beside));

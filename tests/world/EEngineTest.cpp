@@ -139,7 +139,7 @@ TEST_F(EngineWorld, TheOldWorldsShadowMapsAndTexturesGoBeforeTheNewWorldStarts) 
     ASSERT_NE(g_Renderer.GetTexture(stone), nullptr);
     g_ShadowMaps.Enable();
     g_ShadowMaps.CreateRenderTextures();
-    g_ShadowMaps.m_bRendered[1] = 1;
+    g_ShadowMaps.MarkDrawn(1);
     g_Engine.RequestStartWorld("worlds\\farm.w");
     g_Engine.ProcessStartWorld(g_Engine.m_szPendingWorld);
     EXPECT_EQ(g_Renderer.GetTexture(stone), nullptr);
@@ -147,7 +147,7 @@ TEST_F(EngineWorld, TheOldWorldsShadowMapsAndTexturesGoBeforeTheNewWorldStarts) 
     // the new world's are made with it and enabled, to be drawn afresh.
     EXPECT_NE(g_ShadowMaps.m_pTexture[0], nullptr);
     EXPECT_EQ(g_ShadowMaps.m_bEnabled, 1);
-    EXPECT_EQ(g_ShadowMaps.m_bRendered[1], 0);
+    EXPECT_FALSE(g_ShadowMaps.DrawnSinceAimed(1));
     EXPECT_EQ(g_Engine.m_szPendingWorld[0], 0);
 }
 

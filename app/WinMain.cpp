@@ -16,6 +16,7 @@
 #include "core/ETextMgr.h"
 #include "core/FrameFacts.h"
 #include "core/QueryAppTimer.h"
+#include "core/StringHelpers.h"
 #include "game/CLoadingScreen.h"
 #include "game/CMainGame.h"
 #include "game/CProfileMgr.h"
@@ -154,7 +155,7 @@ int64_t WndProc(plat::WindowHandle window, uint32_t message, uint64_t wParam, in
 int WinMain(void* instance, void*, const char*, int showCommand) {
     // Before anything can reach a lower floor's hook: the configuration file runs commands.
     InstallFloorHooks();
-    std::strncpy(g_szTitle, g_TextMgr.GetText(">GameName"), sizeof g_szTitle - 1);
+    CopyBounded(g_szTitle, g_TextMgr.GetText(">GameName"));
     // The single-instance check comes before any file is touched: a second start must not cut the
     // running game's log short or take its reports away.
     std::string lockProblem;

@@ -8,6 +8,7 @@
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/FrameFacts.h"
+#include "core/StringHelpers.h"
 #include "platform/os/Files.h"
 #include "platform/os/Random.h"
 
@@ -42,7 +43,7 @@ void CMusicPlaylist::Scan() {
 
 void CMusicPlaylist::Add(const char* path) {
     if (!path || std::strlen(path) < 4 || m_uCount >= kMaxEntries) return;
-    std::strncpy(m_szEntries[m_uCount], path, sizeof m_szEntries[0] - 1);
+    CopyBounded(m_szEntries[m_uCount], path);
     ++m_uCount;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/EConsole.h"
 #include "core/EDebug.h"
+#include "core/StringHelpers.h"
 #include "platform/os/Files.h"
 
 namespace {
@@ -27,7 +28,7 @@ int CMusicSource::Open(const char* path) {
     if (!path) return -1;
     std::vector<char> data;
     if (!plat::ReadFileBytes(path, data)) return -1;
-    std::strncpy(m_szName, path, sizeof m_szName - 1);
+    CopyBounded(m_szName, path);
     g_Console.Print("CMusicSource::Open przed allokacja");
     m_Data = std::move(data);
     m_uSize = static_cast<uint32_t>(m_Data.size());

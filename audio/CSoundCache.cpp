@@ -6,6 +6,7 @@
 
 #include "audio/AudioHooks.h"
 #include "core/EConsole.h"
+#include "core/StringHelpers.h"
 
 CSoundCache g_SoundCache;
 
@@ -55,8 +56,7 @@ bool CSoundCache::LoadToCache(const char* name) {
         return false;
     }
     entry.m_bUsed = 1;
-    std::strncpy(entry.m_szName, name, 255);
-    entry.m_szName[255] = 0;
+    CopyBounded(entry.m_szName, name);
     entry.m_pWave = std::move(wave);
     entry.m_dLoadTime = g_AudioHooks.levelTime();
     return true;

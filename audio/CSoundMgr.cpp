@@ -14,6 +14,7 @@
 #include "core/ESettings.h"
 #include "core/FrameFacts.h"
 #include "core/NumericHelpers.h"
+#include "core/StringHelpers.h"
 #include "platform/os/Files.h"
 
 CSoundMgr g_SoundMgr;
@@ -163,7 +164,7 @@ SoundRecord* CSoundMgr::CreateSoundBuffer(const char* name, uint32_t flags) {
     SoundLock lock(*this);
     auto sound = std::make_unique<SoundRecord>();
     sound->m_pNext = m_pSounds;
-    std::strncpy(sound->m_szFileName, name, sizeof sound->m_szFileName - 1);
+    CopyBounded(sound->m_szFileName, name);
 
     const CSoundCache::Entry* cached = nullptr;
     std::unique_ptr<CSoundWave> ownWave;

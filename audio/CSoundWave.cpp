@@ -7,6 +7,7 @@
 
 #include "core/EConsole.h"
 #include "core/EDebug.h"
+#include "core/StringHelpers.h"
 #include "platform/os/Files.h"
 
 namespace {
@@ -142,7 +143,7 @@ bool CSoundWave::LoadWaveFromFile(const char* path) {
     }
     long fileSize = FileSize(file);
     Clear();
-    std::strncpy(m_szName, path, sizeof m_szName - 1);
+    CopyBounded(m_szName, path);
 
     bool formatFound = false;
     bool dataFound = false;

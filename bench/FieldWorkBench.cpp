@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/StringHelpers.h"
 #include "mesh/EMeshMgr.h"
 #include "mesh/EMeshSocketsMgr.h"
 #include "mesh/MeshHooks.h"
@@ -73,7 +74,7 @@ void WriteFarm(const fs::path& dir) {
 EObjectSlot* Place(const char* name, const char* model) {
     const DV at{};
     EObjectSlot* o = g_Engine.CreateObject(OT_MESH, model, kDefaultObjectFlags, 0, &at, nullptr);
-    if (o) std::snprintf(o->m_szName, sizeof o->m_szName, "%s", name);
+    if (o) CopyBounded(o->m_szName, name);
     return o;
 }
 
@@ -90,7 +91,7 @@ struct Farm {
         test::ResetGlobal(g_Engine);
         test::InstallCollisionHooks();
         g_MeshHooks.objectMesh = [](const EObjectSlot* o) -> EMesh* { return o && o->m_bUsed ? o->Mesh() : nullptr; };
-        std::snprintf(g_Engine.m_szStartingWorld, sizeof g_Engine.m_szStartingWorld, "worlds\\bench.w");
+        CopyBounded(g_Engine.m_szStartingWorld, "worlds\\bench.w");
         g_MeshSocketsMgr.LoadAll();
         g_FXMgr.LoadResources();
         g_GroundMgr.Init();
@@ -102,7 +103,7 @@ struct Farm {
         plat::SeedRandom(1);
         g_PlantMgr.CreateGrass();
         route.Reset();
-        std::snprintf(route.m_szField, sizeof route.m_szField, "pole");
+        CopyBounded(route.m_szField, "pole");
         g_RoutesMgr.m_pCurrentRoute = &route;
         vehicle.m_hTruck = &vehicleTruck;
         g_Player.m_pVehicle = &vehicle;

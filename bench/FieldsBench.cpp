@@ -18,6 +18,7 @@
 #include "core/ESettings.h"
 #include "core/FrameFacts.h"
 #include "core/NumericHelpers.h"
+#include "core/StringHelpers.h"
 #include "mesh/EMeshMgr.h"
 #include "mesh/MeshHooks.h"
 #include "platform/gfx/Device.h"
@@ -93,7 +94,7 @@ void WriteFarm(const fs::path& dir, bool tufts) {
 EObjectSlot* Place(const char* name, const char* model, float height) {
     const DV at{0, height, 0};
     EObjectSlot* o = g_Engine.CreateObject(OT_MESH, model, kDefaultObjectFlags, FLAG2_SEEN_FAR, &at, nullptr);
-    if (o) std::snprintf(o->m_szName, sizeof o->m_szName, "%s", name);
+    if (o) CopyBounded(o->m_szName, name);
     return o;
 }
 
@@ -109,7 +110,7 @@ void StartEngine() {
     };
     g_RenderHooks.renderGrass = [] { g_PlantMgr.RenderGrass(); };
     g_RenderHooks.cameraPosition = [] { return g_DrawCamera.position; };
-    std::snprintf(g_Engine.m_szStartingWorld, sizeof g_Engine.m_szStartingWorld, "%s", kWorld);
+    CopyBounded(g_Engine.m_szStartingWorld, kWorld);
     g_pd3dDevice->CreateVertexDeclaration(kMeshVertexElements, g_pVertexDeclaration);
     g_Renderer.InitTextures();
     g_EffectMgr.Init();

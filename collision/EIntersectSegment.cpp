@@ -12,6 +12,7 @@
 #include "core/IntersectionTests.h"
 #include "core/SegmentHit.h"
 #include "core/SegmentQuery.h"
+#include "core/StringHelpers.h"
 #include "mesh/EMesh.h"
 #include "mesh/ESkinMesh.h"
 #include "mesh/MeshHooks.h"
@@ -354,7 +355,7 @@ bool EIntersectSegment::Intersect(const SegmentQuery* query, SegmentHit* hit) {
             hit->m_vPoint = skin.m_vPoint;
             hit->m_vNormal = skin.m_vNormal;
             hit->m_pObject = skin.m_pObject;
-            std::snprintf(hit->m_szNodeName, sizeof hit->m_szNodeName, "%s", skin.m_szNodeName);
+            CopyBounded(hit->m_szNodeName, skin.m_szNodeName);
             hit->m_bSkinMesh = 1;
             hit->m_uTextureId = 0;
             hit->m_uHitKind = HitKind(skin.m_szHitZoneName);
@@ -465,9 +466,9 @@ void EIntersectSegment::TestSkinMeshes(const SegmentQuery& query, SkinMeshHit* h
             hit->m_pObject = entry.m_hObject;
             hit->m_vPoint = entry.m_vCentre;
             hit->m_vNormal = pmath::Normalize(-m_vDirection);
-            std::snprintf(hit->m_szNodeName, sizeof hit->m_szNodeName, "%s", "Bip01");
+            CopyBounded(hit->m_szNodeName, "Bip01");
             hit->m_fDistance = distance;
-            std::snprintf(hit->m_szHitZoneName, sizeof hit->m_szHitZoneName, "%s", "tulow");
+            CopyBounded(hit->m_szHitZoneName, "tulow");
             continue;
         }
         if (const ESkinMesh* skin = g_MeshHooks.objectSkinMesh(entry.m_hObject))

@@ -69,7 +69,7 @@ bool ERigidBodyMeshParamsMgr::LoadFile(const char* path) {
         if (!line[0] && std::feof(file)) break;
         const char* keyword = GetWord(line, 0);
         if (StrICmp(keyword, "mesh_filename") == 0)
-            std::snprintf(r.mesh_filename, sizeof r.mesh_filename, "%s", GetWord(line, 1));
+            CopyBounded(r.mesh_filename, GetWord(line, 1));
         else if (StrICmp(keyword, "sound_on_collision") == 0)
             AddSound(r, line);
         else if (StrICmp(keyword, "sound_range") == 0)

@@ -17,6 +17,7 @@
 #include "core/GeometryHelpers.h"
 #include "core/IntersectionTests.h"
 #include "core/QueryAppTimer.h"
+#include "core/StringHelpers.h"
 #include "mesh/MeshHooks.h"
 
 namespace {
@@ -188,7 +189,7 @@ bool ERigidBodyPhysics::Create(EObjectSlot* object) {
     m_vScale = kind == HULL ? facts.scale : scaledSize;
     const char* file = kind != HULL ? kPrefabs[kind] : (m_Params.m_szConstructionPrefab[0] ? m_Params.m_szConstructionPrefab
                                                                                         : facts.meshFileName);
-    std::snprintf(m_szConstructionFile, sizeof m_szConstructionFile, "%s", file);
+    CopyBounded(m_szConstructionFile, file);
     char name[96];
     std::snprintf(name, sizeof name, "physics_for_%s", facts.name);
     const uint32_t flags = m_Params.m_bDisableCollisionsWithOtherPhysics ? kConstructionFlagsAlone : kConstructionFlags;

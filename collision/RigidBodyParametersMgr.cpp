@@ -237,7 +237,7 @@ bool RigidBodyParametersMgr::LoadFile(const char* path) {
         ClearEntry(e);
         return false;
     }
-    std::snprintf(e.mesh_filename, sizeof e.mesh_filename, "%s", progress.name.c_str());
+    CopyBounded(e.mesh_filename, progress.name.c_str());
     ++m_uCount;
     return true;
 }

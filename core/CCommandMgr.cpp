@@ -15,6 +15,7 @@
 #include "core/EMouse.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "core/StringHelpers.h"
 #include "platform/os/Files.h"
 
 CCommandMgr g_CommandMgr;
@@ -68,10 +69,6 @@ constexpr Binding kDefaultBindings[] = {
 constexpr Binding kForcedBindings[] = {
     {37, 28, 0}, {24, 18, 0}, {25, 16, 0}, {35, 20, 0}, {49, 19, 0}, {50, 33, 0}, {51, 47, 0}, {52, 59, 0}, {53, 60, 0},
 };
-
-void SetName(char (&name)[CCommandMgr::kKeyNameLength], const char* text) {
-    std::snprintf(name, sizeof name, "%s", text);
-}
 
 // Reads one field; a file that ends before it leaves the field as it was.
 template <class T>
@@ -225,7 +222,7 @@ bool CCommandMgr::IsCommandActive(uint32_t command, uint32_t offset) const {
 
 void CCommandMgr::BuildKeyNames() {
     std::memset(m_szKeyNames, 0, sizeof m_szKeyNames);
-    for (const NamedCode& n : kKeyNames) SetName(m_szKeyNames[n.code], g_TextMgr.GetText(n.textKey));
+    for (const NamedCode& n : kKeyNames) CopyBounded(m_szKeyNames[n.code], g_TextMgr.GetText(n.textKey));
     const char* button = g_TextMgr.GetText(">CMDJButton");
     for (int i = 0; i < kInputCodes - kFirstControllerButton; ++i)
         std::snprintf(m_szKeyNames[kFirstControllerButton + i], kKeyNameLength, "%s %i", button, i);
@@ -254,7 +251,7 @@ uint32_t CCommandMgr::FixedFirstKey(uint32_t command) {
 }
 
 void CCommandMgr::NameInput(uint32_t code, char (&name)[kKeyNameLength]) const {
-    if (code < kInputCodes && m_szKeyNames[code][0]) SetName(name, m_szKeyNames[code]);
+    if (code < kInputCodes && m_szKeyNames[code][0]) CopyBounded(name, m_szKeyNames[code]);
     else std::snprintf(name, sizeof name, "input %u", code);
 }
 

@@ -180,7 +180,7 @@ void EConsole::Print(const char* text) {
     if (m_bLogOpen) LogError(text, kLogName);
 
     char work[kWorkBufferSize];
-    std::snprintf(work, sizeof work, "%s", text);
+    CopyBounded(work, text);
     const char* piece = work;
     size_t left = std::strlen(work);
     for (bool first = true; left > 0; first = false) {

@@ -9,6 +9,7 @@
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/QueryAppTimer.h"
+#include "core/StringHelpers.h"
 #include "platform/os/Clock.h"
 
 // Components register their heap blocks from their constructors and unregister them from their
@@ -60,7 +61,7 @@ void EDebug::AddAlloc(const char* tag) {
     }
     for (int i = 0; i < kTagSlots; ++i) {
         if (m_bTagUsed[i]) continue;
-        std::snprintf(m_szTagNames[i], kTagLength, "%s", tag);
+        CopyBounded(m_szTagNames[i], kTagLength, tag);
         m_bTagUsed[i] = 1;
         m_uTagCounts[i] = 1;
         return;

@@ -8,6 +8,7 @@
 #include "core/CoreHooks.h"
 #include "core/EConsole.h"
 #include "core/ScriptLine.h"
+#include "core/StringHelpers.h"
 #include "platform/os/Random.h"
 
 std::unique_ptr<plat::InputSystem> g_pDirectInput;
@@ -57,8 +58,7 @@ void EInput::EnumerateDevices() {
     for (int i = 0; i < attached && m_uDeviceCount < kMaxDevices; ++i) {
         DeviceRecord& record = m_Devices[m_uDeviceCount];
         if (plat::InputFailed(g_pDirectInput->CreateController(i, record.m_pDevice))) continue;
-        std::snprintf(record.m_szProductName, sizeof record.m_szProductName, "%s",
-                      record.m_pDevice->ProductName().c_str());
+        CopyBounded(record.m_szProductName, record.m_pDevice->ProductName().c_str());
         ++m_uDeviceCount;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/StringHelpers.h"
 #include "platform/os/Clock.h"
 
 EProfiler g_Profiler;
@@ -70,7 +71,7 @@ void EProfiler::SetSection(const char* name, int id, int depth) {
     Section& section = m_Sections[id];
     section.m_bUsed = 1;
     section.m_iDepth = depth;
-    std::snprintf(section.m_szName, kNameLength, "%s", name ? name : "");
+    CopyBounded(section.m_szName, kNameLength, name);
 }
 
 void EProfiler::RegisterSections() {

@@ -7,6 +7,7 @@
 
 #include "core/EConsole.h"
 #include "core/EDebug.h"
+#include "core/StringHelpers.h"
 #include "platform/os/Files.h"
 
 FileCacheManager g_FileCacheManager;
@@ -44,7 +45,7 @@ int FileCacheManager::LoadFile(const char* path) {
     CachedFile& file = m_Cache[index];
     if (!plat::ReadFileBytes(path, file.m_Data)) return -1;
     g_Debug.AddAlloc(kDataTag);
-    std::snprintf(file.m_szName, kNameLength, "%s", path);
+    CopyBounded(file.m_szName, kNameLength, path);
     file.m_bUsed = 1;
     return index;
 }

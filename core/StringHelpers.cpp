@@ -132,7 +132,7 @@ void FloatToFixedText(float value, char* out, int size) {
         auto result = std::to_chars(digits, digits + sizeof digits - 1, value, std::chars_format::fixed);
         *result.ptr = 0;
     }
-    std::snprintf(out, static_cast<size_t>(size), "%s", digits);
+    CopyBounded(out, static_cast<size_t>(size), digits);
 }
 
 void PadDecimals(char* text, int size, int decimals) {

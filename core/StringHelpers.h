@@ -55,6 +55,10 @@ template <size_t N>
 bool CopyBounded(char (&out)[N], const char* text) {
     return CopyBounded(out, N, text);
 }
+template <size_t N>
+bool CopyBounded(char (&out)[N], const std::string& text) {
+    return CopyBounded(out, N, text.c_str());
+}
 
 // Removes trailing blanks and tabs in place; null is ignored.
 void TrimRight(char* text);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/ETextMgr.h"
+#include "core/StringHelpers.h"
 #include "vehicles/RuchMgr.h"
 
 const Achievement kAchievements[kAchievementCount] = {
@@ -36,13 +37,13 @@ void FormatFigure(const Achievement& a, char* out, size_t size) {
     GroupThousands(goal, grouped, sizeof grouped);
     switch (a.figure) {
         case Achievement::Figure::None: out[0] = 0; break;
-        case Achievement::Figure::Count: std::snprintf(out, size, "%s", grouped); break;
+        case Achievement::Figure::Count: CopyBounded(out, size, grouped); break;
         case Achievement::Figure::Dollars: std::snprintf(out, size, "$%s.", grouped); break;
         case Achievement::Figure::Hours: std::snprintf(out, size, "%u", goal / 3600); break;
         case Achievement::Figure::LapTime: {
             char time[16];
             FormatLapTimeString(a.goal, time);
-            std::snprintf(out, size, "%s", time);
+            CopyBounded(out, size, time);
             break;
         }
     }

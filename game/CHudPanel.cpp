@@ -9,6 +9,7 @@
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
 #include "core/NumericHelpers.h"
+#include "core/StringHelpers.h"
 #include "game/CMainGame.h"
 #include "game/CMenu.h"
 #include "game/HudCanvas.h"
@@ -220,8 +221,8 @@ void CHudPanel::AddInstruction(const char* keyText, const char* lineText) {
     for (int i = 0; i < kInstructions; ++i) {
         if (m_szInstructionKeys[i][0]) continue;
         // The texts come from the text keys: a long one is cut to the pair's size.
-        std::snprintf(m_szInstructionKeys[i], kTextSize, "%s", keyText);
-        std::snprintf(m_szInstructionLines[i], kTextSize, "%s", lineText);
+        CopyBounded(m_szInstructionKeys[i], kTextSize, keyText);
+        CopyBounded(m_szInstructionLines[i], kTextSize, lineText);
         return;
     }
 }

@@ -68,7 +68,7 @@ CLoadingScreen::CLoadingScreen()
 CLoadingScreen::~CLoadingScreen() = default;
 
 void CLoadingScreen::Begin(const char* worldFile) {
-    std::snprintf(m_szWorld, sizeof m_szWorld, "%s", worldFile ? worldFile : "");
+    CopyBounded(m_szWorld, worldFile);
     m_fTimer = 0;
     m_bActive = 1;
     m_bInputLock = 1;

@@ -225,7 +225,7 @@ void CMainGame::PlayMusic(const char* file) {
     g_SoundMgr.Music_SetVolume(g_Settings.m_fMusicVolume);
     g_SoundMgr.SetMasterVolume(g_Settings.m_fSecondVolume);
     if (!file || !*file || !g_Settings.m_bMusic || !FileExists(file) || std::strlen(file) < 4) return;
-    std::snprintf(m_szMusicFile, sizeof m_szMusicFile, "%s", file);
+    CopyBounded(m_szMusicFile, file);
     g_SoundMgr.Music_Play(file, false);
     g_SoundMgr.Music_SetVolume(g_Settings.m_fMusicVolume);
 }
@@ -415,7 +415,7 @@ void CMainGame::AddCreditsLine(const char* text) {
         return;
     }
     // Text keys are data: a line longer than the list's lines is cut, never copied past them.
-    std::snprintf(g_szCredits[g_uCreditsCount++], kCreditsLineSize, "%s", text);
+    CopyBounded(g_szCredits[g_uCreditsCount++], kCreditsLineSize, text);
 }
 
 void CMainGame::BuildCredits() {

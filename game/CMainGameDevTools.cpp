@@ -10,6 +10,7 @@
 #include "core/EOrientation.h"
 #include "core/ESettings.h"
 #include "core/ScriptLine.h"
+#include "core/StringHelpers.h"
 #include "game/CMainGame.h"
 #include "platform/os/Files.h"
 #include "render/DrawRecord.h"
@@ -175,7 +176,7 @@ bool ScaleSocketFile(const char* input, const char* output) {
         if (IsKeyword(text, "socket")) {
             // Each word lives in one static buffer until the next is taken.
             char name[kSocketLine + 1];
-            std::snprintf(name, sizeof name, "%s", GetWord(text, 1));
+            CopyBounded(name, GetWord(text, 1));
             float place[3];
             for (int i = 0; i < 3; ++i) place[i] = std::strtof(GetWord(text, 2 + i), nullptr) * kSocketScale;
             std::snprintf(scaled, sizeof scaled, "socket %s %f %f %f", name, place[0], place[1], place[2]);

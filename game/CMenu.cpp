@@ -10,6 +10,7 @@
 #include "core/EMouse.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "core/StringHelpers.h"
 #include "game/CMainGame.h"
 #include "game/CProfileMgr.h"
 #include "render/EFont.h"
@@ -133,7 +134,7 @@ void CMenu::SetBackButton(const char* iconFile, const char* caption, uint32_t ta
     m_bBackButton = 1;
     m_BackIcon.Release();
     m_BackIcon.Create(iconFile, 40, 670, 118, 748, 0xFFFFFFFF);
-    std::snprintf(m_szBackCaption, sizeof m_szBackCaption, "%s", caption);
+    CopyBounded(m_szBackCaption, caption);
     m_uBackPage = targetPage;
 }
 
@@ -536,7 +537,7 @@ void CMenu::DrawItems() {
         if (item == m_pEdited) {
             std::snprintf(text, sizeof text, "%s|", item->m_szText);
         } else {
-            std::snprintf(text, sizeof text, "%s", item->m_szText);
+            CopyBounded(text, item->m_szText);
         }
         g_Font.Print(text, item->m_fX * Sx(), item->m_fY * Sy(), ItemColour(*item), kTextSize * item->m_fScale, 0, false,
                      false);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/ESettings.h"
+#include "core/StringHelpers.h"
 #include "game/CMenu.h"
 #include "render/EFont.h"
 
@@ -54,7 +55,7 @@ uint32_t CMenu::AddCarouselEntry(const char* iconFile, const char* caption) {
     CarouselEntry& entry = m_Carousel[m_uCarouselCount++];
     entry.m_bUsed = 1;
     entry.m_bVisible = 0;
-    std::snprintf(entry.m_szCaption, sizeof entry.m_szCaption, "%s", caption ? caption : "");
+    CopyBounded(entry.m_szCaption, caption);
     entry.m_Icon.Create(iconFile, 0, 0, kIconTexels, kIconTexels, 0xFFFFFFFF);
     const uint32_t id = AddItem(MenuItem::kCarousel, entry.m_szCaption, 0, 0, 1, false, -1, false, false, false);
     entry.m_pItem = FindItem(id);

@@ -8,6 +8,7 @@
 #include "core/EMouse.h"
 #include "core/QueryAppTimer.h"
 #include "core/ESettings.h"
+#include "core/StringHelpers.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
 #include "platform/gfx/ImageWriter.h"
@@ -179,7 +180,7 @@ void CMenu::DrawBackground() {
 }
 
 void CMenu::SetResult(const char* const lines[3], uint32_t place, const char* picture) {
-    for (int i = 0; i < 3; ++i) std::snprintf(m_szResultLines[i], sizeof m_szResultLines[i], "%s", lines[i] ? lines[i] : "");
+    for (int i = 0; i < 3; ++i) CopyBounded(m_szResultLines[i], lines[i]);
     m_uResultPlace = place;
     m_ResultPicture.Release();
     if (picture && *picture) m_ResultPicture.LoadScreenSized(picture);

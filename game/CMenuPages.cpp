@@ -8,6 +8,7 @@
 #include "core/CCommandMgr.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "core/StringHelpers.h"
 #include "game/Achievements.h"
 #include "game/CHudPanel.h"
 #include "game/CMainGame.h"
@@ -79,7 +80,7 @@ const char* TaskKey(const RouteRecord& r) {
 void FormatBestTime(const ProfileRecord& profile, int32_t route, char* out, size_t size) {
     const float best = profile.BestTime(route);
     if (best >= CProfileMgr::kNoTime) {
-        std::snprintf(out, size, "%s", Text(">MP13"));
+        CopyBounded(out, size, Text(">MP13"));
         return;
     }
     char time[16];
@@ -185,7 +186,7 @@ void CMenu::BuildRouteGrid() {
         const float icon[4] = {x, y + 3, x + 32, y + 35};
         std::memcpy(tile.m_fRect, rect, sizeof rect);
         std::memcpy(tile.m_fIcon, icon, sizeof icon);
-        std::snprintf(tile.m_szTask, sizeof tile.m_szTask, "%s", Text(TaskKey(route)));
+        CopyBounded(tile.m_szTask, Text(TaskKey(route)));
         std::snprintf(tile.m_szTerms, sizeof tile.m_szTerms, "%s %i. %s %i.", Text(">MP15"), route.m_iEntryFee,
                       Text(">MP16"), route.m_iPrizes[0]);
         const float textWidth = rect[2] - kTileTextRight - (rect[0] + kTileTextLeft);
@@ -248,7 +249,7 @@ void CMenu::PickRoute() {
 }
 
 void CMenu::SayWhyClosed(const RouteTile& tile) {
-    std::snprintf(m_szMessageText, sizeof m_szMessageText, "%s", Text(tile.m_bLocked ? ">MP20" : ">MP21"));
+    CopyBounded(m_szMessageText, Text(tile.m_bLocked ? ">MP20" : ">MP21"));
 }
 
 void CMenu::BuildRouteInfo(int32_t index) {
@@ -258,8 +259,7 @@ void CMenu::BuildRouteInfo(int32_t index) {
     const ProfileRecord& profile = Profile();
     // The route's own description says where the event goes (its text keys read as their texts);
     // the task's line, the same for every race, stands in for a route without one.
-    std::snprintf(m_szRouteInfo[0], sizeof m_szRouteInfo[0], "%s",
-                  route.m_szDescription[0] ? route.m_szDescription : Text(TaskKey(route)));
+    CopyBounded(m_szRouteInfo[0], route.m_szDescription[0] ? route.m_szDescription : Text(TaskKey(route)));
     g_TextMgr.ReplaceKeysInLine(m_szRouteInfo[0], sizeof m_szRouteInfo[0]);
     const bool short_ = profile.m_iMoney < route.m_iEntryFee;
     std::snprintf(m_szRouteInfo[1], sizeof m_szRouteInfo[1], "%s $%i%s%s. %s $%i.", Text(">G30"), route.m_iEntryFee,
@@ -425,7 +425,7 @@ void CMenu::EditProfileName(uint32_t key) {
             g_ProfileMgr.ResetProfile(slot);
             ProfileRecord& p = g_ProfileMgr.m_Profiles[slot];
             p.m_bUsed = 1;
-            std::snprintf(p.m_szName, sizeof p.m_szName, "%s", m_szEntryName);
+            CopyBounded(p.m_szName, m_szEntryName);
             g_ProfileMgr.SaveProfile(slot);
         }
         m_iEntrySlot = -1;

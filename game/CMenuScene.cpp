@@ -14,6 +14,7 @@
 #include "core/FrameFacts.h"
 #include "core/NumericHelpers.h"
 #include "core/QueryAppTimer.h"
+#include "core/StringHelpers.h"
 #include "game/CMainGame.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
@@ -135,7 +136,7 @@ void PaintTerrain(EObjectSlot* terrain) {
     } layers[strTexturePaint::kSlots] = {{"pobocze03.tga", 2.0f}, {"sloma01.tga", 3.0f}, {"gleba_pole02.tga", 1.0f}};
     for (int i = 0; i < strTexturePaint::kSlots; ++i) {
         paint.m_bSlotUsed[i] = 1;
-        std::snprintf(paint.m_szTextureName[i], sizeof paint.m_szTextureName[i], "%s", layers[i].texture);
+        CopyBounded(paint.m_szTextureName[i], layers[i].texture);
         paint.m_fDensity[i] = layers[i].scale;
         paint.m_fSharpness[i] = 0.991f;
     }

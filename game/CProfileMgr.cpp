@@ -10,6 +10,7 @@
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "core/StringHelpers.h"
 #include "game/Achievements.h"
 #include "platform/os/Files.h"
 #include "render/EFont.h"
@@ -195,9 +196,9 @@ void ResetMachine(MachineRecord& m, uint32_t type, uint32_t priceClass) {
     m = MachineRecord{};
     m.m_uVehicleType = m.m_uVehicleType2 = type;
     m.m_uPrice = kMachinePrices[priceClass];
-    std::snprintf(m.m_szHornSound, sizeof m.m_szHornSound, "%s", kHornSound);
-    std::snprintf(m.m_szStartSound, sizeof m.m_szStartSound, "%s", kStartSound);
-    std::snprintf(m.m_szEngineSound, sizeof m.m_szEngineSound, "%s", kIdleSound);
+    CopyBounded(m.m_szHornSound, kHornSound);
+    CopyBounded(m.m_szStartSound, kStartSound);
+    CopyBounded(m.m_szEngineSound, kIdleSound);
 }
 
 // The machine of a start straight into a world, before any profile was chosen.
@@ -275,14 +276,14 @@ CProfileMgr::LoadResult CProfileMgr::LoadProfile(uint32_t slot) {
 // none is left, or the file cannot be moved, it stays where it is and its slot keeps it.
 void CProfileMgr::SetAside(uint32_t slot) {
     char path[sizeof m_szPath];
-    std::snprintf(path, sizeof path, "%s", GetProfilePath(slot));
+    CopyBounded(path, GetProfilePath(slot));
     char aside[sizeof m_szSetAside[slot]];
     for (int n = 1; n <= kSetAsideNames; ++n) {
         if (n == 1) std::snprintf(aside, sizeof aside, "%s.bad", path);
         else std::snprintf(aside, sizeof aside, "%s.bad%i", path, n);
         if (plat::FileExists(aside) || plat::DirectoryExists(aside)) continue;
         if (!plat::RenameFile(path, aside)) break;
-        std::snprintf(m_szSetAside[slot], sizeof m_szSetAside[slot], "%s", aside);
+        CopyBounded(m_szSetAside[slot], aside);
         g_Console.PrintStr4("CProfileMgr::LoadProfile: ", path, " could not be read; it is kept as ", aside);
         return;
     }
@@ -436,8 +437,8 @@ void CProfileMgr::AddMoney(int32_t amount) {
 void CProfileMgr::Grant(uint8_t ProfileAchievements::*flag, const char* caption, const char* text, bool saveFirst) {
     m_pCurrentProfile->m_Achievements.*flag = 1;
     if (saveFirst) SaveProfile(static_cast<uint32_t>(m_iCurrentSlot));
-    std::snprintf(m_szPopupCaption, sizeof m_szPopupCaption, "%s", caption);
-    std::snprintf(m_szPopupText, sizeof m_szPopupText, "%s", text);
+    CopyBounded(m_szPopupCaption, caption);
+    CopyBounded(m_szPopupText, text);
     m_fPopupTimer = kPopupSeconds;
     if (!saveFirst) SaveProfile(static_cast<uint32_t>(m_iCurrentSlot));
 }

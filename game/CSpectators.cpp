@@ -64,7 +64,7 @@ void CSpectators::BuildModels() {
         SpectatorModel& m = m_Models[n - 1];
         if (n < 10) std::snprintf(m.m_szFile, sizeof m.m_szFile, "models\\postacie\\de\\0%u\\0%u.x", n, n);
         else std::snprintf(m.m_szFile, sizeof m.m_szFile, "models\\postacie\\de\\%u\\%u.x", n, n);
-        std::snprintf(m.m_szAnimations[0], sizeof m.m_szAnimations[0], "stoi");
+        CopyBounded(m.m_szAnimations[0], "stoi");
         m.m_uAnimationCount = 1;
     }
     m_uModelCount = kModels;

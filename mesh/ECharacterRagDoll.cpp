@@ -77,7 +77,7 @@ Constraint* FindJoining(Constraint* list, const ZParticle* a, const ZParticle* b
 
 void WriteName(FILE* file, const char* name) {
     char block[kStateNameSize] = {};
-    std::snprintf(block, sizeof block, "%s", name);
+    CopyBounded(block, name);
     FileWrite(file, block, sizeof block);
 }
 

@@ -10,6 +10,7 @@
 #include "core/EDebug.h"
 #include "core/ESettings.h"
 #include "core/ScriptLine.h"
+#include "core/StringHelpers.h"
 #include "mesh/EMeshMgr.h"
 #include "mesh/MeshHooks.h"
 #include "render/ERenderer.h"
@@ -70,7 +71,7 @@ void EMesh::Create(const char* fileName) {
     if (!m_pMesh) return g_Console.Print("No mesh object returned!");
     if (!m_pVideoMesh) return g_Console.Print("No video mesh object returned!");
     strmesh* record = g_MeshMgr.GetRecord(m_iMeshIndex);
-    std::snprintf(m_szFileName, sizeof m_szFileName, "%s", fileName);
+    CopyBounded(m_szFileName, fileName);
     if (!record) return g_Console.Print("No mesh in mesh table!");
     if (!record->m_pMesh) return g_Console.Print("Mesh from mesh table has no body!");
     m_pRecord = record;

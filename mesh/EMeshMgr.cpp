@@ -115,7 +115,7 @@ int32_t EMeshMgr::GetMesh(const char* fileName) {
     if (m_pHead) m_pHead->m_pPrev = record;
     m_pHead = record;
     record->m_uIndex = static_cast<uint32_t>(slot);
-    std::snprintf(record->m_szName, sizeof record->m_szName, "%s", fileName);
+    CopyBounded(record->m_szName, fileName);
 
     const bool centre = !StrIContains(fileName, "_nocenter");
     bool loaded;

@@ -62,7 +62,7 @@ bool EMeshSocketsMgr::LoadFile(const char* path) {
             // A longer name would not fit the record: it is cut, and said so.
             if (name.size() >= strmeshsocket::kNameSize)
                 g_Console.PrintStr2("Mesh socket name cut to 43 characters: ", name.c_str());
-            std::snprintf(socket.m_szName, sizeof socket.m_szName, "%s", name.c_str());
+            CopyBounded(socket.m_szName, name.c_str());
             socket.m_uReserved = 0;
             socket.x = std::strtof(GetWord(line, 2), nullptr);
             socket.y = std::strtof(GetWord(line, 3), nullptr);
@@ -73,7 +73,7 @@ bool EMeshSocketsMgr::LoadFile(const char* path) {
             }
         }
     }
-    std::snprintf(record.m_szMeshFileName, sizeof record.m_szMeshFileName, "%s", meshName.c_str());
+    CopyBounded(record.m_szMeshFileName, meshName.c_str());
     std::fclose(f);
     return true;
 }

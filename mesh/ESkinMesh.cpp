@@ -134,7 +134,7 @@ void ESkinMesh::FillNodesTable() {
         if (static_cast<int32_t>(frame.iFrameIdx) != m_iAktNodeIdx)
             g_Console.Print("ERROR in ESkinMesh::FillNodesTable(): pFrame->iFrameIdx!=m_iAktNodeIdx.....");
         strNode& node = m_pNodes[static_cast<size_t>(m_iAktNodeIdx)];
-        std::snprintf(node.szName, sizeof node.szName, "%s", frame.Name.c_str());
+        CopyBounded(node.szName, frame.Name.c_str());
         node.iIndex = m_iAktNodeIdx;
         node.iParent = parent;
         node.iDepth = depth;
@@ -305,8 +305,8 @@ const char* ESkinMesh::TextureVariant(const char* texture, int& counter) {
     // The table keeps 31 choices; further textures are chosen again for every material.
     if (m_uNumTextureSubstitutions < kMaxTextureSubstitutions) {
         char(&pair)[2][256] = m_szTextureSubstitutions[m_uNumTextureSubstitutions++];
-        std::snprintf(pair[0], sizeof pair[0], "%s", texture);
-        std::snprintf(pair[1], sizeof pair[1], "%s", chosen);
+        CopyBounded(pair[0], texture);
+        CopyBounded(pair[1], chosen);
     }
     return chosen;
 }

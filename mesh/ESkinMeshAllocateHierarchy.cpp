@@ -7,6 +7,7 @@
 
 #include "core/EConsole.h"
 #include "core/EDebug.h"
+#include "core/StringHelpers.h"
 #include "mesh/ESkinMeshBase.h"
 #include "mesh/ESkinMeshMgr.h"
 #include "mesh/SkinMeshPrint.h"
@@ -167,7 +168,7 @@ gfx::Result ESkinMeshAllocateHierarchy::CreateMeshContainer(const char* name, co
     } else {
         for (uint32_t m = 0; m < count; ++m) {
             c->Materials[m].MatD3D = materials[m].MatD3D;
-            std::snprintf(c->pTextureNames[m].data(), kTextureNameKept + 1, "%s", WithoutPath(materials[m].TextureFilename));
+            CopyBounded(c->pTextureNames[m].data(), kTextureNameKept + 1, WithoutPath(materials[m].TextureFilename));
         }
     }
     if (skinInfo) {

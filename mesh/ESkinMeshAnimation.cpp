@@ -28,7 +28,7 @@ struct LinkFieldsOwner {
 } g_LinkFieldsOwner;
 
 void CopyName(char* to, const char* from) {
-    std::snprintf(to, kAnimationNameLength, "%s", from ? from : "");
+    CopyBounded(to, kAnimationNameLength, from);
 }
 
 // Reads the packed little-endian fields of a file in memory; every read checks what is left.
@@ -365,7 +365,7 @@ bool AnimationNameOfFile(const char* fileName, char* name, bool* isDefault) {
     const size_t length = std::strlen(fileName);
     if (length <= 2 || StrICmp(fileName + length - 3, "bin") != 0) return false;
     char block[kAnimationNameLength + 2] = {};
-    std::snprintf(block, kAnimationNameLength + 1, "%s", fileName);
+    CopyBounded(block, kAnimationNameLength + 1, fileName);
     const size_t kept = std::strlen(block);
     const size_t suffix = std::strlen(kDefaultSuffix);
     const bool marked = kept > suffix && StrICmp(block + kept - suffix, kDefaultSuffix) == 0;

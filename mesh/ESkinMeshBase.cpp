@@ -53,11 +53,6 @@ void ForEachCachedLine(const std::string& path, Visit&& visit) {
     g_FileCacheManager.Close(file);
 }
 
-template <size_t N>
-void CopyBounded(char (&to)[N], const std::string& from) {
-    std::snprintf(to, N, "%s", from.c_str());
-}
-
 }  // namespace
 
 pmath::Matrix DescriptionRotation(float first, float second, float third) {
@@ -75,7 +70,7 @@ std::string ESkinMeshBase::FolderPath(const char* name) const {
 
 bool ESkinMeshBase::Create(const char* path) {
     if (m_bCreated) return true;
-    std::snprintf(m_szKeyPath, sizeof m_szKeyPath, "%s", path ? path : "");
+    CopyBounded(m_szKeyPath, path);
     const char* cut = std::strrchr(m_szKeyPath, '\\');
     std::snprintf(m_szFileName, sizeof m_szFileName, "%.*s", static_cast<int>(sizeof m_szFileName - 1),
                   cut ? cut + 1 : m_szKeyPath);

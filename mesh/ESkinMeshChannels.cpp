@@ -7,6 +7,7 @@
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/FrameFacts.h"
+#include "core/StringHelpers.h"
 #include "mesh/ESkinMesh.h"
 #include "mesh/ESkinMeshMgr.h"
 #include "mesh/MeshHooks.h"
@@ -52,7 +53,7 @@ void ESkinMesh::StartChannel(int channel, int clip, const char* name, bool loop)
     c.uMaskMode = static_cast<uint32_t>(channel);
     c.iAktAnim = clip;
     c.bLoop = loop ? 1 : 0;
-    std::snprintf(c.szName, sizeof c.szName, "%s", name);
+    CopyBounded(c.szName, name);
 }
 
 void ESkinMesh::SetAnimation(const char* name, bool loop) {

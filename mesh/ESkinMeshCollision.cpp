@@ -22,11 +22,6 @@ namespace {
 constexpr const char* kElementTag = "pElement";
 constexpr int kLineLength = 2000;
 
-template <size_t N>
-void CopyBounded(char (&to)[N], const std::string& from) {
-    std::snprintf(to, N, "%s", from.c_str());
-}
-
 // The line's first word and the rest after it, both without surrounding blanks.
 void SplitKeyword(const char* line, std::string& keyword, std::string& value) {
     const char* p = line;
@@ -79,8 +74,8 @@ void Offer(SkinMeshHit& hit, EObjectSlot* owner, const SkinMeshSegment& s, const
     hit.m_vPoint = point;
     hit.m_fDistance = distance;
     hit.m_vNormal = s.direction * (-1.0f / (s.length == 0.0f ? 1.0f : s.length));
-    std::snprintf(hit.m_szNodeName, sizeof hit.m_szNodeName, "%s", e.szNodeName);
-    std::snprintf(hit.m_szHitZoneName, sizeof hit.m_szHitZoneName, "%s", e.szHitZoneName);
+    CopyBounded(hit.m_szNodeName, e.szNodeName);
+    CopyBounded(hit.m_szHitZoneName, e.szHitZoneName);
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ bool ESkinMesh::WriteAnimationDescriptions() const {
     if (!f) return false;
     for (const std::string& name : base->m_szAnimationNames) {
         strSkinMeshAnimation described;
-        std::snprintf(described.szName, sizeof described.szName, "%s", name.c_str());
+        CopyBounded(described.szName, name.c_str());
         const int slot = base->FindAnimation(name.c_str());
         const strSkinMeshAnimation& clip = slot >= 0 ? *base->m_tAnimations[slot] : described;
         if (slot < 0) base->ApplyDescription(&described);

@@ -119,7 +119,7 @@ void CPowerLines::LoadFile(const char* path) {
         if (IsKeyword(line, "grubosc_kabla")) current->m_fThickness = static_cast<float>(std::atof(GetKeywordValue(line)));
         // A name longer than its field keeps its first 63 characters.
         if (IsKeyword(line, "socket") && current->m_uSocketCount < kMaxSockets)
-            std::snprintf(current->m_szSockets[current->m_uSocketCount++], kSocketNameSize, "%s", GetKeywordValue(line));
+            CopyBounded(current->m_szSockets[current->m_uSocketCount++], kSocketNameSize, GetKeywordValue(line));
         if (IsKeyword(line, "slup")) AddPole(*current, GetKeywordValue(line));
     }
     std::fclose(f);
@@ -136,7 +136,7 @@ void CPowerLines::AddPole(Line& line, const char* objectName) {
         g_Console.PrintStr2("Brak slupa ", objectName);
         return;
     }
-    std::snprintf(pole->m_szObject, sizeof pole->m_szObject, "%s", objectName);
+    CopyBounded(pole->m_szObject, objectName);
     pole->m_vPosition = facts.position;
     pole->m_bFound = 1;
     for (uint32_t i = 0; i < line.m_uSocketCount; ++i) {

@@ -72,8 +72,8 @@ HEFFECT EEffectMgr::CreateEffect(const char* name, const char* path) {
     }
     auto* record = new EffectRecord{};
     g_Debug.AddAlloc(kAllocTag);
-    std::snprintf(record->m_szName, sizeof record->m_szName, "%s", name);
-    std::snprintf(record->m_szPath, sizeof record->m_szPath, "%s", path);
+    CopyBounded(record->m_szName, name);
+    CopyBounded(record->m_szPath, path);
     record->m_pEffect = std::move(effect);
     record->m_hTechnique = technique;
     record->m_pNext = m_pEffects;

@@ -10,6 +10,7 @@
 #include "core/ESettings.h"
 #include "core/FrameFacts.h"
 #include "core/NumericHelpers.h"
+#include "core/StringHelpers.h"
 #include "platform/os/Files.h"
 #include "platform/os/Random.h"
 #include "render/D3DDevice.h"
@@ -177,10 +178,10 @@ EFXInstance* EFXMgr::Spawn(const EFXDefinition& d, const DV& position, const EOr
     EFXInstance& fx = m_Instances[slot];
     fx = EFXInstance{};
     fx.m_iIndex = slot;
-    std::snprintf(fx.m_szName, sizeof fx.m_szName, "%s", d.m_szName);
+    CopyBounded(fx.m_szName, d.m_szName);
     fx.m_bDebug = d.m_bDebug;
     fx.m_pObject = object;
-    std::snprintf(fx.m_szSocket, sizeof fx.m_szSocket, "%s", socket ? socket : "");
+    CopyBounded(fx.m_szSocket, socket);
     fx.m_bFollow = follow;
     fx.m_bFireSound = d.m_bFireSound;
     fx.m_bInUse = 1;

@@ -121,7 +121,7 @@ Fault ReadChild(const char* value, EFXChild* children, uint32_t& count) {
     EFXChild& child = children[count++];
     child.m_fTime = time;
     child.m_fRandom = random;
-    std::snprintf(child.m_szName, sizeof child.m_szName, "%s", name);
+    CopyBounded(child.m_szName, name);
     return nullptr;
 }
 
@@ -141,9 +141,9 @@ Fault ApplyLine(EFXDefinition& d, const char* keyword, const char* value) {
         else if (StrICmp(value, "BloodDrop") == 0) d.m_uType = FX_BLOODDROP;
     } else if (is("Filename")) {
         if (d.m_uFileNameCount < static_cast<uint32_t>(EFXDefinition::kReadFileNames))
-            std::snprintf(d.m_szFileNames[d.m_uFileNameCount++], EFXDefinition::kNameSize, "%s", value);
+            CopyBounded(d.m_szFileNames[d.m_uFileNameCount++], EFXDefinition::kNameSize, value);
     } else if (is("DistortionNormal")) {
-        std::snprintf(d.m_szDistortionNormal, sizeof d.m_szDistortionNormal, "%s", value);
+        CopyBounded(d.m_szDistortionNormal, value);
     } else if (is("Scale")) return ReadDV(value, d.m_vScale);
     else if (is("Scale_Rand")) return ReadDV(value, d.m_vScaleRand);
     else if (is("Pos")) return ReadDV(value, d.m_vPos);
@@ -227,7 +227,7 @@ Fault ReadDefinition(EFXDefinition& d, const std::vector<char>& bytes, int& line
 // The definition's name: the path's last part (lower case) less its extension.
 void NameFromPath(const char* path, EFXDefinition& d) {
     char lower[EFXDefinition::kNameSize * 2];
-    std::snprintf(lower, sizeof lower, "%s", path);
+    CopyBounded(lower, path);
     ToLowerPL(lower);
     const char* base = std::strrchr(lower, '\\');
     base = base ? base + 1 : lower;
@@ -271,7 +271,7 @@ bool ReadBloodDropList(const char* path, char (*names)[EFXMgr::kBloodDropNameSiz
             g_Console.PrintStr3(path, ": za dluga nazwa tekstury, pominieta: ", name);
             continue;
         }
-        std::snprintf(names[count++], EFXMgr::kBloodDropNameSize, "%s", name);
+        CopyBounded(names[count++], EFXMgr::kBloodDropNameSize, name);
     }
     std::fclose(f);
     return true;

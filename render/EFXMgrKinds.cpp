@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/NumericHelpers.h"
+#include "core/StringHelpers.h"
 #include "render/EFXMgr.h"
 #include "render/ERenderer.h"
 #include "render/RenderHooks.h"
@@ -84,9 +85,9 @@ int IntersectSegmentFiltered(DV* from, DV* to, const DrawVisibility* ignore, boo
 
 EFXInstance* EFXMgr::AddBomb(const DV& position, const DV& direction) {
     EFXDefinition bomb;
-    std::snprintf(bomb.m_szName, sizeof bomb.m_szName, "bomba");
+    CopyBounded(bomb.m_szName, "bomba");
     bomb.m_uType = FX_MESH;
-    std::snprintf(bomb.m_szFileNames[0], sizeof bomb.m_szFileNames[0], "prefabs\\special\\bomba.x");
+    CopyBounded(bomb.m_szFileNames[0], "prefabs\\special\\bomba.x");
     bomb.m_uFileNameCount = 1;
     bomb.m_vScale = DV{0.7f, 0.7f, 0.7f};
     bomb.m_bBigBomb = 1;

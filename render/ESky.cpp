@@ -9,6 +9,7 @@
 #include "core/ESettings.h"
 #include "core/FrameFacts.h"
 #include "core/NumericHelpers.h"
+#include "core/StringHelpers.h"
 #include "platform/os/Random.h"
 #include "render/CShadowMaps.h"
 #include "render/D3DDevice.h"
@@ -100,7 +101,7 @@ void ESky::SetDefaults() {
         const PoraDefaults& d = kPory[i];
         strpora& p = m_Pory[i];
         p = strpora{};
-        std::strncpy(p.m_szSkyTexture, d.sky, sizeof p.m_szSkyTexture - 1);
+        CopyBounded(p.m_szSkyTexture, d.sky);
         p.m_fBloomPower = d.bloomPower;
         p.m_fBloomCone = d.bloomCone;
         for (int c = 0; c < 3; ++c) {

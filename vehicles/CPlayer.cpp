@@ -11,6 +11,7 @@
 #include "core/EConsole.h"
 #include "core/EInput.h"
 #include "core/ESettings.h"
+#include "core/StringHelpers.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/MachineRecord.h"
 #include "vehicles/Physics.h"
@@ -89,7 +90,7 @@ void PrintQuoted(const char* text, const char* name) {
 // The player's mark on a machine object: the chase camera's collision test and the physics'
 // step for machines nobody drives skip it.
 void MarkAsPlayerMachine(EObjectSlot* o) {
-    std::snprintf(o->m_szName, sizeof o->m_szName, "PlayerTruck");
+    CopyBounded(o->m_szName, "PlayerTruck");
     o->m_bVehicleMark = 1;
     o->m_bPlayerMachine = 1;
 }
@@ -110,7 +111,7 @@ void CoupleImplementBehind(EObjectSlot* vehicle, const ImplementRow& row) {
     ObjectCreateParams params;
     params.m_bKind = OT_MESH;
     params.m_uFlags = kImplementFlags;
-    std::snprintf(params.m_szFileName, sizeof params.m_szFileName, "%s", row.model);
+    CopyBounded(params.m_szFileName, row.model);
     params.m_vPosition = socket - orientation.m_Front * 4.0f;
     params.m_vPosition.y = vehicle->m_vPosition.y + row.lift;
     params.m_Orientation = orientation;
@@ -226,8 +227,8 @@ void CPlayer::Respawn() {
     g_Engine.SetObjectOrientation(m_pVehicle, orientation);
     g_Physics.TeleportTruck(m_pVehicle, &start, &orientation.m_Quaternion);
     if (route) {
-        std::snprintf(m_szStartPath, sizeof m_szStartPath, "%s", route->m_szStartPath);
-        std::snprintf(m_szOppositePath, sizeof m_szOppositePath, "%s", route->m_szOpponentPath);
+        CopyBounded(m_szStartPath, route->m_szStartPath);
+        CopyBounded(m_szOppositePath, route->m_szOpponentPath);
         m_dPathLength = g_BezierMgr.GetPathLength(m_szStartPath);
     }
     g_VehiclesHooks.buildMapStrip();
@@ -383,7 +384,7 @@ void CPlayer::SetupBaleCollecting() {
     if (!truck) {
         g_Console.Print("NIE stworzono player HTRUCK");
     } else if (EObjectSlot* loader = truck->m_bTur ? truck->m_pSkinAttachments[0] : nullptr) {
-        std::snprintf(loader->m_szName, sizeof loader->m_szName, "PlayerTur");
+        CopyBounded(loader->m_szName, "PlayerTur");
         for (int i = 0; i < 2; ++i) {
             m_pLoaderBoxes[i] = g_Engine.CreateObject(OT_MESH, kLoaderBoxModel, kLoaderBoxFlags, 0, &kLoaderBoxParking,
                                                       &kLoaderBoxScales[i]);

@@ -10,6 +10,7 @@
 #include "core/EInput.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "core/StringHelpers.h"
 #include "platform/os/Random.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
@@ -183,11 +184,11 @@ void CPlayer::ShowResult() {
     FormatLapTimeString(m_fRunTime, time);
     if (podium) {
         std::snprintf(m_szResultLines[0], sizeof m_szResultLines[0], "%s %s", g_TextMgr.GetText(keys[0]), time);
-        std::snprintf(m_szResultLines[1], sizeof m_szResultLines[1], "%s", g_TextMgr.GetText(keys[1]));
+        CopyBounded(m_szResultLines[1], g_TextMgr.GetText(keys[1]));
         std::snprintf(m_szResultLines[2], sizeof m_szResultLines[2], "%s %i", g_TextMgr.GetText(keys[2]), prize);
     } else {
         for (int i = 0; i < 3; ++i)
-            std::snprintf(m_szResultLines[i], sizeof m_szResultLines[i], "%s", g_TextMgr.GetText(keys[i]));
+            CopyBounded(m_szResultLines[i], g_TextMgr.GetText(keys[i]));
     }
     char line[96];
     std::snprintf(line, sizeof line, "Result: place %i, time %s, prize %i", place, time, prize);
@@ -207,7 +208,7 @@ void CPlayer::ShowDefeat() {
     PlaySound3D(nullptr, &m_pEngineSound, false, false);
     g_RuchMgr.RemoveAllCars();
     for (int i = 0; i < 3; ++i)
-        std::snprintf(m_szResultLines[i], sizeof m_szResultLines[i], "%s", g_TextMgr.GetText(kResultKeys[3][i]));
+        CopyBounded(m_szResultLines[i], g_TextMgr.GetText(kResultKeys[3][i]));
     g_Console.Print("Result: defeat");
     g_VehiclesHooks.bookDefeat();
     m_iResultPlace = -1;

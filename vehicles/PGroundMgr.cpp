@@ -9,6 +9,7 @@
 #include "core/EDebug.h"
 #include "core/EOrientation.h"
 #include "core/NumericHelpers.h"
+#include "core/StringHelpers.h"
 #include "platform/os/Random.h"
 #include "render/D3DDevice.h"
 #include "render/ERenderStateCache.h"
@@ -84,7 +85,7 @@ void PGroundMgr::LoadTextures() {
         Record& r = m_Records[m_dwRecords];
         r = Record{};
         r.m_uKind = m_dwRecords;
-        std::snprintf(r.m_szTexture, sizeof r.m_szTexture, "%s", setup.texture);
+        CopyBounded(r.m_szTexture, setup.texture);
         r.m_fHalfDiagonal = setup.halfDiagonal;
         r.m_fHeight = setup.height;
         r.m_fJitter = setup.jitter;

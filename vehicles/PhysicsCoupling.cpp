@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/EConsole.h"
+#include "core/StringHelpers.h"
 #include "vehicles/Physics.h"
 #include "world/EEngine.h"
 #include "world/EObjectSlot.h"
@@ -40,7 +41,7 @@ void SetImplementBrake(Truck* t, float brake) {
 void Physics::CreateZaczep(VehicleType* type, EObjectSlot* object) {
     Truck* t = object ? object->m_hTruck : nullptr;
     if (!type || !t || !object->Mesh() || !t->m_pChassis) return;
-    std::snprintf(t->m_szHitchTractorSocket, sizeof t->m_szHitchTractorSocket, "%s", type->m_szHitchTractorSocket);
+    CopyBounded(t->m_szHitchTractorSocket, type->m_szHitchTractorSocket);
     DV trailerSocket = object->m_vPosition;
     EOrientation socketOrientation = object->m_Orientation;
     if (type->m_szHitchSocket[0]) {

@@ -12,6 +12,7 @@
 #include "core/CoreHooks.h"
 #include "core/EConsole.h"
 #include "core/NumericHelpers.h"
+#include "core/StringHelpers.h"
 #include "platform/os/Random.h"
 #include "render/EFXMgr.h"
 #include "vehicles/CPlayer.h"
@@ -108,7 +109,7 @@ EObjectSlot* RuchMgr::CreateCarObject(RuchCar& car) {
         EObjectSlot* o = g_Engine.CreateObject(OT_MESH, kCombineModel, kCarFlags, 0, nullptr, nullptr);
         if (!o) return nullptr;
         g_Physics.SetObjectTint(o, kCombineTint);
-        std::snprintf(o->m_szName, sizeof o->m_szName, "Kombajn");
+        CopyBounded(o->m_szName, "Kombajn");
         m_pCombine = o;
         g_Physics.SetCombinePipeOut(o, 1);
         g_Physics.SetCombineHarvesting(o, true);
@@ -157,14 +158,14 @@ void RuchMgr::DodajCar(uint32_t index, double startDistance, uint8_t sharesPlaye
     }
     const bool even = index % 2 == 0;
     if (car.m_iType == RuchCar::kCombine) {
-        std::snprintf(car.m_szPath, sizeof car.m_szPath, "Kombajn");
+        CopyBounded(car.m_szPath, "Kombajn");
     } else {
         car.m_dPlaceOffset = even ? 2.0 : -2.0;
         car.m_dDriveOffset = even ? 2.5 : -1.0;
         const char* path = sharesPlayerPath                                ? g_Player.m_szStartPath
                            : std::strstr(g_Engine.m_szStartingWorld, "test.w") ? "test"
                                                                                 : "ruch";
-        std::snprintf(car.m_szPath, sizeof car.m_szPath, "%s", path);
+        CopyBounded(car.m_szPath, path);
     }
     car.m_dPathLength = g_BezierMgr.GetPathLength(car.m_szPath);
     if (car.m_pObject) g_Physics.DisableTruckDeactivation(car.m_pObject);

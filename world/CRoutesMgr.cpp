@@ -164,7 +164,7 @@ void CRoutesMgr::ReadRoutes(std::string_view text) {
     while (lines.NextScriptLine(line, sizeof line)) {
         if (IsKeyword(line, "trasa")) {
             route = m_iRouteCount < kRoutes ? &m_Routes[m_iRouteCount++] : nullptr;
-            if (route) std::snprintf(route->m_szWorld, sizeof route->m_szWorld, "%s", GetWord(line, 1));
+            if (route) CopyBounded(route->m_szWorld, GetWord(line, 1));
             else if (!full) g_Console.Print("trasy.txt: routes beyond the 128th are ignored");
             full = !route;
         } else if (route) {

@@ -209,7 +209,7 @@ void CutsceneMgr::PrepareFramesAndActors() {
                 g_Console.PrintStr2("Aktor przekracza CUTSCENE_MAX_OBJECTS: ", o->m_szName);
                 break;
             }
-            std::snprintf(scene.m_szActorNames[scene.m_uActorCount], 64, "%s", o->m_szName);
+            CopyBounded(scene.m_szActorNames[scene.m_uActorCount], 64, o->m_szName);
             scene.m_pActors[scene.m_uActorCount++] = o;
         }
     }
@@ -273,7 +273,7 @@ void CutsceneMgr::StartCutObjects(const strCut& cut) {
         params.m_bEnabled = 1;
         params.m_bStartAtLoad = 1;
         params.m_bPlaceOnPathAtLoad = 1;
-        std::snprintf(params.m_szStartNode, sizeof params.m_szStartNode, "%s", cut.m_szMoveNodes[i]);
+        CopyBounded(params.m_szStartNode, cut.m_szMoveNodes[i]);
         g_Engine.SetBezierMovingParameters(o, &params);
         g_Engine.StartBezierMoving(o);
     }

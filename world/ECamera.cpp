@@ -9,6 +9,7 @@
 #include "core/EConsole.h"
 #include "core/EMouse.h"
 #include "core/ESettings.h"
+#include "core/StringHelpers.h"
 #include "render/D3DDevice.h"
 #include "render/DrawRecord.h"
 #include "world/EEngine.h"
@@ -230,7 +231,7 @@ void ECamera::LookFromObject(const char* objectName, const char* socketName, flo
     if (time <= 0) return;
     m_bLookFromActive = 1;
     m_pLookFromObject = object;
-    std::snprintf(m_szLookFromSocket, sizeof m_szLookFromSocket, "%s", socketName);
+    CopyBounded(m_szLookFromSocket, socketName);
     m_fLookFromTime = time;
 }
 
@@ -260,7 +261,7 @@ void ECamera::SetCameraPositioning(const char* objectName, float angle) {
     MouseState& mouse = g_Mouse.m_State;
     if (objectName && objectName[0] && g_Engine.FindObject(objectName, false)) {
         m_bPositioning = 1;
-        std::snprintf(m_szPositioningObject, sizeof m_szPositioningObject, "%s", objectName);
+        CopyBounded(m_szPositioningObject, objectName);
         m_fPositioningAngle = std::min(angle, kMaxPositioningAngle);
         mouse.m_dLookX = mouse.m_dLookY = 0;
         return;

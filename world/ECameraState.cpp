@@ -8,6 +8,7 @@
 // sense, so a state that ends early or is damaged changes nothing.
 #include "core/BinaryStream.h"
 #include "core/EConsole.h"
+#include "core/StringHelpers.h"
 #include "world/ECamera.h"
 #include "world/EEngine.h"
 
@@ -25,7 +26,7 @@ void TransferObject(BinaryTransfer& f, EObjectSlot*& object) {
     uint8_t present = 0;
     if (f.Writing() && object && object->m_bUsed) {
         present = 1;
-        std::snprintf(name, sizeof name, "%s", object->m_szName);
+        CopyBounded(name, object->m_szName);
     }
     f.Value(present);
     if (present) f.Text(name);

@@ -2,10 +2,10 @@
 // The heap blocks and names the engine hangs on its objects, and the copying of names into fixed
 // fields: shared by the engine's own files.
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 
 #include "core/EDebug.h"
+#include "core/StringHelpers.h"
 
 namespace engine_blocks {
 
@@ -39,7 +39,7 @@ inline void StoreName(char*& name, const char* tag, const char* text) {
         g_Debug.AddAlloc(tag);
         name = new char[kFXNameSize]();
     }
-    std::snprintf(name, kFXNameSize, "%s", text);
+    CopyBounded(name, kFXNameSize, text);
 }
 
 // Copies text into a fixed field; false (nothing copied) when it does not fit.
@@ -48,13 +48,6 @@ inline bool CopyName(char (&out)[N], const char* text) {
     if (!text || std::strlen(text) >= N) return false;
     std::memcpy(out, text, std::strlen(text) + 1);
     return true;
-}
-
-// Copies as much of text as fits into size bytes; false when it had to be cut.
-inline bool CopyBounded(char* out, int size, const char* text) {
-    if (!out || size <= 0) return false;
-    std::snprintf(out, static_cast<size_t>(size), "%s", text ? text : "");
-    return !text || std::strlen(text) < static_cast<size_t>(size);
 }
 
 }  // namespace engine_blocks

@@ -165,7 +165,7 @@ EObjectSlot* EEngine::CreateObject(int kind, const char* fileName, uint32_t flag
     params.Reset();
     params.m_bKind = static_cast<uint8_t>(kind);
     // A name too long for the field fills it, and AddObject refuses it.
-    std::snprintf(params.m_szFileName, sizeof params.m_szFileName, "%s", fileName ? fileName : "");
+    CopyBounded(params.m_szFileName, fileName);
     params.m_uFlags = flags;
     params.m_uFlags2 = flags2;
     if (position) params.m_vPosition = *position;

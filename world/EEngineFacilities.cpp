@@ -8,6 +8,7 @@
 #include "audio/CSoundMgr.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
+#include "core/StringHelpers.h"
 #include "mesh/EMesh.h"
 #include "render/EFXMgr.h"
 #include "world/ECamera.h"
@@ -56,7 +57,7 @@ bool EEngine::SetObjectName(EObjectSlot* object, const char* name) {
         g_Console.PrintStr2("ERROR: SetObjectName: name too long: ", name);
         return false;
     }
-    std::snprintf(object->m_szName, sizeof object->m_szName, "%s", name);
+    CopyBounded(object->m_szName, name);
     return true;
 }
 
@@ -100,7 +101,7 @@ int EEngine::BuildLightControlList(EObjectSlot* object) {
             g_Console.PrintStr2("Light name too long for a light-control list: ", light.m_szName);
             continue;
         }
-        std::snprintf(params.m_szLights[count++], strLightControlParams::kNameLength, "%s", light.m_szName);
+        CopyBounded(params.m_szLights[count++], strLightControlParams::kNameLength, light.m_szName);
     }
     params.m_bEnabled = count > 0;
     SetLightControlParams(object, &params);

@@ -219,7 +219,7 @@ void EEngineObject::UpdateAmbientSound() {
 void EEngineObject::SetAmbientSound(const char* name, float volume) {
     m_fAmbientTarget = volume;
     if (!name || StrICmp(name, m_szAmbient) == 0) return;
-    std::snprintf(m_szPendingAmbient, sizeof m_szPendingAmbient, "%s", name);
+    CopyBounded(m_szPendingAmbient, name);
 }
 
 void EEngineObject::StopAmbientSound() {
@@ -245,7 +245,7 @@ void EEngineObject::SetDirectionPointer(const char* name) {
     }
     if (g_Settings.m_iDebug > 0) g_Console.Print("Object found and set as target.");
     m_pDirectionPointer = object;
-    std::snprintf(m_szDirectionPointer, sizeof m_szDirectionPointer, "%s", object->m_szName);
+    CopyBounded(m_szDirectionPointer, object->m_szName);
 }
 
 // ---- The object loop -------------------------------------------------------------------------

@@ -226,7 +226,7 @@ void EEngineObject::RunAnimationsAndPaths(EObjectSlot* o, const strActionParams&
     auto startOnPath = [](EObjectSlot* mover, const char* node) {
         strBezierMovingParameters params;
         g_Engine.GetBezierMovingParameters(mover, &params);
-        std::snprintf(params.m_szStartNode, sizeof params.m_szStartNode, "%s", node);
+        CopyBounded(params.m_szStartNode, node);
         g_Engine.SetBezierMovingParameters(mover, &params);
         g_Engine.StartBezierMoving(mover);
     };

@@ -6,6 +6,7 @@
 #include "collision/ERigidBodySimulation.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
+#include "core/StringHelpers.h"
 #include "mesh/EMesh.h"
 #include "mesh/MeshParams.h"
 #include "render/EFXMgr.h"
@@ -109,7 +110,7 @@ void EEngineObject::ReplaceOnDeath(EObjectSlot* o, const strDeathParams& d) {
     g_Console.Print("Flagi ustawione");
     if (Named(d.m_szCreatedMeshName)) {
         g_Console.PrintStr2("Podmieniony mesh ma name ", d.m_szCreatedMeshName);
-        std::snprintf(replacement->m_szName, sizeof replacement->m_szName, "%s", d.m_szCreatedMeshName);
+        CopyBounded(replacement->m_szName, d.m_szCreatedMeshName);
     }
     if (o->m_bTied) {
         g_Engine.TieToSocket(replacement, true, o->m_szTieTarget, o->m_szTieSocket);

@@ -11,6 +11,7 @@
 #include "collision/ERigidBodySimulation.h"
 #include "core/BinaryStream.h"
 #include "core/EConsole.h"
+#include "core/StringHelpers.h"
 #include "mesh/ESkinMesh.h"
 #include "platform/os/Files.h"
 #include "world/EEngine.h"
@@ -136,7 +137,7 @@ void TakeObject(const EObjectSlot& o, ObjectRecord& r) {
     r.animationLoop = o.m_bAnimationLoop, r.tied = o.m_bTied;
     std::memcpy(r.tieTarget, o.m_szTieTarget, sizeof r.tieTarget);
     std::memcpy(r.tieSocket, o.m_szTieSocket, sizeof r.tieSocket);
-    std::snprintf(r.fx, sizeof r.fx, "%s", o.FX ? o.FX : "");
+    CopyBounded(r.fx, o.FX);
     TakeBlock(o.m_pActionParams, r.hasAction, r.action);
     TakeBlock(o.m_pDeathParams, r.hasDeath, r.death);
     TakeBlock(o.m_pLightControlParams, r.hasLightControl, r.lightControl);

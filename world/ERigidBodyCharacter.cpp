@@ -8,6 +8,7 @@
 #include "collision/ERigidBodySimulation.h"
 #include "core/EConsole.h"
 #include "core/EOrientation.h"
+#include "core/StringHelpers.h"
 #include "mesh/EMeshSocketsMgr.h"
 #include "mesh/ESkinMesh.h"
 #include "mesh/MeshParams.h"
@@ -259,7 +260,7 @@ bool ERigidBodyCharacter::MeasureSkeleton() {
 bool ERigidBodyCharacter::CreateLimb(int i, const DV& point) {
     const LimbRow& row = kLimbRows[i];
     ObjectCreateParams params;
-    std::snprintf(params.m_szFileName, sizeof params.m_szFileName, "%s", kLimbMesh);
+    CopyBounded(params.m_szFileName, kLimbMesh);
     params.m_vPosition = point + row.position;
     EObjectSlot* limb = g_Engine.AddObject(&params);
     if (!limb) return false;
@@ -269,7 +270,7 @@ bool ERigidBodyCharacter::CreateLimb(int i, const DV& point) {
     EOrientation upright;
     upright.SetYawPitchRoll(0, 0, 0);
     g_Engine.SetObjectOrientation(limb, upright);
-    std::snprintf(limb->m_szName, sizeof limb->m_szName, "%s", row.name);
+    CopyBounded(limb->m_szName, row.name);
     return true;
 }
 

@@ -272,7 +272,7 @@ const std::unordered_map<std::string_view, Row>& Keywords() {
         {"sky_mesh", {Row::Setting, 0, [](W& w, O, Ln l) {
              const std::string mesh(l.Rest());
              g_Sky.CreateSkyDome(mesh.c_str());
-             std::snprintf(w.m_szSkyMesh, sizeof w.m_szSkyMesh, "%s", mesh.c_str());
+             CopyBounded(w.m_szSkyMesh, mesh.c_str());
              w.m_bSkyMeshLoaded = 1;
          }}},
         {"sky_light_projector", {Row::Setting, 0, [](W&, O, Ln l) {
@@ -496,7 +496,7 @@ void Create(EWorldMgr& w, Load& load, uint8_t kind, std::string_view file) {
     if (kind != OT_LIGHT) {
         CopyField(name, file, kind == OT_MESH ? "mesh file name" : "skin mesh file name");
         // A name too long for the descriptor fills it, and the engine refuses it.
-        std::snprintf(load.params.m_szFileName, sizeof load.params.m_szFileName, "%s", name);
+        CopyBounded(load.params.m_szFileName, name);
     }
     load.object = g_Engine.AddObject(&load.params);
     if (!load.object) {
@@ -606,7 +606,7 @@ bool EWorldMgr::FailedToLoad(const char* worldFile) const {
 
 // Said once, when the load fails: the console's line and the error lines the player is shown.
 void EWorldMgr::ReportFailure(const char* fileName, const char* why) {
-    std::snprintf(m_szFailedWorld, sizeof m_szFailedWorld, "%s", fileName);
+    CopyBounded(m_szFailedWorld, fileName);
     g_Console.PrintStr4("The world file ", fileName, " could not be loaded: ", why);
     char line[kErrorLineSize];
     std::snprintf(line, sizeof line, "The world file %s could not be loaded:", fileName);
@@ -616,7 +616,7 @@ void EWorldMgr::ReportFailure(const char* fileName, const char* why) {
 
 void EWorldMgr::AddErrorLine(const char* text) {
     if (m_uErrorLines >= kErrorLines) return;
-    std::snprintf(m_szErrorLines[m_uErrorLines++], kErrorLineSize, "%s", text ? text : "");
+    CopyBounded(m_szErrorLines[m_uErrorLines++], kErrorLineSize, text);
 }
 
 void EWorldMgr::RemoveVisibilityBlockers() {

@@ -166,9 +166,9 @@ const Statement* FindStatement(const char* line) {
 // The arguments of a statement line into its record.
 void ReadArguments(strakcje& r, const Statement& s, const char* line) {
     char keyword[kScriptLineMax];
-    std::snprintf(keyword, sizeof keyword, "%s", GetWord(line, 0));
+    CopyBounded(keyword, GetWord(line, 0));
     char word[3][kScriptLineMax];
-    for (int i = 0; i < 3; ++i) std::snprintf(word[i], sizeof word[i], "%s", GetWord(line, i + 1));
+    for (int i = 0; i < 3; ++i) CopyBounded(word[i], GetWord(line, i + 1));
     switch (s.args) {
         case Args::None: break;
         case Args::Rest: CopyText(r.m_szText, s.size, GetKeywordValue(line), keyword); break;
@@ -658,7 +658,7 @@ void GameAI::RegisterHit(const char* objectName) {
     if (!objectName) return;
     for (auto& slot : m_szHits) {
         if (slot[0]) continue;
-        std::snprintf(slot, sizeof slot, "%s", objectName);
+        CopyBounded(slot, objectName);
         if (g_Settings.m_iDebug > 2) g_Console.PrintStr2("GameAI zarejestrowalo trafienie obiektu ", objectName);
         return;
     }

@@ -39,7 +39,7 @@ struct SavedAction {
 
 void WriteName(FILE* f, const char* name) {
     char block[kNameBytes] = {};
-    std::snprintf(block, sizeof block, "%s", name);
+    CopyBounded(block, name);
     FileWrite(f, block, sizeof block);
 }
 
@@ -147,7 +147,7 @@ bool GameAI::FindKeywordValue(const char* path, const char* keyword, char* out, 
         size_t end = std::strlen(line);
         while (end && line[end - 1] == ' ') line[--end] = 0;
         if (!IsKeyword(line, keyword)) continue;
-        std::snprintf(out, size, "%s", GetKeywordValue(line));
+        CopyBounded(out, size, GetKeywordValue(line));
         return true;
     }
     return false;

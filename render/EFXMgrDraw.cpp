@@ -19,7 +19,6 @@
 namespace {
 
 constexpr const char* kBufferTag = "FXVB";
-constexpr const char* kLockTag = "LockVB";
 constexpr uint32_t kSpriteFVF = gfx::FVF_XYZ | gfx::FVF_DIFFUSE | (1u << gfx::FVF_TEXCOUNT_SHIFT);
 constexpr uint32_t kSparkFVF = gfx::FVF_XYZ | gfx::FVF_DIFFUSE;
 constexpr uint32_t kSparkBufferBytes = 9216;
@@ -152,59 +151,49 @@ void EFXMgr::FillBatch(SpriteBatch& b) {
         }
         g_Debug.AddAlloc(kBufferTag);
     }
-    void* data = nullptr;
-    if (gfx::Failed(b.m_pVB->Lock(0, 0, &data, 0))) {
-        g_Console.Print("Failed to lock spr->pVB");
-        return;
-    }
-    g_Debug.AddAlloc(kLockTag);
-    if (!data) {
-        g_Console.Print("FATAL: Locked spr->VB results 0");
-    } else {
-        auto* out = static_cast<SpriteVertex*>(data);
-        const DV right = CameraRight(), up = CameraUp();
-        const float cameraHeight = g_DrawCamera.position.y;
-        for (uint32_t i = 0; i < b.m_uCount; ++i) {
-            EFXInstance& fx = m_Instances[b.m_uInstances[i]];
-            float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-            if (fx.m_bAnimatedSpriteTexture) {
-                fx.m_fAnimationTime = std::fmod(fx.m_fAnimationTime + m_fFrameStep, fx.m_fAnimationLength);
-                int frame = static_cast<int>(fx.m_fAnimationTime / fx.m_fFrameTime) % (kAtlasColumns * kAtlasRows);
-                u0 = static_cast<float>(frame % kAtlasColumns) / kAtlasColumns;
-                v0 = static_cast<float>(frame / kAtlasColumns) / kAtlasRows;
-                u1 = u0 + 1.0f / kAtlasColumns;
-                v1 = v0 + 1.0f / kAtlasRows;
-            }
-            float factor = 0.5f;
-            if (fx.m_bLightSprite && fx.m_fCameraDistance > 3.0f) factor += std::sqrt(fx.m_fCameraDistance) * 0.1f;
-            // Seen from above, flat-lying effects shrink to slivers; those below the eye grow a little.
-            if (fx.m_vDrawPosition.y < cameraHeight && fx.m_fCameraDistance > 4.0f)
-                factor += std::sqrt(fx.m_fCameraDistance) * 0.05f;
-            const float a = fx.m_vDrawScale.y * factor, c = fx.m_vDrawScale.x * factor;
-            DV A, B;
-            if (fx.m_uSpriteFlags & FX_SPRITE_ROTATED) {
-                A = fx.m_vSide * a;
-                B = fx.m_vUp * c;
-            } else if (fx.m_bFlatRotation) {
-                A = DV{a, 0.0f, 0.0f};
-                B = DV{0.0f, 0.0f, c};
-            } else {
-                A = right * a;
-                B = up * c;
-            }
-            const DV& p = fx.m_vDrawPosition;
-            const uint32_t colour = fx.m_uColor;
-            *out++ = Corner(p + A - B, colour, u1, v1);
-            *out++ = Corner(p + A + B, colour, u1, v0);
-            *out++ = Corner(p + B - A, colour, u0, v0);
-            *out++ = Corner(p + B - A, colour, u0, v0);
-            *out++ = Corner(p - A - B, colour, u0, v1);
-            *out++ = Corner(p + A - B, colour, u1, v1);
-            b.m_uVertexCount += 6;
+    VertexBufferLock lock(*b.m_pVB, "Failed to lock spr->pVB", "FAILED to unlock sprite VB");
+    if (!lock) return;
+    auto* out = lock.As<SpriteVertex>();
+    const DV right = CameraRight(), up = CameraUp();
+    const float cameraHeight = g_DrawCamera.position.y;
+    for (uint32_t i = 0; i < b.m_uCount; ++i) {
+        EFXInstance& fx = m_Instances[b.m_uInstances[i]];
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        if (fx.m_bAnimatedSpriteTexture) {
+            fx.m_fAnimationTime = std::fmod(fx.m_fAnimationTime + m_fFrameStep, fx.m_fAnimationLength);
+            int frame = static_cast<int>(fx.m_fAnimationTime / fx.m_fFrameTime) % (kAtlasColumns * kAtlasRows);
+            u0 = static_cast<float>(frame % kAtlasColumns) / kAtlasColumns;
+            v0 = static_cast<float>(frame / kAtlasColumns) / kAtlasRows;
+            u1 = u0 + 1.0f / kAtlasColumns;
+            v1 = v0 + 1.0f / kAtlasRows;
         }
+        float factor = 0.5f;
+        if (fx.m_bLightSprite && fx.m_fCameraDistance > 3.0f) factor += std::sqrt(fx.m_fCameraDistance) * 0.1f;
+        // Seen from above, flat-lying effects shrink to slivers; those below the eye grow a little.
+        if (fx.m_vDrawPosition.y < cameraHeight && fx.m_fCameraDistance > 4.0f)
+            factor += std::sqrt(fx.m_fCameraDistance) * 0.05f;
+        const float a = fx.m_vDrawScale.y * factor, c = fx.m_vDrawScale.x * factor;
+        DV A, B;
+        if (fx.m_uSpriteFlags & FX_SPRITE_ROTATED) {
+            A = fx.m_vSide * a;
+            B = fx.m_vUp * c;
+        } else if (fx.m_bFlatRotation) {
+            A = DV{a, 0.0f, 0.0f};
+            B = DV{0.0f, 0.0f, c};
+        } else {
+            A = right * a;
+            B = up * c;
+        }
+        const DV& p = fx.m_vDrawPosition;
+        const uint32_t colour = fx.m_uColor;
+        *out++ = Corner(p + A - B, colour, u1, v1);
+        *out++ = Corner(p + A + B, colour, u1, v0);
+        *out++ = Corner(p + B - A, colour, u0, v0);
+        *out++ = Corner(p + B - A, colour, u0, v0);
+        *out++ = Corner(p - A - B, colour, u0, v1);
+        *out++ = Corner(p + A - B, colour, u1, v1);
+        b.m_uVertexCount += 6;
     }
-    if (gfx::Failed(b.m_pVB->Unlock())) g_Console.Print("FAILED to unlock sprite VB");
-    else g_Debug.RemoveAlloc(kLockTag);
 }
 
 // Sparks and tracers: three slivers from the head back to the tail and three pointing forward,

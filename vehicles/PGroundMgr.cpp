@@ -24,7 +24,6 @@ PGroundMgr g_GroundMgr;
 namespace {
 
 constexpr const char* kBufferTag = "PGroundMgrVB";
-constexpr const char* kLockTag = "LockVB";
 constexpr uint32_t kStampBytes = PGroundMgr::kStampVertices * sizeof(FieldVertex);
 constexpr uint32_t kTriangleBytes = 3 * sizeof(FieldVertex);
 constexpr uint32_t kCloudStage = 15;
@@ -219,13 +218,12 @@ bool PGroundMgr::WriteMarkToVB(uint32_t kind, uint32_t index) {
         g_Console.Print("MAX_GROUND_EFFECTS overflow!");
         return false;
     }
-    uint8_t* bytes = LockRange(kind, index * kStampBytes, kStampBytes);
-    if (!bytes) return false;
+    const VertexBufferLock lock = LockRange(kind, index * kStampBytes, kStampBytes, "FAILED to unlock PGroundMgrVB");
+    if (!lock) return false;
     Mark& m = r.m_pMarks[index];
-    WriteStamp(reinterpret_cast<FieldVertex*>(bytes), m, 0);
+    WriteStamp(lock.As<FieldVertex>(), m, 0);
     m.m_bWritten = 1;
     r.m_dwTriangles = std::max(r.m_dwTriangles, 4 * (index + 1));
-    Unlock(kind, "FAILED to unlock PGroundMgrVB");
     return true;
 }
 
@@ -236,10 +234,8 @@ void PGroundMgr::HideMark(uint32_t kind, uint32_t index) {
     for (DV& corner : m.m_vCorners) corner.y = kHidden;
     m.m_bRemoved = 1;
     if (!m_pVB[kind] || !m.m_bWritten) return;
-    uint8_t* bytes = LockRange(kind, index * kStampBytes, kStampBytes);
-    if (!bytes) return;
-    WriteStamp(reinterpret_cast<FieldVertex*>(bytes), m, FadeColour(m.m_fFade));
-    Unlock(kind, "FAILED to unlock PoZiemie VB");
+    const VertexBufferLock lock = LockRange(kind, index * kStampBytes, kStampBytes, "FAILED to unlock PoZiemie VB");
+    if (lock) WriteStamp(lock.As<FieldVertex>(), m, FadeColour(m.m_fFade));
 }
 
 void PGroundMgr::AddPlantingStrip(const Truck* implement) {
@@ -261,10 +257,11 @@ void PGroundMgr::AddStrip(uint32_t kind, const Truck* implement, float u, const 
     const DV& previousFirst = implement->m_vPreviousTrackEnds[0];
     const DV& previousSecond = implement->m_vPreviousTrackEnds[1];
     if (r.m_dwMarks < MAX_GROUND_EFFECTS) r.m_pMarks[r.m_dwMarks].m_vCentre = first + DV{0, r.m_fHeight, 0};
-    uint8_t* bytes = LockRange(kind, r.m_dwTriangles * kTriangleBytes, kStripVertices * sizeof(FieldVertex));
-    if (!bytes) return;
+    const VertexBufferLock lock =
+        LockRange(kind, r.m_dwTriangles * kTriangleBytes, kStripVertices * sizeof(FieldVertex), unlockFailure);
+    if (!lock) return;
     const DV up{0, 1, 0};
-    auto* out = reinterpret_cast<FieldVertex*>(bytes);
+    auto* out = lock.As<FieldVertex>();
     out[0] = Vertex(first, kOpaqueWhite, up, 0, 0);
     out[1] = Vertex(second, kOpaqueWhite, up, u, 0);
     out[2] = Vertex(previousFirst, kOpaqueWhite, up, 0, 1);
@@ -272,25 +269,12 @@ void PGroundMgr::AddStrip(uint32_t kind, const Truck* implement, float u, const 
     out[4] = Vertex(second, kOpaqueWhite, up, u, 0);
     out[5] = Vertex(previousSecond, kOpaqueWhite, up, u, 1);
     r.m_dwTriangles += 2;
-    Unlock(kind, unlockFailure);
 }
 
-uint8_t* PGroundMgr::LockRange(uint32_t kind, uint32_t offset, uint32_t size) {
-    void* data = nullptr;
-    if (gfx::Failed(m_pVB[kind]->Lock(offset, size, &data, 0)) || !data) {
-        g_Console.PrintInt("Failed to lock Ground VB for ", static_cast<int>(kind));
-        return nullptr;
-    }
-    g_Debug.AddAlloc(kLockTag);
-    return static_cast<uint8_t*>(data);
-}
-
-void PGroundMgr::Unlock(uint32_t kind, const char* failure) {
-    if (gfx::Failed(m_pVB[kind]->Unlock())) {
-        g_Console.Print(failure);
-        return;
-    }
-    g_Debug.RemoveAlloc(kLockTag);
+VertexBufferLock PGroundMgr::LockRange(uint32_t kind, uint32_t offset, uint32_t size, const char* unlockFailure) {
+    char lockFailure[48];
+    std::snprintf(lockFailure, sizeof lockFailure, "Failed to lock Ground VB for %u", kind);
+    return VertexBufferLock(*m_pVB[kind], lockFailure, unlockFailure, offset, size);
 }
 
 // ---- The frame ----------------------------------------------------------------------------------
@@ -305,16 +289,24 @@ void PGroundMgr::UpdateVB() {
         while (r.m_dwFirstFading < r.m_dwMarks && r.m_pMarks[r.m_dwFirstFading].m_fFade >= 1.0f) ++r.m_dwFirstFading;
         const uint32_t first = r.m_dwFirstFading, end = std::min(r.m_dwMarks, kMaxStamps);
         if (first >= end) continue;
-        uint8_t* bytes = m_pVB[kind] ? LockRange(kind, first * kStampBytes, (end - first) * kStampBytes) : nullptr;
-        for (uint32_t i = first; i < end; ++i) {
-            Mark& m = r.m_pMarks[i];
-            if (m.m_fFade >= 1.0f) continue;
-            m.m_fFade = std::min(m.m_fFade + m_fFadeStep, 1.0f);
-            if (!bytes || !m.m_bWritten) continue;
-            auto* vertices = reinterpret_cast<FieldVertex*>(bytes + (i - first) * kStampBytes);
-            for (uint32_t v = 0; v < kStampVertices; ++v) vertices[v].colour = FadeColour(m.m_fFade);
+        if (!m_pVB[kind]) {
+            FadeMarks(r, first, end, nullptr);
+            continue;
         }
-        if (bytes) Unlock(kind, "Failed to unlock PGroundMgr update VB");
+        const VertexBufferLock lock = LockRange(kind, first * kStampBytes, (end - first) * kStampBytes,
+                                                "Failed to unlock PGroundMgr update VB");
+        FadeMarks(r, first, end, lock.As<FieldVertex>());
+    }
+}
+
+void PGroundMgr::FadeMarks(Record& r, uint32_t first, uint32_t end, FieldVertex* vertices) {
+    for (uint32_t i = first; i < end; ++i) {
+        Mark& m = r.m_pMarks[i];
+        if (m.m_fFade >= 1.0f) continue;
+        m.m_fFade = std::min(m.m_fFade + m_fFadeStep, 1.0f);
+        if (!vertices || !m.m_bWritten) continue;
+        FieldVertex* stamp = vertices + (i - first) * kStampVertices;
+        for (uint32_t v = 0; v < kStampVertices; ++v) stamp[v].colour = FadeColour(m.m_fFade);
     }
 }
 

@@ -15,8 +15,10 @@
 
 #include "core/DV.h"
 #include "platform/gfx/Resource.h"
+#include "render/VertexBufferLock.h"
 
 namespace gfx { class BaseTexture; }
+struct FieldVertex;
 struct Truck;
 
 class PGroundMgr {
@@ -114,9 +116,12 @@ public:
 
 private:
     void AddStrip(uint32_t kind, const Truck* implement, float u, const char* unlockFailure);
-    // Locks a byte range of a kind's buffer (failure reported); the locked bytes or null.
-    uint8_t* LockRange(uint32_t kind, uint32_t offset, uint32_t size);
-    void Unlock(uint32_t kind, const char* failure);
+    // Locks a byte range of a kind's buffer until the lock's scope ends (a failure to lock or to
+    // unlock is said).
+    VertexBufferLock LockRange(uint32_t kind, uint32_t offset, uint32_t size, const char* unlockFailure);
+    // Moves the fade of marks [first, end) on, and their colours where their stamps are written;
+    // vertices hold the stamp of mark first (null: the buffer is not at hand).
+    void FadeMarks(Record& r, uint32_t first, uint32_t end, FieldVertex* vertices);
     void ReleaseRecord(uint32_t index);
     // The kind's table and buffer, made at its first call; false when it has no buffer.
     bool MakeStorage(uint32_t kind);

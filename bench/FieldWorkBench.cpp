@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/StringHelpers.h"
+#include "game/CMainGame.h"
 #include "mesh/EMeshMgr.h"
 #include "mesh/EMeshSocketsMgr.h"
 #include "mesh/MeshHooks.h"
@@ -134,12 +135,7 @@ struct Farm {
 };
 
 void Frame() {
-    g_PlantMgr.UpdateHarvest();
-    g_PlantMgr.UpdateGrassMowing();
-    g_PlantMgr.UpdateBaling();
-    g_PlantMgr.UpdatePloughing();
-    g_PlantMgr.UpdatePlanting();
-    g_PlantMgr.UpdateSowing();
+    g_MainGame.UpdateFieldWork();
     g_PlantMgr.UpdateFieldWork();
 }
 

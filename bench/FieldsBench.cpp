@@ -34,6 +34,7 @@
 #include "render/ERenderer.h"
 #include "render/ESky.h"
 #include "render/RenderHooks.h"
+#include "support/RenderGlTest.h"
 #include "support/TestSupport.h"
 #include "support/TextureFiles.h"
 #include "vehicles/EPlantMgr.h"
@@ -131,27 +132,8 @@ void StopEngine() {
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-int64_t IgnoreMessages(plat::WindowHandle, uint32_t, uint64_t, int64_t) { return 0; }
-
 // The GL device on an 800 x 600 window; false when there is none.
-bool OpenGlDevice() {
-    plat::RegisterWindowClass({"fields bench", IgnoreMessages});
-    plat::WindowDesc desc;
-    desc.className = "fields bench";
-    desc.title = "furrow fields bench";
-    plat::WindowHandle window = plat::CreateMainWindow(desc);
-    g_pD3D = gfx::CreateSystem();
-    gfx::PresentParameters pp;
-    pp.backBufferWidth = kWidth;
-    pp.backBufferHeight = kHeight;
-    pp.autoDepthStencilFormat = gfx::FMT_D24S8;
-    if (!window || !g_pD3D ||
-        gfx::Failed(g_pD3D->CreateDevice(window, gfx::CREATE_HARDWARE_VERTEXPROCESSING, pp, g_pd3dDevice)))
-        return false;
-    g_d3dpp = pp;
-    g_Settings.SetScreenSize(kWidth, kHeight);
-    return true;
-}
+bool OpenGlDevice() { return test::OpenGlDevice("fields bench", kWidth, kHeight); }
 
 void CloseGlDevice() {
     g_pSkinVertexDeclaration.reset();

@@ -41,6 +41,7 @@
 #include "render/ERenderer.h"
 #include "render/ESky.h"
 #include "render/RenderHooks.h"
+#include "support/RenderGlTest.h"
 #include "support/SceneGeometry.h"
 #include "support/TestSupport.h"
 
@@ -400,8 +401,6 @@ int ScenePairs(const Farm& farm) {
 
 // ---- The run ----------------------------------------------------------------------------------
 
-int64_t IgnoreMessages(plat::WindowHandle, uint32_t, uint64_t, int64_t) { return 0; }
-
 void RenderFrame() {
     g_Renderer.Update();
     g_Renderer.PreRender();
@@ -447,23 +446,10 @@ void FarmFrame(benchmark::State& state) {
                          test::ReadWholeFile(game / "scripts" / "textures.txt") + definitions);
     plat::SetStartDirectory(dir.path());
 
-    plat::RegisterWindowClass({"render bench", IgnoreMessages});
-    plat::WindowDesc desc;
-    desc.className = "render bench";
-    desc.title = "furrow render bench";
-    plat::WindowHandle window = plat::CreateMainWindow(desc);
-    g_pD3D = gfx::CreateSystem();
-    gfx::PresentParameters pp;
-    pp.backBufferWidth = kWidth;
-    pp.backBufferHeight = kHeight;
-    pp.autoDepthStencilFormat = gfx::FMT_D24S8;
-    if (!window || !g_pD3D || gfx::Failed(g_pD3D->CreateDevice(window, gfx::CREATE_HARDWARE_VERTEXPROCESSING, pp,
-                                                               g_pd3dDevice))) {
+    if (!test::OpenGlDevice("render bench", kWidth, kHeight)) {
         state.SkipWithError("no GL device");
         return;
     }
-    g_d3dpp = pp;
-    g_Settings.SetScreenSize(kWidth, kHeight);
     g_pd3dDevice->CreateVertexDeclaration(kMeshVertexElements, g_pVertexDeclaration);
     g_pd3dDevice->CreateVertexDeclaration(kSkinVertexElements, g_pSkinVertexDeclaration);
     g_Renderer.InitTextures();

@@ -24,14 +24,14 @@ void RenderGlTest::TearDown() {
     plat::ResetWindows();
 }
 
-bool RenderGlTest::CreateGlDevice(uint32_t width, uint32_t height) {
+bool OpenGlDevice(const char* name, uint32_t width, uint32_t height) {
     plat::BackendChoice choice = plat::Backends();
     choice.video = plat::VideoBackend::Gl;
     plat::SetBackends(choice);
-    plat::RegisterWindowClass({"render gl test", IgnoreMessages});
+    plat::RegisterWindowClass({name, IgnoreMessages});
     plat::WindowDesc desc;
-    desc.className = "render gl test";
-    desc.title = "furrow render gl test " + std::to_string(::getpid());
+    desc.className = name;
+    desc.title = std::string("furrow ") + name + " " + std::to_string(::getpid());
     desc.width = static_cast<int>(width);
     desc.height = static_cast<int>(height);
     plat::WindowHandle window = plat::CreateMainWindow(desc);
@@ -49,6 +49,8 @@ bool RenderGlTest::CreateGlDevice(uint32_t width, uint32_t height) {
     g_d3dpp = pp;
     return true;
 }
+
+bool RenderGlTest::CreateGlDevice(uint32_t width, uint32_t height) { return OpenGlDevice("render gl test", width, height); }
 
 void RenderGlTest::AddTexture(const std::string& name, uint32_t argb) {
     WriteFile("textures\\" + name, TgaFile(4, 4, argb));

@@ -9,6 +9,11 @@
 
 namespace test {
 
+// Makes the program's device a real GL one on a window of this size, its window class called
+// `name`; the settings' size and 2-D scale factors follow it. False when there is none. The
+// benchmarks that draw take their device from here too.
+bool OpenGlDevice(const char* name, uint32_t width, uint32_t height);
+
 class RenderGlTest : public DeviceTest {
 protected:
     void TearDown() override;

@@ -17,6 +17,7 @@
 
 #include "app/FloorHooks.h"
 #include "support/AppHooks.h"
+#include "support/SourceTree.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -102,18 +103,9 @@ std::vector<std::string> SlotsOfHeader(const std::string& header) {
 
 // Each hook header of the tree: a file "<folder>/<Name>Hooks.h" of the floors below app/.
 std::set<std::string> HookHeadersOfTree(const fs::path& root) {
-    const std::set<std::string> notFloors = {"app", "tests", "bench", "tools", "data", "docs", "scripts"};
     std::set<std::string> headers;
-    for (const fs::directory_entry& folder : fs::directory_iterator(root)) {
-        const std::string name = folder.path().filename().string();
-        if (!folder.is_directory() || notFloors.count(name) || name.starts_with(".") || name.starts_with("build"))
-            continue;
-        for (const fs::directory_entry& file : fs::recursive_directory_iterator(folder.path())) {
-            const std::string fileName = file.path().filename().string();
-            if (file.is_regular_file() && fileName.ends_with("Hooks.h"))
-                headers.insert(fs::relative(file.path(), root).generic_string());
-        }
-    }
+    for (const std::string& file : test::SourceFilesOfTree(root))
+        if (!file.starts_with("app/") && file.ends_with("Hooks.h")) headers.insert(file);
     return headers;
 }
 

@@ -20,14 +20,10 @@ namespace {
 
 constexpr const char* kModel = "models\\driver\\driver.x";
 
-// A renderer that knows the shirt's variants and holds no texture.
-void FreshRenderer() {
-    static const std::string substitutes = [] {
-        std::string text = "texture driver_shirt.tga\n";
-        for (const std::string& variant : characters::kShirtVariants) text += "substitute " + variant + "\n";
-        return text;
-    }();
-    test::ResetGlobal(g_Renderer);
+// The renderer learns the shirt's variants once.
+void LoadShirtVariants() {
+    std::string substitutes = "texture driver_shirt.tga\n";
+    for (const std::string& variant : characters::kShirtVariants) substitutes += "substitute " + variant + "\n";
     fuzz::InputFile file("scripts\\texture_substitutes.txt", reinterpret_cast<const uint8_t*>(substitutes.data()),
                          substitutes.size());
     g_Renderer.LoadTextureSubstitutes();
@@ -39,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool started = [] {
         fuzz::StartDirectory();
         g_pd3dDevice = std::make_unique<gfx::NullDevice>(gfx::PresentParameters{}, 0);
-        FreshRenderer();
+        LoadShirtVariants();
         return true;
     }();
     (void)started;
@@ -49,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         skin.Create(kModel);
     }
     test::ResetGlobal(g_SkinMeshMgr);
-    // The textures an input named stay listed by the renderer: the next input starts without them.
-    if (g_Renderer.m_pTextures) FreshRenderer();
+    // The textures an input named stay with the renderer: the next input starts without them.
+    g_Renderer.ClearTextures();
     // The model's files left the cache with the model; should any stay, the next input must not
     // read them in place of its own.
     const auto& cache = g_FileCacheManager.m_Cache;

@@ -30,6 +30,21 @@ constexpr int kValueSize = kScriptLineMax;
 constexpr int kLastHistorySlot = EConsole::kHistoryLines - 1;
 constexpr int kInputMaxLength = EConsole::kInputLineSize - 1;
 
+// Names the game reads as variables that no command takes ("DropDebug" is the executor's own).
+constexpr const char* kReadAsVariables[] = {"BackupConsole", "PlayerTrace", "DropDebug"};
+
+// The names of a configuration file that nothing takes: how many, and the first few.
+struct UnknownNames {
+    static constexpr int kNamed = 5;
+    int count = 0;
+    std::string named;
+    void Note(const char* name) {
+        if (count++ >= kNamed) return;
+        if (!named.empty()) named += ", ";
+        named += name;
+    }
+};
+
 // Virtual keys of the input line.
 constexpr uint32_t kKeyBackspace = 8;
 constexpr uint32_t kKeyTab = 9;
@@ -252,12 +267,24 @@ const char* EConsole::RecentLine(int i) const {
 // ---------------------------------------------------------------------------------------------
 // Variables
 
+size_t EConsole::NameHash::operator()(std::string_view name) const {
+    size_t hash = 14695981039346656037ull;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(FoldAscii(c))) * 1099511628211ull;
+    return hash;
+}
+
+bool EConsole::NameEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!CharEqualsNoCase(a[i], b[i])) return false;
+    return true;
+}
+
 ConsoleVariable* EConsole::FindVariable(const char* name) const {
     char key[ConsoleVariable::kNameSize];
     CopyBounded(key, sizeof key, name);
-    for (ConsoleVariable* v = m_pZmienne; v; v = v->next)
-        if (StrICmp(v->name, key) == 0) return v;
-    return nullptr;
+    const auto found = m_VariablesByName.find(std::string_view(key));
+    return found == m_VariablesByName.end() ? nullptr : found->second;
 }
 
 void EConsole::SetVariable(const char* name, float value, uint8_t flag) {
@@ -273,6 +300,7 @@ void EConsole::SetVariable(const char* name, float value, uint8_t flag) {
     v->next = m_pZmienne;
     if (m_pZmienne) m_pZmienne->prev = v;
     m_pZmienne = v;
+    m_VariablesByName.emplace(std::string_view(v->name), v);
 }
 
 bool EConsole::GetVariable(const char* name, float& value) const {
@@ -282,6 +310,7 @@ bool EConsole::GetVariable(const char* name, float& value) const {
 }
 
 void EConsole::FreeVariables() {
+    m_VariablesByName.clear();
     while (m_pZmienne) {
         ConsoleVariable* next = m_pZmienne->next;
         delete m_pZmienne;
@@ -300,6 +329,7 @@ void EConsole::ExecFile(const char* fileName) {
     char line[kConfigLineMax + 1];
     bool overlong = false;
     CommandParts parts;
+    UnknownNames unknown;
     while (ReadWholeLine(file, line, sizeof line, overlong)) {
         // A cut line would run with a wrong value, so an overlong line is left out whole.
         if (overlong) {
@@ -308,9 +338,13 @@ void EConsole::ExecFile(const char* fileName) {
         }
         TrimRight(line);
         SplitCommandLine(line, parts);
+        if (parts.name[0] && !IsKnownSetting(parts.name)) unknown.Note(parts.name);
         ExecuteCommand(parts.name, parts.value, flag);
     }
     std::fclose(file);
+    if (unknown.count)
+        PrintFormatted("%s: %d unknown settings, which the game does not use: %s%s", fileName, unknown.count,
+                       unknown.named.c_str(), unknown.count > UnknownNames::kNamed ? ", ..." : "");
     if (g_Settings.m_bWindowed) g_Settings.SetScreenSize(800, 600);
     else g_Settings.SetScreenSize(g_Settings.m_iScreenWidth, g_Settings.m_iScreenHeight);
 }
@@ -355,6 +389,14 @@ CommandResult EConsole::RunCommands(const char* name, const char* value, uint8_t
         if (command.apply(*this, value, flag) == CommandResult::EndExecutor) return CommandResult::EndExecutor;
     }
     return CommandResult::Continue;
+}
+
+bool EConsole::IsKnownSetting(const char* name) const {
+    for (const char* read : kReadAsVariables)
+        if (StrICmp(read, name) == 0) return true;
+    for (const ConsoleCommand& command : m_Commands)
+        if (StrICmp(command.name, name) == 0) return true;
+    return false;
 }
 
 void EConsole::InstallCommands(std::span<const ConsoleCommand> table) { m_Commands = table; }

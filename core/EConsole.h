@@ -11,6 +11,8 @@
 #include <ctime>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/ConsoleCommand.h"
 #include "core/ConsoleView.h"
@@ -112,8 +114,10 @@ public:
 
     // Commands.
     // Runs every "name value" line of the file (silently nothing when it cannot be opened); the
-    // variables carry the configuration flag when the file is "qv.cfg". Afterwards the windowed
-    // switch forces 800 x 600 and the 2-D scale factors follow the screen size.
+    // variables carry the configuration flag when the file is "qv.cfg". Names that no command
+    // takes and the game does not read are said in one line, a count and the first few; they
+    // still become variables. Afterwards the windowed switch forces 800 x 600 and the 2-D scale
+    // factors follow the screen size.
     void ExecFile(const char* fileName);
     // ExecFile, but nothing for a missing or empty name.
     void Exec(const char* fileName);
@@ -234,11 +238,22 @@ private:
     void PushHistory(const char* line);
     void CompleteName();
     CommandResult RunCommands(const char* name, const char* value, uint8_t flag);
+    // A name a command takes, or one the game reads as a variable.
+    bool IsKnownSetting(const char* name) const;
     // Draws one loading frame: picture, bar, tips, task text and the loading screen's share.
     void RenderLoadingFrame();
 
     bool m_bLogOpen;
     std::span<const ConsoleCommand> m_Commands;
+    // The variables by name, ASCII case folded: a configuration file is run in a time that grows
+    // with its length, not with its square. The keys are the variables' own names.
+    struct NameHash {
+        size_t operator()(std::string_view name) const;
+    };
+    struct NameEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::unordered_map<std::string_view, ConsoleVariable*, NameHash, NameEqual> m_VariablesByName;
     ConsoleView* m_pView;
 };
 

@@ -110,26 +110,113 @@ void VisitProfile(Record& r, Visit&& visit) {
     VisitAchievements(r.m_Achievements, visit);
 }
 
-// A loaded record is taken only within its ranges: the name ends inside its field and every value
-// that picks a table entry or a model is brought back into what the game can show.
-void Sanitise(ProfileRecord& r) {
+// The prices a machine slot takes on a reset, from its vehicle type's class: the machine's, then
+// the upgrades' (engine levels 1 and 2, gearbox levels 1 and 2, brakes).
+struct MachinePrices {
+    uint32_t machine, upgrade1Level1, upgrade1Level2, upgrade3Level1, upgrade3Level2, upgrade2;
+};
+
+MachinePrices PricesOfClass(uint32_t c) {
+    return {kMachinePrices[c], c * 2000 + 3000, c * 3000 + 5000, c * 1500 + 2000, c * 2500 + 3000, (c + 2) * 1000};
+}
+
+// The vehicle type's price class, held to the table.
+uint32_t PriceClass(const VehicleType& type) {
+    return static_cast<uint32_t>(std::clamp(type.m_iKlasa, 0, 4));
+}
+
+// The prices of a slot as its type sets them; a slot of a type not loaded costs as class 0.
+MachinePrices OwnPrices(int slot) {
+    const bool known = static_cast<uint32_t>(slot) < g_Physics.m_uVehicleCount;
+    return PricesOfClass(known ? PriceClass(g_Physics.m_Vehicles[slot]) : 0);
+}
+
+// What loading a record brought back into range: how many numbers, the first few named for the one
+// line that says so, and whether any number checked was within its range.
+class Repairs {
+public:
+    static constexpr int kNamed = 3;
+
+    template <class T>
+    void Keep(T& value, T low, T high, T replacement, const char* field, int index = -1) {
+        // A NaN fails both comparisons.
+        if (value >= low && value <= high) {
+            m_bAnySound = true;
+            return;
+        }
+        Name(field, index, static_cast<double>(value), static_cast<double>(replacement));
+        value = replacement;
+    }
+    int Count() const { return m_iCount; }
+    bool AnySound() const { return m_bAnySound; }
+    const char* Named() const { return m_szNamed; }
+
+private:
+    void Name(const char* field, int index, double was, double now) {
+        if (m_iCount++ >= kNamed) return;
+        char which[48];
+        if (index >= 0) std::snprintf(which, sizeof which, "%s %d", field, index);
+        else std::snprintf(which, sizeof which, "%s", field);
+        const size_t used = std::strlen(m_szNamed);
+        std::snprintf(m_szNamed + used, sizeof m_szNamed - used, "%s%s %g (now %g)", used ? ", " : "", which, was, now);
+    }
+    int m_iCount = 0;
+    bool m_bAnySound = false;
+    char m_szNamed[160] = {};
+};
+
+// A machine's tuning value is taken from a blank slot's 0 up to four times the machine's own.
+void KeepTuning(float& value, float own, const char* field, int slot, Repairs& repairs) {
+    repairs.Keep(value, 0.0f, 4 * own, own, field, slot);
+}
+
+// A price is one the money can pay.
+void KeepPrice(uint32_t& price, uint32_t own, const char* field, int slot, Repairs& repairs) {
+    repairs.Keep(price, 0u, static_cast<uint32_t>(std::numeric_limits<int32_t>::max()), own, field, slot);
+}
+
+void KeepMachine(ProfileRecord& r, int slot, Repairs& repairs) {
+    MachineRecord& m = r.m_Machines[slot];
+    const MachineRecord own;
+    const MachinePrices prices = OwnPrices(slot);
+    m.m_szHornSound[MachineRecord::kSoundNameSize - 1] = 0;
+    m.m_szStartSound[MachineRecord::kSoundNameSize - 1] = 0;
+    m.m_szEngineSound[MachineRecord::kSoundNameSize - 1] = 0;
+    repairs.Keep(m.m_iUpgrade1, 0, 2, std::clamp(m.m_iUpgrade1, 0, 2), "engine upgrade of machine", slot);
+    repairs.Keep(m.m_iUpgrade3, 0, 2, std::clamp(m.m_iUpgrade3, 0, 2), "gearbox upgrade of machine", slot);
+    repairs.Keep(m.m_iUpgrade2, 0, 1, std::clamp(m.m_iUpgrade2, 0, 1), "brakes upgrade of machine", slot);
+    repairs.Keep(m.m_uSkin, 0u, 5u, 5u, "skin of machine", slot);
+    KeepTuning(m.m_fTuning0, own.m_fTuning0, "tuning 0 of machine", slot, repairs);
+    KeepTuning(m.m_fPowerFactor, own.m_fPowerFactor, "power factor of machine", slot, repairs);
+    KeepTuning(m.m_fTuning2, own.m_fTuning2, "tuning 2 of machine", slot, repairs);
+    KeepTuning(m.m_fTuning3, own.m_fTuning3, "tuning 3 of machine", slot, repairs);
+    KeepPrice(m.m_uPrice, prices.machine, "price of machine", slot, repairs);
+    KeepPrice(r.m_uUpgrade1Price1[slot], prices.upgrade1Level1, "engine level 1 price of machine", slot, repairs);
+    KeepPrice(r.m_uUpgrade1Price2[slot], prices.upgrade1Level2, "engine level 2 price of machine", slot, repairs);
+    KeepPrice(r.m_uUpgrade3Price1[slot], prices.upgrade3Level1, "gearbox level 1 price of machine", slot, repairs);
+    KeepPrice(r.m_uUpgrade3Price2[slot], prices.upgrade3Level2, "gearbox level 2 price of machine", slot, repairs);
+    KeepPrice(r.m_uUpgrade2Price[slot], prices.upgrade2, "brakes price of machine", slot, repairs);
+}
+
+// A loaded record is taken only within its ranges: the name ends inside its field, and every number
+// that picks a table entry or a model, or that the driving, the clock or the shop computes with, is
+// brought back into what the game can play.
+Repairs KeepInRange(ProfileRecord& r) {
+    Repairs repairs;
     r.m_bUsed = r.m_bUsed ? 1 : 0;
     r.m_szName[ProfileRecord::kNameSize - 1] = 0;
-    r.m_uDriver = std::min<uint32_t>(r.m_uDriver, 4);
-    if (r.m_iDifficulty < -1 || r.m_iDifficulty > 2) r.m_iDifficulty = -1;
-    if (r.m_iSelectedMachine < -1 || r.m_iSelectedMachine > ProfileRecord::kNoMachine)
-        r.m_iSelectedMachine = ProfileRecord::kNoMachine;
-    for (uint32_t& place : r.m_uBestPlace) place = std::min<uint32_t>(place, 3);
-    for (MachineRecord& m : r.m_Machines) {
-        m.m_iUpgrade1 = std::clamp(m.m_iUpgrade1, 0, 2);
-        m.m_iUpgrade3 = std::clamp(m.m_iUpgrade3, 0, 2);
-        m.m_iUpgrade2 = std::clamp(m.m_iUpgrade2, 0, 1);
-        m.m_uSkin = std::min<uint32_t>(m.m_uSkin, 5);
-        m.m_szHornSound[MachineRecord::kSoundNameSize - 1] = 0;
-        m.m_szStartSound[MachineRecord::kSoundNameSize - 1] = 0;
-        m.m_szEngineSound[MachineRecord::kSoundNameSize - 1] = 0;
+    repairs.Keep(r.m_uDriver, 0u, 4u, 4u, "driver");
+    repairs.Keep(r.m_iDifficulty, -1, 2, -1, "difficulty");
+    repairs.Keep(r.m_iSelectedMachine, -1, ProfileRecord::kNoMachine, ProfileRecord::kNoMachine, "selected machine");
+    repairs.Keep(r.m_iMoney, 0, std::numeric_limits<int32_t>::max(), 0, "money");
+    repairs.Keep(r.m_Achievements.m_fPlayTime, 0.0f, std::numeric_limits<float>::max(), 0.0f, "play time");
+    for (int route = 0; route < ProfileRecord::kRoutes; ++route) {
+        repairs.Keep(r.m_uBestPlace[route], 0u, 3u, 3u, "best place of route", route);
+        repairs.Keep(r.m_fBestTime[route], 0.0f, CProfileMgr::kNoTime, CProfileMgr::kNoTime, "best time of route", route);
     }
+    for (int slot = 0; slot < ProfileRecord::kMachines; ++slot) KeepMachine(r, slot, repairs);
     for (uint8_t& owned : r.m_bOwned) owned = owned ? 1 : 0;
+    return repairs;
 }
 
 // Whether a record holds anything of a farmer: a name, money other than a blank or a new record's,
@@ -151,6 +238,14 @@ uint32_t OwnedCount(const ProfileRecord& r) {
 }
 
 
+// One line for a loaded file whose numbers were put right: how many, and the first few.
+void ReportRepairs(const char* path, const Repairs& repairs) {
+    char line[288];
+    std::snprintf(line, sizeof line, "CProfileMgr::LoadProfile: %s: numbers out of range replaced (%d): %s%s", path,
+                  repairs.Count(), repairs.Named(), repairs.Count() > Repairs::kNamed ? ", ..." : "");
+    g_Console.Print(line);
+}
+
 // The record as the file holds it: the version, then every field in file order.
 std::vector<char> ProfileFileBytes(const ProfileRecord& record) {
     std::vector<char> bytes;
@@ -164,9 +259,11 @@ std::vector<char> ProfileFileBytes(const ProfileRecord& record) {
     return bytes;
 }
 
-// A whole profile file of this version read into the record. A missing file, or one that is not
-// such a file (an empty slot's record that holds a farmer among them), leaves the record as it was.
-CProfileMgr::LoadResult ReadProfileFile(const char* path, ProfileRecord& record) {
+// A whole profile file of this version read into the record, its numbers brought into range (what
+// was put right goes to `repairs`). A missing file, or one that is not such a file (an empty slot's
+// record that holds a farmer, or a farmer's record none of whose numbers is within its range),
+// leaves the record as it was.
+CProfileMgr::LoadResult ReadProfileFile(const char* path, ProfileRecord& record, Repairs& repairs) {
     if (!plat::FileExists(path)) return CProfileMgr::LoadResult::Missing;
     std::vector<char> bytes;
     if (!plat::ReadFileBytes(path, bytes) || bytes.size() != CProfileMgr::kFileSize)
@@ -181,21 +278,17 @@ CProfileMgr::LoadResult ReadProfileFile(const char* path, ProfileRecord& record)
         at += sizeof field;
     });
     if (!read.m_bUsed && HoldsAFarmer(read)) return CProfileMgr::LoadResult::Unreadable;
-    Sanitise(read);
+    repairs = KeepInRange(read);
+    if (read.m_bUsed && !repairs.AnySound()) return CProfileMgr::LoadResult::Unreadable;
     read.m_uOwnedCount = OwnedCount(read);
     std::memcpy(static_cast<void*>(&record), &read, sizeof record);
     return CProfileMgr::LoadResult::Loaded;
 }
 
-// The vehicle type's price class, held to the table.
-uint32_t PriceClass(const VehicleType& type) {
-    return static_cast<uint32_t>(std::clamp(type.m_iKlasa, 0, 4));
-}
-
 void ResetMachine(MachineRecord& m, uint32_t type, uint32_t priceClass) {
     m = MachineRecord{};
     m.m_uVehicleType = m.m_uVehicleType2 = type;
-    m.m_uPrice = kMachinePrices[priceClass];
+    m.m_uPrice = PricesOfClass(priceClass).machine;
     CopyBounded(m.m_szHornSound, kHornSound);
     CopyBounded(m.m_szStartSound, kStartSound);
     CopyBounded(m.m_szEngineSound, kIdleSound);
@@ -224,7 +317,7 @@ float ProfileRecord::BestTime(int route) const {
 CProfileMgr::CProfileMgr()
     : m_fFrameTime(0), m_szPopupCaption{}, m_szPopupText{}, m_fPopupTimer(0), m_bProfileSelected(0),
       m_iCurrentSlot(0), m_Profiles{}, m_uPopupValue(0), m_pCurrentProfile(&m_Profiles[0]),
-      m_pCurrentMachine(nullptr), m_szPath{}, m_szSetAside{}, m_bKeepFile{}, m_bSaveFailed{}, m_UnchosenMachine{},
+      m_pCurrentMachine(nullptr), m_szPath{}, m_szSetAside{}, m_bKeepFile{}, m_bSaveFailed{}, m_bRepaired{}, m_UnchosenMachine{},
       m_bUnchosenMachineSet(false) {
     for (uint32_t slot = 0; slot < kSlots; ++slot) ResetProfile(slot);
 }
@@ -234,7 +327,7 @@ CProfileMgr::~CProfileMgr() = default;
 void CProfileMgr::Init() {
     for (uint32_t slot = 0; slot < kSlots; ++slot) {
         LoadProfile(slot);
-        SaveProfile(slot);
+        if (!m_bRepaired[slot]) SaveProfile(slot);
     }
     UpdateCurrentMachine();
     std::memcpy(g_GearTables, kGearTables, sizeof g_GearTables);
@@ -265,8 +358,15 @@ CProfileMgr::LoadResult CProfileMgr::LoadProfile(uint32_t slot) {
     if (slot >= kSlots) return LoadResult::Missing;
     m_szSetAside[slot][0] = 0;
     m_bKeepFile[slot] = false;
-    const LoadResult result = ReadProfileFile(GetProfilePath(slot), m_Profiles[slot]);
-    if (result == LoadResult::Loaded) return result;
+    m_bRepaired[slot] = false;
+    const char* path = GetProfilePath(slot);
+    Repairs repairs;
+    const LoadResult result = ReadProfileFile(path, m_Profiles[slot], repairs);
+    if (result == LoadResult::Loaded) {
+        m_bRepaired[slot] = repairs.Count() > 0;
+        if (m_bRepaired[slot]) ReportRepairs(path, repairs);
+        return result;
+    }
     ResetProfile(slot);
     if (result == LoadResult::Unreadable) SetAside(slot);
     return result;
@@ -330,13 +430,13 @@ void CProfileMgr::ResetProfile(uint32_t slot) {
     for (uint32_t t = 0; t < types; ++t) {
         const VehicleType& type = g_Physics.m_Vehicles[t];
         if (!type.m_bPlayerCanDrive) continue;
-        const uint32_t c = PriceClass(type);
-        ResetMachine(r.m_Machines[t], t, c);
-        r.m_uUpgrade2Price[t] = (c + 2) * 1000;
-        r.m_uUpgrade1Price1[t] = c * 2000 + 3000;
-        r.m_uUpgrade1Price2[t] = c * 3000 + 5000;
-        r.m_uUpgrade3Price1[t] = c * 1500 + 2000;
-        r.m_uUpgrade3Price2[t] = c * 2500 + 3000;
+        ResetMachine(r.m_Machines[t], t, PriceClass(type));
+        const MachinePrices prices = OwnPrices(static_cast<int>(t));
+        r.m_uUpgrade2Price[t] = prices.upgrade2;
+        r.m_uUpgrade1Price1[t] = prices.upgrade1Level1;
+        r.m_uUpgrade1Price2[t] = prices.upgrade1Level2;
+        r.m_uUpgrade3Price1[t] = prices.upgrade3Level1;
+        r.m_uUpgrade3Price2[t] = prices.upgrade3Level2;
         r.m_iSelectedMachine = ProfileRecord::kNoMachine;
     }
     if (&r == m_pCurrentProfile) UpdateCurrentMachine();
@@ -374,7 +474,9 @@ void CProfileMgr::ReloadCurrent() {
     }
     // A profile whose file was never written (its folder refused it) or was damaged since goes on
     // as it is in memory.
-    if (ReadProfileFile(path, m_Profiles[slot]) == LoadResult::Unreadable)
+    // What its loading put right was said then.
+    Repairs repairs;
+    if (ReadProfileFile(path, m_Profiles[slot], repairs) == LoadResult::Unreadable)
         g_Console.PrintStr3("CProfileMgr::ReloadCurrent: ", path, " could not be read; the profile goes on as it is");
     UpdateCurrentMachine();
 }

@@ -93,7 +93,8 @@ public:
     CProfileMgr();
     virtual ~CProfileMgr();
 
-    // At start-up: every slot loaded, then saved again.
+    // At start-up: every slot loaded, then saved again; a farmer's file whose numbers the loading
+    // put right stays as it is until the game next saves that profile.
     void Init();
     // "save\N.prf".
     const char* GetProfilePath(uint32_t slot);
@@ -101,7 +102,8 @@ public:
     // file is deleted. A file kept in place because it could not be read is neither.
     void SaveProfile(uint32_t slot);
     // An unreadable file is set aside (see SetAsidePath) and its slot made free, so that the slot
-    // can take a new farmer and nothing the player had is lost.
+    // can take a new farmer and nothing the player had is lost. A number out of its range is
+    // replaced (the machine's own value, the start's) and one console line names what was.
     LoadResult LoadProfile(uint32_t slot);
     void ResetProfile(uint32_t slot);
     void NewProfile(uint32_t slot);
@@ -169,6 +171,7 @@ private:
     char m_szSetAside[kSlots][40];
     bool m_bKeepFile[kSlots];
     bool m_bSaveFailed[kSlots];
+    bool m_bRepaired[kSlots];
     MachineRecord m_UnchosenMachine;
     bool m_bUnchosenMachineSet;
 };

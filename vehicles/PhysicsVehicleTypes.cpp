@@ -111,6 +111,8 @@ void ReadAttachment(VehicleType& type, const char* line) {
     ++type.m_uAttachmentCount;
 }
 
+bool IsWheelLine(const char* line) { return IsKeyword(line, "front_wheel") || IsKeyword(line, "wheel"); }
+
 void ReadWheel(VehicleType& type, const char* line, bool front, const char* fileName) {
     const uint32_t k = type.m_uWheelCount;
     if (k >= VehicleType::kTable) return;
@@ -183,7 +185,7 @@ bool ApplyLine(VehicleType& type, const char* line, const char* fileName) {
             type.m_bSkinAttachmentRestorePose[i] = std::atoi(GetWord(line, 4)) != 0;
             ++type.m_uSkinAttachmentCount;
         }
-    } else if (IsKeyword(line, "front_wheel") || IsKeyword(line, "wheel")) {
+    } else if (IsWheelLine(line)) {
         ReadWheel(type, line, IsKeyword(line, "front_wheel"), fileName);
     } else if (IsKeyword(line, "zaczep")) {
         ReadHitch(type, line);
@@ -218,6 +220,9 @@ void Physics::ReadVehicleFile(const char* path, const char* fileName) {
     // not allowed to change the type another file left last.
     VehicleType* type = nullptr;
     bool toldOrphanLines = false;
+    // A type's wheel lines beyond its table would be dropped without a word, and the machine then
+    // runs on the first sixteen: said once for each type.
+    bool toldWheels = false;
     // Lines without a type are parsed into a scratch record only to tell keywords from comments.
     static VehicleType scratch;
     char buffer[kLineLimit + 1];
@@ -234,9 +239,15 @@ void Physics::ReadVehicleFile(const char* path, const char* fileName) {
             type->Reset();
             CopyBounded(type->m_szName, GetKeywordValue(line));
             CopyBounded(type->m_szFileName, fileName);
+            toldWheels = false;
             continue;
         }
         if (type) {
+            if (IsWheelLine(line) && type->m_uWheelCount >= VehicleType::kTable && !toldWheels) {
+                g_Console.PrintStr5("ERROR: ", path, ": vehicle ", type->m_szName,
+                                    " has more than 16 wheels; the wheel lines after the 16th are ignored");
+                toldWheels = true;
+            }
             ApplyLine(*type, line, fileName);
             continue;
         }

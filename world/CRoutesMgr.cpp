@@ -1,7 +1,12 @@
 #include "world/CRoutesMgr.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 #include "core/EConsole.h"
@@ -25,9 +30,17 @@ void CopyRest(char (&out)[N], const char* line, const char* keyword) {
     if (!CopyBounded(out, GetKeywordValue(line))) g_Console.PrintStr3("trasy.txt: ", keyword, " cut to its field");
 }
 
+// The times as written, a NaN or an infinity included: the table's check names what cannot be
+// played (PlayableNumbers).
 template <int First>
 void ReadTimes(RouteRecord& r, const char* line, const char*) {
-    for (int i = 0; i < 3; ++i) r.m_fPlaceTimes[First + i] = ParseFloat(GetWord(line, i + 1));
+    for (int i = 0; i < 3; ++i) {
+        const double time = std::strtod(GetWord(line, i + 1), nullptr);
+        // Beyond a float's range it is an infinity (a float cannot be given it as it is).
+        const bool fits = std::isnan(time) || std::fabs(time) <= std::numeric_limits<float>::max();
+        const float infinity = std::numeric_limits<float>::infinity();
+        r.m_fPlaceTimes[First + i] = fits ? static_cast<float>(time) : time > 0 ? infinity : -infinity;
+    }
 }
 
 template <uint8_t RouteRecord::*Field>
@@ -111,6 +124,47 @@ bool IsWholeRouteLine(const char* line) {
     return false;
 }
 
+// The longest time limit the run's clock shows (999:59.99).
+constexpr float kLongestTime = 999 * 60 + 59.99f;
+
+const char* const kTimeKeywords[3] = {"czas_na_miejsce_easy", "czas_na_miejsce", "czas_na_miejsce_hard"};
+
+void ReportUnplayable(int route, const char* field, double value, const char* instead) {
+    char line[200];
+    std::snprintf(line, sizeof line, "trasy.txt: route %d: %s %g cannot be played; %s", route, field, value, instead);
+    g_Console.Print(line);
+}
+
+// A route's money and times as the game can play them: a fee that would pay the player, a prize
+// that would charge him, and a time limit that is not a time (negative, NaN, none, beyond the clock)
+// count as not given, and the console names each. An easy or hard time of 0 stays: it means the
+// normal one.
+void PlayableNumbers(RouteRecord& r, int route) {
+    static const RouteRecord defaults = [] {
+        RouteRecord d;
+        d.Reset();
+        return d;
+    }();
+    if (r.m_iEntryFee < 0) {
+        ReportUnplayable(route, "wpisowe", r.m_iEntryFee, "no fee is charged");
+        r.m_iEntryFee = 0;
+    }
+    if (r.m_iPrizes[0] < 0) {
+        ReportUnplayable(route, "nagroda", r.m_iPrizes[0], "the prizes are 100, 50 and 20");
+        std::copy(std::begin(defaults.m_iPrizes), std::end(defaults.m_iPrizes), r.m_iPrizes);
+    }
+    for (int level = 0; level < 3; ++level)
+        for (int place = 0; place < 3; ++place) {
+            float& time = r.m_fPlaceTimes[level * 3 + place];
+            const bool unset = level != 1 && time == 0;
+            if (unset || (time > 0 && time <= kLongestTime)) continue;
+            char field[48];
+            std::snprintf(field, sizeof field, "%s place %d", kTimeKeywords[level], place + 1);
+            ReportUnplayable(route, field, time, level == 1 ? "90 s is used" : "the normal time is used");
+            time = defaults.m_fPlaceTimes[level * 3 + place];
+        }
+}
+
 // The number the route's readers take for its task; the flags themselves say more.
 uint32_t TaskKind(const RouteRecord& r) {
     if (r.m_bSlalom) return 2;
@@ -177,6 +231,7 @@ void CRoutesMgr::ReadRoutes(std::string_view text) {
     }
     for (int i = 0; i < m_iRouteCount; ++i) {
         RouteRecord& r = m_Routes[i];
+        PlayableNumbers(r, i);
         for (int place = 0; place < 3; ++place) {
             if (r.m_fPlaceTimes[place] == 0) r.m_fPlaceTimes[place] = r.m_fPlaceTimes[3 + place];
             if (r.m_fPlaceTimes[6 + place] == 0) r.m_fPlaceTimes[6 + place] = r.m_fPlaceTimes[3 + place];

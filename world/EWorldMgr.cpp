@@ -1,6 +1,10 @@
 #include "world/EWorldMgr.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
@@ -357,7 +361,10 @@ const std::unordered_map<std::string_view, Row>& Keywords() {
          }}},
         {"plotek_prefab", {Row::Block, kMesh, [](W&, O o, Ln l) {
              const int side = l.Int(1), index = l.Int(2);
-             if (side != 0 && side != 1) return;
+             if (side != 0 && side != 1) {
+                 ReportIndexOutOfRange("plotek_prefab side", side);
+                 return;
+             }
              if (index < 0 || index >= strPlotek::kPrefabs) {
                  ReportIndexOutOfRange("plotek_prefab", index);
                  return;
@@ -545,6 +552,45 @@ bool ParseLine(EWorldMgr& w, Load& load, const WorldLine& line) {
     return true;
 }
 
+// The numbers a world holds: a coordinate within 100 km of its origin, a scale of at most 10,000
+// (a mirrored one too), a flags word of 32 bits ("-1" is every bit).
+constexpr double kWorldReach = 100000;
+constexpr double kLargestScale = 10000;
+
+// A missing word reads as 0, as the line's readers read it.
+bool WithinReach(const WorldLine& l, int n, double reach) {
+    const std::string_view word = l.Word(n);
+    // A NaN fails the comparison; so does an infinity or an overflow.
+    return word.empty() || std::fabs(std::strtod(word.data(), nullptr)) <= reach;
+}
+
+bool FitsAFlagsWord(const WorldLine& l) {
+    const std::string_view word = l.Word(1);
+    const long long value = word.empty() ? 0 : std::strtoll(word.data(), nullptr, 10);
+    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<uint32_t>::max();
+}
+
+// What of the line a world cannot hold, or null when it holds it all.
+const char* NumberOutsideTheWorld(const WorldLine& l) {
+    const std::string_view keyword = l.Keyword();
+    if (keyword == "xpos" || keyword == "ypos" || keyword == "zpos")
+        return WithinReach(l, 1, kWorldReach) ? nullptr : "a coordinate beyond 100000";
+    if (keyword == "scaling_axis")
+        for (int word = 1; word <= 3; ++word)
+            if (!WithinReach(l, word, kLargestScale)) return "a scale beyond 10000";
+    if (keyword == "flags" || keyword == "flag2") return FitsAFlagsWord(l) ? nullptr : "flags beyond 32 bits";
+    return nullptr;
+}
+
+// Said once for each such line; the object keeps what it had.
+void ReportNumberOutside(const char* source, size_t lineNumber, std::string_view line, const char* what) {
+    constexpr int kShown = 80;
+    char text[kShown + 200];
+    std::snprintf(text, sizeof text, "ERROR: %s line %zu holds %s, which no world holds; line ignored: \"%.*s\"", source,
+                  lineNumber, what, static_cast<int>(std::min<size_t>(line.size(), kShown)), line.data());
+    g_Console.Print(text);
+}
+
 const char* KindName(uint8_t kind) { return kind == OT_SKINMESH ? "skinmesh" : kind == OT_LIGHT ? "light" : "mesh"; }
 
 }  // namespace
@@ -585,6 +631,10 @@ void EWorldMgr::ParseWorld(std::string_view text, const char* source) {
     TextLines lines(text, kLineLimit);
     for (std::string_view chunk; lines.Next(chunk);) {
         WorldLine line(chunk);
+        if (const char* outside = NumberOutsideTheWorld(line)) {
+            ReportNumberOutside(source, lines.LineNumber(), chunk, outside);
+            continue;
+        }
         const bool known = ParseLine(*this, load, line);
         const bool whole = line.Keyword().empty() || (known && line.HasWordsAsked());
         if (lines.EndsUnterminated() && !whole) ReportEndInsideRecord(source, "a record", lines.LineNumber(), chunk);

@@ -79,9 +79,6 @@ void KeyEvent(int sdlScancode, bool down, std::deque<Message>& queue) {
 }
 
 void MouseMoveEvent(int dx, int dy, std::deque<Message>& queue) {
-    InputState& input = CurrentInput();
-    input.mouseDx += dx;
-    input.mouseDy += dy;
     if (dx) PushMouseItem(MouseOffset::X, dx);
     if (dy) PushMouseItem(MouseOffset::Y, dy);
     queue.push_back({MainWindow(), msg::MouseMove, 0, 0});

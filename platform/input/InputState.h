@@ -57,7 +57,6 @@ struct InputState {
     // Presses since the keyboard's last read: a key pressed and released between two reads still
     // reads as held once, and stays so until the next frame begins.
     KeyPress keyPresses[256] = {};
-    int mouseDx = 0, mouseDy = 0;     // movement not yet read
     bool mouseButtons[3] = {};
     MouseItem mouseItems[kMouseBufferCapacity] = {};  // in arrival order, not yet read
     uint32_t mouseItemCount = 0;

@@ -9,6 +9,8 @@
 namespace plat {
 namespace {
 
+constexpr long kLongestMove = 0x7FFF;
+
 bool ParseInt(const std::string& word, long& out) {
     if (word.empty()) return false;
     char* end = nullptr;
@@ -35,7 +37,10 @@ std::string ParseEvent(const std::vector<std::string>& w, ScriptEvent& e) {
         e.kind = name == "keydown" ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
         e.code = key.sdlScancode;
     } else if (name == "mousemove") {
-        if (!need(4) || !ParseInt(w[2], a) || !ParseInt(w[3], b)) return "expected DX DY";
+        // A move is counts of one report: within a 16-bit report's range, so that no sum of them
+        // runs past an int.
+        if (!need(4) || !ParseInt(w[2], a) || !ParseInt(w[3], b) || std::labs(a) > kLongestMove || std::labs(b) > kLongestMove)
+            return "expected DX DY of -32767..32767";
         e.kind = ScriptEvent::Kind::MouseMove;
         e.dx = static_cast<int>(a);
         e.dy = static_cast<int>(b);

@@ -2,6 +2,7 @@
 // table.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -131,7 +132,36 @@ TEST_F(ConsoleVariablesTest, AValueThatIsNotTheNumberACommandNeedsIsSaidAndReads
     // A name that is no command, and a command whose value is text, take any value.
     EXPECT_EQ(ConsoleLines(), (std::vector<std::string>{"\"Windowed yes\": not the number it needs; 0 is used",
                                                         "\"GlobalTimeSpeed wide\": not the number it needs; 0 is used",
-                                                        "\"Fog 10 20\": not the number it needs; 0 is used"}));
+                                                        "\"Fog 10 20\": not the number it needs; 0 is used",
+                                                        "qv.cfg: 1 unknown settings, which the game does not use: LevelVariable"}));
+}
+
+// A name no command takes and the game does not read (a setting mistyped, or one of another
+// program) is said once for the file, with the count and the first five names; it still becomes a
+// variable, as every name does.
+TEST_F(ConsoleVariablesTest, UnknownNamesAreSaidOnceWithTheirCountAndTheFirstFew) {
+    WriteFile("qv.cfg", "Windowed 1\nBackupConsole 0\nPlayerTrace 1\nFarmSize 3\nfov 1.0\nTractorColour 2\nA 1\n"
+                        "\nB 2\nwindowed 1\nC 3\nD 4\n");
+    g_Console.ExecFile("qv.cfg");
+    EXPECT_EQ(ConsoleLines(), std::vector<std::string>{"qv.cfg: 6 unknown settings, which the game does not use: "
+                                                       "FarmSize, TractorColour, A, B, C, ..."});
+    EXPECT_EQ(Variable("FarmSize"), 3.0f);
+    EXPECT_EQ(Variable("D"), 4.0f);
+}
+
+// Each line's name is looked up among the variables made before it: a file of many names takes a
+// time that grows with its length (a list searched name by name took seconds for 40,000 lines).
+TEST_F(ConsoleVariablesTest, AConfigurationOfManyNamesRunsInATimeLinearInItsLength) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "Setting" + std::to_string(i) + " " + std::to_string(i) + "\n";
+    WriteFile("qv.cfg", text);
+    const std::clock_t start = std::clock();
+    g_Console.ExecFile("qv.cfg");
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_LT(seconds, 3.0);
+    EXPECT_EQ(VariableCount(), 40000 + 4);  // with "quit", "Fog", "Ambient" and "SkyLight"
+    EXPECT_EQ(Variable("setting39999"), 39999.0f);
+    EXPECT_EQ(ConsoleLines().size(), 1u);
 }
 
 TEST_F(ConsoleVariablesTest, AFieldOfViewTheGameCannotUseKeepsTheDefaultWithALine) {

@@ -207,14 +207,16 @@ void XFileSeeds() {
     }
 }
 
-// The demo characters as the character tool writes them: the driver's and the hen's models and
-// a clip of each, whole and cut short.
+// The demo characters as the character tool writes them: the driver's and the hen's models (for
+// the hierarchy's reader and for a model made for an instance) and a clip, whole and cut short.
 void SkinnedSeeds() {
     const characters::Model driver = characters::Driver();
     const std::string text = driver.XText();
     Seed("SkinMeshHierarchy", "driver.x", text);
     Seed("SkinMeshHierarchy", "driver.short.x", text.substr(0, text.size() / 2));
     Seed("SkinMeshHierarchy", "hen.x", characters::Hen().XText());
+    Seed("ESkinMeshModel", "hen.x", characters::Hen().XText());
+    Seed("ESkinMeshModel", "driver.x", text);
     const strSkinMeshAnimation idle = characters::DriverIdle(driver);
     Save_Animation_To_Bin_File(&idle, "idle.bin");
     SeedWrittenFile("ESkinMeshAnimation", "idle.bin");

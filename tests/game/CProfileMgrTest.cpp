@@ -283,6 +283,83 @@ TEST_F(CProfileMgrTest, ValuesOutsideTheirRangesAreBroughtBackWhenLoaded) {
     EXPECT_EQ(r.m_Machines[3].m_uSkin, 5u);
 }
 
+// A number a farmer's file holds out of its range (four bytes of an otherwise sound file) is
+// replaced as the farmer is loaded, and one console line names it; the file is left as it was.
+struct OutOfRange {
+    const char* name;
+    size_t offset;
+    uint32_t bits;
+    std::function<bool(const ProfileRecord&)> replaced;
+    const char* said;
+};
+
+void PrintTo(const OutOfRange& row, std::ostream* os) { *os << row.name; }
+
+constexpr size_t kSlot1 = 4 + 1076 + 864;
+constexpr uint32_t kNaN = 0x7FC00000, kHuge = 0x7F61B1E6 /* 3e38 */, kInfinity = 0x7F800000;
+constexpr uint32_t kMinusFive = 0xC0A00000;
+
+const OutOfRange kOutOfRange[] = {
+    {"PowerFactorNaN", kSlot1 + 784, kNaN,
+     [](const ProfileRecord& r) { return r.m_Machines[1].m_fPowerFactor == 0.9f; }, "power factor of machine 1 nan"},
+    {"PowerFactorHuge", kSlot1 + 784, kHuge,
+     [](const ProfileRecord& r) { return r.m_Machines[1].m_fPowerFactor == 0.9f; }, "power factor of machine 1 3e+38"},
+    {"TuningNegative", kSlot1 + 792, kMinusFive,
+     [](const ProfileRecord& r) { return r.m_Machines[1].m_fTuning3 == 1.2f; }, "tuning 3 of machine 1 -5"},
+    {"BestTimeNegative", 4 + 552 + 4 * 6, kMinusFive,
+     [](const ProfileRecord& r) { return r.m_fBestTime[6] == CProfileMgr::kNoTime; }, "best time of route 6 -5"},
+    {"PlayTimeInfinite", 4 + 57728, kInfinity,
+     [](const ProfileRecord& r) { return r.m_Achievements.m_fPlayTime == 0.0f; }, "play time inf"},
+    {"MoneyNegative", 1068, 0xFFFFFF9C,
+     [](const ProfileRecord& r) { return r.m_iMoney == 0; }, "money -100"},
+    // A price beyond the money's range would pay the player for buying: the class 2 price.
+    {"PriceBeyondTheMoney", kSlot1 + 776, 0x80000000,
+     [](const ProfileRecord& r) { return r.m_Machines[1].m_uPrice == 40000u; }, "price of machine 1 2.14748e+09"},
+};
+
+class ProfileNumbers : public CProfileMgrTest, public ::testing::WithParamInterface<OutOfRange> {};
+
+TEST_P(ProfileNumbers, AreReplacedWhenLoadedAndNamedOnceWhileTheFileStaysAsItWas) {
+    const OutOfRange& row = GetParam();
+    CreateProfile(1, "FARMER");
+    std::string bytes = File(1);
+    std::memcpy(bytes.data() + row.offset, &row.bits, 4);
+    WriteFile("save\\1.prf", bytes);
+    test::ResetGlobal(g_ProfileMgr);
+    g_ProfileMgr.Init();
+    const ProfileRecord& r = g_ProfileMgr.m_Profiles[1];
+    EXPECT_TRUE(r.m_bUsed);
+    EXPECT_STREQ(r.m_szName, "FARMER");
+    EXPECT_TRUE(row.replaced(r));
+    const std::vector<std::string> lines = ConsoleLines();
+    const auto saying = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("save\\1.prf: numbers out of range replaced (1): ") != std::string::npos &&
+               line.find(row.said) != std::string::npos;
+    });
+    EXPECT_EQ(saying, 1);
+    EXPECT_EQ(File(1), bytes);
+    // A level's start reads the file again: the number is replaced again, and not said again.
+    g_ProfileMgr.SelectProfile(1);
+    g_ProfileMgr.ReloadCurrent();
+    EXPECT_TRUE(row.replaced(r));
+    EXPECT_EQ(ConsoleLines(), lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, ProfileNumbers, ::testing::ValuesIn(kOutOfRange),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A farmer's record none of whose numbers is within its range is no farmer's: it goes aside.
+TEST_F(CProfileMgrTest, ARecordWithNoNumberInRangeIsSetAside) {
+    CreateProfile(2, "X");
+    std::string bytes = File(2);
+    std::memset(bytes.data() + 5, 0xFE, bytes.size() - 5);
+    WriteFile("save\\2.prf", bytes);
+    EXPECT_EQ(g_ProfileMgr.LoadProfile(2), CProfileMgr::LoadResult::Unreadable);
+    EXPECT_STREQ(g_ProfileMgr.SetAsidePath(2), "save\\2.prf.bad");
+    EXPECT_EQ(ReadFile("save\\2.prf.bad"), bytes);
+    EXPECT_TRUE(g_ProfileMgr.SlotFree(2));
+}
+
 TEST_F(CProfileMgrTest, ASaveThatCannotBeWrittenLeavesTheOldFileWhole) {
     CreateProfile(0, "FARMER");
     const std::string old = File(0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,59 @@ TEST_F(Routes, PrizesHalveAndEveryRecordKeepsItsDefaults) {
         for (int place = 0; place < 9; ++place) EXPECT_EQ(Route(i).m_fPlaceTimes[place], 90.0f) << i;
     }
 }
+
+// A number of a route that cannot be played counts as not given, and the console names the route,
+// the field and the value: a fee that would pay the player for entering, a prize that would charge
+// him, a time limit that would end the run at its start or never.
+struct Unplayable {
+    const char* name;
+    const char* line;
+    int32_t fee;
+    std::vector<int32_t> prizes;
+    std::vector<float> times;  // easy, normal, hard
+    const char* said;
+};
+
+void PrintTo(const Unplayable& u, std::ostream* os) { *os << u.line; }
+
+const std::vector<int32_t> kDefaultPrizes = {100, 50, 20};
+const std::vector<float> kDefaultTimes = {90, 90, 90, 90, 90, 90, 90, 90, 90};
+
+const Unplayable kUnplayable[] = {
+    {"NegativeFee", "wpisowe -200", 0, kDefaultPrizes, kDefaultTimes,
+     "trasy.txt: route 1: wpisowe -200 cannot be played; no fee is charged"},
+    {"NegativePrize", "nagroda -1000", 0, kDefaultPrizes, kDefaultTimes,
+     "trasy.txt: route 1: nagroda -1000 cannot be played; the prizes are 100, 50 and 20"},
+    {"NaNTime", "czas_na_miejsce 60 nan 100", 0, kDefaultPrizes, {60, 90, 100, 60, 90, 100, 60, 90, 100},
+     "trasy.txt: route 1: czas_na_miejsce place 2 nan cannot be played; 90 s is used"},
+    {"NegativeTime", "czas_na_miejsce -5 80 100", 0, kDefaultPrizes, {90, 80, 100, 90, 80, 100, 90, 80, 100},
+     "trasy.txt: route 1: czas_na_miejsce place 1 -5 cannot be played; 90 s is used"},
+    {"NoTime", "czas_na_miejsce 0 80 100", 0, kDefaultPrizes, {90, 80, 100, 90, 80, 100, 90, 80, 100},
+     "trasy.txt: route 1: czas_na_miejsce place 1 0 cannot be played; 90 s is used"},
+    {"HardTimeBeyondTheClock", "czas_na_miejsce_hard 50 60 1e50", 0, kDefaultPrizes,
+     {90, 90, 90, 90, 90, 90, 50, 60, 90},
+     "trasy.txt: route 1: czas_na_miejsce_hard place 3 inf cannot be played; the normal time is used"},
+    {"EasyTimeInfinite", "czas_na_miejsce_easy inf 70 80", 0, kDefaultPrizes, {90, 70, 80, 90, 90, 90, 90, 90, 90},
+     "trasy.txt: route 1: czas_na_miejsce_easy place 1 inf cannot be played; the normal time is used"},
+};
+
+class UnplayableRoute : public Routes, public ::testing::WithParamInterface<Unplayable> {};
+
+TEST_P(UnplayableRoute, CountsAsNotGivenAndIsNamedOnce) {
+    const Unplayable& u = GetParam();
+    g_RoutesMgr.ReadRoutes(Join({"trasa a.w", "wpisowe 10", "trasa b.w", u.line}));
+    const RouteRecord& r = Route(1);
+    EXPECT_EQ(r.m_iEntryFee, u.fee);
+    EXPECT_EQ((std::vector<int32_t>(r.m_iPrizes, r.m_iPrizes + 3)), u.prizes);
+    EXPECT_EQ((std::vector<float>(r.m_fPlaceTimes, r.m_fPlaceTimes + 9)), u.times);
+    EXPECT_EQ(Route(0).m_iEntryFee, 10);
+    const Lines lines = ConsoleLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), u.said), 1) << Join(lines, "\n");
+    EXPECT_EQ(lines.size(), 1u) << Join(lines, "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, UnplayableRoute, ::testing::ValuesIn(kUnplayable),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Routes, KeywordsAreWholeWordsInAnyCase) {
     g_RoutesMgr.ReadRoutes(Join({"TRASA worlds\\f.w", "koszenie_trawy", "KOSZENIE_TRAWY", "koszenieX", "de"}));

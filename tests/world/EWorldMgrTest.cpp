@@ -178,6 +178,8 @@ TEST_F(WorldLoader, AListLineWithAnEntryOutsideItsListIsIgnoredAndTold) {
         std::string told;
     } cases[] = {
         {"plotek_prefab 0 12 prefabs\\plot.x", "plotek_prefab: entry 12"},
+        {"plotek_prefab 2 0 prefabs\\plot.x", "plotek_prefab side: entry 2"},
+        {"plotek_prefab -1 0 prefabs\\plot.x", "plotek_prefab side: entry -1"},
         {"texture_paint_subset_used 16 5", "texture_paint_subset_used: entry 16"},
         {"texture_paint_subset_used -1 5", "texture_paint_subset_used: entry -1"},
         {"texture_paint_texture_name 3 t.tga", "texture_paint_texture_name: entry 3"},
@@ -203,10 +205,44 @@ TEST_F(WorldLoader, AListLineWithAnEntryOutsideItsListIsIgnoredAndTold) {
         TearDown();
     }
     SetUp();
-    // A side other than 0 and 1 leaves the fence block as it was, without a message.
-    ASSERT_TRUE(LoadWorld({"mesh prefabs\\box.x", "plotek_prefab 2 0 prefabs\\plot.x", "plotek_prefab 1 9 p.x"}));
+    // The right side's last entry is in its list.
+    ASSERT_TRUE(LoadWorld(Lines{"mesh prefabs\\box.x", "plotek_prefab 1 9 p.x"}));
     EXPECT_STREQ(g_Engine.m_Objects[0].m_pPlotek->m_szRight[9], "p.x");
     EXPECT_EQ(g_Engine.m_Objects[0].m_pPlotek->m_szLeft[0][0], 0);
+}
+
+// A number no world holds (a ground object 1e38 units away or as large, flags wider than their
+// word) leaves the object as it was, and the console names the file's line once.
+TEST_F(WorldLoader, ANumberNoWorldHoldsIsNamedWithItsLineAndLeftOut) {
+    const struct {
+        const char* line;
+        const char* told;
+    } cases[] = {
+        {"xpos 1e38", "a coordinate beyond 100000"},
+        {"zpos nan", "a coordinate beyond 100000"},
+        {"ypos -1e39", "a coordinate beyond 100000"},
+        {"scaling_axis 1 1e38 1", "a scale beyond 10000"},
+        {"scaling_axis inf 1 1", "a scale beyond 10000"},
+        {"flags 4294967296", "flags beyond 32 bits"},
+        {"flag2 -99999999999", "flags beyond 32 bits"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        ASSERT_TRUE(LoadWorld({"mesh prefabs\\box.x", "name m", "xpos 5", "ypos -2", "zpos 99999", "scaling_axis -2 2 262",
+                               "flags 5", "flag2 4294967295", c.line}));
+        const EObjectSlot* o = Find("m");
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->m_vPosition, (DV{5, -2, 99999})) << c.line;
+        EXPECT_EQ(o->m_vScale, (DV{-2, 2, 262})) << c.line;
+        EXPECT_EQ(o->m_uFlags, 5u) << c.line;
+        EXPECT_EQ(o->m_uFlags2, 0xFFFFFFFFu) << c.line;
+        EXPECT_EQ(CountPrinted(std::string("ERROR: worlds\\test.w line 9 holds ") + c.told +
+                               ", which no world holds; line ignored: \"" + c.line + "\""),
+                  1)
+            << c.line;
+        TearDown();
+    }
+    SetUp();
 }
 
 TEST_F(WorldLoader, PropertiesNeedAnOpenBlockButObjectLinesOnlyAnObject) {

@@ -40,13 +40,19 @@ TEST(ScriptInput, ParsesEveryEventKind) {
 
 TEST(ScriptInput, SkipsBadLinesAndSaysWhich) {
     const char* bad[] = {"keydown A", "-1 keydown A", "x keydown A", "3 mousedown 0 5", "3 mouseup 0 -1 5", "3 keydown NoSuchKey", "3 jump",
-                         "3 mousedown 3", "3 axis 1 2.0", "3 button 1 sideways", "3 close now", "3 mousemove 1"};
+                         "3 mousedown 3", "3 axis 1 2.0", "3 button 1 sideways", "3 close now", "3 mousemove 1",
+                         // A move beyond one report's counts (beyond an int, too).
+                         "3 mousemove 99999999999 0", "3 mousemove 0 -32768", "3 mousemove 40000 1"};
     for (const char* line : bad) {
         plat::ScriptParseResult r = plat::ParseInputScript(std::string("1 close\n") + line + "\n");
         EXPECT_EQ(r.events.size(), 1u) << line;
         ASSERT_EQ(r.errors.size(), 1u) << line;
         EXPECT_EQ(r.errors[0].rfind("line 2:", 0), 0u) << r.errors[0];
     }
+    plat::ScriptParseResult longest = plat::ParseInputScript("1 mousemove -32767 32767\n");
+    ASSERT_EQ(longest.events.size(), 1u);
+    EXPECT_EQ(longest.events[0].dx, -32767);
+    EXPECT_EQ(longest.events[0].dy, 32767);
 }
 
 TEST(ScriptInput, OrdersByFrameAndKeepsFileOrderWithinAFrame) {

@@ -1,0 +1,95 @@
+// A farmer whose profile file holds a number out of its range in every float it has (each of his
+// machines' tuning values, his best times, his play time), loaded by a start straight into the
+// demo race and driven a few seconds on the null backend: the machine drives and stays where a
+// machine can be, the log names what the loading replaced, and the file is left as it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "DemoRun.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct BadNumber {
+    const char* name;
+    float value;
+    // How the log's line names it.
+    const char* said;
+};
+
+void PrintTo(const BadNumber& b, std::ostream* os) { *os << b.name; }
+
+const BadNumber kBadNumbers[] = {
+    {"NotANumber", std::numeric_limits<float>::quiet_NaN(), "nan"},
+    {"Infinite", std::numeric_limits<float>::infinity(), "inf"},
+    {"Huge", 3e38f, "3e+38"},
+    {"Negative", -5.0f, "-5"},
+};
+
+void PutFloat(std::string& bytes, size_t offset, float value) { std::memcpy(bytes.data() + offset, &value, 4); }
+void PutInt(std::string& bytes, size_t offset, int32_t value) { std::memcpy(bytes.data() + offset, &value, 4); }
+
+// A farmer's file as the game writes it (version 37, then the record), on normal, with every
+// machine slot a machine of its own type whose four tuning values are the number, and the number
+// in place of every best time and of the play time.
+std::string FarmerFile(float number) {
+    std::string bytes(57764, '\0');
+    PutInt(bytes, 0, 37);
+    const size_t record = 4;
+    bytes[record] = 1;
+    std::memcpy(bytes.data() + record + 1, "FARMER", 6);
+    for (int route = 0; route < 60; ++route) PutFloat(bytes, record + 552 + 4 * route, number);
+    PutInt(bytes, record + 1064, 21000);
+    PutInt(bytes, record + 1068, 1);
+    for (int slot = 0; slot < 64; ++slot) {
+        const size_t machine = record + 1076 + 864 * static_cast<size_t>(slot);
+        PutInt(bytes, machine, slot);
+        PutInt(bytes, machine + 4, slot);
+        PutInt(bytes, machine + 776, 20000);
+        for (size_t tuning = 780; tuning <= 792; tuning += 4) PutFloat(bytes, machine + tuning, number);
+    }
+    PutInt(bytes, record + 56436, 64);  // no machine chosen: the start fits the route's
+    PutFloat(bytes, record + 57728, number);
+    return bytes;
+}
+
+class FarmerNumbers : public ::testing::TestWithParam<BadNumber> {};
+
+TEST_P(FarmerNumbers, AreReplacedAndTheMachineDrivesOnTheGround) {
+    const BadNumber& b = GetParam();
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyShippedGameTo(game);
+    fs::create_directories(game / "save");
+    const std::string farmer = FarmerFile(b.value);
+    test::WriteWholeFile(game / "save" / "0.prf", farmer);
+    // The race of route 0: the start prompt ended, the throttle held from the countdown's end.
+    test::PrepareRouteRun(game, 0, "240 keydown Space\n241 keyup Space\n453 keydown Up\n900 close\n");
+    test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "StartMenu 0\n");
+    const test::ProgramRun run = test::RunScripted(game, root.path());
+    ASSERT_TRUE(test::Finished(run));
+    const std::string log = test::ConsoleLog(game);
+    EXPECT_NE(log.find(std::string("save\\0.prf: numbers out of range replaced (")), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("best time of route 0 ") + b.said + " (now 1800)"), std::string::npos) << log;
+
+    const std::vector<test::Trace> traces = test::Traces(log);
+    ASSERT_GE(traces.size(), 5u) << log;
+    for (const test::Trace& t : traces)
+        for (double p : t.pos) ASSERT_TRUE(std::isfinite(p)) << t.text;
+    const test::Trace& last = traces.back();
+    EXPECT_GT(last.speed, 1.0) << last.text;
+    EXPECT_GT(std::hypot(last.pos[0] - traces.front().pos[0], last.pos[2] - traces.front().pos[2]), 5.0) << last.text;
+    EXPECT_EQ(test::ReadWholeFile(game / "save" / "0.prf"), farmer);
+    EXPECT_TRUE(test::NoFaultReport(game));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, FarmerNumbers, ::testing::ValuesIn(kBadNumbers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -73,7 +73,7 @@ void EndRace() {
 
 // A sixth machine on the race's road, driven by the combine's rules.
 void AddStandInCombine() {
-    g_RuchMgr.DodajCar(5, g_Player.m_dDistance + 10.0, 1, RuchCar::kOpponent, 0);
+    g_RuchMgr.DodajCar(5, g_Player.m_Progress.Distance() + 10.0, 1, RuchCar::kOpponent, 0);
     g_RuchMgr.m_Cars[5].m_iType = RuchCar::kCombine;
 }
 

@@ -9,7 +9,6 @@
 #include "render/EFXMgr.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/RuchMgr.h"
-#include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
 #include "world/IntersectFilters.h"
@@ -94,7 +93,7 @@ void CHens::Update() {
     if (!HasFlock()) return;
     const float dt = g_Engine.m_fFrameTime;
     m_fRelocationTimer += dt;
-    const bool onPath = g_Player.m_szStartPath[0] && g_Player.m_dPathLength >= 1.0;
+    const bool onPath = g_Player.m_Progress.HasRoad();
     if (m_fRelocationTimer > kRelocationSeconds && onPath &&
         pmath::Length(m_vFlockCentre - g_Player.m_vPosition) > kFlockAhead)
         PlaceFlock();
@@ -105,9 +104,10 @@ void CHens::Update() {
 
 void CHens::PlaceFlock() {
     m_fRelocationTimer = 0;
-    double ahead = g_Player.m_dDistance + kFlockAhead;
-    if (ahead > g_Player.m_dPathLength) ahead = std::fmod(ahead, g_Player.m_dPathLength);
-    g_BezierMgr.EvaluatePoint(g_Player.m_szStartPath, ahead, &m_vFlockCentre, nullptr);
+    const RouteProgress& road = g_Player.m_Progress;
+    double ahead = road.Distance() + kFlockAhead;
+    if (ahead > road.Length()) ahead = std::fmod(ahead, road.Length());
+    road.At(ahead, &m_vFlockCentre, nullptr);
     DropHenOntoGround(&m_vFlockCentre, nullptr);
     for (HenRecord& hen : m_Hens) {
         if (!hen.m_pObject) continue;

@@ -128,9 +128,10 @@ void CHudPanel::ReleaseMapVB() {
 
 void CHudPanel::BuildMapVB() {
     m_uMapTriangles = 0;
-    const char* path = g_Player.m_szStartPath;
-    const double length = g_BezierMgr.GetPathLength(path);
-    if (length < 1.0) {
+    const RouteProgress& road = g_Player.m_Progress;
+    const char* path = road.Road();
+    const double length = road.Length();
+    if (!road.HasRoad()) {
         g_Console.Print("Nie ma Beziera");
         return;
     }

@@ -154,6 +154,8 @@ void CPlayer::LoadResources() {
     m_bCameraSocketReported = 0;
     if (m_uCameraMode <= 2) m_fCameraPitch = 0.2f;
     m_iResultPlace = -1;
+    m_FinishPlace.reset();
+    m_Progress = RouteProgress{};
     g_RuchMgr.ResetRunState();
 }
 
@@ -199,6 +201,7 @@ void CPlayer::Respawn() {
     const RouteRecord* route = CurrentRoute();
     DV start;
     EOrientation orientation;
+    double startDistance = 0;
     if (!g_Settings.m_bGameMode && route) {
         if (BezierNode* node = g_BezierMgr.FindNode(route->m_szStartNode)) {
             start = node->m_vPosition;
@@ -211,26 +214,22 @@ void CPlayer::Respawn() {
         m_pBarrierMarker = g_Engine.FindObject("Blokada0", false);
         if (!m_pBarrierMarker) PrintQuoted("Failed to find blokada marker ", "Blokada0");
         DV nearest;
-        g_BezierMgr.FindNearestPointOnPath(route->m_szStartPath, start, &nearest, &m_dStartDistance);
-        m_dDistance = m_dStartDistance;
+        g_BezierMgr.FindNearestPointOnPath(route->m_szStartPath, start, &nearest, &startDistance);
     }
+    m_Progress.Start(route ? route->m_szStartPath : "", startDistance);
     if (EObjectSlot* point = g_Engine.FindObject(kStartPoint, false)) {
         start = point->m_vPosition;
         orientation = point->m_Orientation;
         const DV up{0, 1, 0};
         orientation.RotateAxis(&up, -kQuarterTurn);
     } else if (route) {
-        orientation = AlongPath(route->m_szStartPath, m_dStartDistance);
+        orientation = AlongPath(route->m_szStartPath, startDistance);
     }
     if (!DropOntoGround(&start, 8.0f, 16.0f)) g_Console.Print("Respawn gracza w miejscu BEZ fizyki drogi!");
     g_Engine.SetObjectPosition(m_pVehicle, start, false);
     g_Engine.SetObjectOrientation(m_pVehicle, orientation);
     g_Physics.TeleportTruck(m_pVehicle, &start, &orientation.m_Quaternion);
-    if (route) {
-        CopyBounded(m_szStartPath, route->m_szStartPath);
-        CopyBounded(m_szOppositePath, route->m_szOpponentPath);
-        m_dPathLength = g_BezierMgr.GetPathLength(m_szStartPath);
-    }
+    if (route) CopyBounded(m_szOppositePath, route->m_szOpponentPath);
     g_VehiclesHooks.buildMapStrip();
     m_vPosition = m_vPrevPosition = start;
     m_Orientation = orientation;
@@ -249,21 +248,32 @@ void CPlayer::PlaceAtStartPoint(bool atStart) {
     atStart = atStart || !route || !route->m_bWithOpponents;
     DV position = m_vPosition;
     DV direction = m_vFront;
+    double distance = m_Progress.Distance();
+    const bool onTheRoad = !atStart && m_Progress.HasRoad();
     if (atStart) {
+        distance = m_Progress.StartDistance();
         if (EObjectSlot* point = g_Engine.FindObject(kStartPoint, false)) {
             position = point->m_vPosition;
             direction = point->m_Orientation.m_Front;
         } else if (route) {
-            g_BezierMgr.EvaluatePoint(route->m_szStartPath, m_dStartDistance, &position, &direction);
+            m_Progress.At(distance, &position, &direction);
         }
+    } else if (onTheRoad) {
+        // On the course the machine goes back to where its progress stands, or back along the
+        // road from there to a spot the opponents leave free, facing along the road.
+        distance = g_RuchMgr.FindSpawnPoint(m_Progress);
+        m_Progress.At(distance, &position, &direction);
     }
     EOrientation orientation;
-    // The route's progress goes with the machine: it follows the machine only a little at a time.
-    if (atStart) m_dDistance = m_dStartDistance;
-    // On the course the opponents leave a free spot on the road, facing along it. Without a road
-    // the machine is put back upright where it stands, facing the way it faced, on the ground
-    // found from above it; only the start's direction is turned into the machine's.
-    if (atStart || !g_RuchMgr.FindSpawnPoint(&position, &orientation, &m_dDistance)) {
+    if (onTheRoad) {
+        DropOntoGround(&position, 0.0f, 64.0f);
+        direction = pmath::Normalize(direction);
+        if (direction == DV{}) direction = DV{0, 0, 1};
+        orientation = EOrientation::EOrientationFromDirection(&direction);
+    } else {
+        // Without a road the machine is put back upright where it stands, facing the way it faced,
+        // on the ground found from above it; only the start's direction is turned into the
+        // machine's.
         DropOntoGround(&position, atStart ? 0.0f : kLiftAbove, 64.0f);
         direction.y = 0;
         direction = pmath::Normalize(direction);
@@ -274,7 +284,7 @@ void CPlayer::PlaceAtStartPoint(bool atStart) {
         if (atStart) orientation.RotateAxis(&up, -kQuarterTurn);
         if (atStart) m_fFlyYaw = std::atan2(direction.x, direction.z);
     }
-    g_RuchMgr.PlayerPutBack(m_dDistance);
+    m_Progress.SetDownAt(distance);
     g_Physics.UnreleaseTruckControls(m_pVehicle);
     g_Engine.SetObjectPosition(m_pVehicle, position, false);
     g_Engine.SetObjectOrientation(m_pVehicle, orientation);
@@ -336,6 +346,9 @@ void CPlayer::StartFadeOut() {
     m_fFade = 0;
     m_bRunFinished = 0;
     m_bFadeStarted = 1;
+    // The place the run finished in is the place it keeps: the others drive on through the
+    // closing orbit and the podium's scene.
+    m_FinishPlace = ChoosePlace();
 }
 
 void TworzPostacGracza() {

@@ -4,11 +4,13 @@
 // physics, keeps the engine sound and exhaust with the machine, places the camera behind, above
 // or inside it, finishes the run, and keeps the player's options.
 #include <cstdint>
+#include <optional>
 
 #include "core/DV.h"
 #include "core/EOrientation.h"
 #include "render/ERect.h"
 #include "render/ESurface.h"
+#include "vehicles/RouteProgress.h"
 #include "world/CRoutesMgr.h"
 
 class EObjectSlot;
@@ -104,10 +106,8 @@ public:
     static bool InsideZone(EObjectSlot* zone, const DV& point);
     // Racing 20 from the route for more than 3 seconds: put back on it.
     void UpdateOffRoute();
-    // The player's distance along the start path follows the machine, never to a stretch of the
-    // road the machine has not driven to.
+    // The route's progress follows the machine along the road it drives.
     void UpdateRouteProgress();
-    bool ReachableAlongTheRoad(double distance, const DV& nearest) const;
     // The slalom's gates and cones, read from the level's objects at the start.
     void SetupSlalom();
     // Cones touched, then the next gate passed or the course finished.
@@ -163,6 +163,10 @@ public:
     // against the place times of the difficulty; on field task routes the times decide whenever
     // they give a place.
     int ChoosePlace() const;
+    // The place chosen as the finish began, which the result shows, books and pays; before a
+    // finish, the place the run would have now.
+    int FinishPlace() const { return m_FinishPlace ? *m_FinishPlace : ChoosePlace(); }
+    std::optional<int32_t> m_FinishPlace;
     // 1, 2 or 3 when the time is below the first, second or third of the triple, else 0.
     static int PlaceByTime(float runTime, const float* triple);
     // The three place times of the current route at the profile's difficulty.
@@ -270,13 +274,11 @@ public:
     uint8_t m_bCameraSocketReported = 0;
     MotionEntry m_History[kHistorySize];
 
-    // The route's start path, its opposite, and the distances along the start path. As long as the
-    // route's own names, so a long name is never cut into one no path has.
-    char m_szStartPath[RouteRecord::kTextSize] = {};
+    // The route's road (its start path) and how far along it the machine has come, with its laps.
+    RouteProgress m_Progress;
+    // The route's opposite path. As long as the route's own names, so a long name is never cut
+    // into one no path has.
     char m_szOppositePath[RouteRecord::kTextSize] = {};
-    double m_dStartDistance = 0;
-    double m_dDistance = 0;
-    double m_dPathLength = 0;
 
     SoundRecord* m_pEngineSound = nullptr;
 

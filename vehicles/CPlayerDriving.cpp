@@ -513,7 +513,7 @@ void CPlayer::ReportPosition(float dt) {
                   "Player frame %u pos %.9g %.9g %.9g front %.9g %.9g %.9g eye %.9g %.9g %.9g speed %.9g gear %d "
                   "lap %d place %d of %d distance %.1f tasks %.1f %.1f %.1f %.1f %.1f %.1f gate %d time %.2f",
                   g_CoreHooks.gameFrame(), p.x, p.y, p.z, m_vFront.x, m_vFront.y, m_vFront.z, e.x, e.y, e.z, m_fSpeed,
-                  m_iGear, g_RuchMgr.m_iPlayerLap, g_RuchMgr.m_iRacePosition, g_RuchMgr.m_iCarCount, m_dDistance,
+                  m_iGear, m_Progress.Lap(), g_RuchMgr.m_iRacePosition, g_RuchMgr.m_iCarCount, m_Progress.Distance(),
                   task[0], task[1], task[2], task[3], task[4], task[5], m_iNextGate, m_fRunTime);
     g_Console.Print(line);
     // A seeder's or a planter's supply, which the receiving trailer refills: a line of its own too.

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
 #include <strings.h>
 
 #include "audio/CSoundMgr.h"
@@ -27,7 +26,6 @@
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "vehicles/VehiclesHooks.h"
-#include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
 
@@ -43,11 +41,7 @@ constexpr uint32_t kWorkCommand = 49;
 constexpr uint32_t kBaleCommand = 50;
 constexpr int kNoGearPending = -2;
 constexpr float kZoneSeconds = 5.0f;
-constexpr float kOffRouteDistance = 20.0f;
 constexpr float kOffRouteSeconds = 3.0f;
-// What the road's progress may move beyond a bend's reach and the machine's own move in a frame:
-// more than the spacing of the road's sampled points.
-constexpr double kProgressSlack = 2.0;
 constexpr float kGateLift = 2.0f;
 constexpr float kGateReach = 2.5f;
 constexpr float kPointReach = 30.0f;
@@ -205,10 +199,10 @@ bool CPlayer::InsideZone(EObjectSlot* zone, const DV& point) {
 void CPlayer::UpdateOffRoute() {
     if (!Route() || !Route()->m_bWithOpponents) return;
     DV onRoute;
-    g_BezierMgr.EvaluatePoint(m_szStartPath, m_dDistance, &onRoute, nullptr);
+    m_Progress.At(m_Progress.Distance(), &onRoute, nullptr);
     DropOntoGround(&onRoute, 2.0f, 100.0f);
     const float d = pmath::Length(onRoute - m_vPosition);
-    if (d < kOffRouteDistance || !g_Settings.m_bUpdateZawody) {
+    if (d < RouteProgress::kOffRoad || !g_Settings.m_bUpdateZawody) {
         m_bOffRoute = 0;
         m_fOffRouteTimer = 0;
         return;
@@ -224,32 +218,7 @@ void CPlayer::UpdateOffRoute() {
     PlaceAtStartPoint(false);
 }
 
-void CPlayer::UpdateRouteProgress() {
-    if (m_dPathLength < 1.0) return;
-    DV nearest, atNew, atCurrent;
-    double distance = m_dDistance;
-    g_BezierMgr.FindNearestPointOnPath(m_szStartPath, m_vPosition, &nearest, &distance);
-    if (!ReachableAlongTheRoad(distance, nearest)) return;
-    g_BezierMgr.EvaluatePoint(m_szStartPath, distance, &atNew, nullptr);
-    g_BezierMgr.EvaluatePoint(m_szStartPath, m_dDistance, &atCurrent, nullptr);
-    if (pmath::Length(atNew - m_vPosition) < pmath::Length(atCurrent - m_vPosition)) m_dDistance = distance;
-}
-
-// The nearest point of the road can lie on another stretch of it: inside a bend the machine cuts,
-// or across an infield. A bend cut from a distance r shortens the road by at most the half circle
-// of radius r round the machine; a stretch farther along the road (or back along it) than that and
-// what the machine moved is the road's far side, and taking it would move the race on, or back, by
-// the road in between.
-bool CPlayer::ReachableAlongTheRoad(double distance, const DV& nearest) const {
-    double along = distance - m_dDistance;
-    // Over the start line of a circuit, either way.
-    const double lap = g_BezierMgr.GetCircuitLength(m_szStartPath);
-    if (lap > 0 && along > lap / 2) along -= lap;
-    if (lap > 0 && along < -lap / 2) along += lap;
-    const double moved = pmath::Length(m_vPosition - m_vPrevPosition);
-    const double bend = std::numbers::pi * pmath::Length(nearest - m_vPosition);
-    return std::fabs(along) <= bend + moved + kProgressSlack;
-}
+void CPlayer::UpdateRouteProgress() { m_Progress.Follow(m_vPosition, pmath::Length(m_vPosition - m_vPrevPosition)); }
 
 // ---- Slalom and points -------------------------------------------------------------------------
 

@@ -17,7 +17,6 @@
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "vehicles/VehiclesHooks.h"
-#include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
 #include "world/CutsceneMgr.h"
 #include "world/ECamera.h"
@@ -29,7 +28,11 @@ namespace {
 constexpr float kOutroTime = 8.0f;
 constexpr float kOutroTurnRate = 0.6f;
 constexpr float kOutroDistance = 16.0f;
-constexpr float kFinishReach = 32.0f;
+// The finish marker ends a run within this of it...
+constexpr float kFinishMarkerReach = 32.0f;
+// ...once the road is driven to no more than this short of its end: the marker stands beside the
+// road's end, and its reach crosses the meadow and the road's own bends.
+constexpr double kRoadLeftAtTheFinish = 32.0;
 constexpr float kStationSpeed = 400.0f;
 constexpr float kGrainTrailerEmpty = 0.15f;
 constexpr uint32_t kFinishCommand = 37;
@@ -87,14 +90,11 @@ void CPlayer::CheckLevelVariables() {
 void CPlayer::CheckFinishMarker() {
     // A slalom's course finishes through its last gate: its marker would end a run past no gate.
     if (Route() && Route()->m_bSlalom) return;
-    if (!m_pEndMarker || !m_pVehicle || pmath::Length(m_pEndMarker->m_vPosition - m_vPosition) >= kFinishReach) return;
-    // The marker's reach crosses the meadow and the road's own bends: a machine gets there with
-    // the road undriven. The finish counts once the run has come along its road to the marker's
-    // reach of the end, the laps round a circuit included, so that backing over a circuit's start
-    // line is no lap done. A route without a road has only its marker.
-    const double road = m_dPathLength;
-    const double along = (g_RuchMgr.m_iPlayerLap - 1) * road + m_dDistance;
-    if (road >= 1.0 && along < road - kFinishReach) return;
+    if (!m_pEndMarker || !m_pVehicle || pmath::Length(m_pEndMarker->m_vPosition - m_vPosition) >= kFinishMarkerReach)
+        return;
+    // The laps round a circuit count, so that backing over its start line is no lap done. A route
+    // without a road has only its marker.
+    if (m_Progress.HasRoad() && m_Progress.Along() < m_Progress.Length() - kRoadLeftAtTheFinish) return;
     StartFadeOut();
 }
 
@@ -148,7 +148,7 @@ void CPlayer::UpdateOutro() {
     if (m_fFade < kOutroTime) return;
     PlaySound3D(nullptr, &m_pEngineSound, false, false);
     m_bFadeStarted = 0;
-    const int place = ChoosePlace();
+    const int place = FinishPlace();
     if (g_RoutesMgr.m_iCurrentRoute == kPodiumRoute && place >= 1 && place <= 3) {
         g_VehiclesHooks.preparePodium(place);
         StartScene("outro");
@@ -173,7 +173,7 @@ void CPlayer::RenderFade() {
 
 void CPlayer::ShowResult() {
     m_bFadeStarted = 0;
-    const int place = ChoosePlace();
+    const int place = FinishPlace();
     PlaySound3D(nullptr, &m_pEngineSound, false, false);
     m_bRunFinished = 1;
     const bool podium = place >= 1 && place <= 3;

@@ -1,5 +1,5 @@
 // The computer-driven machines' records: the start of a run, adding and removing cars, placing a
-// car on its path, following the path, laps, the race position, the player's respawn point, lap
+// car on its path, following the path, laps, the race position, the player's put-back spot, lap
 // times, and each car's engine sound, exhaust and impacts.
 #include "vehicles/RuchMgr.h"
 
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "audio/CSoundMgr.h"
 #include "core/CoreHooks.h"
@@ -37,7 +38,6 @@ constexpr float kSoundRange = 100.0f;
 constexpr float kExhaustRange = 60.0f;
 constexpr float kExhaustPeriod = 0.02f;
 constexpr float kHitDecay = 5.0f;
-constexpr int kSpawnCandidates = 21;
 constexpr float kSpawnClearance = 6.0f;
 constexpr double kSpawnStep = 2.0;
 // A hair above 999:59.99, so that the longest time still reads .99 after rounding.
@@ -59,7 +59,7 @@ DV RuchMgr::FlatUnit(DV v) {
     return pmath::Normalize(v);
 }
 
-bool RuchMgr::PlayerFinished() { return g_Player.m_bFadeStarted || g_Player.m_bRunFinished; }
+bool RuchMgr::PlayerFinished() { return g_Player.m_bFadeStarted || g_Player.m_bRunFinished || g_Player.m_FinishPlace.has_value(); }
 
 RuchMgr::RuchMgr() = default;
 
@@ -82,14 +82,12 @@ void RuchMgr::Start() {
     if (route && route->m_bWithOpponents) {
         ReportNoOpponentMachine(KlasaOfRoute(g_RoutesMgr.m_iCurrentRoute));
         const int n = 3 + CurrentDifficulty();
-        const double d0 = g_Player.m_dDistance + 1.0;
+        const double d0 = g_Player.m_Progress.Distance() + 1.0;
         for (int i = 0; i < n; ++i)
             DodajCar(static_cast<uint32_t>(i), d0 + kOpponentSpacing * (i + 1), 1, RuchCar::kOpponent, i == n - 1);
     }
     if (route && route->m_bGrain) DodajCar(0, 0.0, 1, RuchCar::kCombine, 0);
     m_bStarted = 1;
-    m_dPlayerLastDistance = 1.0;
-    m_iPlayerLap = 1;
 }
 
 // The opponents are drawn from the drivable tractors of the route's class: without one the race
@@ -162,7 +160,7 @@ void RuchMgr::DodajCar(uint32_t index, double startDistance, uint8_t sharesPlaye
     } else {
         car.m_dPlaceOffset = even ? 2.0 : -2.0;
         car.m_dDriveOffset = even ? 2.5 : -1.0;
-        const char* path = sharesPlayerPath                                ? g_Player.m_szStartPath
+        const char* path = sharesPlayerPath                                ? g_Player.m_Progress.Road()
                            : std::strstr(g_Engine.m_szStartingWorld, "test.w") ? "test"
                                                                                 : "ruch";
         CopyBounded(car.m_szPath, path);
@@ -172,29 +170,31 @@ void RuchMgr::DodajCar(uint32_t index, double startDistance, uint8_t sharesPlaye
     g_Console.PrintInt("exiting RuchMgr.DodajCar ", static_cast<int>(index));
 }
 
-bool RuchMgr::FindSpawnPoint(DV* position, EOrientation* orientation, double* distance) {
-    const char* path = g_Player.m_szStartPath;
-    double d = g_Player.m_dDistance;
-    DV point;
-    bool free = false;
-    // The search goes back along the road: a spot further on would put the player past the
-    // machines it had not passed, and a put-back would gain the race ground.
-    for (int i = 0; i < kSpawnCandidates && !free; ++i) {
-        g_BezierMgr.EvaluatePoint(path, d, &point, nullptr);
-        free = std::none_of(std::begin(m_Cars), std::end(m_Cars), [&](const RuchCar& c) {
-            return c.m_bActive && pmath::Length(c.m_vPosition - point) < kSpawnClearance;
-        });
-        if (!free) d = std::max(0.0, d - kSpawnStep);
+double RuchMgr::FindSpawnPoint(const RouteProgress& progress) const {
+    auto room = [this](const DV& point) {
+        float nearest = std::numeric_limits<float>::max();
+        for (const RuchCar& c : m_Cars)
+            if (c.m_bActive) nearest = std::min(nearest, pmath::Length(c.m_vPosition - point));
+        return nearest;
+    };
+    // Back along the road to its start, or once round a closed road.
+    const double length = progress.Length();
+    double d = progress.Distance(), best = d;
+    float bestRoom = -1;
+    for (double back = 0; back <= length; back += kSpawnStep) {
+        DV point;
+        progress.At(d, &point, nullptr);
+        const float here = room(point);
+        if (here >= kSpawnClearance) return d;
+        if (here > bestRoom) {
+            bestRoom = here;
+            best = d;
+        }
+        if (d <= 0 && !progress.Closed()) break;
+        d -= kSpawnStep;
+        if (d < 0) d = progress.Closed() ? d + length : 0.0;
     }
-    DV direction{0, 0, 1};
-    g_BezierMgr.EvaluatePoint(path, d, &point, &direction);
-    LevelSurfaceHit(point, point - DV{0, 64.0f, 0}, g_Player.m_pVehicle, &point, nullptr);
-    direction = pmath::Normalize(direction);
-    if (direction == DV{}) direction = DV{0, 0, 1};
-    *position = point;
-    *orientation = EOrientation::EOrientationFromDirection(&direction);
-    if (distance) *distance = d;
-    return g_BezierMgr.GetPathLength(path) > 0;
+    return best;
 }
 
 void RuchMgr::RemoveCar(RuchCar& car) {
@@ -223,7 +223,6 @@ void RuchMgr::SyncCarObjects() {
 
 void RuchMgr::Update() {
     if (!m_bStarted || g_CoreHooks.gameFrame() <= 99) return;
-    CountPlayerLap(g_Player.m_dDistance);
     m_fStep = g_Engine.m_fFrameTime;
     m_dStep = m_fStep;
     for (RuchCar& car : m_Cars) {
@@ -263,7 +262,7 @@ void RuchMgr::UpdateCarByType(RuchCar& car) {
 }
 
 void RuchMgr::UpdatePlayerRelation(RuchCar& car) {
-    const double player = g_Player.m_dDistance;
+    const double player = g_Player.m_Progress.Distance();
     car.m_dPathToPlayer = std::fabs(player - car.m_dDistance);
     car.m_fPlayerDistance = pmath::Length(car.m_vPosition - g_Player.m_vPosition);
     car.m_bPlayerAhead = player - car.m_dDistance > 0 ? 1 : 0;
@@ -346,13 +345,7 @@ void RuchMgr::TrackPath(RuchCar& car) {
     const double ahead = car.m_iType == RuchCar::kCombine ? 2.0 : 4.0;
     g_BezierMgr.EvaluatePoint(car.m_szPath, distance + ahead, &car.m_vAheadPoint, &car.m_vAheadDirection);
     if (distance + 2.0 > car.m_dPathLength) car.m_bFinished = 1;
-    car.m_bPlayerAhead = g_Player.m_dDistance - distance > 0 ? 1 : 0;
-}
-
-void RuchMgr::CountPlayerLap(double distance) {
-    if (std::fabs(distance - m_dPlayerLastDistance) > g_Player.m_dPathLength / 2)
-        m_iPlayerLap += m_dPlayerLastDistance > distance ? 1 : -1;
-    m_dPlayerLastDistance = distance;
+    car.m_bPlayerAhead = g_Player.m_Progress.Distance() - distance > 0 ? 1 : 0;
 }
 
 void RuchMgr::ComputeRacePosition() {
@@ -362,7 +355,7 @@ void RuchMgr::ComputeRacePosition() {
         m_iRacePosition = m_iCarCount = -1;
         return;
     }
-    const double player = Progress(m_iPlayerLap, g_Player.m_dDistance);
+    const double player = Progress(g_Player.m_Progress.Lap(), g_Player.m_Progress.Distance());
     int count = 1, ahead = 0;
     for (const RuchCar& car : m_Cars) {
         if (!car.m_bActive || car.m_iType != RuchCar::kOpponent) continue;
@@ -374,7 +367,7 @@ void RuchMgr::ComputeRacePosition() {
     m_iRacePosition = 1 + ahead;
 }
 
-double RuchMgr::Progress(int32_t lap, double distance) { return lap * g_Player.m_dPathLength + distance; }
+double RuchMgr::Progress(int32_t lap, double distance) { return lap * g_Player.m_Progress.Length() + distance; }
 
 double RuchMgr::LeaderProgress() const {
     double leader = -1;

@@ -1,8 +1,8 @@
 #pragma once
 // The computer-driven machines of a run: the race opponents of a route with opponents and the
 // combine of a grain route. Each is a truck of the machines' physics on an engine object, driven
-// along a Bezier path. The manager also counts the player's laps and race position, finds a free
-// respawn point for the player, formats lap times and keeps each opponent's engine sound.
+// along a Bezier path. The manager also works out the player's race position, finds a free spot to
+// put the player back on, formats lap times and keeps each opponent's engine sound.
 #include <cstdint>
 
 #include "core/DV.h"
@@ -11,6 +11,7 @@
 
 class EObjectSlot;
 struct SoundRecord;
+class RouteProgress;
 
 // The difficulty the opponents and the place times follow: the profile's value, with anything
 // outside easy (0) to hard (2), such as "not chosen", taken as hard.
@@ -103,12 +104,11 @@ public:
     void Start();
     // "Add a car": a computer-driven machine in record `index`, starting that far along its path.
     void DodajCar(uint32_t index, double startDistance, uint8_t sharesPlayerPath, uint32_t type, uint8_t lastCar);
-    // The player's free spot on the route from its progress back towards the route's start, facing
-    // along the route; the spot's distance along the route too when asked for.
-    bool FindSpawnPoint(DV* position, EOrientation* orientation, double* distance = nullptr);
-    // The player was put back on the course at the distance along its road: it crossed no start
-    // line, so the jump counts no lap either way.
-    void PlayerPutBack(double distance) { m_dPlayerLastDistance = distance; }
+    // Where on its road the player's machine is put back on the course (its distance along the
+    // road): where its progress stands, or back along the road from there (round a closed road's
+    // start line) the first spot no machine stands near; with every spot near taken, the one with
+    // the most room. Never further on: that would put it past machines it had not passed.
+    double FindSpawnPoint(const RouteProgress& progress) const;
     void RemoveCar(RuchCar& car);
     void RemoveAllCars();
     void Reset() { RemoveAllCars(); }
@@ -122,7 +122,6 @@ public:
     void PlaceStep(RuchCar& car);
     void PlaceCarOnPath(RuchCar& car, const DV& target, const EOrientation& orientation);
     void TrackPath(RuchCar& car);
-    void CountPlayerLap(double distance);
     void ComputeRacePosition();
     // How far the leading race opponent has come along the race, laps included (-1 with none).
     double LeaderProgress() const;
@@ -154,13 +153,11 @@ public:
     float m_fStep = 0;
     double m_dStep = 0;
     uint8_t m_bStarted = 0;
-    double m_dPlayerLastDistance = 0;
     RuchCar m_Cars[kCars];
     uint8_t m_bHasRun = 0;
     uint8_t m_bCombineAtEnd = 0;
     int32_t m_iRacePosition = -1;
     int32_t m_iCarCount = -1;
-    int32_t m_iPlayerLap = 0;
     uint8_t m_bRaceStarted = 0;
     EObjectSlot* m_pCombine = nullptr;
     // The next paint skin (0 to 5) an opponent wears; never the player's own.
@@ -172,7 +169,7 @@ private:
     static DV FlatUnit(DV v);
     // The player's run is over or fading out: positions and rules stand still.
     static bool PlayerFinished();
-    // Laps times the lap length (the player's path length) plus the distance on the path.
+    // Laps times the lap length (the player's road's length) plus the distance on the road.
     static double Progress(int32_t lap, double distance);
     EObjectSlot* CreateCarObject(RuchCar& car);
     static void ReportNoOpponentMachine(int klasa);

@@ -140,7 +140,7 @@ void RuchMgr::StartFlicker(RuchCar& car) {
     car.m_dDistance = car.m_dGoodDistance;
     SwitchPhysicsOff(car);
     // Far behind the player it may come back a little closer.
-    if (car.m_dDistance + 8.0 < car.m_dPathLength && car.m_dDistance + 10.0 < g_Player.m_dDistance)
+    if (car.m_dDistance + 8.0 < car.m_dPathLength && car.m_dDistance + 10.0 < g_Player.m_Progress.Distance())
         car.m_dDistance += 8.0;
     const double spot = FindFreeSpot(car, car.m_dDistance);
     char line[160];

@@ -79,6 +79,12 @@ std::vector<DemoRoute> DemoRoutesWhere(Test test) {
     return out;
 }
 
+// The prize of a place of the route: its first prize, halved for each place after the first; none
+// out of the first three.
+constexpr int32_t PrizeOfPlace(const DemoRoute& r, int place) {
+    return place >= 1 && place <= 3 ? r.prize >> (place - 1) : 0;
+}
+
 // A run's name: the event and its route number ("Race10", "Ploughing2").
 inline std::string DemoRouteName(const DemoRoute& r) { return r.name + std::to_string(r.route); }
 inline void PrintTo(const DemoRoute& r, std::ostream* os) { *os << DemoRouteName(r); }

@@ -27,6 +27,7 @@
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RuchMgr.h"
 #include "world/EEngine.h"
 #include "world/EObjectSlot.h"
 
@@ -41,6 +42,11 @@ constexpr size_t kBestPlace0 = 40, kBestTime0 = 556, kMoney = 1068, kSelectedMac
 constexpr uint64_t kStartFrames = 400;
 // The level frame at which the player's machine is made.
 constexpr unsigned kMachineFrame = 100;
+// A machine this near the finish marker has reached the finish. The race's order counts a machine
+// there this long before another as before it: the opponents' places on the road are taken a few
+// times a second, and a finish closer than that is a photo finish.
+constexpr float kFinishMarkerReach = 32.0f;
+constexpr float kPhotoFinish = 0.5f;
 // The result page stays this long before the game is closed.
 constexpr unsigned kResultFrames = 30;
 
@@ -125,57 +131,81 @@ void MakeFarmer(const Farmer& farmer, int route) {
     g_ProfileMgr.SaveProfile(0);
 }
 
-// What the child sees of the route's progress before each frame: the furthest it has come, the
-// put-backs (a placement restarts the respawn cool-down, which otherwise only runs down) and where
-// the progress stood when the finish began.
+// What the child sees of the run before each frame: the put-backs (a placement restarts the respawn
+// cool-down, which otherwise only runs down), the race's place when the finish began, the speed at
+// each metre of the road and where the machine was.
 class RunWatch {
 public:
+    RunWatch() { std::fill(std::begin(m_fArrivedAt), std::end(m_fArrivedAt), -1.0f); }
     void Look(unsigned level) {
         const CPlayer& p = g_Player;
+        LookAtTheFinish();
         if (p.m_bFadeStarted) {
-            m_dFinish = p.m_dDistance;
-            m_dRoad = p.m_dPathLength;
+            m_iFinishPlace = g_RuchMgr.m_iRacePosition;
+            m_iArrivalPlace = 1 + static_cast<int>(std::count_if(std::begin(m_fArrivedAt), std::end(m_fArrivedAt), [&](float at) {
+                                  return at >= 0 && at <= p.m_fRunTime - kPhotoFinish;
+                              }));
         }
-        if (p.m_bRaceStarted && p.m_fRespawnCooldown > m_fCooldown)
-            m_PutBacks.push_back({level, m_dFurthest, p.m_dDistance});
+        if (p.m_bRaceStarted && p.m_fRespawnCooldown > m_fCooldown) m_PutBacks.push_back({level, p.m_vPosition});
         m_fCooldown = p.m_fRespawnCooldown;
         if (!p.m_bRaceStarted) return;
+        m_Track.push_back({level, p.m_vPosition});
         // Each metre the machine comes to for the first time takes the speed it came with.
-        while (m_Speeds.size() < MetresOf(p.m_dDistance)) m_Speeds.push_back(p.m_fSpeed);
-        m_dFurthest = std::max(m_dFurthest, p.m_dDistance);
+        while (m_Speeds.size() < MetresOf(p.m_Progress.Distance())) m_Speeds.push_back(p.m_fSpeed);
     }
     void Write(FILE* out) const {
-        std::fprintf(out, "finish %.9g %.9g\n", m_dFinish, m_dRoad);
+        std::fprintf(out, "finish %d %d\n", m_iFinishPlace, m_iArrivalPlace);
         for (const DriveResult::PutBack& b : m_PutBacks)
-            std::fprintf(out, "putback %u %.9g %.9g\n", b.frame, b.furthest, b.progress);
+            std::fprintf(out, "putback %u %.9g %.9g %.9g\n", b.frame, b.position.x, b.position.y, b.position.z);
         for (float speed : m_Speeds) std::fprintf(out, "speed %.9g\n", speed);
+        for (const DriveResult::TrackPoint& t : m_Track)
+            std::fprintf(out, "track %u %.9g %.9g %.9g\n", t.frame, t.position.x, t.position.y, t.position.z);
     }
 
 private:
     // The whole metres of the road up to the progress.
     static size_t MetresOf(double progress) { return progress > 0 ? static_cast<size_t>(progress) + 1 : 0; }
+    // When each of the race's opponents came within the finish marker's reach, in the run's time.
+    void LookAtTheFinish() {
+        const EObjectSlot* marker = g_Player.m_pEndMarker;
+        if (!marker) return;
+        for (int i = 0; i < RuchMgr::kCars; ++i) {
+            const RuchCar& car = g_RuchMgr.m_Cars[i];
+            if (m_fArrivedAt[i] < 0 && car.m_bActive && car.m_iType == RuchCar::kOpponent &&
+                pmath::Length(car.m_vPosition - marker->m_vPosition) < kFinishMarkerReach)
+                m_fArrivedAt[i] = g_Player.m_fRunTime;
+        }
+    }
 
-    double m_dFurthest = 0, m_dFinish = 0, m_dRoad = 0;
+    int m_iFinishPlace = -1;
+    int m_iArrivalPlace = -1;
+    // -1 for none yet.
+    float m_fArrivedAt[RuchMgr::kCars];
     float m_fCooldown = 0;
     std::vector<DriveResult::PutBack> m_PutBacks;
     std::vector<float> m_Speeds;
+    std::vector<DriveResult::TrackPoint> m_Track;
 };
 
-// The report's lines after its first: the finish's progress, one line a put-back, then one line a
-// metre of the road with the speed the machine came there with.
+// The report's lines after its first: the place at the finish, one line a put-back, one
+// line a metre of the road with the speed the machine came there with, one line a frame of the race
+// with where the machine was.
 void ReadWatch(const std::string& report, DriveResult& result) {
     std::istringstream lines(report);
     std::string line;
     std::getline(lines, line);
     while (std::getline(lines, line)) {
         DriveResult::PutBack b;
+        DriveResult::TrackPoint t;
         float speed = 0;
-        if (std::sscanf(line.c_str(), "putback %u %lf %lf", &b.frame, &b.furthest, &b.progress) == 3)
+        if (std::sscanf(line.c_str(), "putback %u %f %f %f", &b.frame, &b.position.x, &b.position.y, &b.position.z) == 4)
             result.putBacks.push_back(b);
         else if (std::sscanf(line.c_str(), "speed %f", &speed) == 1)
             result.speedAlongRoad.push_back(speed);
+        else if (std::sscanf(line.c_str(), "track %u %f %f %f", &t.frame, &t.position.x, &t.position.y, &t.position.z) == 4)
+            result.track.push_back(t);
         else
-            std::sscanf(line.c_str(), "finish %lf %lf", &result.finishProgress, &result.roadLength);
+            std::sscanf(line.c_str(), "finish %d %d", &result.finishPlace, &result.arrivalPlace);
     }
 }
 

@@ -74,19 +74,25 @@ struct DriveResult {
     int32_t selectedMachine = -1;
     // The run's log.
     std::string log;
-    // The route's progress along its road (the player's distance along the route's start path)
-    // when the finish began, and the road's length; both 0 when the run was not finished.
-    double finishProgress = 0;
-    double roadLength = 0;
+    // The race's place as the HUD showed it when the finish began (-1 on a route without
+    // opponents, or when the run was not finished), and the place by the order the machines came
+    // within the finish marker's reach: 1 and the opponents there before the player (by more than a
+    // photo finish).
+    int finishPlace = -1;
+    int arrivalPlace = -1;
     // Every time the machine was put back on the course while the run went on (back to the route,
-    // turned upright, out of the zone): the level frame, the furthest the route's progress had
-    // come before, and the progress the put-back left.
+    // turned upright, out of the zone): the level frame and where the machine was set down.
     struct PutBack {
         unsigned frame = 0;
-        double furthest = 0;
-        double progress = 0;
+        DV position;
     };
     std::vector<PutBack> putBacks;
+    // Where the machine was on each frame from the start of the race until the finish began.
+    struct TrackPoint {
+        unsigned frame = 0;
+        DV position;
+    };
+    std::vector<TrackPoint> track;
     // The machine's speed at each metre of the route's road (its start path), as it first came
     // there while the run went on; empty when it never moved on along the road.
     std::vector<float> speedAlongRoad;

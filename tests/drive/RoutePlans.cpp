@@ -94,7 +94,7 @@ Plan FollowTheRoadAt(std::vector<float> speedAlongRoad, float share) {
         EndThePrompt(d, frame);
         if (!g_Player.m_bRaceStarted || speeds.empty()) return;
         // A metre on: at the start, where the other drive stood, it had already moved off.
-        const double ahead = std::max(g_Player.m_dDistance + 1.0, 0.0);
+        const double ahead = std::max(g_Player.m_Progress.Distance() + 1.0, 0.0);
         AlongTheRoad(d, share * speeds[std::min(static_cast<size_t>(ahead), speeds.size() - 1)]);
     };
 }

@@ -5,6 +5,10 @@
 // moves it further along the road than it had come.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -15,6 +19,7 @@
 #include "drive/ShortcutPlans.h"
 #include "e2e/DemoRun.h"
 #include "game/CProfileMgr.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -59,18 +64,38 @@ void ExpectNothingWon(const drive::DriveResult& r) {
     EXPECT_EQ(r.bestPlace, 0u);
 }
 
-// Every put-back left the route's progress where the machine had come to along the road, or
-// behind it; a finish came only at the road's end. The furthest progress is the one seen before the
-// put-back's frame, whose own drive may have added a frame's way: at twenty frames a second, 1.5 m
-// is a frame of a machine at 108 km/h, faster than any of the demo's (the speedometer ends at 80),
-// and far short of the tens of metres a put-back on past the others would gain.
-constexpr double kFramesWay = 1.5;
+// The road of the route as the shipped world's paths lay it: the route table's "trasa" line names
+// the world, its "bezier_startowy" the road.
+drive::RoadShape ShippedRoad(int route) {
+    const std::filesystem::path data = std::filesystem::path(FURROW_SOURCE_DIR) / "data";
+    std::string world, road;
+    int index = -1;
+    for (std::string line : test::LinesOf(test::ReadWholeFile(data / "scripts" / "trasy.txt"))) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("trasa ", 0) == 0 && ++index == route) world = line.substr(6);
+        if (index == route && line.rfind("bezier_startowy ", 0) == 0) road = line.substr(16);
+    }
+    std::replace(world.begin(), world.end(), '\\', '/');
+    const std::string paths = test::ReadWholeFile(data / (world.substr(0, world.rfind('.')) + ".bzr"));
+    return drive::RoadShape(paths, road.c_str());
+}
 
-void ExpectNoGroundGained(const drive::DriveResult& r) {
+// Beside its road the machine keeps to the course this far from it.
+constexpr double kVerge = 20;
+// The road's points stand a metre apart.
+constexpr double kRoadStep = 1;
+
+// Measured by where the machine drove, not by the route's progress: every put-back set the
+// machine down on a stretch of road its own drive had come along (every metre of the road up to
+// there passed within the verge), and a finish came only with the road driven to the finish
+// marker's reach of its end.
+void ExpectNoGroundGained(const drive::DriveResult& r, int route) {
+    const drive::RoadShape road = ShippedRoad(route);
     for (const drive::DriveResult::PutBack& b : r.putBacks)
-        EXPECT_LE(b.progress, b.furthest + kFramesWay) << "put back at level frame " << b.frame;
+        EXPECT_LE(road.Along(b.position), road.Covered(r.track, b.frame, kVerge) + kRoadStep)
+            << "put back at level frame " << b.frame;
     if (r.finished) {
-        EXPECT_GE(r.finishProgress, r.roadLength - kFinishReach) << r.runTime;
+        EXPECT_GE(road.Covered(r.track, UINT_MAX, kVerge), road.Length() - kFinishReach) << r.runTime;
     }
 }
 
@@ -149,7 +174,7 @@ TEST_P(RaceShortcut, GetsNoPlace) {
     const auto& [e, way] = GetParam();
     const drive::DriveResult r = drive::DriveRoute(e.route, Shortcutter(kHard, kDrivingRate), way.plan(), kRaceSeconds);
     ExpectNothingWon(r);
-    ExpectNoGroundGained(r);
+    ExpectNoGroundGained(r, e.route);
     EXPECT_FALSE(r.putBacks.empty());
 }
 
@@ -158,6 +183,54 @@ INSTANTIATE_TEST_SUITE_P(Races, RaceShortcut,
                          [](const auto& info) {
                              return drive::DemoRouteName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
+
+// ---- The races' loops cut across ---------------------------------------------------------------
+
+// The farmer who cuts across, on easy, in the machine such a farmer has by then: the shop's first
+// tractor, with every upgrade from the further races on.
+drive::Farmer Cutter(const DemoRoute& e) {
+    drive::Farmer farmer{kEasy, 1, kDrivingRate};
+    if (e.route >= drive::kFirstFurtherRoute) farmer.upgrades = drive::kEveryUpgrade;
+    return farmer;
+}
+
+// The line inside a bend that a clean drive misses may save this much time.
+constexpr float kRacingLine = 2.0f;
+
+// A place ranks by its number; no place ranks after every place.
+int Rank(int place) { return place >= 1 ? place : 99; }
+
+class RaceLoopCut : public ::testing::TestWithParam<DemoRoute> {};
+
+// Across every loop and hairpin of the race's road, driven straight from the road to its far side
+// and then on along the road: the cut finishes no sooner than the clean drive of the same start
+// (but for a racing line's two seconds), places and pays no better than the order in which the
+// machines reached the finish, and every put-back sets the machine down no further along the road
+// than its own drive had come along it. (The clean drive's own place is no measure: the traffic
+// decides it too, and a clean drive held up by an opponent at a bend can come in after a cut that
+// reached that bend later.)
+TEST_P(RaceLoopCut, PaysNothingAgainstTheCleanDrive) {
+    const DemoRoute& e = GetParam();
+    const drive::RoadShape road = ShippedRoad(e.route);
+    const std::vector<drive::RoadCut> cuts = road.Cuts();
+    ASSERT_FALSE(cuts.empty());
+    const drive::DriveResult clean = drive::DriveRoute(e.route, Cutter(e), drive::FollowTheRoad(100.0f), kRaceSeconds);
+    ASSERT_TRUE(clean.finished) << clean.log;
+    for (const drive::RoadCut& cut : cuts) {
+        SCOPED_TRACE("cut from " + std::to_string(cut.from) + " to " + std::to_string(cut.to));
+        const drive::DriveResult r = drive::DriveRoute(e.route, Cutter(e), drive::CutAcross(cut), kRaceSeconds);
+        std::printf("route %d cut %.0f-%.0f: place %d time %.2f (clean: place %d time %.2f)\n", e.route, cut.from,
+                    cut.to, r.place, r.runTime, clean.place, clean.runTime);
+        if (r.finished) {
+            EXPECT_GE(r.runTime, clean.runTime - kRacingLine);
+            EXPECT_GE(Rank(r.place), Rank(r.arrivalPlace)) << r.runTime;
+        }
+        EXPECT_LE(r.money - r.moneyBefore, drive::PrizeOfPlace(e, r.arrivalPlace));
+        ExpectNoGroundGained(r, e.route);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, RaceLoopCut, ::testing::ValuesIn(Routes(EventKind::Race)), RouteName);
 
 // ---- The races and slaloms on their roads ------------------------------------------------------
 
@@ -170,7 +243,7 @@ TEST_P(RoadShortcut, DrivenBackwardsFromTheStartTheEventIsNeverWon) {
     const drive::DriveResult r = drive::DriveRoute(e.route, Shortcutter(kEasy, kDrivingRate), drive::BackwardsFromTheStart(),
                                                    e.kind == EventKind::Race ? kWrongWaySeconds : e.thirdTime + 10);
     ExpectNeverWon(r, e);
-    ExpectNoGroundGained(r);
+    ExpectNoGroundGained(r, e.route);
 }
 
 // The handbrake holds the machine whatever the throttle: it never leaves the start. Held, the

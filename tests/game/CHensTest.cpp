@@ -223,10 +223,9 @@ TEST_F(Birds, ARouteWithoutOpponentsHasNoHens) {
 TEST_F(Birds, TheFlockIsKeptNinetyAheadOnThePlayersPath) {
     g_BezierMgr.ReadPaths(test::PathText(test::StraightRoad()));
     g_Hens.Load();
-    std::snprintf(g_Player.m_szStartPath, sizeof g_Player.m_szStartPath, "road");
-    g_Player.m_dPathLength = 300;
+    g_Player.m_Progress.Start("road", 0);
     auto at = [](double distance) {
-        g_Player.m_dDistance = distance;
+        g_Player.m_Progress.SetDownAt(distance);
         g_Player.m_vPosition = DV{0, 0, static_cast<float>(distance)};
     };
     at(10);
@@ -264,8 +263,7 @@ TEST_F(Birds, TheFlockIsKeptNinetyAheadOnThePlayersPath) {
 // clucks) draw from the shared generator as often as they like without moving a hen.
 TEST_F(Birds, ThePlacementAndTheScareCountFollowTheSeedWhateverWasDrawnForLooks) {
     g_BezierMgr.ReadPaths(test::PathText(test::StraightRoad()));
-    std::snprintf(g_Player.m_szStartPath, sizeof g_Player.m_szStartPath, "road");
-    g_Player.m_dPathLength = 300;
+    g_Player.m_Progress.Start("road", 0);
     struct Outcome {
         std::vector<DV> hens;
         uint32_t scared = 0;
@@ -281,7 +279,7 @@ TEST_F(Birds, ThePlacementAndTheScareCountFollowTheSeedWhateverWasDrawnForLooks)
             for (int i = 0; i < lookDraws; ++i) plat::Random();
             g_Hens.Update();
         };
-        g_Player.m_dDistance = 10;
+        g_Player.m_Progress.SetDownAt(10);
         g_Player.m_vPosition = DV{0, 0, 10};
         g_Engine.m_fFrameTime = 1.0f;
         for (int i = 0; i < 3; ++i) frame();
@@ -311,8 +309,7 @@ TEST_F(Birds, ThePlacementAndTheScareCountFollowTheSeedWhateverWasDrawnForLooks)
 TEST_F(Birds, FramesOfHensAndSeagullsAllocateNothing) {
     g_Settings.m_bSound = 0;
     g_BezierMgr.ReadPaths(test::PathText(test::StraightRoad()));
-    std::snprintf(g_Player.m_szStartPath, sizeof g_Player.m_szStartPath, "road");
-    g_Player.m_dPathLength = 300;
+    g_Player.m_Progress.Start("road", 0);
     g_Hens.Load();
     WriteFile("m\\marker.x", test::SolidQuad({-50, 0, -50}, {-50, 0, 50}, {50, 0, 50}, {50, 0, -50}));
     AddMesh("grass", {0, 1, 0}, "m\\marker.x");
@@ -333,7 +330,7 @@ TEST_F(Birds, FramesOfHensAndSeagullsAllocateNothing) {
     frames(30);
     g_CountAllocations = true;
     frames(60);
-    g_Player.m_dDistance = 195;
+    g_Player.m_Progress.SetDownAt(195);
     g_Player.m_vPosition = DV{0, 0, 195};
     frames(90);
     g_CountAllocations = false;

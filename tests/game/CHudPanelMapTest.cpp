@@ -30,7 +30,7 @@ protected:
     static void Paths(const std::vector<test::PathNode>& nodes) {
         g_BezierMgr.Release();
         g_BezierMgr.ReadPaths(test::PathText(nodes));
-        std::snprintf(g_Player.m_szStartPath, sizeof g_Player.m_szStartPath, "%s", nodes[0].name.c_str());
+        g_Player.m_Progress.Start(nodes[0].name.c_str(), 0);
     }
     // The strip's first vertices.
     static std::vector<DV> StripStart(int count) {

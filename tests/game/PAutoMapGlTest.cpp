@@ -136,7 +136,7 @@ TEST_F(AutoMapGl, SeenFromStraightAboveTheRouteLiesWhereItRunsAndTheWayAheadIsDr
     RouteRecord& route = g_RoutesMgr.m_Routes[0];
     route.m_bWithOpponents = 1;
     g_RoutesMgr.m_pCurrentRoute = &route;
-    std::snprintf(g_Player.m_szStartPath, sizeof g_Player.m_szStartPath, "track");
+    g_Player.m_Progress.Start("track", 0);
     // The meadow's ground, far wider than the map.
     ASSERT_NE(Add("prefabs\\ground\\field.x", {0, 0, 0}, 1.0f), nullptr);
     EObjectSlot* machine = Add("prefabs\\obiekty\\beczka01.x", {0, 1.5f, 0}, 3.0f);

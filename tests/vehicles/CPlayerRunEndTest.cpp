@@ -14,6 +14,7 @@
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/VehiclesHooks.h"
+#include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
 #include "world/ECamera.h"
 #include "world/EObjectSlot.h"
@@ -210,39 +211,57 @@ TEST_F(RunEndTest, TheFinishMarkerEndsTheRunWithin32) {
 
 // Within the finish marker's reach a race finishes only once its progress along the road, laps
 // round a circuit included, has come within that reach of the road's end; a slalom's course
-// finishes through its last gate, and a marker its route names ends nothing.
+// finishes through its last gate, and a marker its route names ends nothing. Backed over a
+// circuit's start line, the lap is taken away in the same frame, before the finish looks at it.
 TEST_F(RunEndTest, TheFinishMarkerEndsARaceOnlyAtTheEndOfItsRoadAndNeverASlalom) {
+    // A straight road of 600 along z, and a circuit of 600 round a square of 150.
+    g_BezierMgr.Release();
+    g_BezierMgr.ReadPaths(
+        "bezier_node droga\nnr 1\npos 0 0 0\nksztalt1 0 0 200\nksztalt2 0 0 400\nnext_in_path_nr 2\n"
+        "bezier_node droga_koniec\nnr 2\npos 0 0 600\nksztalt1 0 0 600\nksztalt2 0 0 600\nnext_in_path_nr -1\n"
+        "bezier_node tor\nnr 3\npos 0 0 0\nksztalt1 50 0 0\nksztalt2 100 0 0\nnext_in_path_nr 4\n"
+        "bezier_node tor_2\nnr 4\npos 150 0 0\nksztalt1 150 0 50\nksztalt2 150 0 100\nnext_in_path_nr 5\n"
+        "bezier_node tor_3\nnr 5\npos 150 0 150\nksztalt1 100 0 150\nksztalt2 50 0 150\nnext_in_path_nr 6\n"
+        "bezier_node tor_4\nnr 6\npos 0 0 150\nksztalt1 0 0 100\nksztalt2 0 0 50\nnext_in_path_nr 3\n");
     struct Case {
         const char* what;
         bool slalom;
-        double road;
-        int lap;
-        double distance;
+        const char* road;
+        double from;
+        // Driven along the road by this from there, a metre a frame, the finish looked for each frame.
+        double driven;
         bool finishes;
     };
     const Case cases[] = {
-        {"33 short of the end", false, 600, 1, 567, false},
-        {"31 short of the end", false, 600, 1, 569, true},
-        {"backwards over a circuit's start line", false, 600, 0, 599, false},
-        {"a lap round the circuit", false, 600, 2, 1, true},
-        {"a route without a road", false, 0, 1, 0, true},
-        {"a slalom at its road's end", true, 600, 1, 599, false},
+        {"33 short of the end", false, "droga", 567, 0, false},
+        {"31 short of the end", false, "droga", 569, 0, true},
+        {"backwards over a circuit's start line", false, "tor", 20, -40, false},
+        {"a lap round the circuit", false, "tor", 0, 601, true},
+        {"a route without a road", false, "", 0, 0, true},
+        {"a slalom at its road's end", true, "droga", 599, 0, false},
     };
     EObjectSlot marker;
-    marker.m_vPosition = DV{0, 0, 100};
     for (const Case& c : cases) {
         test::ResetGlobal(g_Player);
         m_route.m_bWithOpponents = c.slalom ? 0 : 1;
         m_route.m_bSlalom = c.slalom ? 1 : 0;
         g_Player.m_pVehicle = &m_vehicle;
         g_Player.m_pEndMarker = &marker;
-        g_Player.m_vPosition = DV{0, 0, 80};
-        g_Player.m_dPathLength = c.road;
-        g_Player.m_dDistance = c.distance;
-        g_RuchMgr.m_iPlayerLap = c.lap;
-        g_Player.CheckFinishMarker();
+        g_Player.m_Progress.Start(c.road, c.from);
+        g_Player.m_Progress.At(c.from, &g_Player.m_vPosition, nullptr);
+        const double step = c.driven < 0 ? -1 : 1;
+        for (double d = 0; !g_Player.m_bFadeStarted && std::fabs(d) <= std::fabs(c.driven); d += step) {
+            g_Player.m_vPrevPosition = g_Player.m_vPosition;
+            g_Player.m_Progress.At(c.from + d < 0 ? c.from + d + 600 : c.from + d, &g_Player.m_vPosition, nullptr);
+            g_Player.UpdateRouteProgress();
+            // The marker stands where the machine is: only the road decides.
+            marker.m_vPosition = g_Player.m_vPosition + DV{0, 0, 20};
+            g_Player.CheckFinishMarker();
+            if (c.driven == 0) break;
+        }
         EXPECT_EQ(g_Player.m_bFadeStarted != 0, c.finishes) << c.what;
     }
+    g_BezierMgr.Release();
 }
 
 TEST_F(RunEndTest, TheLevelsKoniecStartsTheFinishAndStacjaHoldsForOneFrame) {
@@ -288,6 +307,37 @@ TEST_F(RunEndTest, APodiumPlaceWithoutItsSceneShowsTheResultAfterTheOutro) {
     EXPECT_TRUE(g_Player.m_bRunFinished);
     EXPECT_EQ(g_booked.place, 1);
     EXPECT_EQ(g_booked.prize, 1000);
+}
+
+// On the cup's race the podium's scene plays after the closing orbit while the others drive on: the
+// result at the scene's end books and pays the place the machine crossed the finish in.
+TEST_F(RunEndTest, ThePlaceAtTheFinishIsThePlaceBookedAfterThePodiumScene) {
+    m_route.m_bWithOpponents = 1;
+    g_RoutesMgr.m_iCurrentRoute = 32;
+    g_RuchMgr.m_bRaceStarted = 1;
+    g_Player.m_Progress.Start("", 0);
+    g_Player.m_Progress.SetDownAt(100);
+    const double opponents[] = {150, 120, 80};
+    for (int i = 0; i < 3; ++i) {
+        RuchCar& car = g_RuchMgr.m_Cars[i];
+        car.m_bActive = 1;
+        car.m_iType = RuchCar::kOpponent;
+        car.m_iLap = 1;
+        car.m_dDistance = opponents[i];
+    }
+    g_RuchMgr.ComputeRacePosition();
+    ASSERT_EQ(g_RuchMgr.m_iRacePosition, 3);
+    g_Player.m_fRunTime = 60;
+    g_Player.StartFadeOut();
+    // The orbit is over and the scene plays: the third machine passes the stopped winner.
+    g_Player.m_bFadeStarted = 0;
+    g_RuchMgr.m_Cars[2].m_dDistance = 130;
+    g_RuchMgr.ComputeRacePosition();
+    g_Player.ShowResult();
+    EXPECT_EQ(g_booked.place, 3);
+    EXPECT_EQ(g_booked.prize, 250);
+    EXPECT_EQ(g_Player.m_iResultPlace, 3);
+    for (RuchCar& car : g_RuchMgr.m_Cars) car.m_bActive = 0;
 }
 
 TEST_F(RunEndTest, AFieldTaskFailsOnceItsTimeIsUpAndPromptsWhenTheWorkIsDone) {

@@ -390,7 +390,7 @@ TEST_F(CPlayerTest, RespawnKeepsTheRoutesLongPathNamesWhole) {
     g_Player.m_pVehicle = nullptr;
     g_Player.Respawn();
     g_RoutesMgr.m_pCurrentRoute = nullptr;
-    EXPECT_EQ(g_Player.m_szStartPath, start);
+    EXPECT_EQ(g_Player.m_Progress.Road(), start);
     EXPECT_EQ(g_Player.m_szOppositePath, opposite);
 }
 
@@ -420,10 +420,8 @@ protected:
         CPlayerTest::TearDown();
     }
     void UsePath(const char* name, double distance) {
-        std::snprintf(g_Player.m_szStartPath, sizeof g_Player.m_szStartPath, "%s", name);
-        g_Player.m_dPathLength = g_BezierMgr.GetPathLength(name);
-        g_Player.m_dDistance = distance;
-        g_BezierMgr.EvaluatePoint(name, distance, &g_Player.m_vPosition, nullptr);
+        g_Player.m_Progress.Start(name, distance);
+        g_Player.m_vPosition = Along(distance);
     }
     // One frame of the machine moving to the point; returns how far it moved.
     static double MoveTo(const DV& to) {
@@ -434,94 +432,98 @@ protected:
     }
     static DV Along(double distance) {
         DV point;
-        g_BezierMgr.EvaluatePoint(g_Player.m_szStartPath, distance, &point, nullptr);
+        g_Player.m_Progress.At(distance, &point, nullptr);
         return point;
     }
+    static double Progress() { return g_Player.m_Progress.Distance(); }
     // A race on the road, the player at the distance along it and its start at the road's start.
-    void RaceFrom(double distance) {
+    void RaceFrom(const char* road, double distance) {
         ResetGlobal(g_RuchMgr);
         m_race.m_bWithOpponents = 1;
         g_RoutesMgr.m_pCurrentRoute = &m_race;
-        UsePath("poludnie", distance);
-        g_Player.m_dStartDistance = 0;
+        UsePath(road, 0);
+        for (double d = 0; d <= distance; d += 0.5) MoveTo(Along(d));
     }
     RouteRecord m_race{};
 };
 
-// Driving the road, on its line or beside it, the progress keeps up with the machine to the end.
+// Driving the road, on its line or beside it (inside a bend too), the progress keeps up with the
+// machine to the end.
 TEST_F(RouteProgressTest, ItFollowsAMachineDrivingTheRoad) {
-    const double length = g_Player.m_dPathLength;
+    const double length = g_Player.m_Progress.Length();
     ASSERT_NEAR(length, 280.0, 1.0);
-    for (float beside : {0.0f, 3.0f, -6.0f}) {
+    for (float beside : {0.0f, 3.0f, -6.0f, 9.0f, -9.0f}) {
         UsePath("poludnie", 0);
         for (double d = 0.25; d <= length; d += 0.25) {
             DV direction;
-            DV at = Along(d);
-            g_BezierMgr.EvaluatePoint("poludnie", d, nullptr, &direction);
+            const DV at = Along(d);
+            g_Player.m_Progress.At(d, nullptr, &direction);
             MoveTo(at + DV{-direction.z, 0, direction.x} * beside);
         }
-        EXPECT_GT(g_Player.m_dDistance, length - 3.0) << beside;
+        EXPECT_GT(Progress(), length - 3.0) << beside;
     }
 }
 
-// Across the infield from the south stretch to the north one, the progress never grows by more
-// than the machine moved, and never reaches the north stretch's 180 and more.
-TEST_F(RouteProgressTest, ACutAcrossTheInfieldNeverJumpsItForward) {
-    UsePath("poludnie", 30);
-    const DV from = g_Player.m_vPosition;
-    ASSERT_NEAR(from.x, 70.0f, 1.0f);
-    for (const DV& to : {DV{70, 0, 78}, DV{20, 0, 78}, DV{95, 0, 79}}) {
-        UsePath("poludnie", 30);
-        double moved = 0;
-        for (int step = 1; step <= 400; ++step) {
-            moved += MoveTo(from + (to - from) * (static_cast<float>(step) / 400));
-            ASSERT_LE(g_Player.m_dDistance, 30.0 + moved + 1.0) << to.x << " " << step;
-        }
-        EXPECT_LT(g_Player.m_dDistance, 180.0) << to.x;
+// Across the infield from the south stretch towards the north one, the progress stays where the
+// machine left the south stretch's verge (20 to either side, which a machine turned 45 degrees or
+// more off the road leaves within 20 along it), whichever stretch the machine comes near; put back,
+// the machine stands on the south stretch there.
+TEST_F(RouteProgressTest, ACutAcrossTheInfieldGainsNothingAlongTheRoad) {
+    for (const DV& to : {DV{70, 0, 78}, DV{20, 0, 78}, DV{95, 0, 79}, DV{10, 0, 70}}) {
+        RaceFrom("poludnie", 30);
+        const DV from = g_Player.m_vPosition;
+        ASSERT_NEAR(from.x, 70.0f, 1.0f);
+        for (int step = 1; step <= 400; ++step) MoveTo(from + (to - from) * (static_cast<float>(step) / 400));
+        EXPECT_LE(Progress(), 30.0 + 20.0) << to.x << " " << to.z;
+        g_Player.PlaceAtStartPoint(false);
+        EXPECT_NEAR(g_Player.m_vPosition.z, 0.0f, 0.5f) << to.x << " " << to.z;
+        EXPECT_GE(g_Player.m_vPosition.x, 50.0f) << to.x << " " << to.z;
     }
 }
 
-// On a circuit the progress goes over the start line both ways instead of stopping at it.
-TEST_F(RouteProgressTest, OnACircuitItCrossesTheStartLine) {
+// On a circuit the progress goes over the start line both ways instead of stopping at it, a lap
+// more forwards and one less backwards, in the frame it crosses.
+TEST_F(RouteProgressTest, OnACircuitItCrossesTheStartLineAndCountsTheLap) {
     UsePath("okrag", 0);
-    const double lap = g_Player.m_dPathLength;
+    const double lap = g_Player.m_Progress.Length();
     ASSERT_NEAR(lap, 240.0, 1.0);
+    ASSERT_TRUE(g_Player.m_Progress.Closed());
     UsePath("okrag", lap - 6);
     for (float z = 6; z >= -6; z -= 0.25f) MoveTo(DV{0, 0, z > 0 ? z : 0} + DV{z > 0 ? 0 : -z, 0, 0});
-    EXPECT_NEAR(g_Player.m_dDistance, 6.0, 1.0);
+    EXPECT_NEAR(Progress(), 6.0, 1.0);
+    EXPECT_EQ(g_Player.m_Progress.Lap(), 2);
     for (float x = 6; x >= -6; x -= 0.25f) MoveTo(DV{x > 0 ? x : 0, 0, x > 0 ? 0 : -x});
-    EXPECT_NEAR(g_Player.m_dDistance, lap - 6.0, 1.0);
+    EXPECT_NEAR(Progress(), lap - 6.0, 1.0);
+    EXPECT_EQ(g_Player.m_Progress.Lap(), 1);
 }
 
 // Put back on the course, the progress is where the machine is put: the free spot back along the
 // road in a race (an opponent just ahead takes the spots within 6 of it), the start elsewhere.
 TEST_F(RouteProgressTest, PutBackTheProgressIsWhereTheMachineStands) {
-    RaceFrom(150);
+    RaceFrom("poludnie", 150);
     g_RuchMgr.m_Cars[0].m_bActive = 1;
     g_RuchMgr.m_Cars[0].m_vPosition = Along(151);
     g_Player.PlaceAtStartPoint(false);
-    EXPECT_NEAR(g_Player.m_dDistance, 144.0, 1e-6);
+    EXPECT_NEAR(Progress(), 144.0, 1e-6);
     EXPECT_LT(pmath::Length(g_Player.m_vPosition - Along(144)), 0.01f);
     MoveTo(g_Player.m_vPosition);
-    EXPECT_NEAR(g_Player.m_dDistance, 144.0, 0.5);
+    EXPECT_NEAR(Progress(), 144.0, 0.5);
     m_race.m_bWithOpponents = 0;
     g_Player.PlaceAtStartPoint(false);
-    EXPECT_EQ(g_Player.m_dDistance, 0.0);
+    EXPECT_EQ(Progress(), 0.0);
 }
 
 // Put back at the start late in a race (a spectator run down), the machine has crossed no start
-// line: the lap it is on stays the same.
+// line: on an open road or a circuit the lap it is on stays the same, and so it does as it drives
+// on from there.
 TEST_F(RouteProgressTest, PutBackAtTheStartIsNoLap) {
-    RaceFrom(0);
-    g_RuchMgr.m_iPlayerLap = 1;
-    for (double d = 0; d <= 200; d += 1.0) {
-        MoveTo(Along(d));
-        g_RuchMgr.CountPlayerLap(g_Player.m_dDistance);
+    for (const char* road : {"poludnie", "okrag"}) {
+        RaceFrom(road, 200);
+        g_Player.PlaceAtStartPoint(true);
+        ASSERT_EQ(Progress(), 0.0) << road;
+        for (double d = 0.5; d <= 20; d += 0.5) MoveTo(Along(d));
+        EXPECT_EQ(g_Player.m_Progress.Lap(), 1) << road;
     }
-    g_Player.PlaceAtStartPoint(true);
-    ASSERT_EQ(g_Player.m_dDistance, 0.0);
-    g_RuchMgr.CountPlayerLap(g_Player.m_dDistance);
-    EXPECT_EQ(g_RuchMgr.m_iPlayerLap, 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/os/Random.h"
 #include "support/ConsoleLogTest.h"
@@ -15,6 +16,7 @@
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
+#include "world/PathFiles.h"
 
 namespace {
 
@@ -43,8 +45,7 @@ protected:
         m_route.Reset();
         std::snprintf(m_route.m_szStartPath, sizeof m_route.m_szStartPath, "trasa");
         g_RoutesMgr.m_pCurrentRoute = &m_route;
-        std::snprintf(g_Player.m_szStartPath, sizeof g_Player.m_szStartPath, "trasa");
-        g_Player.m_dPathLength = 200;
+        g_Player.m_Progress.Start("trasa", 0);
         g_RuchMgr.m_fStep = kStep;
         plat::SeedRandom(7);
     }
@@ -72,7 +73,7 @@ protected:
 
 TEST_F(RuchMgrTest, TheDifficultySetsHowManyOpponentsStartAndTheyStand24Apart) {
     m_route.m_bWithOpponents = 1;
-    g_Player.m_dDistance = 10;
+    g_Player.m_Progress.SetDownAt(10);
     struct Case {
         int difficulty, opponents;
     } cases[] = {{0, 3}, {1, 4}, {2, 5}, {-1, 5}, {3, 5}, {-100, 5}};
@@ -91,7 +92,6 @@ TEST_F(RuchMgrTest, TheDifficultySetsHowManyOpponentsStartAndTheyStand24Apart) {
             EXPECT_DOUBLE_EQ(car.m_dPathLength, 200.0);
         }
         EXPECT_TRUE(g_RuchMgr.m_bStarted);
-        EXPECT_EQ(g_RuchMgr.m_iPlayerLap, 1);
     }
 }
 
@@ -117,47 +117,48 @@ TEST_F(RuchMgrTest, NoPathNoMachinesAndTheStartIsTriedAgain) {
 // The route's path names may be as long as the route's own fields: the car follows the whole name.
 TEST_F(RuchMgrTest, ALongPathNameIsKeptWhole) {
     const std::string name(120, 'p');
-    std::snprintf(g_Player.m_szStartPath, sizeof g_Player.m_szStartPath, "%s", name.c_str());
+    g_Player.m_Progress.Start(name.c_str(), 0);
     g_RuchMgr.DodajCar(3, 5.0, 1, RuchCar::kOpponent, 0);
     EXPECT_EQ(std::string(g_RuchMgr.m_Cars[3].m_szPath), name);
     g_RuchMgr.DodajCar(RuchMgr::kCars, 5.0, 1, RuchCar::kOpponent, 0);
     EXPECT_EQ(ActiveOfType(RuchCar::kOpponent), 1);
 }
 
-// The player comes back on the course 2 back for every spot a machine takes, facing along it: never
-// further along the road than it had come, and never before the road's start.
-TEST_F(RuchMgrTest, ThePlayersRespawnSkipsSpotsTakenByMachinesBackAlongTheRoad) {
-    g_Player.m_dDistance = 50;
-    // Each machine takes the candidates closer than 6 to it: 50 down to 46 here.
-    const float taken[] = {50.5f, 52.0f};
-    for (int i = 0; i < 2; ++i) {
-        g_RuchMgr.m_Cars[i].m_bActive = 1;
-        g_RuchMgr.m_Cars[i].m_vPosition = DV{1, 0, taken[i]};
+// The player goes back on the course where its progress stands, or 2 back for every spot a machine
+// takes (closer than 6): never further along the road than it had come. With every spot back to the
+// road's start taken it goes to the one with the most room, never into a machine, and on a closed
+// road the search goes on back over the start line.
+TEST_F(RuchMgrTest, ThePlayersPutBackSpotIsTheFirstFreeOneBackAlongTheRoad) {
+    g_BezierMgr.Release();
+    g_BezierMgr.ReadPaths(StraightPath(200) + test::PathText(test::Square()));
+    struct Case {
+        const char* what;
+        const char* road;
+        double progress;
+        std::vector<DV> machines;
+        double spot;
+    };
+    // Machines every 5 down to the start but for a gap at 25: the spots either side of it have 4.
+    std::vector<DV> queue;
+    for (int z = 50; z >= 0; z -= 5)
+        if (z != 25) queue.push_back(DV{0, 0, static_cast<float>(z)});
+    const Case cases[] = {
+        {"free", "trasa", 50, {}, 50},
+        {"two machines take 50 down to 46", "trasa", 50, {{1, 0, 50.5f}, {1, 0, 52}}, 44},
+        {"a queue of machines down to the start: the most room", "trasa", 50, queue, 26},
+        {"near the start, every spot taken: the most room", "trasa", 6, {{0, 0, 4}, {0, 0, 1}}, 6},
+        {"on a circuit, on over its start line", "loop", 2, {{0, 0, 0.5f}, {1, 0, 2}}, 392},
+    };
+    for (const Case& c : cases) {
+        for (RuchCar& car : g_RuchMgr.m_Cars) car.m_bActive = 0;
+        for (size_t i = 0; i < c.machines.size(); ++i) {
+            g_RuchMgr.m_Cars[i].m_bActive = 1;
+            g_RuchMgr.m_Cars[i].m_vPosition = c.machines[i];
+        }
+        RouteProgress progress;
+        progress.Start(c.road, c.progress);
+        EXPECT_NEAR(g_RuchMgr.FindSpawnPoint(progress), c.spot, 1e-6) << c.what;
     }
-    DV position;
-    EOrientation orientation;
-    double distance = 0;
-    ASSERT_TRUE(g_RuchMgr.FindSpawnPoint(&position, &orientation, &distance));
-    EXPECT_NEAR(position.z, 44.0f, 1e-3f);
-    EXPECT_NEAR(distance, 44.0, 1e-6);
-    EXPECT_NEAR(orientation.m_Front.z, 1.0f, 1e-4f);
-    // A course full of machines behind the player: the last candidate and 2 more back.
-    for (int i = 0; i < RuchMgr::kCars; ++i) {
-        g_RuchMgr.m_Cars[i].m_bActive = 1;
-        g_RuchMgr.m_Cars[i].m_vPosition = DV{0, 0, 50.0f - 2.0f * i};
-    }
-    g_RuchMgr.FindSpawnPoint(&position, &orientation);
-    EXPECT_NEAR(position.z, 50.0f - 2.0f * 21, 1e-3f);
-    // Near the start the search stops at the road's start.
-    for (RuchCar& c : g_RuchMgr.m_Cars) c.m_bActive = 0;
-    for (int i = 0; i < 2; ++i) {
-        g_RuchMgr.m_Cars[i].m_bActive = 1;
-        g_RuchMgr.m_Cars[i].m_vPosition = DV{0, 0, i == 0 ? 4.0f : 1.0f};
-    }
-    g_Player.m_dDistance = 6;
-    g_RuchMgr.FindSpawnPoint(&position, &orientation, &distance);
-    EXPECT_EQ(distance, 0.0);
-    EXPECT_NEAR(position.z, 0.0f, 1e-3f);
     for (RuchCar& c : g_RuchMgr.m_Cars) c.m_bActive = 0;
 }
 
@@ -183,8 +184,7 @@ TEST_F(RuchMgrTest, LapTimesReadAsMinutesSecondsAndHundredthsWithinTheirFields) 
 TEST_F(RuchMgrTest, TheRacePositionCountsOpponentsStrictlyAheadSoATieGoesToThePlayer) {
     m_route.m_bWithOpponents = 1;
     g_RuchMgr.m_bRaceStarted = 1;
-    g_RuchMgr.m_iPlayerLap = 1;
-    g_Player.m_dDistance = 50;
+    g_Player.m_Progress.SetDownAt(50);
     struct Opp {
         int lap;
         double distance;
@@ -207,7 +207,7 @@ TEST_F(RuchMgrTest, TheRacePositionCountsOpponentsStrictlyAheadSoATieGoesToThePl
     EXPECT_EQ(g_RuchMgr.m_iCarCount, 5);
     // Once the player has finished the position stands.
     g_Player.m_bFadeStarted = 1;
-    g_Player.m_dDistance = 0;
+    g_Player.m_Progress.SetDownAt(0);
     g_RuchMgr.ComputeRacePosition();
     EXPECT_EQ(g_RuchMgr.m_iRacePosition, 3);
     g_Player.m_bFadeStarted = 0;
@@ -229,6 +229,7 @@ TEST_F(RuchMgrTest, EveryPlaceThePlayerGainsInTheRaceIsOneOvertake) {
         RuchCar& c = g_RuchMgr.m_Cars[i];
         c.m_bActive = 1;
         c.m_iType = RuchCar::kOpponent;
+        c.m_iLap = 1;
         c.m_dDistance = 60.0 * (i + 1);
     }
     g_RuchMgr.m_iRacePosition = 4;  // the last run's place
@@ -245,23 +246,10 @@ TEST_F(RuchMgrTest, EveryPlaceThePlayerGainsInTheRaceIsOneOvertake) {
     };
     for (const Frame& f : frames) {
         g_RuchMgr.m_bRaceStarted = f.started;
-        g_Player.m_dDistance = f.distance;
+        g_Player.m_Progress.SetDownAt(f.distance);
         g_RuchMgr.ComputeRacePosition();
         g_Player.CountOvertakes();
         EXPECT_EQ(s_overtakes, f.overtakes) << f.started << " " << f.distance;
-    }
-}
-
-TEST_F(RuchMgrTest, APlayersLapCountsOnlyWhenTheDistanceJumpsMoreThanHalfThePath) {
-    g_RuchMgr.m_iPlayerLap = 1;
-    g_RuchMgr.m_dPlayerLastDistance = 190;
-    struct Step {
-        double distance;
-        int lap;
-    } steps[] = {{195, 1}, {2, 2}, {90, 2}, {150, 2}, {198, 2}, {1, 3}, {199, 2}, {120, 2}};
-    for (const Step& s : steps) {
-        g_RuchMgr.CountPlayerLap(s.distance);
-        EXPECT_EQ(g_RuchMgr.m_iPlayerLap, s.lap) << s.distance;
     }
 }
 

@@ -36,8 +36,7 @@ protected:
         m_route.Reset();
         std::snprintf(m_route.m_szStartPath, sizeof m_route.m_szStartPath, "trasa");
         g_RoutesMgr.m_pCurrentRoute = &m_route;
-        std::snprintf(g_Player.m_szStartPath, sizeof g_Player.m_szStartPath, "trasa");
-        g_Player.m_dPathLength = 300;
+        g_Player.m_Progress.Start("trasa", 0);
         g_Player.m_iCountdown = -1;
         FarPlayer();
         g_RuchMgr.m_bRaceStarted = 1;
@@ -74,7 +73,7 @@ protected:
     }
     static void FarPlayer() {
         g_Player.m_vPosition = DV{300, 0, 300};
-        g_Player.m_dDistance = 290;
+        g_Player.m_Progress.SetDownAt(290);
     }
     // A car placed on the path at the distance, as before the start, and released to physics.
     static RuchCar& PlacedCar(uint32_t index, double distance, int32_t type = RuchCar::kOpponent) {
@@ -144,7 +143,7 @@ TEST_F(OpponentsWorldTest, TheCombineKeepsDrivingOverAGapAndOffRoadKeepsNoGoodDi
 TEST_F(OpponentsWorldTest, AFlickeringCarGoesBackToItsGoodDistanceAndGainsEightWhenFarBehind) {
     RuchCar& car = PlacedCar(0, 100);
     car.m_dGoodDistance = 90;
-    g_Player.m_dDistance = 200;  // far ahead
+    g_Player.m_Progress.SetDownAt(200);  // far ahead
     g_RuchMgr.StartFlicker(car);
     EXPECT_TRUE(car.m_bFlicker);
     EXPECT_DOUBLE_EQ(car.m_dDistance, 98.0);
@@ -158,7 +157,7 @@ TEST_F(OpponentsWorldTest, AFlickeringCarGoesBackToItsGoodDistanceAndGainsEightW
 // seconds since it was last moved, however well it drives.
 TEST_F(OpponentsWorldTest, AnOpponentFarBehindIsMovedUpAfterTenSecondsOfDriving) {
     RuchCar& car = PlacedCar(0, 20);
-    g_Player.m_dDistance = 200;
+    g_Player.m_Progress.SetDownAt(200);
     g_Player.m_vPosition = DV{0, 0.9f, 50};
     int frames = 0;
     while (!car.m_bFlicker && frames < 20 * 60) {
@@ -207,7 +206,7 @@ TEST_F(OpponentsWorldTest, AFlickeringOpponentReturnsBesideAnotherOpponentButWai
 }
 
 TEST_F(OpponentsWorldTest, TheRearOfTwoTouchingOpponentsGivesWayAndMovesOverOnlyAfterFiveSeconds) {
-    g_Player.m_dDistance = 60;
+    g_Player.m_Progress.SetDownAt(60);
     for (float laneTimer : {2.0f, 6.0f}) {
         RuchCar& rear = PlacedCar(0, 50);
         RuchCar& front = PlacedCar(2, 52.8);

@@ -1,0 +1,63 @@
+// A race's place is taken as the machine crosses the finish: the result page shows it, the log and
+// the profile book it and its prize is paid, whatever the others do after it, through the closing
+// orbit and, on the cup's race, the podium's scene. Judged against the place the HUD showed as the
+// finish began, over several starts of every race with opponents in the shop's first tractor: won
+// on the first races, second, third or out of the first three on the further ones.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "drive/DemoRoutes.h"
+#include "drive/RoutePlans.h"
+#include "e2e/DemoRun.h"
+
+namespace {
+
+using drive::DemoRoute;
+
+constexpr int kEasy = 0;
+constexpr double kRaceSeconds = 120;
+constexpr uint32_t kSeeds[] = {1, 2};
+
+// The place the run's log booked ("Result: place N, ..."), or -9 without one.
+int BookedPlace(const std::string& log) {
+    int place = -9;
+    for (const std::string& line : test::LinesOf(log)) std::sscanf(line.c_str(), "Result: place %d", &place);
+    return place;
+}
+
+class FinishPlace : public ::testing::TestWithParam<std::tuple<DemoRoute, uint32_t>> {};
+
+TEST_P(FinishPlace, IsThePlaceShownBookedAndPaid) {
+    const auto& [e, framesPerSecond] = GetParam();
+    for (uint32_t seed : kSeeds) {
+        const drive::DriveResult r =
+            drive::DriveRoute(e.route, {kEasy, seed, framesPerSecond}, drive::FollowTheRoad(100.0f), kRaceSeconds);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ASSERT_TRUE(r.ended && r.finished) << r.log;
+        const int crossed = r.finishPlace;
+        const bool podium = crossed >= 1 && crossed <= 3;
+        std::printf("route %d at %u frames a second, seed %u: crossed the finish in place %d, result page %d\n",
+                    e.route, framesPerSecond, seed, crossed, r.place);
+        EXPECT_EQ(r.place, podium ? crossed : -1);
+        EXPECT_EQ(BookedPlace(r.log), crossed);
+        EXPECT_EQ(r.bestPlace, podium ? static_cast<uint32_t>(crossed) : 0u);
+        EXPECT_EQ(r.money - r.moneyBefore, drive::PrizeOfPlace(e, crossed));
+    }
+}
+
+std::vector<DemoRoute> RacesWithOpponents() {
+    return drive::DemoRoutesWhere([](const DemoRoute& r) { return r.kind == drive::EventKind::Race; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, FinishPlace,
+                         ::testing::Combine(::testing::ValuesIn(RacesWithOpponents()), ::testing::Values(20u, 30u)),
+                         [](const auto& info) {
+                             return drive::DemoRouteName(std::get<0>(info.param)) + "_at" +
+                                    std::to_string(std::get<1>(info.param)) + "fps";
+                         });
+
+}  // namespace

@@ -7,8 +7,10 @@
 // floor's test support library (furrow_test_support_<floor>), so a test that reaches above its
 // floor does not link.
 //
-// A fixture names the reset of the floor it tests in its ResetGlobals (StartDirTest), which runs
-// first in its set-up and first in its tear-down, before the device goes.
+// A fixture names the reset of the floor it tests in its ResetGlobals (StartDirTest, GlDeviceTest),
+// which runs before the rest of its set-up, and in its tear-down after the fixture's own steps and
+// before the device and the windows go. Every global a source folder declares is in its floor's
+// reset (tests/layering/GameGlobalsTest.cpp).
 
 namespace test {
 

@@ -19,6 +19,7 @@
 #include "render/ESky.h"
 #include "support/AppHooks.h"
 #include "support/ConsoleLogTest.h"
+#include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
@@ -31,30 +32,9 @@ class ConsoleCommandsTest : public test::ConsoleLogTest {
 protected:
     void SetUp() override {
         ConsoleLogTest::SetUp();
-        ResetComponents();
         InstallFloorHooks();
     }
-    void TearDown() override {
-        ResetComponents();
-        // Commands switch the allocation registry on; left on, the globals destroyed at exit would
-        // report their tags as unmatched to a console that is gone by then. The tags it counted
-        // meanwhile are forgotten with it, or the next test's dump would list them.
-        test::ResetGlobal(g_Settings);
-        test::ResetGlobal(g_Debug);
-        test::ResetFloorHooks();
-        ConsoleLogTest::TearDown();
-    }
-    static void ResetComponents() {
-        test::ResetGlobal(g_Engine);
-        test::ResetGlobal(g_Sky);
-        test::ResetGlobal(g_Camera);
-        test::ResetGlobal(g_Player);
-        test::ResetGlobal(g_ProfileMgr);
-        test::ResetGlobal(g_HudPanel);
-        test::ResetGlobal(g_Profiler);
-        test::ResetGlobal(g_RoutesMgr);
-        test::ResetGlobal(g_PostProcess);
-    }
+    void ResetGlobals() override { test::ResetAppGlobals(); }
     static void Run(const char* name, const char* value, uint8_t flag = 0) {
         g_Console.ExecuteCommand(name, value, flag);
     }

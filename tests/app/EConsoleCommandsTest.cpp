@@ -12,6 +12,7 @@
 #include "core/ESettings.h"
 #include "support/AppHooks.h"
 #include "support/ConsoleLogTest.h"
+#include "support/GameGlobals.h"
 #include "world/EEngine.h"
 
 // --- Variables and configuration files ------------------------------------------------------
@@ -22,14 +23,9 @@ class ConsoleVariablesTest : public test::ConsoleLogTest {
 protected:
     void SetUp() override {
         ConsoleLogTest::SetUp();
-        test::ResetGlobal(g_Engine);
         InstallFloorHooks();
     }
-    void TearDown() override {
-        test::ResetGlobal(g_Engine);
-        test::ResetFloorHooks();
-        ConsoleLogTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetAppGlobals(); }
     static int VariableCount() {
         int count = 0;
         for (const ConsoleVariable* v = g_Console.m_pZmienne; v; v = v->next) ++count;

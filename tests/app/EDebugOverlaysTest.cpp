@@ -11,6 +11,7 @@
 #include "render/EFXMgr.h"
 #include "render/ERenderer.h"
 #include "support/ConsoleLogTest.h"
+#include "support/GameGlobals.h"
 #include "world/EEngine.h"
 #include "world/EObjectSlot.h"
 
@@ -24,19 +25,9 @@ class EDebugOverlaysTest : public test::ConsoleLogTest {
 protected:
     void SetUp() override {
         ConsoleLogTest::SetUp();
-        test::ResetGlobal(g_Debug);
-        test::ResetGlobal(g_Engine);
-        test::ResetGlobal(g_Renderer);
-        test::ResetGlobal(g_FXMgr);
         g_Settings.m_iSystemDebug = 1;
     }
-    // The registry stays switched on otherwise, and the globals destroyed at exit would report their
-    // tags as unmatched to a console that is gone by then.
-    void TearDown() override {
-        test::ResetGlobal(g_Settings);
-        test::ResetGlobal(g_Debug);
-        ConsoleLogTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetAppGlobals(); }
 };
 
 TEST_F(EDebugOverlaysTest, LightCountsCountSlotsInUseAndSwitchedOn) {

@@ -33,6 +33,7 @@
 #include "render/RenderHooks.h"
 #include "support/AppHooks.h"
 #include "support/ConsoleLogTest.h"
+#include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/ECamera.h"
@@ -45,14 +46,10 @@ class FloorHooksTest : public test::ConsoleLogTest {
 protected:
     void SetUp() override {
         ConsoleLogTest::SetUp();
-        ResetComponents();
         InstallFloorHooks();
     }
-    void TearDown() override {
-        ResetComponents();
-        test::ResetFloorHooks();
-        ConsoleLogTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetAppGlobals(); }
+    // The components as a new start has them, the floors' hooks still installed.
     static void ResetComponents() {
         test::ResetGlobal(g_CommandMgr);
         test::ResetGlobal(g_Camera);
@@ -127,19 +124,16 @@ TEST_F(FloorHooksTest, LowerFloorsSeeTheGameStateAndReachTheEngine) {
 
 // An overtake in a race goes on the current profile's counter; with no profile chosen it goes nowhere.
 TEST_F(FloorHooksTest, AnOvertakeCountsOnTheCurrentProfile) {
-    test::ResetGlobal(g_ProfileMgr);
     g_VehiclesHooks.countOvertake();
     g_ProfileMgr.m_Profiles[2].m_bUsed = 1;
     g_ProfileMgr.SelectProfile(2);
     for (int i = 0; i < 3; ++i) g_VehiclesHooks.countOvertake();
     for (uint32_t slot = 0; slot < CProfileMgr::kSlots; ++slot)
         EXPECT_EQ(g_ProfileMgr.m_Profiles[slot].m_Achievements.m_uOvertakes, slot == 2 ? 3u : 0u) << slot;
-    test::ResetGlobal(g_ProfileMgr);
 }
 
 // At a level's start the player's machine comes from the current profile as saved.
 TEST_F(FloorHooksTest, ALevelStartBringsTheCurrentProfileBackAsSaved) {
-    test::ResetGlobal(g_ProfileMgr);
     ProfileRecord& p = g_ProfileMgr.m_Profiles[2];
     p.m_bUsed = 1;
     p.m_iSelectedMachine = 5;
@@ -149,7 +143,6 @@ TEST_F(FloorHooksTest, ALevelStartBringsTheCurrentProfileBackAsSaved) {
     g_ProfileMgr.UpdateCurrentMachine();
     g_VehiclesHooks.reloadProfile();
     EXPECT_EQ(g_VehiclesHooks.currentMachine(), &p.m_Machines[5]);
-    test::ResetGlobal(g_ProfileMgr);
 }
 
 // A run's result opens its page over the level; one that comes in the frame the pause page opened

@@ -19,6 +19,7 @@
 #include "platform/os/Window.h"
 #include "render/D3DDevice.h"
 #include "support/AppHooks.h"
+#include "support/GameGlobals.h"
 #include "support/InputTest.h"
 
 namespace fs = std::filesystem;
@@ -31,22 +32,15 @@ class LauncherTest : public test::InputTest {
 protected:
     void SetUp() override {
         InputTest::SetUp();
-        test::ResetGlobal(g_D3DMain);
         InstallFloorHooks();
         WriteFile("scripts\\text_keys.txt",
                   ">Lt03 Keyboard\n>Lv01 High\n>Lv02 Medium\n>Lv03 Low\n>Lv04 Sharp\n>Lv05 Soft\n>Lv06 Blurred\n"
                   ">Lt09 Start the game!\n>GS27 Draw shadows\n");
         g_TextMgr.Load();
         g_pD3D = gfx::CreateSystem();
-        g_bExitChosen = g_bShowLauncherNext = g_bShowVideoOptionsNext = 0;
     }
 
-    void TearDown() override {
-        g_pD3D.reset();
-        g_TextMgr.Load();
-        test::ResetFloorHooks();
-        InputTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetAppGlobals(); }
 
     static void Press(plat::WindowHandle dialog, int id, uint32_t code = plat::notify::Clicked) {
         plat::SendWindowMessage(dialog, Command, plat::CommandParam(id, code), 0);

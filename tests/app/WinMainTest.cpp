@@ -23,6 +23,7 @@
 #include "platform/os/MessageQueue.h"
 #include "platform/os/Window.h"
 #include "render/D3DDevice.h"
+#include "support/GameGlobals.h"
 #include "support/TestSupport.h"
 #include "support/TextureFiles.h"
 #include "world/EEngine.h"
@@ -33,15 +34,6 @@ class WinMainTest : public test::StartDirTest {
 protected:
     void SetUp() override {
         StartDirTest::SetUp();
-        test::ResetGlobal(g_Settings);
-        test::ResetGlobal(g_Console);
-        test::ResetGlobal(g_Engine);
-        test::ResetGlobal(g_MainGame);
-        test::ResetGlobal(g_Menu);
-        test::ResetGlobal(g_FocusMgr);
-        test::ResetGlobal(g_D3DMain);
-        // The launcher's choices of an earlier test would decide which dialog comes first.
-        g_bExitChosen = g_bShowLauncherNext = g_bShowVideoOptionsNext = 0;
         // A title of this process's own: tests in other processes hold their own windows meanwhile.
         WriteFile("scripts\\text_keys.txt", ">GameName Furrow unit test " + std::to_string(::getpid()) + "\n");
         g_TextMgr.Load();
@@ -49,10 +41,7 @@ protected:
         test::WriteScreenTextures(m_dir.path());
     }
 
-    void TearDown() override {
-        g_TextMgr.Load();
-        StartDirTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetAppGlobals(); }
 
     int RunWithInput(const std::string& script) {
         UseInputScript(script);

@@ -253,7 +253,6 @@ TEST_F(SoundMgrTest, MusicThatCannotBeLoadedIsReported) {
 }
 
 TEST_F(SoundMgrTest, WavesAndMusicAreRegisteredExactlyWhileTheyLive) {
-    test::ResetGlobal(g_Debug);
     g_Settings.m_iSystemDebug = 1;
     const char* tags[] = {"CSoundWave", "m_pReadedWaveData", "strSound", "CMusicThread",
                           "CMusicSource", "MusicSource.m_pData", "OGG_Stream"};

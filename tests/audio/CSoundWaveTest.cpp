@@ -223,7 +223,6 @@ TEST_F(WaveSamplesTest, AFormatOrDataThatCannotBeSplitGivesNoArrays) {
 }
 
 TEST_F(WaveSamplesTest, TheChannelArraysAreRegisteredWhileTheyLive) {
-    test::ResetGlobal(g_Debug);
     g_Settings.m_iSystemDebug = 1;
     {
         CSoundWave wave;

@@ -1,6 +1,6 @@
 #pragma once
-// A temporary start directory with the recording sound backend, fresh sound globals and an open
-// console log, plus writers of small wave and Ogg files.
+// A temporary start directory with the recording sound backend, the sound globals and those below
+// in their start state and an open console log, plus writers of small wave and Ogg files.
 #include <strings.h>
 
 #include <string>
@@ -15,6 +15,7 @@
 #include "core/ESettings.h"
 #include "core/FrameFacts.h"
 #include "platform/sound/NullSound.h"
+#include "support/GameGlobals.h"
 #include "support/TestSupport.h"
 #include "tools/SoundSynth.h"
 
@@ -31,23 +32,16 @@ protected:
     void SetUp() override {
         StartDirTest::SetUp();
         snd::ResetNullSoundBackend();
-        test::ResetGlobal(g_Settings);
         g_SoundGame = SoundGameState{};
-        g_FrameFacts = FrameFacts{};
         g_AudioHooks.gameFrame = [] { return g_SoundGame.frame; };
         g_AudioHooks.levelTime = [] { return g_SoundGame.levelTime; };
-        test::ResetGlobal(g_SoundMgr);
-        test::ResetGlobal(g_SoundCache);
-        test::ResetGlobal(g_MusicPlaylist);
         g_Console.OpenLog();
     }
     void TearDown() override {
-        g_SoundMgr.Release();
-        g_AudioHooks = AudioHooks{};
-        g_FrameFacts = FrameFacts{};
         g_Console.CloseLog();
         StartDirTest::TearDown();
     }
+    void ResetGlobals() override { test::ResetAudioGlobals(); }
 
     std::string Log() const { return ReadFile("!console.txt"); }
     // Live allocations registered under a tag (counted only while m_iSystemDebug is set).

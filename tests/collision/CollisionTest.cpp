@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "collision/ECollisionMgr.h"
-#include "collision/ECollisionSweep.h"
 #include "collision/EIntersectSegment.h"
 #include "core/EConsole.h"
 #include "core/IntersectionTests.h"
@@ -37,12 +36,6 @@ void InstallHooks() {
         for (FakeCollider& f : *g_objects)
             if (f.facts.kind != CollisionObjectFacts::NONE) visit(f.Handle(), context);
     };
-}
-
-void ResetCollision() {
-    ResetGlobal(g_CollisionMgr);
-    ResetGlobal(g_IntersectSegment);
-    ResetGlobal(g_CollisionSweep);
 }
 
 }  // namespace
@@ -79,17 +72,16 @@ std::vector<Triangle> FakeCollider::WorldTriangles() const {
 
 void CollisionTest::SetUp() {
     ConsoleLogTest::SetUp();
-    ResetCollision();
     g_objects = &m_objects;
     InstallHooks();
 }
 
 void CollisionTest::TearDown() {
-    ResetCollision();
-    g_CollisionHooks = CollisionHooks{};
-    g_objects = nullptr;
     ConsoleLogTest::TearDown();
+    g_objects = nullptr;
 }
+
+void CollisionTest::ResetGlobals() { ResetCollisionGlobals(); }
 
 FakeCollider& CollisionTest::AddMesh(const std::vector<Triangle>& triangles, const pmath::Matrix& world,
                                      const std::vector<SubsetRun>& subsets, uint32_t flags, uint32_t flags2) {

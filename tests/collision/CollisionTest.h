@@ -1,6 +1,7 @@
 #pragma once
 // Collision tests: objects made of triangles in the test stand in for the engine's objects,
-// answering the collision hooks, and a fresh collision manager, segment tables and sweep.
+// answering the collision hooks, with the collision floor's globals and those below in their start
+// state.
 #include <deque>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/DV.h"
 #include "platform/math/Matrix.h"
 #include "support/ConsoleLogTest.h"
+#include "support/GameGlobals.h"
 #include "support/SceneGeometry.h"
 
 namespace test {
@@ -51,6 +53,7 @@ class CollisionTest : public ConsoleLogTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    void ResetGlobals() override;
 
     // A mesh object made and registered as the engine makes one: placed, then added to the
     // collision records and the segment tables.

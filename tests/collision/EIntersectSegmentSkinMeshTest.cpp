@@ -17,6 +17,7 @@
 #include "mesh/ESkinMeshMgr.h"
 #include "mesh/MeshHooks.h"
 #include "support/DeviceTest.h"
+#include "support/GameGlobals.h"
 #include "tools/SkinnedModel.h"
 
 namespace {
@@ -40,7 +41,6 @@ protected:
     void SetUp() override {
         DeviceTest::SetUp();
         ASSERT_TRUE(CreateDevice());
-        test::ResetGlobal(g_SkinMeshMgr);
         g_MeshHooks.objectSkinMesh = [](const EObjectSlot* o) { return o ? Of(o)->skin : nullptr; };
         g_MeshHooks.ownerFlags = [](const EObjectSlot* o) { return o ? Of(o)->flags : 0u; };
         g_MeshHooks.ownerFlags2 = [](const EObjectSlot* o) { return o ? Of(o)->flags2 : 0u; };
@@ -68,11 +68,9 @@ protected:
     void TearDown() override {
         g_IntersectSegment.RemoveEngineObject(m_owner.Slot());
         m_skin.Destroy();
-        test::ResetGlobal(g_SkinMeshMgr);
-        g_MeshHooks = MeshHooks{};
-        g_CollisionHooks = CollisionHooks{};
         DeviceTest::TearDown();
     }
+    void ResetGlobals() override { test::ResetCollisionGlobals(); }
     // The post: a root and a node every 10 up its side.
     static skinned::Model Post() {
         skinned::Model post;

@@ -5,17 +5,14 @@
 #include "collision/ERigidBodyGauss.h"
 #include "collision/ERigidBodyQP.h"
 #include "support/ConsoleLogTest.h"
+#include "support/GameGlobals.h"
 
 namespace test {
 namespace {
 
 class RigidBodySolverTest : public ConsoleLogTest {
 protected:
-    void SetUp() override {
-        ConsoleLogTest::SetUp();
-        ResetGlobal(g_RigidBodyGauss);
-        ResetGlobal(g_RigidBodyQP);
-    }
+    void ResetGlobals() override { ResetCollisionGlobals(); }
     bool Logged(const std::string& line) const {
         for (const std::string& l : ConsoleLines())
             if (l == line) return true;

@@ -33,8 +33,6 @@ class RigidBodyParametersMgrTest : public CollisionTest {
 protected:
     void SetUp() override {
         CollisionTest::SetUp();
-        ResetGlobal(g_RigidBodyParametersMgr);
-        ResetGlobal(g_RigidBodySimulation);
         s_test = this;
         g_RigidBodyHooks.createMeshObject = [](const char* file, const char*, const DV&, const double*, const DV&,
                                                uint32_t, uint32_t) -> EObjectSlot* {
@@ -53,13 +51,6 @@ protected:
             ++s_test->m_deleted;
         };
     }
-    void TearDown() override {
-        ResetGlobal(g_RigidBodyParametersMgr);
-        ResetGlobal(g_RigidBodySimulation);
-        g_RigidBodyHooks = RigidBodyHooks{};
-        CollisionTest::TearDown();
-    }
-
     static inline RigidBodyParametersMgrTest* s_test = nullptr;
     int m_made = 0;
     int m_deleted = 0;

@@ -26,11 +26,6 @@ pmath::Matrix PlacementMatrix(const DV& position, const double* q, const DV& sca
 
 void RigidBodyTest::SetUp() {
     CollisionTest::SetUp();
-    ResetGlobal(g_RigidBodyParametersMgr);
-    ResetGlobal(g_RigidBodySimulation);
-    ResetGlobal(g_RigidBodyJointsMgr);
-    ResetGlobal(g_RigidBodyQP);
-    ResetGlobal(g_RigidBodyGauss);
     s_test = this;
     g_RigidBodyHooks.createMeshObject = [](const char* file, const char* name, const DV& position, const double* q,
                                            const DV& scale, uint32_t flags, uint32_t) -> EObjectSlot* {
@@ -86,14 +81,8 @@ void RigidBodyTest::SetUp() {
 }
 
 void RigidBodyTest::TearDown() {
-    ResetGlobal(g_RigidBodySimulation);
-    ResetGlobal(g_RigidBodyJointsMgr);
-    ResetGlobal(g_RigidBodyParametersMgr);
-    ResetGlobal(g_RigidBodyMeshParamsMgr);
-    g_RigidBodyHooks = RigidBodyHooks{};
-    g_MeshHooks = MeshHooks{};
-    s_test = nullptr;
     CollisionTest::TearDown();
+    s_test = nullptr;
 }
 
 FakeCollider& RigidBodyTest::AddGround(float h, float height) {

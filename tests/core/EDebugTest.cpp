@@ -20,7 +20,6 @@ class EDebugTest : public test::ConsoleLogTest {
 protected:
     void SetUp() override {
         ConsoleLogTest::SetUp();
-        test::ResetGlobal(g_Debug);
         g_Settings.m_iSystemDebug = 1;
     }
 };

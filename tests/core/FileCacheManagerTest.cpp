@@ -17,16 +17,6 @@ using Lines = std::vector<std::string>;
 
 class FileCacheManagerTest : public test::ConsoleLogTest {
 protected:
-    void SetUp() override {
-        ConsoleLogTest::SetUp();
-        test::ResetGlobal(g_Debug);
-        test::ResetGlobal(g_FileCacheManager);
-    }
-    void TearDown() override {
-        test::ResetGlobal(g_FileCacheManager);
-        ConsoleLogTest::TearDown();
-    }
-
     // Every line up to the end of the file, read through a buffer of n bytes.
     static Lines ReadAll(FileCacheManager::Handle* handle, uint32_t n = 256) {
         Lines lines;

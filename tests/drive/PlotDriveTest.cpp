@@ -7,61 +7,68 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "drive/PlotPlans.h"
 
 namespace {
 
-// One plot event: its route number, the task, its prize for first place (the route's "nagroda")
-// and its place times (the route's "czas_na_miejsce", easy falling back to it, and "_hard").
-struct PlotEvent {
+constexpr int kEasy = 0, kHard = 2;
+
+// One plot event on a difficulty: its route number, the task, its prize for first place (the
+// route's "nagroda") and its place times on the difficulty (the route's "czas_na_miejsce", which
+// easy and hard fall back to: the plot's times are the same on every difficulty).
+struct PlotRun {
     int route;
     drive::PlotTask task;
+    int difficulty;
     int32_t prize;
-    float easyTimes[3];
-    float hardTimes[3];
+    float times[3];
     const char* name;
 };
 
-constexpr PlotEvent kEvents[] = {
-    {2, drive::PlotTask::Ploughing, 800, {600, 660, 720}, {600, 660, 720}, "Ploughing"},
-    {8, drive::PlotTask::Sowing, 900, {300, 360, 420}, {300, 360, 420}, "Sowing"},
-    {9, drive::PlotTask::Planting, 900, {360, 420, 480}, {360, 420, 480}, "Planting"},
+// The plot's place times are the same on every difficulty and the careful drive is the same drive:
+// it comes in well inside the first place's time (ploughing about 421 s of 600, sowing 208 of 300,
+// planting 180 of 360), so hard gives it first place and the whole prize as easy does.
+constexpr PlotRun kRuns[] = {
+    {2, drive::PlotTask::Ploughing, kEasy, 800, {600, 660, 720}, "Ploughing_on_easy"},
+    {2, drive::PlotTask::Ploughing, kHard, 800, {600, 660, 720}, "Ploughing_on_hard"},
+    {8, drive::PlotTask::Sowing, kEasy, 900, {300, 360, 420}, "Sowing_on_easy"},
+    {8, drive::PlotTask::Sowing, kHard, 900, {300, 360, 420}, "Sowing_on_hard"},
+    {9, drive::PlotTask::Planting, kEasy, 900, {360, 420, 480}, "Planting_on_easy"},
+    {9, drive::PlotTask::Planting, kHard, 900, {360, 420, 480}, "Planting_on_hard"},
 };
 
-void PrintTo(const PlotEvent& e, std::ostream* os) { *os << e.name; }
+std::vector<PlotRun> RunsOnEasy() {
+    std::vector<PlotRun> runs;
+    std::copy_if(std::begin(kRuns), std::end(kRuns), std::back_inserter(runs),
+                 [](const PlotRun& r) { return r.difficulty == kEasy; });
+    return runs;
+}
+
+void PrintTo(const PlotRun& r, std::ostream* os) { *os << r.name; }
+
+std::string RunName(const testing::TestParamInfo<PlotRun>& info) { return info.param.name; }
 
 // The driver steers as well at twenty frames a second as at sixty, for a third of the work.
 constexpr uint32_t kFramesPerSecond = 20;
 
-class PlotDrive : public ::testing::TestWithParam<PlotEvent> {};
+class PlotDrive : public ::testing::TestWithParam<PlotRun> {};
 
-TEST_P(PlotDrive, WorkedPassByPassOnEasyIsWonWithThePrize) {
-    const PlotEvent& e = GetParam();
-    const drive::DriveResult r = drive::DriveRoute(e.route, {0, 1, kFramesPerSecond}, drive::WorkThePlot(e.task), e.easyTimes[2] + 10);
+TEST_P(PlotDrive, WorkedPassByPassIsWonWithThePrize) {
+    const PlotRun& p = GetParam();
+    const drive::DriveResult r =
+        drive::DriveRoute(p.route, {p.difficulty, 1, kFramesPerSecond}, drive::WorkThePlot(p.task), p.times[2] + 10);
     ASSERT_TRUE(r.ended) << r.log;
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.place, 1) << r.runTime;
-    EXPECT_LT(r.runTime, e.easyTimes[0]);
-    EXPECT_EQ(r.money, r.moneyBefore + e.prize);
+    EXPECT_LT(r.runTime, p.times[0]);
+    EXPECT_EQ(r.money, r.moneyBefore + p.prize);
     EXPECT_EQ(r.bestPlace, 1u);
     EXPECT_FLOAT_EQ(r.bestTime, r.runTime);
 }
 
-TEST_P(PlotDrive, WorkedPassByPassOnHardIsWonAsOnEasy) {
-    const PlotEvent& e = GetParam();
-    const drive::DriveResult r = drive::DriveRoute(e.route, {2, 1, kFramesPerSecond}, drive::WorkThePlot(e.task), e.hardTimes[2] + 10);
-    ASSERT_TRUE(r.ended) << r.log;
-    EXPECT_TRUE(r.finished);
-    // The plot's place times are the same on every difficulty and the careful drive is the same
-    // drive: it comes in well inside the first place's time (ploughing about 421 s of 600, sowing
-    // 208 of 300, planting 180 of 360), so hard gives it first place and the whole prize too.
-    EXPECT_EQ(r.place, 1) << r.runTime;
-    EXPECT_LT(r.runTime, e.hardTimes[0]);
-    EXPECT_EQ(r.money, r.moneyBefore + e.prize);
-    EXPECT_EQ(r.bestPlace, 1u);
-    EXPECT_FLOAT_EQ(r.bestTime, r.runTime);
-}
+INSTANTIATE_TEST_SUITE_P(Plot, PlotDrive, ::testing::ValuesIn(kRuns), RunName);
 
 // The jolts of the working implement land at random, but a careful driver covers the plot in the
 // same passes whatever they draw: the task driven with other draws of the rules' generator is won
@@ -69,11 +76,14 @@ TEST_P(PlotDrive, WorkedPassByPassOnHardIsWonAsOnEasy) {
 constexpr uint32_t kOtherSeeds[] = {2, 6};
 constexpr float kTimeSpread = 8.0f;
 
-TEST_P(PlotDrive, WorkedPassByPassWithOtherDrawsTakesNearlyTheSameTime) {
-    const PlotEvent& e = GetParam();
-    float fastest = e.easyTimes[2], slowest = 0;
+class PlotDraws : public ::testing::TestWithParam<PlotRun> {};
+
+TEST_P(PlotDraws, WorkedPassByPassWithOtherDrawsTakesNearlyTheSameTime) {
+    const PlotRun& p = GetParam();
+    float fastest = p.times[2], slowest = 0;
     for (uint32_t seed : kOtherSeeds) {
-        const drive::DriveResult r = drive::DriveRoute(e.route, {0, seed, kFramesPerSecond}, drive::WorkThePlot(e.task), e.easyTimes[2] + 10);
+        const drive::DriveResult r =
+            drive::DriveRoute(p.route, {p.difficulty, seed, kFramesPerSecond}, drive::WorkThePlot(p.task), p.times[2] + 10);
         ASSERT_TRUE(r.finished) << "seed " << seed << "\n" << r.log;
         EXPECT_EQ(r.place, 1) << "seed " << seed << ": " << r.runTime;
         fastest = std::min(fastest, r.runTime);
@@ -82,7 +92,6 @@ TEST_P(PlotDrive, WorkedPassByPassWithOtherDrawsTakesNearlyTheSameTime) {
     EXPECT_LT(slowest - fastest, kTimeSpread) << fastest << " to " << slowest;
 }
 
-INSTANTIATE_TEST_SUITE_P(Plot, PlotDrive, ::testing::ValuesIn(kEvents),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plot, PlotDraws, ::testing::ValuesIn(RunsOnEasy()), RunName);
 
 }  // namespace

@@ -29,8 +29,6 @@ constexpr const char* kScript =
     "1400 keyup Down\n1420 keydown R\n1421 keyup R\n1500 keydown F8\n1501 keyup F8\n1530 keydown R\n1531 keyup R\n"
     "1700 keydown F8\n1701 keyup F8\n1760 close\n";
 constexpr unsigned kBaleLifted = 1500;
-// The bale-collecting percentage's place among the trace's six tasks.
-constexpr int kBaleCollectingTask = 5;
 
 TEST(BaleCollectingRun, TheLoaderBringsABaleToTheMarkedPlace) {
     test::GameCopy copy;
@@ -48,8 +46,8 @@ TEST(BaleCollectingRun, TheLoaderBringsABaleToTheMarkedPlace) {
     ASSERT_FALSE(traces.empty()) << log;
     // While the bale rides on the loader none is in the place; set down there, one of the
     // meadow's six bales is: 1/6, 16.7 % as the trace rounds it to a tenth.
-    EXPECT_EQ(test::TaskPercentage(test::At(traces, kBaleLifted)->text, kBaleCollectingTask), 0.0);
-    EXPECT_NEAR(test::TaskPercentage(traces.back().text, kBaleCollectingTask), 100.0 / 6, 0.05) << traces.back().text;
+    EXPECT_EQ(test::TaskPercentage(test::At(traces, kBaleLifted)->text, test::TracedTask::BaleCollecting), 0.0);
+    EXPECT_NEAR(test::TaskPercentage(traces.back().text, test::TracedTask::BaleCollecting), 100.0 / 6, 0.05) << traces.back().text;
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"})
         ASSERT_TRUE(fs::exists(game / shot)) << shot;

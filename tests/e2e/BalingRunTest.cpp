@@ -34,8 +34,6 @@ constexpr const char* kScript =
     "1673 keydown Q\n1674 keyup Q\n1708 keydown Q\n1709 keyup Q\n2098 keyup Up\n2098 keydown Down\n"
     "2218 keyup Down\n2223 keydown F\n2224 keyup F\n2228 keydown Up\n3000 keyup Up\n3060 close\n";
 constexpr unsigned kOnTheField = 1150;
-// The baling percentage's place among the trace's six tasks.
-constexpr int kBalingTask = 1;
 
 TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
     test::GameCopy copy;
@@ -50,16 +48,11 @@ TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
     const std::vector<test::Trace> traces = test::Traces(log);
     ASSERT_FALSE(traces.empty()) << log;
     double last = 0;
-    for (const test::Trace& t : traces) {
-        const double baled = test::TaskPercentage(t.text, kBalingTask);
-        ASSERT_GE(baled, last) << t.text;
-        ASSERT_LE(baled, 100.0) << t.text;
-        last = baled;
-    }
+    ASSERT_TRUE(test::NeverFallsNorPasses100(traces, test::TracedTask::Baling, &last));
     // Nothing is baled on the way to the field; along its swaths the percentage climbs. The field
     // has 482 swaths and a baler never emptied is lost at its hundredth (20.7 %); the bale started
     // on the way takes it past that, and the run goes on.
-    EXPECT_EQ(test::TaskPercentage(test::At(traces, kOnTheField)->text, kBalingTask), 0.0);
+    EXPECT_EQ(test::TaskPercentage(test::At(traces, kOnTheField)->text, test::TracedTask::Baling), 0.0);
     EXPECT_NE(log.find("Wyrzucam bele z fizyka!"), std::string::npos) << "a bale thrown out";
     // The drive on the fixed clock picks up 123 of the 482 swaths (25.5 % as the trace rounds it).
     EXPECT_NEAR(last, 100.0 * 123 / 482, 0.05);

@@ -170,15 +170,31 @@ inline double TraceValue(const std::string& line, const char* word) {
                : -1;
 }
 
-// One of the six field tasks' percentages of a trace line (0 harvest and mowing, 1 baling,
-// 2 ploughing, 3 planting, 4 sowing, 5 bale collecting), or -1.
-inline double TaskPercentage(const std::string& line, int task) {
+// The six field tasks whose percentages a trace line gives after "tasks", in the line's order;
+// the harvest's place also holds the meadow's mowing.
+enum class TracedTask { HarvestOrMowing, Baling, Ploughing, Planting, Sowing, BaleCollecting };
+
+// The task's percentage in a trace line, or -1.
+inline double TaskPercentage(const std::string& line, TracedTask task) {
     const size_t at = line.find(" tasks ");
     double p[6] = {-1, -1, -1, -1, -1, -1};
     if (at == std::string::npos ||
         std::sscanf(line.c_str() + at, " tasks %lf %lf %lf %lf %lf %lf", &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]) != 6)
         return -1;
-    return task >= 0 && task < 6 ? p[task] : -1;
+    return p[static_cast<int>(task)];
+}
+
+// Whether the task's percentage never falls from one trace to the next and never passes 100;
+// *last is the last trace's.
+inline ::testing::AssertionResult NeverFallsNorPasses100(const std::vector<Trace>& traces, TracedTask task,
+                                                        double* last) {
+    *last = 0;
+    for (const Trace& t : traces) {
+        const double p = TaskPercentage(t.text, task);
+        if (p < *last || p > 100.0) return ::testing::AssertionFailure() << "after " << *last << ": " << t.text;
+        *last = p;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // The last trace at or before the main game's frame.

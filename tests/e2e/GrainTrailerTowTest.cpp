@@ -40,8 +40,7 @@ constexpr unsigned kAfterTurn = 860;
 std::string Tow(const fs::path& game, const fs::path& runtimeDir, const std::string& script, const char* video) {
     test::CopyGameTo(game);
     if (std::string(video) == "gl") test::SaveVideoOptions(game, test::Shadows::Off);
-    test::WriteWholeFile(game / "input.txt", script);
-    test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "OstatniaTrasa " + std::to_string(drive::FirstDemoRoute("GrainHauling").route) + "\nPlayerTrace 1\n");
+    test::PrepareRouteRun(game, drive::FirstDemoRoute("GrainHauling").route, script);
     const test::ProgramRun run = test::RunScripted(game, runtimeDir, video);
     EXPECT_TRUE(test::Finished(run));
     return test::ConsoleLog(game);

@@ -23,24 +23,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One route: its number, its percentage's place among the trace's six (harvest, baling,
-// ploughing, planting, sowing, bale collecting), and the width of ground its implement works: the
-// plough's shares 0.25 to 0.88 right of its middle, each working 1.0 round it; the seeder 2.6 and
-// the planter 3.0 either side of its middle.
+// One route: its number, its task's percentage in the trace, and the width of ground its
+// implement works: the plough's shares 0.25 to 0.88 right of its middle, each working 1.0 round
+// it; the seeder 2.6 and the planter 3.0 either side of its middle.
 struct GroundRoute {
     int route;
-    int task;
+    test::TracedTask task;
     double width;
     const char* name;
 };
 
-constexpr GroundRoute kRoutes[] = {{drive::FirstDemoRoute("Ploughing").route, 2, 2.63, "ploughing"},
-                                   {drive::FirstDemoRoute("Sowing").route, 4, 5.2, "sowing"},
-                                   {drive::FirstDemoRoute("Planting").route, 3, 6.0, "planting"}};
+constexpr GroundRoute kRoutes[] = {
+    {drive::FirstDemoRoute("Ploughing").route, test::TracedTask::Ploughing, 2.63, "ploughing"},
+    {drive::FirstDemoRoute("Sowing").route, test::TracedTask::Sowing, 5.2, "sowing"},
+    {drive::FirstDemoRoute("Planting").route, test::TracedTask::Planting, 6.0, "planting"}};
 // The grid's cells are 1.4 square.
 constexpr double kCellArea = 1.4 * 1.4;
 
 class GroundWorkRun : public ::testing::TestWithParam<GroundRoute> {};
+
+// From the start prompt on: Space ends it; once the countdown is over Up is held, R lowers the
+// implement and E shifts up.
+test::MenuScript DriveOffWorking() {
+    test::MenuScript j;
+    j.Key(240, "Space");
+    j.Add(440, "keydown Up");
+    j.Key(445, "R");
+    j.Key(456, "E");
+    return j;
+}
 
 double Across(const test::Trace& a, const test::Trace& b) {
     return std::hypot(b.pos[0] - a.pos[0], b.pos[2] - a.pos[2]);
@@ -50,20 +61,12 @@ TEST_P(GroundWorkRun, TheImplementWorksAStripAndThePercentageRisesWithIt) {
     const GroundRoute& r = GetParam();
     test::GameCopy copy;
     const fs::path& game = copy.Dir();
-    std::string config = test::ReadWholeFile(game / "qv.cfg");
-    config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa " + std::to_string(r.route));
-    test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
-    // Space ends the start prompt; once the countdown is over Up is held and R lowers the
-    // implement; screenshots on the plot, then from its middle.
-    test::MenuScript j;
-    j.Key(240, "Space");
-    j.Add(440, "keydown Up");
-    j.Key(445, "R");
-    j.Key(456, "E");
+    // Screenshots on the plot, then from its middle.
+    test::MenuScript j = DriveOffWorking();
     j.Shot(900);
     j.Shot(1200);
     j.Add(1210, "close");
-    test::WriteWholeFile(game / "input.txt", j.Text());
+    test::PrepareRouteRun(game, r.route, j.Text());
     const test::ProgramRun run = copy.Run();
     ASSERT_TRUE(test::Finished(run));
     const std::string log = test::ConsoleLog(game);
@@ -135,11 +138,7 @@ TEST_P(SupplyTrailerRun, TheSeederTakesOnSeedOnlyNearTheTrailer) {
     const TrailerPlace& place = GetParam();
     test::GameCopy copy;
     const fs::path& game = copy.Dir();
-    test::MenuScript j;
-    j.Key(240, "Space");
-    j.Add(440, "keydown Up");
-    j.Key(445, "R");
-    j.Key(456, "E");
+    test::MenuScript j = DriveOffWorking();
     j.Add(1580, "keyup Up");
     j.Add(2000, "close");
     test::PrepareRouteRun(game, drive::FirstDemoRoute("Sowing").route, j.Text());

@@ -3,7 +3,6 @@
 // the harvest percentage rising from 0, never past 100, and F8 takes the screenshots of the run.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,22 +25,11 @@ constexpr const char* kScript =
     "480 keydown Left\n496 keydown E\n497 keyup E\n600 keyup Left\n"
     "900 keydown F8\n901 keyup F8\n1000 keydown F8\n1001 keyup F8\n1010 close\n";
 
-// The harvest percentage of a trace line ("... tasks H B P Pl S C"), or -1.
-double Harvest(const std::string& line) {
-    const size_t at = line.find(" tasks ");
-    double h = -1;
-    return at != std::string::npos && std::sscanf(line.c_str() + at, " tasks %lf", &h) == 1 ? h : -1;
-}
-
 TEST(HarvestRun, TheCombineCutsTheWheatAndTheHarvestRises) {
     test::GameCopy copy;
     const fs::path& game = copy.Dir();
     // No farmer is chosen: the start gives the route the machine it needs, the combine.
-    std::string config = test::ReadWholeFile(game / "qv.cfg");
-    config.replace(config.find("OstatniaTrasa 0"), 15,
-                   "OstatniaTrasa " + std::to_string(drive::FirstDemoRoute("Harvest").route));
-    test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
-    test::WriteWholeFile(game / "input.txt", kScript);
+    test::PrepareRouteRun(game, drive::FirstDemoRoute("Harvest").route, kScript);
     const test::ProgramRun run = copy.Run();
     ASSERT_TRUE(test::Finished(run));
     const std::string log = test::ConsoleLog(game);
@@ -50,16 +38,11 @@ TEST(HarvestRun, TheCombineCutsTheWheatAndTheHarvestRises) {
     const std::vector<test::Trace> traces = test::Traces(log);
     ASSERT_FALSE(traces.empty());
     double last = 0;
-    for (const test::Trace& t : traces) {
-        const double h = Harvest(t.text);
-        ASSERT_GE(h, last) << t.text;
-        ASSERT_LE(h, 100.0) << t.text;
-        last = h;
-    }
-    // On the track nothing is cut; across the field a strip of the table's width is.
-    EXPECT_EQ(Harvest(test::At(traces, 700)->text), 0.0);
-    EXPECT_GT(last, 1.0);
-    EXPECT_LT(last, 10.0);
+    ASSERT_TRUE(test::NeverFallsNorPasses100(traces, test::TracedTask::HarvestOrMowing, &last));
+    // On the track nothing is cut; across the field a strip of the table's width is: on the fixed
+    // clock the same strip every run, 1.6 % of the wheat.
+    EXPECT_EQ(test::TaskPercentage(test::At(traces, 700)->text, test::TracedTask::HarvestOrMowing), 0.0);
+    EXPECT_DOUBLE_EQ(last, 1.6);
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"}) {
         ASSERT_TRUE(fs::exists(game / shot)) << shot;

@@ -44,9 +44,9 @@ test::MenuScript ThroughThePages() {
     j.Shot(230);                                            // 5: the garage
     j.Key(240, "Escape");
     j.Shot(260);                                            // 6: the main menu
-    j.Click(280, 150, 190);                                 // events
+    j.Click(280, test::kRoutesButton);
     j.Shot(300);                                            // 7: the route grid
-    j.Click(320, 250, 139);                                 // route 0's tile
+    j.Click(320, test::kFirstRouteTile);
     j.Shot(340);                                            // 8: the route page
     return j;
 }
@@ -56,7 +56,7 @@ TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
     const fs::path game = root.path() / "game";
     test::CopyShippedGameTo(game);
     test::MenuScript j = ThroughThePages();
-    j.Click(360, 512, 630);                                 // start
+    j.Click(360, test::kStartButton);
     j.Key(700, "Space");
     j.Shot(760);                                            // 9: the race
     j.Add(780, "close");
@@ -108,7 +108,7 @@ TEST(MenuJourney, AQuickClickActsAsASlowerOne) {
     test::CopyShippedGameTo(game);
     test::MenuScript s;
     s.StartAt(test::kMenuOpen);
-    s.QuickClick(40, 180, 574);
+    s.QuickClick(40, test::kNewProfileLine);
     for (int i = 0; i < 6; ++i) s.Key(60 + 3 * i, std::string(1, "FARMER"[i]).c_str());
     s.Key(90, "Return");
     s.Add(100, "close");
@@ -130,13 +130,9 @@ TEST(MenuJourney, EscapesMeantForTheIntroDoNotQuitFromTheProfilesPage) {
     test::MenuScript s;
     for (int frame = kIntroEnd - 15; frame <= kIntroEnd + 25; frame += 4) s.Key(frame, "Escape");
     s.StartAt(kIntroEnd + 40);
-    s.Click(0, 180, 574);
-    for (int i = 0; i < 6; ++i) s.Key(20 + 3 * i, std::string(1, "FARMER"[i]).c_str());
-    s.Key(50, "Return");
+    s.NameNewFarmer(0, "FARMER");
     s.Key(150, "Escape");
-    s.Click(170, 180, 574);
-    for (int i = 0; i < 6; ++i) s.Key(190 + 3 * i, std::string(1, "SECOND"[i]).c_str());
-    s.Key(220, "Return");
+    s.NameNewFarmer(170, "SECOND");
     s.Add(260, "close");
     test::WriteWholeFile(game / "input.txt", s.Text());
     const test::ProgramRun run = test::RunScripted(game, root.path());

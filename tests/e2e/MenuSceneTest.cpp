@@ -58,16 +58,13 @@ fs::path ShippedGameWithSavedOptions(const fs::path& root) {
 std::string ShopScript() {
     test::MenuScript s;
     s.StartAt(kMenuOpen);
-    s.NameNewFarmer(40);
-    s.Click(110, test::kProfileLine);
-    s.Click(130, test::kPlayButton);
-    s.Click(170, test::kNormalButton);
+    s.NewFarmerOnNormal(40);
     // The camera settles on its socket over a few seconds; the cursor rests in the middle.
     s.CursorToTheMiddle(200);
     s.Shot(560);
     s.Click(580, 712, 590);
     s.Shot(620);
-    s.Click(640, 512, 650);
+    s.Click(640, test::kBuyButton);
     s.Shot(680);
     s.Add(700, "close");
     return test::LauncherInput(false) + s.Text();
@@ -156,10 +153,7 @@ TEST(MenuScene, TheShopShowsItsTractorInTheFarmyardAndTheOneBoughtIsSaved) {
 std::string PaintScript() {
     test::MenuScript s;
     s.StartAt(kMenuOpen);
-    s.NameNewFarmer(40);
-    s.Click(110, test::kProfileLine);
-    s.Click(130, test::kPlayButton);
-    s.Click(170, test::kNormalButton);
+    s.NewFarmerOnNormal(40);
     s.Click(200, test::kBuyButton);
     s.Click(240, 200, 232);
     s.CursorToTheMiddle(520);
@@ -239,8 +233,8 @@ std::string FarmerOwningEveryMachine() {
 std::string MainPageAndGarageScript() {
     test::MenuScript s;
     s.StartAt(kMenuOpen);
-    s.Click(40, 180, 222);
-    s.Click(60, 720, 222);
+    s.Click(40, test::kProfileLine);
+    s.Click(60, test::kPlayButton);
     s.CursorToTheMiddle(80);
     s.Shot(400);
     s.Click(420, 150, 240);

@@ -17,12 +17,16 @@ namespace test {
 struct MenuPlace {
     double x, y;
 };
-// The places a new farmer clicks on the way to the first machine.
-inline constexpr MenuPlace kNewProfileLine{180, 574};  // the profiles page's empty line
-inline constexpr MenuPlace kProfileLine{180, 222};     // slot 0's profile
-inline constexpr MenuPlace kPlayButton{720, 222};      // beside the chosen profile
-inline constexpr MenuPlace kNormalButton{512, 390};    // the difficulty page's normal
-inline constexpr MenuPlace kBuyButton{512, 650};       // the shop's buy
+// The places a new farmer clicks on the way to the first machine and on to the first race.
+inline constexpr MenuPlace kNewProfileLine{180, 574};   // the profiles page's empty line
+inline constexpr MenuPlace kProfileLine{180, 222};      // slot 0's profile
+inline constexpr MenuPlace kPlayButton{720, 222};       // beside the chosen profile
+inline constexpr MenuPlace kNormalButton{512, 390};     // the difficulty page's normal
+inline constexpr MenuPlace kBuyButton{512, 650};        // the shop's buy
+inline constexpr MenuPlace kRoutesButton{150, 190};     // the main menu's events: the route grid
+inline constexpr MenuPlace kFirstRouteTile{250, 139};   // the route grid's route 0
+inline constexpr MenuPlace kStartButton{512, 630};      // the route page's start
+inline constexpr MenuPlace kMainMenuButton{512, 555};   // the result page's way back to the menu
 
 // Positions are in the menu's 1024 x 768 frame; the menu's cursor is the mouse's angles (x / pi of
 // the width, y / pi of the height), and in the menu a mouse count turns by sensitivity 0.4 x 0.01
@@ -54,14 +58,22 @@ public:
         for (int i = 0; name[i]; ++i) Key(frame + 20 + 3 * i, std::string(1, name[i]).c_str());
         Key(frame + 50, "Return");
     }
+    // A new farmer named from the frame on, chosen and played on normal difficulty: the shop
+    // opens 140 frames later.
+    void NewFarmerOnNormal(int frame) {
+        NameNewFarmer(frame);
+        Click(frame + 70, kProfileLine);
+        Click(frame + 90, kPlayButton);
+        Click(frame + 130, kNormalButton);
+    }
     // The cursor to the top left corner, then to the point by the frame after next.
     void MoveTo(int frame, double x, double y) {
         Add(frame, "mousemove " + std::to_string(kToTheCorner) + " " + std::to_string(kToTheCorner));
         Add(frame + 2, "mousemove " + std::to_string(CursorCountsX(x)) + " " + std::to_string(CursorCountsY(y)));
     }
     // A click as quick as a tap: the press and the release reach the game before the same frame.
-    void QuickClick(int frame, double x, double y) {
-        MoveTo(frame, x, y);
+    void QuickClick(int frame, MenuPlace at) {
+        MoveTo(frame, at.x, at.y);
         Add(frame + 4, "mousedown 0");
         Add(frame + 4, "mouseup 0");
     }

@@ -68,7 +68,7 @@ void ExpectTheStripMown(const fs::path& game, const std::string& log, int firstS
     double last = 0;
     int alongTheStrip = 0;
     for (const test::Trace& t : traces) {
-        const double mown = test::TaskPercentage(t.text, 0);
+        const double mown = test::TaskPercentage(t.text, test::TracedTask::HarvestOrMowing);
         ASSERT_GE(mown, last) << t.text;
         ASSERT_LE(mown, 100.0) << t.text;
         last = mown;
@@ -92,24 +92,14 @@ void ExpectTheStripMown(const fs::path& game, const std::string& log, int firstS
     EXPECT_TRUE(test::NoFaultReport(game));
 }
 
-int32_t IntAt(const std::string& bytes, size_t offset) {
-    int32_t value = 0;
-    if (offset + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + offset, 4);
-    return value;
-}
-
 TEST(MowingRun, OnePassAlongTheStripMowsItAllAndTheRunEndsWithItsResult) {
     test::TempDir root;
     const fs::path game = root.path() / "game";
     test::CopyGameTo(game);
-    std::string config = test::ReadWholeFile(game / "qv.cfg");
-    config.replace(config.find("OstatniaTrasa 0"), 15,
-                   "OstatniaTrasa " + std::to_string(drive::FirstDemoRoute("Mowing").route));
-    test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
     test::MenuScript j;
     j.StartAt(240);
     DriveTheStrip(j);
-    test::WriteWholeFile(game / "input.txt", j.Text());
+    test::PrepareRouteRun(game, drive::FirstDemoRoute("Mowing").route, j.Text());
     const test::ProgramRun run = test::RunScripted(game, root.path());
     ASSERT_TRUE(test::Finished(run));
     ExpectTheStripMown(game, test::ConsoleLog(game), 0);
@@ -128,10 +118,7 @@ TEST(MowingRun, PickedInTheRouteGridItRunsToTheResultPage) {
     test::MenuScript newFarmer;
     newFarmer.Key(kIntroStop, "Escape");
     newFarmer.StartAt(kIntroStop);
-    newFarmer.NameNewFarmer(40);
-    newFarmer.Click(110, test::kProfileLine);
-    newFarmer.Click(130, test::kPlayButton);
-    newFarmer.Click(170, test::kNormalButton);
+    newFarmer.NewFarmerOnNormal(40);
     newFarmer.Click(210, test::kBuyButton);
     newFarmer.Key(240, "Escape");
     newFarmer.Add(280, "close");
@@ -141,7 +128,7 @@ TEST(MowingRun, PickedInTheRouteGridItRunsToTheResultPage) {
     // The routes before the mowing route won (a gold medal each), so that the grid opens it.
     std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
     ASSERT_EQ(profile.size(), 57764u);
-    const int32_t money = IntAt(profile, 1068);
+    const int32_t money = test::IntAt(profile, 1068);
     const int32_t gold = 1;
     for (size_t route = 0; route < 5; ++route) std::memcpy(&profile[40 + 4 * route], &gold, 4);
     test::WriteWholeFile(game / "save" / "0.prf", profile);
@@ -152,14 +139,14 @@ TEST(MowingRun, PickedInTheRouteGridItRunsToTheResultPage) {
     test::MenuScript j;
     j.Key(kIntroStop, "Escape");
     j.StartAt(kIntroStop);
-    j.Click(30, 180, 222);   // the profile
-    j.Click(50, 720, 222);   // play
+    j.Click(30, test::kProfileLine);
+    j.Click(50, test::kPlayButton);
     j.Shot(70);              // 0: the main menu
-    j.Click(90, 150, 190);   // events
+    j.Click(90, test::kRoutesButton);
     j.Shot(110);             // 1: the route grid
     j.Click(130, 250, 369);  // route 5's tile
     j.Shot(150);             // 2: the route page
-    j.Click(170, 512, 630);  // start
+    j.Click(170, test::kStartButton);
     j.StartAt(kIntroStop + 170 + 340);
     DriveTheStrip(j);        // 3, 4, 5: the strip, its end, the result page
     test::WriteWholeFile(game / "input.txt", j.Text());
@@ -174,8 +161,8 @@ TEST(MowingRun, PickedInTheRouteGridItRunsToTheResultPage) {
     // The route's best place and the prize less the fee are on the profile.
     profile = test::ReadWholeFile(game / "save" / "0.prf");
     ASSERT_EQ(profile.size(), 57764u);
-    EXPECT_EQ(IntAt(profile, 40 + 4 * 5), 1);
-    EXPECT_EQ(IntAt(profile, 1068), money - 100 + 900);
+    EXPECT_EQ(test::IntAt(profile, 40 + 4 * 5), 1);
+    EXPECT_EQ(test::IntAt(profile, 1068), money - 100 + 900);
 }
 
 }  // namespace

@@ -112,21 +112,21 @@ protected:
         MenuScript second;
         second.StartAt(kMenuOpen);
         second.Shot(10);                                         // 4: FARMER on the profiles page
-        second.Click(20, 180, 222);
-        second.Click(35, 720, 222);                              // play: the difficulty page again
-        second.Click(55, 512, 390);                              // ">M43", normal
+        second.Click(20, test::kProfileLine);
+        second.Click(35, test::kPlayButton);                     // the difficulty page again
+        second.Click(55, test::kNormalButton);                   // ">M43"
         second.Shot(75);                                         // 5: the shop
         second.Key(85, "Escape");
         second.Shot(95);                                         // 6: still the shop
-        second.Click(105, 512, 650);                             // ">G05", buy
+        second.Click(105, test::kBuyButton);                     // ">G05"
         second.Shot(125);                                        // 7: the garage
         second.Key(135, "Escape");
         second.Shot(155);                                        // 8: the main menu
-        second.Click(165, 150, 190);                             // ">M55", the routes
+        second.Click(165, test::kRoutesButton);                  // ">M55"
         second.Shot(185);                                        // 9: the route grid
-        second.Click(195, 250, 139);                             // route 0's tile
+        second.Click(195, test::kFirstRouteTile);
         second.Shot(215);                                        // 10: the route page
-        second.Click(225, 512, 630);                             // ">G74", start
+        second.Click(225, test::kStartButton);                   // ">G74"
         second.Add(300, "close");
         return test::LauncherInput(false) + second.Text();
     }
@@ -148,12 +148,12 @@ protected:
     static std::string ThirdStart() {
         MenuScript third;
         third.StartAt(kMenuOpen);
-        third.Click(10, 180, 222);
-        third.Click(25, 720, 222);                               // play: the main menu
+        third.Click(10, test::kProfileLine);
+        third.Click(25, test::kPlayButton);                      // the main menu
         third.Shot(45);                                          // 11: the main menu with the profile bar
-        third.Click(55, 150, 190);
-        third.Click(75, 250, 139);
-        third.Click(95, 512, 630);                               // start
+        third.Click(55, test::kRoutesButton);
+        third.Click(75, test::kFirstRouteTile);
+        third.Click(95, test::kStartButton);
         const int start = 101;                                   // the start button's release
         third.StartAt(kMenuOpen + start);
         third.Shot(60);                                          // 12: the loading screen
@@ -172,9 +172,9 @@ protected:
         third.Add(560, "keyup Up");
         third.Shot(720);                                         // 18: the outro round the machine
         third.Shot(1070);                                        // 19: the result page with the prize
-        third.Click(1080, 512, 555);                             // ">M65", the main menu
+        third.Click(1080, test::kMainMenuButton);                // ">M65"
         third.Shot(1100);                                        // 20: the main menu
-        third.Click(1110, 150, 190);
+        third.Click(1110, test::kRoutesButton);
         third.Shot(1130);                                        // 21: the route grid with the medal
         third.Add(1140, "close");
         return test::LauncherInput(false) + third.Text();

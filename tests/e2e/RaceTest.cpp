@@ -67,20 +67,15 @@ TEST_F(Race, TheOpponentsRaceThePlayerAndThePlaceIsTraced) {
 
     const std::vector<Trace> traces = Traces(log);
     ASSERT_GT(traces.size(), 40u) << log;
-    // Once the race runs the player's lap is the first and the place is one of six; the player
-    // starts behind them all.
-    int places[7] = {};
+    // Once the race runs the player's lap is the first of six machines'. The player starts behind
+    // them all, and on the fixed clock this drive on hard stays sixth to the end.
     for (const Trace& t : traces) {
         if (t.frame < 460) continue;
         const Standing s = StandingOf(t);
         EXPECT_EQ(s.lap, 1) << t.text;
         EXPECT_EQ(s.cars, 6) << t.text;
-        ASSERT_GE(s.place, 1) << t.text;
-        ASSERT_LE(s.place, 6) << t.text;
-        ++places[s.place];
+        EXPECT_EQ(s.place, 6) << t.text;
     }
-    EXPECT_GT(places[6], 0);
-
 }
 
 // What a player sees of the race: at every trace the place and how far the leader has come, then

@@ -28,7 +28,7 @@ struct WayOut {
 void PrintTo(const WayOut& w, std::ostream* os) { *os << w.name; }
 
 constexpr WayOut kWaysOut[] = {
-    {"MainMenuButton", [](test::MenuScript& s) { s.Click(kLost, 512, 555); }},
+    {"MainMenuButton", [](test::MenuScript& s) { s.Click(kLost, test::kMainMenuButton); }},
     {"Escape", [](test::MenuScript& s) { s.Key(kLost, "Escape"); }},
 };
 

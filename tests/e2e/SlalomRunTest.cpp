@@ -95,11 +95,12 @@ TEST(SlalomRun, ReturnAtTheStartNeitherFinishesTheCourseNorGivesAPlace) {
     EXPECT_EQ(log.find("Result: "), std::string::npos) << log;
 
     // Still at the first gate, the clock running to the end: from the release at frame 420 or so
-    // to the close at 1200, where a finish would have stopped it.
+    // to the last trace before the close at 1200 (frame 1171 on the fixed clock), where a finish
+    // would have stopped it.
     const std::vector<test::Trace> traces = test::Traces(log);
     ASSERT_FALSE(traces.empty()) << log;
     const test::Trace& last = traces.back();
-    EXPECT_GT(last.frame, 1140u) << last.text;
+    EXPECT_EQ(last.frame, 1171u) << last.text;
     EXPECT_EQ(test::TraceValue(last.text, "gate"), 1) << last.text;
     // The clock counts every frame from the release to the last trace: 11.55 s on the fixed clock.
     EXPECT_NEAR(test::TraceValue(last.text, "time"), 11.55, 0.005) << last.text;

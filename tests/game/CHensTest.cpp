@@ -21,6 +21,7 @@
 #include "mesh/ESkinMeshMgr.h"
 #include "platform/os/Random.h"
 #include "render/EFXMgr.h"
+#include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/RuchMgr.h"
 #include "world/BezierMgr.h"
@@ -69,20 +70,11 @@ protected:
         fs::create_directories(m_dir.path() / "models");
         fs::copy(fs::path(FURROW_GAME_DIR) / "models" / "postacie", m_dir.path() / "models" / "postacie",
                  fs::copy_options::recursive);
-        test::ResetGlobal(g_SkinMeshMgr);
         g_SkinMeshMgr.Init();
         fs::create_directories(m_dir.path() / "afx");
         fs::copy(fs::path(FURROW_SOURCE_DIR) / "data" / "afx" / "e_pioro.afx", m_dir.path() / "afx" / "e_pioro.afx");
-        test::ResetGlobal(g_FXMgr);
         g_FXMgr.LoadAll();
-        test::ResetGlobal(g_Player);
-        test::ResetGlobal(g_RuchMgr);
-        test::ResetGlobal(g_Hens);
-        test::ResetGlobal(g_SeagullMgr);
-        g_BezierMgr.Release();
-        m_SavedProfile = g_ProfileMgr.m_pCurrentProfile;
         g_ProfileMgr.m_pCurrentProfile = &m_Profile;
-        m_SavedRoute = g_RoutesMgr.m_pCurrentRoute;
         m_Route.m_bWithOpponents = 1;
         g_RoutesMgr.m_pCurrentRoute = &m_Route;
         g_Settings.m_bDrawBirds = 1;
@@ -94,19 +86,10 @@ protected:
         AddMesh("teren", {}, "m\\ground.x");
     }
     void TearDown() override {
-        g_Hens.Release();
-        g_SeagullMgr.Release();
-        g_ProfileMgr.m_pCurrentProfile = m_SavedProfile;
-        g_RoutesMgr.m_pCurrentRoute = m_SavedRoute;
-        g_BezierMgr.Release();
-        test::ResetGlobal(g_Player);
-        test::ResetGlobal(g_RuchMgr);
         g_FXMgr.Release();
-        test::ResetGlobal(g_FXMgr);
         EngineTest::TearDown();
-        test::ResetGlobal(g_SkinMeshMgr);
-        test::RemoveCollisionHooks();
     }
+    void ResetGlobals() override { test::ResetGameGlobals(); }
 
     // The first hen alone at the point, standing there; the others put far away.
     static HenRecord& LoneHen(const DV& at) {
@@ -125,9 +108,7 @@ protected:
 
     static constexpr float kStep = 1.0f / 60.0f;
     ProfileRecord m_Profile;
-    ProfileRecord* m_SavedProfile = nullptr;
     RouteRecord m_Route;
-    RouteRecord* m_SavedRoute = nullptr;
 };
 
 // The player's machine scares a hen below 6 and calms it beyond 7; between the two the hen keeps

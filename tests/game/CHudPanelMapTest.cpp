@@ -22,8 +22,7 @@ using test::HudDraw;
 class HudMapTest : public test::HudTest {
 protected:
     void TearDown() override {
-        g_BezierMgr.Release();
-        g_AutoMap.ReleaseTarget();
+        // The slot the tests fill by hand holds nothing for the engine to delete.
         g_Engine.m_Objects[0] = EObjectSlot{};
         HudTest::TearDown();
     }
@@ -208,9 +207,7 @@ protected:
     }
     void TearDown() override {
         if (m_zone) g_Engine.DeleteObject(m_zone);
-        g_MeshMgr.ReleaseAll();
         for (int i = 0; i < kTrailers; ++i) g_Engine.m_Objects[i] = EObjectSlot{};
-        test::ResetGlobal(g_RuchMgr);
         HudMapTest::TearDown();
     }
     // A trailer in the slot at the point: a large one receives, a plain one (an implement) not.

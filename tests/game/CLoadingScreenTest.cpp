@@ -22,6 +22,7 @@
 #include "render/EFont.h"
 #include "render/ERenderer.h"
 #include "support/DeviceTest.h"
+#include "support/GameGlobals.h"
 #include "support/TextureFiles.h"
 
 namespace {
@@ -30,24 +31,16 @@ class CLoadingScreenTest : public test::DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        test::ResetGlobal(g_LoadingScreen);
-        test::ResetGlobal(g_CommandMgr);
-        test::ResetGlobal(g_Mouse);
-        test::ResetGlobal(g_MainGame);
-        test::ResetGlobal(g_Renderer);
         ASSERT_TRUE(CreateDevice());
         test::WriteScreenTextures(m_dir.path());
         g_Renderer.InitTextures();
         g_FrameFacts.frameTime = 0.125f;
     }
     void TearDown() override {
-        g_TextMgr.Load();
         g_LoadingScreen.Close();
-        test::ResetGlobal(g_LoadingScreen);
-        g_Console.InstallView(nullptr);
         DeviceTest::TearDown();
-        test::ResetGlobal(g_Renderer);
     }
+    void ResetGlobals() override { test::ResetGameGlobals(); }
     static void HoldKey(bool held) { g_CommandMgr.m_State[57] = held ? 1 : 0; }
 };
 

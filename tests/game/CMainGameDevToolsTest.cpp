@@ -11,6 +11,7 @@
 #include "mesh/EMesh.h"
 #include "mesh/EMeshSocketsMgr.h"
 #include "mesh/MeshHooks.h"
+#include "support/GameGlobals.h"
 #include "world/CRoutesMgr.h"
 #include "world/EngineFixture.h"
 
@@ -20,18 +21,9 @@ class CMainGameDevToolsTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        test::ResetGlobal(g_MainGame);
-        test::ResetGlobal(g_RoutesMgr);
-        test::ResetGlobal(g_MeshSocketsMgr);
         g_MainGame.m_bRunning = 1;
     }
-    void TearDown() override {
-        test::ResetGlobal(g_MainGame);
-        test::ResetGlobal(g_RoutesMgr);
-        test::ResetGlobal(g_MeshSocketsMgr);
-        g_MeshHooks = MeshHooks{};
-        EngineTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetGameGlobals(); }
 
     // A still object "b1" whose eyes are a metre above its origin.
     static EObjectSlot* AddRunner(const DV& at) {

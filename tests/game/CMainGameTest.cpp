@@ -13,6 +13,7 @@
 #include "game/CMenu.h"
 #include "render/ESky.h"
 #include "support/ConsoleLogTest.h"
+#include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
 #include "world/EEngine.h"
 #include "world/EEngineObject.h"
@@ -24,16 +25,9 @@ class CMainGameTest : public test::ConsoleLogTest {
 protected:
     void SetUp() override {
         ConsoleLogTest::SetUp();
-        test::ResetGlobal(g_Debug);
-        test::ResetGlobal(g_MainGame);
-        test::ResetGlobal(g_Player);
         g_MainGame.m_bRunning = 1;
     }
-    void TearDown() override {
-        test::ResetGlobal(g_Player);
-        test::ResetGlobal(g_MainGame);
-        ConsoleLogTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetGameGlobals(); }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) g_MainGame.StartLevel();
     }
@@ -148,9 +142,6 @@ TEST_F(CMainGameTest, EndPictureIsCroppedAroundItsCentre) {
 
 // The world's "level_start" object fires once the level has loaded, and only when a world was loaded.
 TEST_F(CMainGameTest, TheLevelStartObjectFiresItsActionsAtFrame199) {
-    test::ResetGlobal(g_Engine);
-    test::ResetGlobal(g_EngineObject);
-    test::ResetGlobal(g_GameAI);
     ObjectCreateParams params;
     params.m_bKind = OT_LIGHT;
     EObjectSlot* start = g_Engine.AddObject(&params);
@@ -170,9 +161,6 @@ TEST_F(CMainGameTest, TheLevelStartObjectFiresItsActionsAtFrame199) {
     const std::vector<std::string> lines = ConsoleLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "level_start w srodku, uruchamiam akcje"), 1);
     g_Engine.DeleteObject(start);
-    test::ResetGlobal(g_Engine);
-    test::ResetGlobal(g_EngineObject);
-    test::ResetGlobal(g_GameAI);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "mesh/ESkinMesh.h"
 #include "mesh/ESkinMeshMgr.h"
 #include "game/CMainGame.h"
+#include "support/GameGlobals.h"
 #include "tools/SoundSynth.h"
 #include "world/EngineFixture.h"
 
@@ -20,14 +21,8 @@ class CMainGameWorldTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        test::ResetGlobal(g_MainGame);
-        ClearSoundCache();
     }
-    void TearDown() override {
-        ClearSoundCache();
-        test::ResetGlobal(g_MainGame);
-        EngineTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetGameGlobals(); }
     static std::vector<std::string> Remaining() {
         std::vector<std::string> names;
         for (const EObjectSlot& o : g_Engine.m_Objects)
@@ -91,7 +86,6 @@ TEST_F(CMainGameWorldTest, IdleCowsPickAnotherIdleMove) {
     fs::copy(fs::path(FURROW_GAME_DIR) / "models", m_dir.path() / "models", fs::copy_options::recursive);
     for (const char* idle : {"stoi1", "stoi2", "stoi3", "stoi4", "stoi5"})
         fs::copy_file(clips / "wave.bin", clips / (std::string(idle) + ".bin"));
-    test::ResetGlobal(g_SkinMeshMgr);
     g_SkinMeshMgr.Init();
     struct Character {
         const char* name;
@@ -124,8 +118,6 @@ TEST_F(CMainGameWorldTest, IdleCowsPickAnotherIdleMove) {
         EXPECT_EQ(animation.rfind("stoi", 0) == 0, characters[i].picks) << characters[i].name << " " << animation;
     }
     for (EObjectSlot* o : objects) g_Engine.DeleteObject(o);
-    test::ResetGlobal(g_SkinMeshMgr);
-    g_FrameFacts = FrameFacts{};
 }
 
 // The weapon sounds load from their folder, and from folders the pattern also names; a missing

@@ -21,19 +21,14 @@ class CMenuCarouselTest : public test::StartDirTest {
 protected:
     void SetUp() override {
         StartDirTest::SetUp();
-        test::ResetMenuGlobals();
+        test::UseMenuScreen();
         g_Menu.m_bActive = 1;
         g_Menu.m_bSceneMode = 1;
         // The quit question: its item 2 opens the main menu, item 1 quits.
         g_Menu.m_uPage = 8;
         Mouse(0, 0, false);
     }
-    void TearDown() override {
-        test::ResetGlobal(g_Menu);
-        test::ResetGlobal(g_ProfileMgr);
-        test::ResetGlobal(g_Engine);
-        StartDirTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetGameGlobals(); }
     static void Mouse(double x, double y, bool held) { test::MenuMouse(x, y, held); }
     // A sixteenth of a second: a move takes four frames.
     static void Frame() { test::MenuFrame(1.0f / 16); }

@@ -31,7 +31,7 @@ class CMenuGarageTest : public test::StartDirTest {
 protected:
     void SetUp() override {
         StartDirTest::SetUp();
-        test::ResetMenuGlobals();
+        test::UseMenuScreen();
         struct {
             const char* name;
             int klasa;
@@ -62,15 +62,7 @@ protected:
         g_Menu.m_bActive = 1;
         g_Menu.m_bSceneMode = 1;
     }
-    void TearDown() override {
-        for (int t = 0; t < kFleet; ++t) g_Physics.m_Vehicles[t].Reset();
-        g_Physics.m_uVehicleCount = 0;
-        test::ResetGlobal(g_Menu);
-        test::ResetGlobal(g_ProfileMgr);
-        test::ResetGlobal(g_Engine);
-        test::ResetGlobal(g_RoutesMgr);
-        StartDirTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetGameGlobals(); }
     // A selected profile with the given money owning the given slots, the first of them selected.
     static ProfileRecord& Farmer(int32_t money, std::initializer_list<int> owned) {
         g_ProfileMgr.ResetProfile(0);

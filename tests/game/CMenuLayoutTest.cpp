@@ -14,6 +14,7 @@
 #include "render/CTTFonts.h"
 #include "render/EFont.h"
 #include "support/DeviceTest.h"
+#include "support/GameGlobals.h"
 #include "vehicles/Physics.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
@@ -28,7 +29,7 @@ class CMenuLayoutTest : public test::DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        g_Settings.SetScreenSize(1024, 768);
+        test::UseMenuScreen();
         ASSERT_TRUE(CreateDevice());
         const std::filesystem::path game = FURROW_GAME_DIR;
         std::filesystem::create_directories(m_dir.path() / "scripts");
@@ -38,8 +39,6 @@ protected:
         g_RoutesMgr.ReadRoutes(ReadFile("scripts\\trasy.txt"));
         g_TTFonts.CreateFonts();
         g_Font.Create();
-        test::ResetGlobal(g_Menu);
-        test::ResetGlobal(g_ProfileMgr);
         VehicleType& tractor = g_Physics.m_Vehicles[0];
         tractor.Reset();
         std::strcpy(tractor.m_szName, "Field");
@@ -62,19 +61,7 @@ protected:
         g_Menu.m_bActive = 1;
         g_Menu.m_bSceneMode = 1;
     }
-    void TearDown() override {
-        g_Font.Release();
-        g_TTFonts.ReleaseFonts();
-        g_Physics.m_Vehicles[0].Reset();
-        g_Physics.m_uVehicleCount = 0;
-        test::ResetGlobal(g_Menu);
-        test::ResetGlobal(g_ProfileMgr);
-        test::ResetGlobal(g_Engine);
-        test::ResetGlobal(g_RoutesMgr);
-        std::filesystem::remove_all(m_dir.path() / "scripts");
-        g_TextMgr.Load();
-        DeviceTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetGameGlobals(); }
     static float Width(const char* text, float size) { return g_Font.GetTextWidth(text, size, 0); }
 };
 

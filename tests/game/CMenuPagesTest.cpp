@@ -29,8 +29,7 @@ class CMenuPagesTest : public test::StartDirTest {
 protected:
     void SetUp() override {
         StartDirTest::SetUp();
-        test::ResetMenuGlobals();
-        test::ResetGlobal(g_CommandMgr);
+        test::UseMenuScreen();
         std::filesystem::create_directories(m_dir.path() / "scripts");
         std::filesystem::copy(std::filesystem::path(FURROW_GAME_DIR) / "scripts" / "text_keys.txt",
                               m_dir.path() / "scripts" / "text_keys.txt");
@@ -44,16 +43,7 @@ protected:
         g_Menu.m_bActive = 1;
         g_Menu.m_bSceneMode = 1;
     }
-    void TearDown() override {
-        test::ResetGlobal(g_Menu);
-        test::ResetGlobal(g_ProfileMgr);
-        test::ResetGlobal(g_CommandMgr);
-        test::ResetGlobal(g_Engine);
-        test::ResetGlobal(g_RoutesMgr);
-        std::filesystem::remove_all(m_dir.path() / "scripts");
-        g_TextMgr.Load();
-        StartDirTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetGameGlobals(); }
     static ProfileRecord& Profile() { return *g_ProfileMgr.m_pCurrentProfile; }
     // The texts of the page's items from the top down (the list holds the newest first).
     static std::vector<std::string> PageTexts() {

@@ -25,7 +25,7 @@ class CMenuSceneTest : public test::ConsoleLogTest {
 protected:
     void SetUp() override {
         ConsoleLogTest::SetUp();
-        test::ResetMenuGlobals();
+        test::UseMenuScreen();
         // One drivable tractor in slot 0; the scene's models are not in the start directory.
         g_Physics.m_uVehicleCount = 1;
         VehicleType& v = g_Physics.m_Vehicles[0];
@@ -36,14 +36,7 @@ protected:
         g_Menu.m_bActive = 1;
         g_Menu.m_bSceneMode = 1;
     }
-    void TearDown() override {
-        g_Physics.m_Vehicles[0].Reset();
-        g_Physics.m_uVehicleCount = 0;
-        test::ResetGlobal(g_Menu);
-        test::ResetGlobal(g_ProfileMgr);
-        test::ResetGlobal(g_Engine);
-        ConsoleLogTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetGameGlobals(); }
     static void Farmer(int32_t selected) {
         g_ProfileMgr.ResetProfile(0);
         ProfileRecord& p = g_ProfileMgr.m_Profiles[0];

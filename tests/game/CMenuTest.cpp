@@ -35,7 +35,7 @@ class CMenuTest : public test::StartDirTest {
 protected:
     void SetUp() override {
         StartDirTest::SetUp();
-        test::ResetMenuGlobals();
+        test::UseMenuScreen();
         g_Physics.m_uVehicleCount = 1;
         g_Physics.m_Vehicles[0].m_bPlayerCanDrive = 1;
         g_Physics.m_Vehicles[0].m_bTraktor = 1;
@@ -43,15 +43,7 @@ protected:
         g_Menu.m_bActive = 1;
         g_Menu.m_bSceneMode = 1;
     }
-    void TearDown() override {
-        g_Physics.m_uVehicleCount = 0;
-        test::ResetGlobal(g_Menu);
-        test::ResetGlobal(g_ProfileMgr);
-        test::ResetGlobal(g_Engine);
-        test::ResetGlobal(g_RoutesMgr);
-        g_MainGame.m_uFrameCounter = 0;
-        StartDirTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetGameGlobals(); }
     static void Mouse(double x, double y, bool held) { test::MenuMouse(x, y, held); }
     static void Frame() { test::MenuFrame(); }
     static void Open(uint32_t page) { test::OpenMenuPage(page); }
@@ -256,7 +248,6 @@ TEST_F(CMenuTest, EscapeDropsANameQuitsFromTheProfilesAndResumesAnEvent) {
 // The pause page opens over the level and the menu may turn the camera; resuming gives the level
 // its view back.
 TEST_F(CMenuTest, ClosingTheMenuGivesTheLevelItsCameraBack) {
-    test::ResetGlobal(g_Camera);
     EOrientation level;
     level.SetYawPitchRoll(0.7f, 0.2f, 0);
     g_Camera.SetOrientation(level);

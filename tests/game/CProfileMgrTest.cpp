@@ -16,6 +16,7 @@
 #include "platform/os/Files.h"
 #include "game/Achievements.h"
 #include "support/ConsoleLogTest.h"
+#include "support/GameGlobals.h"
 #include "vehicles/Physics.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
@@ -26,7 +27,6 @@ class CProfileMgrTest : public test::ConsoleLogTest {
 protected:
     void SetUp() override {
         ConsoleLogTest::SetUp();
-        test::ResetGlobal(g_ProfileMgr);
         // Type 1 drivable of class 2, type 3 drivable of class 0; types 0 and 2 are not.
         g_Physics.m_uVehicleCount = 4;
         for (uint32_t t = 0; t < 4; ++t) g_Physics.m_Vehicles[t].m_bPlayerCanDrive = t % 2;
@@ -39,12 +39,7 @@ protected:
                   ">Ac34 Twenty-one\n>Ac34t Route 21\n>Ac10 All\n>At10 Every route\n");
         g_TextMgr.Load();
     }
-    void TearDown() override {
-        g_Physics.m_uVehicleCount = 0;
-        test::ResetGlobal(g_ProfileMgr);
-        g_TextMgr.Load();
-        ConsoleLogTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetGameGlobals(); }
     // A profile made as the menu makes one: reset, used, named, saved.
     static void CreateProfile(uint32_t slot, const char* name) {
         g_ProfileMgr.ResetProfile(slot);

@@ -15,6 +15,7 @@
 #include "game/CProfileMgr.h"
 #include "mesh/ESkinMeshMgr.h"
 #include "platform/os/Random.h"
+#include "support/GameGlobals.h"
 #include "tools/SkinnedModel.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/DriverModels.h"
@@ -67,16 +68,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         test::InstallCollisionHooks();
-        test::ResetGlobal(g_SkinMeshMgr);
         g_SkinMeshMgr.Init();
-        test::ResetGlobal(g_Spectators);
-        test::ResetGlobal(g_Player);
-        test::ResetGlobal(g_RoutesMgr);
-        g_CutsceneMgr.m_pActiveScene = nullptr;
         g_Settings.m_bPostProcess = 1;
-        g_Settings.m_bGameMode = 0;
         g_outcome = Outcome{};
-        g_VehiclesHooks = VehiclesHooks{};
         g_VehiclesHooks.bookDefeat = [] { ++g_outcome.defeats; };
         const std::string figure = FigureModel();
         for (uint32_t n = 1; n <= CSpectators::kModels; ++n) {
@@ -96,15 +90,9 @@ protected:
     }
     void TearDown() override {
         g_Spectators.Release();
-        g_Player.m_pVehicle = g_Player.m_pImplement = nullptr;
-        g_CutsceneMgr.m_pActiveScene = nullptr;
-        g_VehiclesHooks = VehiclesHooks{};
-        test::ResetGlobal(g_Player);
-        test::ResetGlobal(g_RoutesMgr);
         EngineTest::TearDown();
-        test::RemoveCollisionHooks();
-        test::ResetGlobal(g_SkinMeshMgr);
     }
+    void ResetGlobals() override { test::ResetGameGlobals(); }
 
     // A spawn marker above the ground, turned by the yaw.
     static EObjectSlot* Marker(const DV& at, float yaw = 0) {

@@ -19,6 +19,7 @@
 #include "platform/math/Matrix.h"
 #include "render/ERenderer.h"
 #include "support/DeviceTest.h"
+#include "support/GameGlobals.h"
 #include "support/TextureFiles.h"
 #include "vehicles/CPlayer.h"
 #include "world/CRoutesMgr.h"
@@ -143,28 +144,12 @@ protected:
         ASSERT_TRUE(CreateDevice());
         for (const std::string& name : HudTextureNames()) WriteFile("textures\\hud\\" + name, TgaFile(4, 4, 0xFFFFFFFF));
         g_Renderer.InitTextures();
-        ResetGlobal(g_HudPanel);
-        ResetGlobal(g_Player);
-        ResetGlobal(g_MainGame);
-        ResetGlobal(g_RoutesMgr);
-        ResetGlobal(g_Camera);
-        ResetGlobal(g_CutsceneMgr);
         g_Engine.m_fFrameTime = 1.0f / 60;
         g_HudPanel.m_pCanvas = &m_recorder;
         g_HudPanel.Load();
         LookFrom({0, 0, 0}, {0, 0, 1});
     }
-    void TearDown() override {
-        g_HudPanel.Release();
-        ResetGlobal(g_HudPanel);
-        ResetGlobal(g_Player);
-        ResetGlobal(g_MainGame);
-        ResetGlobal(g_RoutesMgr);
-        ResetGlobal(g_Camera);
-        ResetGlobal(g_CutsceneMgr);
-        g_TextMgr.Load();
-        DeviceTest::TearDown();
-    }
+    void ResetGlobals() override { ResetGameGlobals(); }
 
     // The camera at eye looking along a direction, 90 degrees high, the screen's aspect.
     static void LookFrom(const DV& eye, const DV& direction) {

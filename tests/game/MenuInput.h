@@ -10,17 +10,21 @@
 #include "core/ETextMgr.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
+#include "support/GameGlobals.h"
 #include "support/TestSupport.h"
 #include "world/EEngine.h"
 
 namespace test {
+
+// The screen the menu is laid out on.
+inline void UseMenuScreen() { g_Settings.SetScreenSize(1024, 768); }
 
 inline void ResetMenuGlobals() {
     ResetGlobal(g_Menu);
     ResetGlobal(g_ProfileMgr);
     ResetGlobal(g_Mouse);
     ResetGlobal(g_Engine);
-    g_Settings.SetScreenSize(1024, 768);
+    UseMenuScreen();
 }
 
 // The game's own texts, as the player reads them: the shipped file copied into the start directory.

@@ -19,6 +19,7 @@
 #include "render/EEffectMgr.h"
 #include "render/ERenderer.h"
 #include "render/RenderHooks.h"
+#include "support/GameGlobals.h"
 #include "support/RenderGlTest.h"
 #include "vehicles/CPlayer.h"
 #include "world/BezierMgr.h"
@@ -49,11 +50,6 @@ protected:
             fs::copy(game / folder, m_dir.path() / folder, fs::copy_options::recursive);
         ASSERT_TRUE(CreateGlDevice(320, 240));
         g_pd3dDevice->CreateVertexDeclaration(kMeshVertexElements, g_pVertexDeclaration);
-        test::ResetGlobal(g_Engine);
-        test::ResetGlobal(g_Player);
-        test::ResetGlobal(g_HudPanel);
-        test::ResetGlobal(g_AutoMap);
-        test::ResetGlobal(g_RoutesMgr);
         g_MeshHooks.ownerVisibility = [](const EObjectSlot* o) -> const DrawVisibility* { return o; };
         g_MeshHooks.objectMesh = [](const EObjectSlot* o) -> EMesh* { return o && o->m_bUsed ? o->Mesh() : nullptr; };
         g_Renderer.InitTextures();
@@ -61,19 +57,7 @@ protected:
         g_Renderer.OnStartWorld();
         g_Engine.m_bWorldRunning = 1;
     }
-    void TearDown() override {
-        g_HudPanel.Release();
-        g_AutoMap.Release();
-        for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
-        g_BezierMgr.Release();
-        test::ResetGlobal(g_Engine);
-        test::ResetGlobal(g_Player);
-        test::ResetGlobal(g_HudPanel);
-        test::ResetGlobal(g_AutoMap);
-        test::ResetGlobal(g_RoutesMgr);
-        g_MeshHooks = MeshHooks{};
-        RenderGlTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetGameGlobals(); }
 
     EObjectSlot* Add(const char* model, const DV& at, float scale) {
         const DV scaling{scale, scale, scale};

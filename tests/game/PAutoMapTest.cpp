@@ -10,6 +10,7 @@
 #include "platform/gfx/NullSystem.h"
 #include "render/D3DDevice.h"
 #include "support/DeviceTest.h"
+#include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
 #include "world/EEngine.h"
 #include "world/EObjectSlot.h"
@@ -21,22 +22,12 @@ protected:
     void SetUp() override {
         DeviceTest::SetUp();
         ASSERT_TRUE(CreateDevice());
-        test::ResetGlobal(g_AutoMap);
-        test::ResetGlobal(g_Player);
-        m_worldRunning = g_Engine.m_bWorldRunning;
     }
-    void TearDown() override {
-        g_AutoMap.ReleaseTarget();
-        test::ResetGlobal(g_AutoMap);
-        test::ResetGlobal(g_Player);
-        g_Engine.m_bWorldRunning = m_worldRunning;
-        DeviceTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetGameGlobals(); }
     static long Clears() {
         const std::vector<std::string>& calls = gfx::NullBackend().calls;
         return std::count(calls.begin(), calls.end(), "Clear");
     }
-    uint8_t m_worldRunning = 0;
 };
 
 TEST_F(AutoMapTest, TheTargetGoesAroundADeviceResetAndComesBack) {

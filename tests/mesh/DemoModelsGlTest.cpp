@@ -6,6 +6,7 @@
 #include "core/EConsole.h"
 #include "platform/os/Files.h"
 #include "render/D3DDevice.h"
+#include "support/GameGlobals.h"
 #include "support/GlDeviceTest.h"
 #include "support/TestSupport.h"
 
@@ -16,14 +17,9 @@ protected:
     void SetUp() override {
         GlDeviceTest::SetUp();
         plat::SetStartDirectory(m_dir.path());
-        test::ResetGlobal(g_Settings);
         g_pd3dDevice = std::move(m_device);
     }
-    void TearDown() override {
-        g_MeshMgr.ReleaseAll();
-        g_pd3dDevice.reset();
-        GlDeviceTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetMeshGlobals(); }
     test::TempDir m_dir;
 };
 

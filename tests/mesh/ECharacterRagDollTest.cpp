@@ -42,7 +42,6 @@ class ECharacterRagDollTest : public test::SkinMeshTest {
 protected:
     void SetUp() override {
         SkinMeshTest::SetUp();
-        test::ResetGlobal(g_FileCacheManager);
         g_world.clear();
         g_flagWrites.clear();
         g_MeshHooks.gatherTriangles = [](void** finder, const DV&, const DV&, CharacterCollisionTriangle* out,
@@ -53,10 +52,6 @@ protected:
             return n;
         };
         g_MeshHooks.setOwnerFlags = [](EObjectSlot*, uint32_t flags) { g_flagWrites.push_back(flags); };
-    }
-    void TearDown() override {
-        test::ResetGlobal(g_FileCacheManager);
-        SkinMeshTest::TearDown();
     }
 
     // The demo biped in centimetres (the unit the ragdoll's constants are made for), standing at

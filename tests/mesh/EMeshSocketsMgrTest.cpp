@@ -12,7 +12,6 @@ class EMeshSocketsMgrTest : public test::MeshTest {
 protected:
     void SetUp() override {
         MeshTest::SetUp();
-        test::ResetGlobal(g_MeshSocketsMgr);
         WriteFile("cart.x", test::kXHeader + test::TriangleMesh(0.0f));
         CreateMesh(m_mesh, m_owner, "cart.x");
     }

@@ -269,7 +269,6 @@ TEST_F(ESkinMeshTest, TheOwnersClassDecidesWhetherItAnimatesAndIsDrawn) {
 TEST_F(ESkinMeshTest, TheDrawSetsThePaletteOfEachGroupAndDrawsTheGroupsOfTheTexture) {
     WriteArm();
     WriteFile("arm.tga", test::TgaFile(2, 2, 0xFF808080u));
-    test::ResetGlobal(g_Renderer);
     g_Renderer.InitTextures();
     test::SkinOwner owner;
     ESkinMesh skin;
@@ -310,7 +309,6 @@ TEST_F(ESkinMeshTest, InstancesOfOneModelGetDifferentVariantsOfATexture) {
     for (const char* name : {"arm.tga", "arm_a.tga", "arm_b.tga", "arm_c.tga"}) WriteFile(name, test::TgaFile(2, 2, 0xFF808080u));
     WriteFile("scripts\\texture_substitutes.txt", "texture arm.tga\nsubstitute arm_a.tga\nsubstitute arm_b.tga\n"
                                                   "substitute arm_c.tga\n");
-    test::ResetGlobal(g_Renderer);
     g_Renderer.InitTextures();
     test::SkinOwner owners[3];
     ESkinMesh skins[3];
@@ -339,7 +337,6 @@ TEST_F(ESkinMeshTest, TheSubstitutionTableKeeps31TexturesAndChoosesTheRestEachTi
     for (size_t f = 0; f < bar.materials.size(); ++f) bar.materials[f] = static_cast<uint32_t>(f % 33);
     WriteFile("scripts\\texture_substitutes.txt", substitutes);
     WriteModel("many.x", many);
-    test::ResetGlobal(g_Renderer);
     g_Renderer.InitTextures();
     test::SkinOwner owner;
     ESkinMesh skin;

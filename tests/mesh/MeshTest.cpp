@@ -14,7 +14,6 @@ FakeOwner* FakeOwnerOf(const EObjectSlot* slot) { return reinterpret_cast<FakeOw
 void MeshTest::SetUp() {
     DeviceTest::SetUp();
     ASSERT_TRUE(CreateDevice());
-    g_MeshMgr.ReleaseAll();
     MeshHooks& h = g_MeshHooks;
     h.ownerVisibility = [](const EObjectSlot* o) -> const DrawVisibility* {
         return o ? &FakeOwnerOf(o)->visibility : nullptr;
@@ -36,11 +35,7 @@ void MeshTest::SetUp() {
     h.setObjectLod = [](EObjectSlot* o, uint8_t lod) { FakeOwnerOf(o)->lod = lod; };
 }
 
-void MeshTest::TearDown() {
-    g_MeshMgr.ReleaseAll();
-    g_MeshHooks = MeshHooks{};
-    DeviceTest::TearDown();
-}
+void MeshTest::ResetGlobals() { ResetMeshGlobals(); }
 
 int MeshTest::LoggedContaining(const std::string& text) const {
     int count = 0;

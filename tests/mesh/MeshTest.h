@@ -1,12 +1,13 @@
 #pragma once
-// Tests of static meshes: a null device, the mesh manager emptied, and owners of meshes that
-// stand in for the engine's objects through the mesh hooks.
+// Tests of static meshes: a null device, the mesh floor's globals and those below in their start
+// state, and owners of meshes that stand in for the engine's objects through the mesh hooks.
 #include <string>
 
 #include "mesh/EMesh.h"
 #include "mesh/EMeshMgr.h"
 #include "mesh/MeshHooks.h"
 #include "support/DeviceTest.h"
+#include "support/GameGlobals.h"
 
 namespace test {
 
@@ -28,7 +29,7 @@ struct FakeOwner {
 class MeshTest : public DeviceTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
+    void ResetGlobals() override;
     // The log's lines that contain the text.
     int LoggedContaining(const std::string& text) const;
     // Makes a mesh owned by owner from the model file.

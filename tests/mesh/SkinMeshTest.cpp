@@ -15,7 +15,6 @@ SkinOwner* SkinOwnerOf(const EObjectSlot* slot) { return reinterpret_cast<SkinOw
 void SkinMeshTest::SetUp() {
     DeviceTest::SetUp();
     ASSERT_TRUE(CreateDevice());
-    ResetGlobal(g_SkinMeshMgr);
     plat::SeedRandom(1);
     MeshHooks& h = g_MeshHooks;
     h.ownerVisibility = [](const EObjectSlot* o) -> const DrawVisibility* {
@@ -31,12 +30,7 @@ void SkinMeshTest::SetUp() {
     };
 }
 
-void SkinMeshTest::TearDown() {
-    ResetGlobal(g_SkinMeshMgr);
-    g_MeshHooks = MeshHooks{};
-    g_FrameFacts = FrameFacts{};
-    DeviceTest::TearDown();
-}
+void SkinMeshTest::ResetGlobals() { ResetMeshGlobals(); }
 
 int SkinMeshTest::LoggedContaining(const std::string& text) const {
     int count = 0;

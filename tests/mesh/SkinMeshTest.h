@@ -8,6 +8,7 @@
 #include "mesh/ESkinMeshMgr.h"
 #include "mesh/MeshHooks.h"
 #include "support/DeviceTest.h"
+#include "support/GameGlobals.h"
 #include "tools/SkinnedModel.h"
 
 namespace test {
@@ -28,7 +29,7 @@ struct SkinOwner {
 class SkinMeshTest : public DeviceTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
+    void ResetGlobals() override;
     int LoggedContaining(const std::string& text) const;
     void WriteModel(const std::string& gamePath, const skinned::Model& model) { WriteFile(gamePath, model.XText()); }
     void WriteClip(const std::string& gamePath, const strSkinMeshAnimation& clip);

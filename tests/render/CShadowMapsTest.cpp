@@ -21,13 +21,8 @@ class CShadowMapsTest : public test::DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        test::ResetGlobal(g_ShadowMaps);
         ASSERT_TRUE(CreateDevice());
         g_Settings.m_bDrawShadows = 1;
-    }
-    void TearDown() override {
-        test::ResetGlobal(g_ShadowMaps);
-        DeviceTest::TearDown();
     }
     int Clears() const {
         const auto& calls = gfx::NullBackend().calls;

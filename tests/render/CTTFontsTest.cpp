@@ -21,12 +21,10 @@ class CTTFontsTest : public test::DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        test::ResetGlobal(g_TTFonts);
         ASSERT_TRUE(CreateDevice());
     }
     void TearDown() override {
         g_TTFonts.RemoveFontResources();
-        test::ResetGlobal(g_TTFonts);
         DeviceTest::TearDown();
     }
 };

@@ -20,13 +20,7 @@ class EEffectMgrTest : public test::DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        test::ResetGlobal(g_Debug);
-        test::ResetGlobal(g_EffectMgr);
         ASSERT_TRUE(CreateDevice());
-    }
-    void TearDown() override {
-        g_EffectMgr.Release();
-        DeviceTest::TearDown();
     }
 };
 

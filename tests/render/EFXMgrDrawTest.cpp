@@ -28,7 +28,6 @@ class EFXMgrDrawTest : public test::DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        test::ResetGlobal(g_Renderer);
         ASSERT_TRUE(CreateDevice());
         WriteFile("textures\\fx\\puff.tga", test::TgaFile(4, 4, 0xFFFFFFFFu));
         WriteFile("textures\\fx\\spark.tga", test::TgaFile(4, 4, 0xFFFFFFFFu));
@@ -37,10 +36,6 @@ protected:
         g_DrawCamera.view = pmath::LookAtLH(DV{0, 0, -10}, DV{}, DV{0, 1, 0});
         g_DrawCamera.position = DV{0, 0, -10};
         plat::SeedRandom(11);
-    }
-    void TearDown() override {
-        g_FrameFacts = FrameFacts{};
-        DeviceTest::TearDown();
     }
     static void Frame() {
         g_FXMgr.Update(false);

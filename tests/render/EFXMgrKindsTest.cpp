@@ -44,7 +44,6 @@ class EFXMgrKindsTest : public test::DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        test::ResetGlobal(g_Renderer);
         g_FrameFacts.frameTime = 0.02f;
         plat::SeedRandom(3);
         SetGround([](float, float) { return 0.0f; });
@@ -52,10 +51,6 @@ protected:
                                  "z_wybuch_mozdzierz_cement_caly", "z_wybuch_mozdzierz_powietrze", "rakieta_blik",
                                  "rakieta_ogien", "rakieta_dym"})
             DefineEffect(name, 5.0f);
-    }
-    void TearDown() override {
-        g_FrameFacts = FrameFacts{};
-        DeviceTest::TearDown();
     }
     static void SetGround(Height height) {
         g_FakeEngine.segment = [height](const EffectSegment& q, EffectHit& hit) { return HitGround(height, q, hit); };

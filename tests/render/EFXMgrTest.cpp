@@ -29,13 +29,8 @@ class EFXMgrTest : public test::DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        test::ResetGlobal(g_Renderer);
         g_FrameFacts.frameTime = 0.05f;
         plat::SeedRandom(7);
-    }
-    void TearDown() override {
-        g_FrameFacts = FrameFacts{};
-        DeviceTest::TearDown();
     }
     static EFXInstance* Spawn(const char* name, const DV& at = DV{}) { return g_FXMgr.AddFXByName(name, &at, nullptr); }
     static EFXInstance* Dummy() { return &g_FXMgr.m_Instances[0]; }

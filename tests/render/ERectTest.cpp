@@ -27,16 +27,10 @@ class ERectTest : public test::DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        test::ResetGlobal(g_Debug);
-        test::ResetGlobal(g_Renderer);
         g_Settings.m_iSystemDebug = 1;  // the registry counts only then
         ASSERT_TRUE(CreateDevice());
         WriteFile("textures\\bialy.tga", test::TgaFile(4, 4, 0xFFFFFFFF));
         g_Renderer.InitTextures();
-    }
-    void TearDown() override {
-        DeviceTest::TearDown();
-        test::ResetGlobal(g_Renderer);
     }
     static Vertex VertexOf(const ERect& rect, int i) {
         Vertex v;

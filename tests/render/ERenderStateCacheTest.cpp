@@ -18,17 +18,12 @@ class ERenderStateCacheTest : public test::DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        test::ResetGlobal(g_EffectMgr);
         ASSERT_TRUE(CreateDevice());
         WriteFile("fx\\scene.fxc", kSceneEffect);
         m_fx = g_EffectMgr.CreateEffect("scene", "fx\\scene.fxc");
         ASSERT_NE(m_fx, nullptr);
         test::ResetGlobal(g_RenderStateCache);
         gfx::NullBackend().renderStates.clear();
-    }
-    void TearDown() override {
-        g_EffectMgr.Release();
-        DeviceTest::TearDown();
     }
 
     uint32_t State(gfx::RenderState state) {

@@ -12,15 +12,6 @@ namespace {
 
 class ERendererRegistryTest : public test::DeviceTest {
 protected:
-    void SetUp() override {
-        DeviceTest::SetUp();
-        test::ResetGlobal(g_Debug);
-        test::ResetGlobal(g_Renderer);
-    }
-    void TearDown() override {
-        test::ResetGlobal(g_Renderer);
-        DeviceTest::TearDown();
-    }
     // Registers the files and reads "scripts\textures.txt" with the given text.
     void Define(std::initializer_list<const char*> files, const std::string& script) {
         for (const char* f : files) WriteFile(f, "x");

@@ -12,6 +12,7 @@
 #include "core/FrameFacts.h"
 #include "render/ERenderer.h"
 #include "support/DeviceTest.h"
+#include "support/GameGlobals.h"
 #include "support/TextureFiles.h"
 
 namespace {
@@ -20,13 +21,7 @@ class ERendererTexturesTest : public test::DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        test::ResetGlobal(g_Debug);
-        test::ResetGlobal(g_Renderer);
         ASSERT_TRUE(CreateDevice());
-    }
-    void TearDown() override {
-        DeviceTest::TearDown();
-        test::ResetGlobal(g_Renderer);
     }
     void Image(const std::string& path) { WriteFile(path, test::TgaFile(4, 4, 0xFF808080u)); }
     int LoadedCount() const {
@@ -220,11 +215,8 @@ TEST_F(ERendererTexturesTest, ASkinnedMeshContainerIsEnteredOnce) {
 // Render lists over hand-made records: only the flags and entries matter to them.
 class RenderListTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        test::ResetGlobal(g_Settings);
-        test::ResetGlobal(g_Renderer);
-    }
-    void TearDown() override { test::ResetGlobal(g_Renderer); }
+    void SetUp() override { test::ResetRenderGlobals(); }
+    void TearDown() override { test::ResetRenderGlobals(); }
     strtexture* Texture(bool translucent = false) {
         m_textures.push_back(std::make_unique<strtexture>());
         m_textures.back()->m_bTranslucent = translucent;

@@ -19,11 +19,6 @@ namespace {
 
 class ESkyTest : public test::RenderPassTest {
 protected:
-    void SetUp() override {
-        RenderPassTest::SetUp();
-        test::ResetGlobal(g_PostProcess);
-        g_FrameFacts = FrameFacts{};
-    }
     // Time passes in steps of a second.
     static void Run(float seconds) {
         g_FrameFacts.frameTime = 1.0f;

@@ -20,7 +20,6 @@ class ESurfaceTest : public test::DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        test::ResetGlobal(g_Debug);
         g_Settings.m_iSystemDebug = 1;
         ASSERT_TRUE(CreateDevice());
     }

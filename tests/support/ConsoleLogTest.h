@@ -1,6 +1,6 @@
 #pragma once
-// A start-directory test with fresh settings and a fresh console whose log "!console.txt" is
-// open; the core's hooks are in their start state.
+// A start-directory test with the core's globals in their start state and the console's log
+// "!console.txt" open.
 #include <string>
 #include <vector>
 
@@ -12,6 +12,7 @@ class ConsoleLogTest : public StartDirTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    void ResetGlobals() override;
     std::vector<std::string> ConsoleLines() const { return ReadLines("!console.txt"); }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// A start directory with the null video backend, fresh device globals and the console log open,
-// for tests of the components that draw with the device. The render hooks read test::g_FakeEngine.
+// A start directory with the null video backend, the render floor's globals and those below in
+// their start state and the console log open, for tests of the components that draw with the
+// device. The render hooks read test::g_FakeEngine.
 #include <string>
 
 #include <cstdint>
@@ -17,7 +18,7 @@ void ResetDeviceGlobals();
 class DeviceTest : public StartDirTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
+    void ResetGlobals() override;
     // Takes the graphics system and makes a windowed device of the settings' screen size with a
     // 16-bit depth buffer; true when the device was made.
     bool CreateDevice();

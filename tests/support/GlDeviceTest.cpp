@@ -16,6 +16,7 @@ int64_t IgnoreMessages(plat::WindowHandle, uint32_t, uint64_t, int64_t) { return
 }  // namespace
 
 void GlDeviceTest::SetUp() {
+    ResetGlobals();
     ResetPlatform();
     plat::BackendChoice choice = plat::Backends();
     choice.video = plat::VideoBackend::Gl;
@@ -35,6 +36,7 @@ void GlDeviceTest::SetUp() {
 }
 
 void GlDeviceTest::TearDown() {
+    ResetGlobals();
     m_device.reset();
     plat::ResetWindows();
     ResetPlatform();

@@ -7,17 +7,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/EConsole.h"
 #include "core/ESettings.h"
-#include "core/FrameFacts.h"
 #include "platform/os/Files.h"
 #include "render/D3DDevice.h"
 #include "render/EEffectMgr.h"
 #include "render/ERenderer.h"
 #include "render/ESky.h"
-#include "render/RenderHooks.h"
-#include "support/DeviceTest.h"
 #include "support/FakeEngine.h"
+#include "support/GameGlobals.h"
 
 namespace test {
 
@@ -31,12 +28,7 @@ void GlRenderTest::SetUp() {
     fs::create_directories(m_game.path() / "scripts");
     fs::copy(game / "scripts" / "textures.txt", m_game.path() / "scripts" / "textures.txt");
     plat::SetStartDirectory(m_game.path());
-    ResetGlobal(g_Settings);
-    ResetGlobal(g_Console);
-    ResetGlobal(g_Renderer);
-    g_FrameFacts = FrameFacts{};
     InstallFakeEngine();
-    ResetDeviceGlobals();
     g_Settings.SetScreenSize(kWidth, kHeight);
     g_pd3dDevice = std::move(m_device);
     g_d3dpp = g_pd3dDevice->Parameters();
@@ -45,12 +37,11 @@ void GlRenderTest::SetUp() {
 }
 
 void GlRenderTest::TearDown() {
-    ResetDeviceGlobals();
-    ResetGlobal(g_Renderer);
-    g_RenderHooks = RenderHooks{};
     plat::SetStartDirectory(std::filesystem::current_path());
     GlDeviceTest::TearDown();
 }
+
+void GlRenderTest::ResetGlobals() { ResetRenderGlobals(); }
 
 void GlRenderTest::WriteFile(const std::string& gamePath, const std::string& content) const {
     std::string path = gamePath;

@@ -15,6 +15,7 @@ class GlRenderTest : public GlDeviceTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    void ResetGlobals() override;
     // Writes a file below the start directory.
     void WriteFile(const std::string& gamePath, const std::string& content) const;
     // Registers the textures, loads the effects and starts the world.

@@ -8,18 +8,7 @@ namespace test {
 
 void InputTest::SetUp() {
     ConsoleLogTest::SetUp();
-    g_Input.Release();
-    ResetGlobal(g_Input);
-    ResetGlobal(g_CommandMgr);
-    ResetGlobal(g_Mouse);
     InstallFakeGame();
-}
-
-void InputTest::TearDown() {
-    g_Input.Release();
-    g_Mouse.Release();
-    g_CommandMgr.ReleaseKeyboard();
-    ConsoleLogTest::TearDown();
 }
 
 void InputTest::InitControllers(const std::vector<plat::FakeController>& controllers) {

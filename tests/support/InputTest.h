@@ -11,7 +11,6 @@ namespace test {
 class InputTest : public ConsoleLogTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
     // Attaches these fake controllers and opens the controller service.
     void InitControllers(const std::vector<plat::FakeController>& controllers);
     // One tick of the input timer: the mouse, the keyboard and the controller polls.

@@ -14,7 +14,6 @@ namespace test {
 
 void RenderPassTest::SetUp() {
     DeviceTest::SetUp();
-    ResetGlobal(g_Renderer);
     ASSERT_TRUE(CreateDevice());
     g_pd3dDevice->CreateVertexDeclaration(kMeshVertexElements, g_pVertexDeclaration);
     g_pd3dDevice->CreateVertexDeclaration(kSkinVertexElements, g_pSkinVertexDeclaration);
@@ -23,11 +22,6 @@ void RenderPassTest::SetUp() {
     Texture("czarne.tga");
     Texture("sys_ambient.tga", "do_not_render");
     m_drawsSeen = 0;
-}
-
-void RenderPassTest::TearDown() {
-    DeviceTest::TearDown();
-    ResetGlobal(g_Renderer);
 }
 
 void RenderPassTest::Texture(const std::string& name, const std::string& definition) {

@@ -13,7 +13,6 @@ namespace test {
 class RenderPassTest : public DeviceTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
     // Registers the textures written so far, loads the effects and starts the world.
     void Start();
     // A texture file with a definition script's lines (after its "texture" line).

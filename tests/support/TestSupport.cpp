@@ -67,11 +67,13 @@ void UseLoopbackAudio(uint32_t rate) {
 }
 
 void StartDirTest::SetUp() {
+    ResetGlobals();
     ResetPlatform();
     plat::SetStartDirectory(m_dir.path());
 }
 
 void StartDirTest::TearDown() {
+    ResetGlobals();
     plat::ResetWindows();
     plat::SetStartDirectory(fs::current_path());
 }

@@ -19,8 +19,6 @@ class CPlayerCameraTest : public PhysicsTest {
 protected:
     void SetUp() override {
         PhysicsTest::SetUp();
-        ResetGlobal(g_Camera);
-
         m_machine = AddObject(kTractorModel, {}, 0, "PlayerTruck");
         ASSERT_NE(m_machine, nullptr);
         m_machine->m_bVehicleMark = 1;
@@ -32,10 +30,6 @@ protected:
         p.m_vFront = DV{0, 0, 1};
         p.m_vSide = DV{1, 0, 0};
         p.m_vUp = DV{0, 1, 0};
-    }
-    void TearDown() override {
-        ResetGlobal(g_Camera);
-        PhysicsTest::TearDown();
     }
     // The chase camera after a second of frames at rest.
     static DV Chase() {

@@ -34,11 +34,6 @@ protected:
         g_VehiclesHooks.addMoney = [](int amount) { g_Money += amount; };
         g_Player.m_fFrameTime = kFrame;
     }
-    void TearDown() override {
-        g_VehiclesHooks = VehiclesHooks{};
-        test::ResetGlobal(g_Settings);
-        FieldWorkTest::TearDown();
-    }
     // The machine is at the point.
     void DriveTo(DV at) {
         m_Vehicle.m_vPosition = at;
@@ -298,9 +293,6 @@ TEST_F(CPlayerGuidance, InNeutralTheFirstLinesSayHowToMoveOffWithTheBoundKeys) {
     g_Instructions.clear();
     g_Player.ShowInstructions();
     EXPECT_EQ(g_Instructions.front(), "[Num Plus]:I43");
-    test::ResetGlobal(g_CommandMgr);
-    std::filesystem::remove(Path("scripts\\text_keys.txt"));
-    g_TextMgr.Load();
 }
 
 // Past 0.8 of a bale the baler offers F while the tractor goes 2.0 or slower, and F starts the
@@ -346,9 +338,6 @@ TEST_F(CPlayerGuidance, AFillingBalerOffersFToStartItsBaleWhenSlow) {
         g_CommandMgr.m_State[kCode] = 0;
         g_Player.ShowInstructions();
     }
-    test::ResetGlobal(g_CommandMgr);
-    std::filesystem::remove(Path("scripts\\text_keys.txt"));
-    g_TextMgr.Load();
 }
 
 // R on a field route works the implement the instruction names, once per press: the lifts start
@@ -409,7 +398,6 @@ TEST_F(CPlayerGuidance, TheWorkKeyTogglesTheImplementOncePerPress) {
     g_CommandMgr.m_State[kCode] = 1;
     g_Player.ShowInstructions();
     EXPECT_EQ(m_VehicleTruck.m_bMowingOn, 0) << "the combine's key is read with its driving";
-    test::ResetGlobal(g_CommandMgr);
 }
 
 // The slalom's machine standing in a physics world with the impact dust's definition loaded.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render/ERect.h"
+#include "support/GameGlobals.h"
 #include "support/GlDeviceTest.h"
 #include "support/RenderGlTest.h"
 #include "support/TestSupport.h"
@@ -12,11 +13,7 @@ namespace {
 
 class CPlayerRunEndGlTest : public test::RenderGlTest {
 protected:
-    void TearDown() override {
-        g_Player.m_FadeRect.Release();
-        test::ResetGlobal(g_Player);
-        RenderGlTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetVehiclesGlobals(); }
 };
 
 // Just after the finish the fade is at its faintest: the scene stays as it was drawn, even where a

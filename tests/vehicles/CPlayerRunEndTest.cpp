@@ -10,6 +10,7 @@
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
 #include "support/ConsoleLogTest.h"
+#include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/RuchMgr.h"
@@ -34,12 +35,7 @@ class RunEndTest : public test::ConsoleLogTest {
 protected:
     void SetUp() override {
         ConsoleLogTest::SetUp();
-        test::ResetGlobal(g_Player);
-        test::ResetGlobal(g_RuchMgr);
-        test::ResetGlobal(g_RoutesMgr);
-        test::ResetGlobal(g_GameAI);
         g_booked = Booking{};
-        g_VehiclesHooks = VehiclesHooks{};
         g_VehiclesHooks.profileDifficulty = [] { return 1; };
         g_VehiclesHooks.bookRaceResult = [](int route, int place, float time, int prize) {
             ++g_booked.calls;
@@ -65,16 +61,7 @@ protected:
         g_Player.m_pVehicle = &m_vehicle;
         g_Player.m_fFrameTime = kFrameTime;
     }
-    void TearDown() override {
-        g_Player.m_pVehicle = nullptr;
-        g_Player.m_pEndMarker = nullptr;
-        test::ResetGlobal(g_Player);
-        test::ResetGlobal(g_RuchMgr);
-        test::ResetGlobal(g_RoutesMgr);
-        test::ResetGlobal(g_GameAI);
-        g_VehiclesHooks = VehiclesHooks{};
-        ConsoleLogTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetVehiclesGlobals(); }
     RouteRecord m_route;
     EObjectSlot m_vehicle;
 };
@@ -390,8 +377,6 @@ TEST_F(RunEndTest, ReturnEndsADoneFieldTaskButTheSlalomOnlyLosesOnTime) {
         EXPECT_EQ(g_Player.m_bFadeStarted != 0, c.finishing) << what;
         EXPECT_EQ(g_booked.defeats, c.lost ? 1 : 0) << what;
     }
-    g_PlantMgr.m_fProgress[EPlantMgr::kPloughing] = 0;
-    test::ResetGlobal(g_CommandMgr);
 }
 
 }  // namespace

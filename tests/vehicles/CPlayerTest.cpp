@@ -14,6 +14,7 @@
 #include "core/CoreHooks.h"
 #include "core/EInput.h"
 #include "core/ESettings.h"
+#include "support/GameGlobals.h"
 #include "support/TestSupport.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
@@ -34,9 +35,6 @@ class CPlayerTest : public StartDirTest {
 protected:
     void SetUp() override {
         StartDirTest::SetUp();
-        ResetGlobal(g_Player);
-        ResetGlobal(g_Input);
-        g_CoreHooks = CoreHooks{};
         g_CoreHooks.gameFrame = [] { return 1000u; };
         m_object.m_hTruck = &m_truck;
         g_Player.m_pVehicle = &m_object;
@@ -46,11 +44,9 @@ protected:
     }
     void TearDown() override {
         m_object.m_hTruck = nullptr;
-        ResetGlobal(g_Player);
-        ResetGlobal(g_Input);
-        g_CoreHooks = CoreHooks{};
         StartDirTest::TearDown();
     }
+    void ResetGlobals() override { ResetVehiclesGlobals(); }
     EObjectSlot m_object;
     Truck m_truck;
 };
@@ -413,12 +409,6 @@ protected:
             "bezier_node okrag_4\nnr 8\npos 0 0 60\nksztalt1 0 0 40\nksztalt2 0 0 20\nnext_in_path_nr 5\n");
         UsePath("poludnie", 0);
     }
-    void TearDown() override {
-        g_RoutesMgr.m_pCurrentRoute = nullptr;
-        ResetGlobal(g_RuchMgr);
-        g_BezierMgr.Release();
-        CPlayerTest::TearDown();
-    }
     void UsePath(const char* name, double distance) {
         g_Player.m_Progress.Start(name, distance);
         g_Player.m_vPosition = Along(distance);
@@ -534,8 +524,6 @@ namespace {
 
 // The one-shot keys of the music and of a combine act on their press, once per press.
 TEST_F(CPlayerTest, MusicAndCombineKeysActOncePerPress) {
-    ResetGlobal(g_CommandMgr);
-    ResetGlobal(g_MusicPlaylist);
     g_MusicPlaylist.m_uCount = 3;
     m_truck.m_bKombajn = 1;
     struct Case {
@@ -571,15 +559,12 @@ TEST_F(CPlayerTest, MusicAndCombineKeysActOncePerPress) {
     g_CommandMgr.m_State[kCode] = 1;
     g_Player.ReadInput();
     EXPECT_EQ(m_truck.m_bMowingOn, 0);
-    ResetGlobal(g_CommandMgr);
-    ResetGlobal(g_MusicPlaylist);
 }
 
 // Escape opens the pause page on its press, once per press: not while the menu shows (the key is
 // the menu's then), not again for the press that resumed from it, and never in the intro, whose
 // Escape stops its scene.
 TEST_F(CPlayerTest, ThePauseKeyOpensThePausePageOncePerPress) {
-    ResetGlobal(g_CommandMgr);
     static int opened;
     static bool menu;
     opened = 0;
@@ -614,15 +599,11 @@ TEST_F(CPlayerTest, ThePauseKeyOpensThePausePageOncePerPress) {
     g_Settings.m_bGameMode = 1;
     frame(true);
     EXPECT_EQ(opened, 2);
-    g_Settings.m_bGameMode = 0;
-    g_VehiclesHooks = VehiclesHooks{};
-    ResetGlobal(g_CommandMgr);
 }
 
 // The station's key opens the machine page over the level only at the station, with the menu
 // closed, on its press; the look-back key of the same frame is then not read.
 TEST_F(CPlayerTest, TheStationKeyOpensTheMachinePageOnlyAtTheStation) {
-    ResetGlobal(g_CommandMgr);
     static int opened;
     static bool menu;
     opened = 0;
@@ -655,8 +636,6 @@ TEST_F(CPlayerTest, TheStationKeyOpensTheMachinePageOnlyAtTheStation) {
         EXPECT_EQ(opened, c.opened) << c.atStation << c.menuOpen << c.held;
         EXPECT_EQ(g_Player.m_bLookBack != 0, c.lookBack) << c.atStation << c.menuOpen << c.held;
     }
-    g_VehiclesHooks = VehiclesHooks{};
-    ResetGlobal(g_CommandMgr);
 }
 
 }  // namespace

@@ -12,18 +12,8 @@
 
 namespace {
 
-class EPlantMgrBaling : public test::FieldWorkTest {
+class EPlantMgrBaling : public test::BareFieldTest {
 protected:
-    void SetUp() override {
-        FieldWorkTest::SetUp();
-        Field("pole01");
-        // The hub works only in a world with plants: a small meadow beside the field.
-        WriteFile("m\\meadow.x", test::QuadModel(-2, -2, 2, 2, 0, 0, "field.tga"));
-        Field("laka", DV{100, 0, 100}, "m\\meadow.x");
-        Script(Wheat("laka"));
-        Grow();
-    }
-
     static const PGroundMgr::Record& Hay() { return g_GroundMgr.m_Records[1]; }
 
     EObjectSlot* Baler(float halfWidth = 1.0f) {

@@ -9,18 +9,8 @@
 
 namespace {
 
-class EPlantMgrGround : public test::FieldWorkTest {
+class EPlantMgrGround : public test::BareFieldTest {
 protected:
-    void SetUp() override {
-        FieldWorkTest::SetUp();
-        Field("pole01");
-        // The hub works only in a world with plants: a small meadow beside the field.
-        WriteFile("m\\meadow.x", test::QuadModel(-2, -2, 2, 2, 0, 0, "field.tga"));
-        Field("laka", DV{100, 0, 100}, "m\\meadow.x");
-        Script(Wheat("laka"));
-        Grow();
-    }
-
     // Driven along z across the field at x, half a unit a frame.
     static void Drive(EObjectSlot* implement, float x) {
         for (float z = -21; z <= 21; z += 0.5f) {

@@ -23,11 +23,6 @@ protected:
         PlantsTest::SetUp();
         std::filesystem::copy(std::filesystem::path(FURROW_SOURCE_DIR) / "data" / "fx", Path("fx"));
         g_EffectMgr.Init();
-        test::ResetGlobal(g_RoutesMgr);
-    }
-    void TearDown() override {
-        test::ResetGlobal(g_RoutesMgr);
-        PlantsTest::TearDown();
     }
 
     static int Draws() {

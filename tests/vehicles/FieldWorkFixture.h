@@ -25,9 +25,6 @@ protected:
 
     void SetUp() override {
         PlantsTest::SetUp();
-        ResetGlobal(g_Player);
-        ResetGlobal(g_GroundMgr);
-        ResetGlobal(g_MeshSocketsMgr);
         g_GroundMgr.Init();
         g_MeshHooks.objectMesh = [](const EObjectSlot* o) -> EMesh* { return o && o->m_bUsed ? o->Mesh() : nullptr; };
         m_Route.Reset();
@@ -37,13 +34,9 @@ protected:
         g_Engine.m_fFrameTime = kFrame;
     }
     void TearDown() override {
+        // The trucks are the fixture's: the objects let go of them before the engine deletes them.
         for (EObjectSlot& o : g_Engine.m_Objects) o.m_hTruck = nullptr;
         m_Vehicle.m_hTruck = nullptr;
-        g_RoutesMgr.m_pCurrentRoute = nullptr;
-        ResetGlobal(g_Player);
-        g_GroundMgr.Shutdown();
-        ResetGlobal(g_GroundMgr);
-        ResetGlobal(g_MeshSocketsMgr);
         PlantsTest::TearDown();
     }
 
@@ -97,6 +90,20 @@ protected:
     EObjectSlot m_Vehicle;
     Truck m_VehicleTruck;
     std::vector<std::unique_ptr<Truck>> m_Trucks;
+};
+
+// Field work on the bare field "pole01" at the origin, with nothing growing on it.
+class BareFieldTest : public FieldWorkTest {
+protected:
+    void SetUp() override {
+        FieldWorkTest::SetUp();
+        Field("pole01");
+        // The hub works only in a world with plants: a small meadow beside the field.
+        WriteFile("m\\meadow.x", QuadModel(-2, -2, 2, 2, 0, 0, "field.tga"));
+        Field("laka", DV{100, 0, 100}, "m\\meadow.x");
+        Script(Wheat("laka"));
+        Grow();
+    }
 };
 
 }  // namespace test

@@ -15,6 +15,7 @@
 #include "render/ERenderer.h"
 #include "render/ESky.h"
 #include "render/RenderHooks.h"
+#include "support/GameGlobals.h"
 #include "support/GlRenderTest.h"
 #include "support/TextureFiles.h"
 #include "vehicles/EPlantMgr.h"
@@ -33,13 +34,6 @@ protected:
 
     void SetUp() override {
         GlRenderTest::SetUp();
-        ResetGlobal(g_Engine);
-        ResetGlobal(g_EngineObject);
-        ResetGlobal(g_Camera);
-        ResetGlobal(g_Sky);
-        ResetGlobal(g_CollisionMgr);
-        ResetGlobal(g_PlantMgr);
-        ResetGlobal(g_GroundMgr);
         InstallCollisionHooks();
         g_MeshHooks.ownerVisibility = [](const EObjectSlot* o) -> const DrawVisibility* { return o; };
         g_RenderHooks.objectTable = [] {
@@ -51,20 +45,10 @@ protected:
         plat::SeedRandom(5);
     }
     void TearDown() override {
-        g_PlantMgr.Release();
-        g_GroundMgr.Shutdown();
         g_AmbientProbe.OnEndWorld();
-        for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
-        g_MeshMgr.ReleaseAll();
-        ResetGlobal(g_Engine);
-        ResetGlobal(g_EngineObject);
-        ResetGlobal(g_Camera);
-        ResetGlobal(g_Sky);
-        ResetGlobal(g_PlantMgr);
-        ResetGlobal(g_GroundMgr);
-        RemoveCollisionHooks();
         GlRenderTest::TearDown();
     }
+    void ResetGlobals() override { ResetVehiclesGlobals(); }
 
     // A texture of one colour below the start directory.
     void Texture(const std::string& name, uint32_t argb) const { WriteFile("textures\\" + name, TgaFile(4, 4, argb)); }

@@ -12,6 +12,7 @@
 #include "platform/gfx/NullSystem.h"
 #include "platform/os/Random.h"
 #include "render/D3DDevice.h"
+#include "support/GameGlobals.h"
 #include "support/RenderPassTest.h"
 #include "vehicles/FieldVertex.h"
 #include "vehicles/Truck.h"
@@ -26,17 +27,10 @@ class PGroundMgrTest : public test::RenderPassTest {
 protected:
     void SetUp() override {
         RenderPassTest::SetUp();
-        test::ResetGlobal(g_GroundMgr);
-        test::ResetGlobal(g_Engine);
         plat::SeedRandom(7);
         g_GroundMgr.Init();
     }
-    void TearDown() override {
-        g_GroundMgr.Shutdown();
-        test::ResetGlobal(g_GroundMgr);
-        test::ResetGlobal(g_Engine);
-        RenderPassTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetVehiclesGlobals(); }
 
     static const PGroundMgr::Mark& MarkOf(uint32_t kind, uint32_t index) {
         return g_GroundMgr.m_Records[kind].m_pMarks[index];

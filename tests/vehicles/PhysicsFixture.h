@@ -1,6 +1,7 @@
 #pragma once
-// The machines' world in a temporary start directory: a null device, a fresh engine whose hooks
-// reach the real Physics, a flat static ground, and small box models with their sockets for a
+// The machines' world in a temporary start directory: a null device, the machines' globals and
+// those below in their start state, an engine whose hooks reach the real Physics, a flat static
+// ground, and small box models with their sockets for a
 // tractor, a trailer with its drawbar, and their wheels. Frames are stepped at a fixed 1/60 s.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "mesh/MeshHooks.h"
 #include "platform/os/Random.h"
 #include "support/DeviceTest.h"
+#include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/FieldModels.h"
 #include "vehicles/Physics.h"
@@ -83,39 +85,15 @@ protected:
         s_Driven.clear();
         s_Force = s_Steering = s_Brake = 0;
         ASSERT_TRUE(CreateDevice());
-        ResetGlobal(g_Debug);
-        ResetGlobal(g_Engine);
-        ResetGlobal(g_EngineObject);
-        ResetGlobal(g_CollisionMgr);
-        ResetGlobal(g_RoutesMgr);
-        ResetGlobal(g_Player);
-        ResetGlobal(g_MeshSocketsMgr);
-        g_MeshMgr.ReleaseAll();
         plat::SeedRandom(1);
         InstallHooks();
         WriteModels();
     }
-
-    void TearDown() override {
-        for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
-        g_Physics.OnExitWorld();
-        ResetGlobal(g_Physics);
-        g_MeshMgr.ReleaseAll();
-        g_WorldHooks = WorldHooks{};
-        g_MeshHooks = MeshHooks{};
-        g_VehiclesHooks = VehiclesHooks{};
-        ResetGlobal(g_Engine);
-        ResetGlobal(g_EngineObject);
-        ResetGlobal(g_RoutesMgr);
-        ResetGlobal(g_Player);
-        ResetGlobal(g_Debug);
-        DeviceTest::TearDown();
-    }
+    void ResetGlobals() override { ResetVehiclesGlobals(); }
 
     // The engine reaches the physics as the game's own hooks do; meshes read their objects.
     static void InstallHooks() {
         WorldHooks& h = g_WorldHooks;
-        h = WorldHooks{};
         h.createTruckForObject = [](EObjectSlot* o) { g_Physics.CreateTruckForObject(o); };
         h.createObjectBody = [](EObjectSlot* o, const RigidBodyPhysicsParams* p) { g_Physics.CreateObjectBody(o, p); };
         h.removeObjectBody = [](EObjectSlot* o) { g_Physics.RemoveObjectBody(o); };
@@ -125,7 +103,6 @@ protected:
         h.physicsDeleteObject = [](EObjectSlot* o) { g_Physics.OnDeleteObject(o); };
         h.applyImpulseToObject = [](EObjectSlot* o, const DV& impulse) { g_Physics.ApplyImpulseToObject(o, &impulse); };
         MeshHooks& m = g_MeshHooks;
-        m = MeshHooks{};
         m.ownerVisibility = [](const EObjectSlot* o) -> const DrawVisibility* { return o; };
         m.ownerPlacement = [](const EObjectSlot* o) {
             MeshOwnerPlacement placement;

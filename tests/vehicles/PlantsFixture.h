@@ -26,7 +26,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         InstallCollisionHooks();
-        ResetGlobal(g_PlantMgr);
         for (const char* texture : {"field.tga", "grass.tga", "zboze.tga", "trawa.tga", "spr_trawa00.tga"})
             WriteFile(std::string("textures\\") + texture, TgaFile(2, 2, 0xFF80A040u));
         WriteFile("m\\field.x", QuadModel(-20, -20, 20, 20, 0, 0, "field.tga"));
@@ -36,12 +35,7 @@ protected:
         std::snprintf(g_Engine.m_szStartingWorld, sizeof g_Engine.m_szStartingWorld, "%s", kWorld);
         plat::SeedRandom(11);
     }
-    void TearDown() override {
-        g_PlantMgr.Release();
-        ResetGlobal(g_PlantMgr);
-        EngineTest::TearDown();
-        RemoveCollisionHooks();
-    }
+    void ResetGlobals() override { ResetVehiclesGlobals(); }
 
     // A field of the model's shape, where its name says.
     static EObjectSlot* Field(const char* name, DV at = {}, const char* model = "m\\field.x") {

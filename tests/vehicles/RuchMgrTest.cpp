@@ -11,6 +11,7 @@
 
 #include "platform/os/Random.h"
 #include "support/ConsoleLogTest.h"
+#include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
 #include "vehicles/VehiclesHooks.h"
@@ -36,11 +37,6 @@ class RuchMgrTest : public test::ConsoleLogTest {
 protected:
     void SetUp() override {
         ConsoleLogTest::SetUp();
-        test::ResetGlobal(g_RuchMgr);
-        test::ResetGlobal(g_Player);
-        test::ResetGlobal(g_RoutesMgr);
-        g_VehiclesHooks = VehiclesHooks{};
-        g_BezierMgr.Release();
         g_BezierMgr.ReadPaths(StraightPath(200));
         m_route.Reset();
         std::snprintf(m_route.m_szStartPath, sizeof m_route.m_szStartPath, "trasa");
@@ -51,13 +47,9 @@ protected:
     }
     void TearDown() override {
         g_RuchMgr.RemoveAllCars();
-        test::ResetGlobal(g_RuchMgr);
-        test::ResetGlobal(g_Player);
-        test::ResetGlobal(g_RoutesMgr);
-        g_VehiclesHooks = VehiclesHooks{};
-        g_BezierMgr.Release();
         ConsoleLogTest::TearDown();
     }
+    void ResetGlobals() override { test::ResetVehiclesGlobals(); }
     static void SetDifficulty(int level) {
         static int s_level;
         s_level = level;

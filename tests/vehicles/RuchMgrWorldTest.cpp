@@ -5,8 +5,6 @@
 
 #include "PhysicsFixture.h"
 
-#include "collision/CollisionHooks.h"
-#include "collision/MeshCollision.h"
 #include "vehicles/MachineRecord.h"
 #include "vehicles/VehiclesHooks.h"
 #include "vehicles/RuchMgr.h"
@@ -30,9 +28,7 @@ protected:
         AddGround();
         WriteFile("prefabs\\t\\road.x", SolidQuad({-200, 0, -200}, {-200, 0, 200}, {200, 0, 200}, {200, 0, -200}));
         AddObject("prefabs\\t\\road.x", {}, 0, "road");
-        g_BezierMgr.Release();
         g_BezierMgr.ReadPaths(kPath);
-        ResetGlobal(g_RuchMgr);
         m_route.Reset();
         std::snprintf(m_route.m_szStartPath, sizeof m_route.m_szStartPath, "trasa");
         g_RoutesMgr.m_pCurrentRoute = &m_route;
@@ -44,31 +40,17 @@ protected:
     }
     void TearDown() override {
         g_RuchMgr.RemoveAllCars();
-        ResetGlobal(g_RuchMgr);
-        g_BezierMgr.Release();
         PhysicsTest::TearDown();
-        g_CollisionHooks = CollisionHooks{};
-        ResetGlobal(g_CollisionMgr);
-        ResetGlobal(g_IntersectSegment);
     }
     // The segment queries that find the road under a car see the world's solid meshes where they
     // stand, as the program wires them.
     static void InstallRoadQueries() {
-        ResetGlobal(g_IntersectSegment);
+        InstallCollisionQueries();
         static void (*s_physicsTransformed)(EObjectSlot*, const DV&, const pmath::Quaternion&);
         s_physicsTransformed = g_MeshHooks.ownerTransformed;
         g_MeshHooks.ownerTransformed = [](EObjectSlot* o, const DV& scale, const pmath::Quaternion& rotation) {
             s_physicsTransformed(o, scale, rotation);
-            g_IntersectSegment.UpdateEngineObject(o);
-            g_CollisionMgr.UpdateObject(o);
-        };
-        g_CollisionHooks.objectFacts = [](EObjectSlot* o) { return o->CollisionFacts(); };
-        g_CollisionHooks.objectGeometry = [](EObjectSlot* o, CollisionGeometry* out) {
-            return o->Mesh() && MeshCollisionGeometry(*o->Mesh(), out);
-        };
-        g_CollisionHooks.forEachObject = [](void (*visit)(EObjectSlot*, void*), void* context) {
-            for (EObjectSlot& o : g_Engine.m_Objects)
-                if (o.m_bUsed) visit(&o, context);
+            FollowInCollision(o);
         };
     }
     static void FarPlayer() {

@@ -17,14 +17,7 @@ using Lines = std::vector<std::string>;
 
 class Routes : public test::ConsoleLogTest {
 protected:
-    void SetUp() override {
-        ConsoleLogTest::SetUp();
-        test::ResetGlobal(g_RoutesMgr);
-    }
-    void TearDown() override {
-        test::ResetGlobal(g_RoutesMgr);
-        ConsoleLogTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetWorldGlobals(); }
     static const RouteRecord& Route(int i) { return g_RoutesMgr.m_Routes[i]; }
     bool Printed(const std::string& line) const {
         for (const std::string& l : ConsoleLines())

@@ -26,18 +26,14 @@ inline std::string SolidQuad(const DV& a, const DV& b, const DV& c, const DV& d)
            " }\n}\n";
 }
 
-inline void InstallCollisionHooks() {
-    ResetGlobal(g_IntersectSegment);
-    g_MeshMgr.ReleaseAll();
-    g_MeshHooks.ownerPlacement = [](const EObjectSlot* o) {
-        MeshOwnerPlacement placement;
-        placement.position = o->m_vPosition;
-        return placement;
-    };
-    g_MeshHooks.ownerTransformed = [](EObjectSlot* o, const DV&, const pmath::Quaternion&) {
-        g_IntersectSegment.UpdateEngineObject(o);
-        g_CollisionMgr.UpdateObject(o);
-    };
+// The segment tables and the collision records follow a mesh object that moved.
+inline void FollowInCollision(EObjectSlot* o) {
+    g_IntersectSegment.UpdateEngineObject(o);
+    g_CollisionMgr.UpdateObject(o);
+}
+
+// Collision sees the engine's objects in use, their facts and their meshes' faces.
+inline void InstallCollisionQueries() {
     g_CollisionHooks.objectFacts = [](EObjectSlot* o) { return o->CollisionFacts(); };
     g_CollisionHooks.objectGeometry = [](EObjectSlot* o, CollisionGeometry* out) {
         return o->Mesh() && MeshCollisionGeometry(*o->Mesh(), out);
@@ -46,6 +42,16 @@ inline void InstallCollisionHooks() {
         for (EObjectSlot& o : g_Engine.m_Objects)
             if (o.m_bUsed) visit(&o, context);
     };
+}
+
+inline void InstallCollisionHooks() {
+    InstallCollisionQueries();
+    g_MeshHooks.ownerPlacement = [](const EObjectSlot* o) {
+        MeshOwnerPlacement placement;
+        placement.position = o->m_vPosition;
+        return placement;
+    };
+    g_MeshHooks.ownerTransformed = [](EObjectSlot* o, const DV&, const pmath::Quaternion&) { FollowInCollision(o); };
 }
 
 // After the engine fixture's tear-down.

@@ -30,14 +30,11 @@ class CutsceneMgrTest : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        test::ResetGlobal(g_CutsceneMgr);
-        test::ResetGlobal(g_CommandMgr);
         g_PhysicsTime = 0;
         g_Routes.clear();
         g_Settings.m_fBaseFOV = g_Settings.m_fFOV = 1.1f;
         g_Settings.m_bGameMode = 0;
         CutsceneMgrHooks& h = g_CutsceneMgrHooks;
-        h = CutsceneMgrHooks{};
         h.machine = [](EObjectSlot* o, CutsceneMachine& out) {
             out = CutsceneMachine{};
             out.currentSteering = 0.25f;
@@ -51,13 +48,6 @@ protected:
         h.openMenu = [] { g_Routes.push_back("menu"); };
         h.showResult = [] { g_Routes.push_back("result"); };
         g_Engine.m_fFrameTime = kStep;
-    }
-
-    void TearDown() override {
-        g_CutsceneMgr.Release();
-        g_CutsceneMgrHooks = CutsceneMgrHooks{};
-        test::ResetGlobal(g_CommandMgr);
-        WorldTest::TearDown();
     }
 
     // A machine, a camera and a target, and a scene of two cuts of 0.5 s that moves the machine.
@@ -138,7 +128,6 @@ TEST_F(CutsceneMgrTest, ASceneWithoutMachinesPlaysLiveFromItsCameraAndWritesNoth
 TEST_F(CutsceneMgrTest, ACutsLinesStartItsAnimationsActionsAndMovesAtItsStart) {
     namespace fs = std::filesystem;
     fs::copy(fs::path(FURROW_GAME_DIR) / "models", m_dir.path() / "models", fs::copy_options::recursive);
-    test::ResetGlobal(g_SkinMeshMgr);
     g_SkinMeshMgr.Init();
     ASSERT_TRUE(LoadWorld({"mesh prefabs\\box.x", "name brama", "action_general_opt 1 0",
                            "action_console_print Brama sie otwiera", "", "mesh prefabs\\box.x", "name ciagnik", "",
@@ -164,7 +153,6 @@ TEST_F(CutsceneMgrTest, ACutsLinesStartItsAnimationsActionsAndMovesAtItsStart) {
     EXPECT_NEAR(machine->m_vPosition.x, 10.0f, 1e-3f);
     EXPECT_NEAR(machine->m_vPosition.z, 20.0f, 1e-3f);
     g_CutsceneMgr.StopScene();
-    test::ResetGlobal(g_SkinMeshMgr);
 }
 
 TEST_F(CutsceneMgrTest, AnUnknownSceneSaysSoAndPlaysNothing) {

@@ -17,16 +17,11 @@ class DemoRouteTexts : public test::StartDirTest {
 protected:
     void SetUp() override {
         StartDirTest::SetUp();
-        test::ResetGlobal(g_RoutesMgr);
         std::filesystem::copy(std::filesystem::path(FURROW_GAME_DIR) / "scripts", m_dir.path() / "scripts",
                               std::filesystem::copy_options::recursive);
         g_TextMgr.Load();
     }
-    void TearDown() override {
-        test::ResetGlobal(g_RoutesMgr);
-        StartDirTest::TearDown();
-        g_TextMgr.Load();
-    }
+    void ResetGlobals() override { test::ResetWorldGlobals(); }
 };
 
 TEST_F(DemoRouteTexts, EveryRouteHasItsTaskLineAndTips) {

@@ -23,7 +23,6 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         InstallCollisionHooks();
-        ResetGlobal(g_FenceGenerator);
         for (const char* folder : {"prefabs", "worlds", "scripts", "afx"})
             std::filesystem::copy(std::filesystem::path(FURROW_GAME_DIR) / folder, m_dir.path() / folder,
                                   std::filesystem::copy_options::recursive |
@@ -32,12 +31,6 @@ protected:
     }
     // The demo world loaded; the meadow unless a fixture says otherwise.
     virtual const char* World() const { return "worlds\\meadow.w"; }
-    void TearDown() override {
-        WorldTest::TearDown();
-        RemoveCollisionHooks();
-        ResetGlobal(g_FenceGenerator);
-    }
-
     static EObjectSlot* Object(const char* name) { return g_Engine.FindObject(name, false); }
 
     // The box round every hedge bank of the world: what a machine inside can reach at most.

@@ -23,20 +23,9 @@ class ECameraTest : public test::DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        test::ResetGlobal(g_Camera);
-        test::ResetGlobal(g_Settings);
-        test::ResetGlobal(g_GameAI);
         g_Engine.m_fFrameTime = 0.05f;
     }
-    void TearDown() override {
-        test::ResetGlobal(g_Engine);
-        test::ResetGlobal(g_SoundMgr);
-        test::ResetGlobal(g_GameAI);
-        test::ResetGlobal(g_Settings);
-        test::ResetGlobal(g_Camera);
-        g_Mouse.m_State = MouseState{};
-        DeviceTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetWorldGlobals(); }
     // An object of the engine's table standing at the position with the orientation.
     static EObjectSlot& Place(const char* name, const DV& position, const EOrientation& orientation, int slot = 1) {
         EObjectSlot& o = g_Engine.m_Objects[slot];

@@ -20,13 +20,7 @@ protected:
         EngineTest::SetUp();
         namespace fs = std::filesystem;
         fs::copy(fs::path(FURROW_GAME_DIR) / "models", m_dir.path() / "models", fs::copy_options::recursive);
-        test::ResetGlobal(g_SkinMeshMgr);
         g_SkinMeshMgr.Init();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        test::ResetGlobal(g_SkinMeshMgr);
-        g_FrameFacts = FrameFacts{};
     }
     static void Update(EObjectSlot* o, float seconds) {
         g_FrameFacts.frameTime = seconds;

@@ -196,12 +196,7 @@ protected:
         EEngineStateTest::SetUp();
         namespace fs = std::filesystem;
         fs::copy(fs::path(FURROW_GAME_DIR) / "models", m_dir.path() / "models", fs::copy_options::recursive);
-        test::ResetGlobal(g_SkinMeshMgr);
         g_SkinMeshMgr.Init();
-    }
-    void TearDown() override {
-        EEngineStateTest::TearDown();
-        test::ResetGlobal(g_SkinMeshMgr);
     }
 };
 

@@ -23,7 +23,6 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         test::InstallCollisionHooks();
-        test::ResetGlobal(g_FenceGenerator);
         WriteFile("m\\ground.x", test::SolidQuad({-50, 0, -50}, {-50, 0, 50}, {50, 0, 50}, {50, 0, -50}));
         WriteFile("m\\bank.x", test::SolidQuad({0, -5, -50}, {0, 10, -50}, {0, 10, 50}, {0, -5, 50}));
         // A fence piece 2 long and 1 high, centred on its origin.
@@ -32,11 +31,6 @@ protected:
         AddMesh("teren", DV{}, "m\\ground.x");
         AddMesh("bank_right", DV{10, 0, 0}, "m\\bank.x");
         AddMesh("bank_left", DV{-10, 0, 0}, "m\\bank.x");
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        test::RemoveCollisionHooks();
-        test::ResetGlobal(g_FenceGenerator);
     }
 
     static void Road(double length) {

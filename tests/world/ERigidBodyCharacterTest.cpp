@@ -95,10 +95,6 @@ class RigidBodyCharacter : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        test::ResetGlobal(g_MeshSocketsMgr);
-        test::ResetGlobal(g_RigidBodyParametersMgr);
-        test::ResetGlobal(g_RigidBodySimulation);
-        test::ResetGlobal(g_RigidBodyJointsMgr);
         WriteFile("prefabs\\special\\action.x", kCubeModel);
         WriteFile("prefabs\\special\\rigidbody_box.x", kCubeModel);
         WriteFile("scripts\\mesh_sockets\\action.txt", BoxSockets());
@@ -107,7 +103,6 @@ protected:
         g_MeshHooks.objectMesh = [](const EObjectSlot* o) -> EMesh* { return o && o->m_bUsed ? o->Mesh() : nullptr; };
         InstallEngineBodyHooks();
         g_RigidBodySimulation.Init();
-        test::ResetGlobal(g_SkinMeshMgr);
         g_SkinMeshMgr.Init();
         WriteFile(kMan, SpreadMan().XText());
         ASSERT_TRUE(m_skin.Create(kMan));
@@ -117,14 +112,7 @@ protected:
     void TearDown() override {
         m_body.Release();
         m_skin.Destroy();
-        test::ResetGlobal(g_SkinMeshMgr);
-        test::ResetGlobal(g_RigidBodySimulation);
-        test::ResetGlobal(g_RigidBodyJointsMgr);
-        test::ResetGlobal(g_RigidBodyParametersMgr);
-        test::ResetGlobal(g_MeshSocketsMgr);
-        g_RigidBodyHooks = RigidBodyHooks{};
         WorldTest::TearDown();
-        test::RemoveCollisionHooks();
     }
 
     // The bodies' questions answered by the engine's own objects.

@@ -150,14 +150,9 @@ protected:
         WorldTest::SetUp();
         namespace fs = std::filesystem;
         fs::copy(fs::path(FURROW_GAME_DIR) / "models", m_dir.path() / "models", fs::copy_options::recursive);
-        test::ResetGlobal(g_SkinMeshMgr);
         g_SkinMeshMgr.Init();
         WriteFile("prefabs\\gamestartpoint.x", test::kTriangleModel);
         WriteFile("worlds\\test.bzr", test::PathText(test::StraightRoad()));
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        test::ResetGlobal(g_SkinMeshMgr);
     }
 
     // Every object of the world, in slot order.

@@ -30,10 +30,6 @@ protected:
         // The unit cube: its first three sides red, the others (the top among them) blue.
         WriteFile("box.x", test::kXHeader + test::CubeMesh());
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-        test::RemoveCollisionHooks();
-    }
 
     static bool Down(float x, float z, SegmentHit* hit) {
         const DV start{x, 50, z}, end{x, -50, z};

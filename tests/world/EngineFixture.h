@@ -1,6 +1,6 @@
 #pragma once
-// A null device, a fresh engine and object passes, and world hooks that record what the engine
-// asks of the floors above it, in order.
+// A null device, the world's globals and those below in their start state, and world hooks that
+// record what the engine asks of the floors above it, in order.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,6 +17,7 @@
 #include "render/ERenderer.h"
 #include "render/RenderHooks.h"
 #include "support/DeviceTest.h"
+#include "support/GameGlobals.h"
 #include "world/ECamera.h"
 #include "world/EEngine.h"
 #include "world/EEngineObject.h"
@@ -105,34 +106,13 @@ protected:
     void SetUp() override {
         DeviceTest::SetUp();
         ASSERT_TRUE(CreateDevice());
-        ResetGlobal(g_Debug);
-        ResetGlobal(g_Engine);
-        ResetGlobal(g_EngineObject);
-        ResetGlobal(g_Camera);
         // The tests place their objects around an eye at the origin, not at the camera's start.
         g_Camera.m_vPosition = DV{};
-        ResetGlobal(g_CollisionMgr);
-        ResetGlobal(g_ShadowMaps);
         InstallRecordingWorldHooks();
-        g_CoreHooks = CoreHooks{};
         g_CoreHooks.hasFocus = [] { return true; };
         WriteFile("m\\box.x", kTriangleModel);
     }
-
-    void TearDown() override {
-        for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
-        g_EngineObject.OnEndWorld();
-        // Models cached by one test must not stand in for files the next test lacks.
-        g_MeshMgr.ReleaseAll();
-        g_WorldHooks = WorldHooks{};
-        g_CoreHooks = CoreHooks{};
-        ResetGlobal(g_Engine);
-        ResetGlobal(g_EngineObject);
-        ResetGlobal(g_Camera);
-        ResetGlobal(g_ShadowMaps);
-        ResetGlobal(g_Debug);
-        DeviceTest::TearDown();
-    }
+    void ResetGlobals() override { ResetWorldGlobals(); }
 
     static EObjectSlot* AddMesh(const char* name, DV position = {}, const char* file = "m\\box.x") {
         EObjectSlot* o = g_Engine.CreateObject(OT_MESH, file, kDefaultObjectFlags, 0, &position, nullptr);

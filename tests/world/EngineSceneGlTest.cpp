@@ -11,6 +11,7 @@
 #include "render/ERenderer.h"
 #include "render/ESky.h"
 #include "render/RenderHooks.h"
+#include "support/GameGlobals.h"
 #include "support/GlRenderTest.h"
 #include "world/ECamera.h"
 #include "world/EEngine.h"
@@ -26,10 +27,6 @@ protected:
         const fs::path game = FURROW_GAME_DIR;
         fs::copy(game / "prefabs", m_game.path() / "prefabs", fs::copy_options::recursive);
         fs::copy(game / "textures" / "models", m_game.path() / "textures" / "models", fs::copy_options::recursive);
-        test::ResetGlobal(g_Engine);
-        test::ResetGlobal(g_EngineObject);
-        test::ResetGlobal(g_Camera);
-        test::ResetGlobal(g_Sky);
         g_MeshHooks.ownerVisibility = [](const EObjectSlot* o) -> const DrawVisibility* { return o; };
         g_RenderHooks.objectTable = [] {
             return DrawObjectTable{&g_Engine.m_Objects[0], EEngine::kObjectSlots, sizeof(EObjectSlot)};
@@ -40,16 +37,7 @@ protected:
         g_Sky.m_uPora = 1;
         g_Sky.UpdateFrame();
     }
-    void TearDown() override {
-        for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
-        g_MeshMgr.ReleaseAll();
-        test::ResetGlobal(g_Engine);
-        test::ResetGlobal(g_EngineObject);
-        test::ResetGlobal(g_Camera);
-        test::ResetGlobal(g_Sky);
-        g_MeshHooks = MeshHooks{};
-        GlRenderTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetWorldGlobals(); }
 
     // A model placed as a world places it, seen from anywhere.
     static EObjectSlot* Place(const char* model, const DV& at, const DV& scale) {

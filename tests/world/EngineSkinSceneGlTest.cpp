@@ -20,6 +20,7 @@
 #include "render/ERenderer.h"
 #include "render/ESky.h"
 #include "render/RenderHooks.h"
+#include "support/GameGlobals.h"
 #include "support/RenderGlTest.h"
 #include "world/ECamera.h"
 #include "world/EEngine.h"
@@ -42,11 +43,6 @@ protected:
         ASSERT_TRUE(CreateGlDevice(kWidth, kHeight));
         g_pd3dDevice->CreateVertexDeclaration(kMeshVertexElements, g_pVertexDeclaration);
         g_pd3dDevice->CreateVertexDeclaration(kSkinVertexElements, g_pSkinVertexDeclaration);
-        test::ResetGlobal(g_Engine);
-        test::ResetGlobal(g_EngineObject);
-        test::ResetGlobal(g_Camera);
-        test::ResetGlobal(g_Sky);
-        test::ResetGlobal(g_SkinMeshMgr);
         g_MeshHooks.ownerVisibility = [](const EObjectSlot* o) -> const DrawVisibility* { return o; };
         g_MeshHooks.objectMesh = [](const EObjectSlot* o) -> EMesh* { return o && o->m_bUsed ? o->Mesh() : nullptr; };
         g_RenderHooks.objectTable = [] {
@@ -61,19 +57,7 @@ protected:
         g_Sky.m_uPora = 1;  // noon
         g_Sky.UpdateFrame();
     }
-    void TearDown() override {
-        for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
-        // The models keep their buffers on this test's device: the next test loads its own.
-        g_MeshMgr.ReleaseAll();
-        test::ResetGlobal(g_SkinMeshMgr);
-        test::ResetGlobal(g_Engine);
-        test::ResetGlobal(g_EngineObject);
-        test::ResetGlobal(g_Camera);
-        test::ResetGlobal(g_Sky);
-        g_MeshHooks = MeshHooks{};
-        g_FrameFacts = FrameFacts{};
-        RenderGlTest::TearDown();
-    }
+    void ResetGlobals() override { test::ResetWorldGlobals(); }
 
     EObjectSlot* Add(int kind, const char* model, const DV& at) {
         EObjectSlot* o = g_Engine.CreateObject(kind, model, FLAG_VISIBLE, FLAG2_SEEN_FAR, &at, nullptr);

@@ -29,11 +29,6 @@ protected:
         g_Engine.m_fFrameTime = 1.0f;
         g_WorldHooks.mainGameEndGame = [] { test::Record("mainGameEndGame"); };
     }
-    void TearDown() override {
-        test::ResetGlobal(g_MeshSocketsMgr);
-        test::ResetGlobal(g_MeshHooks);
-        WorldTest::TearDown();
-    }
 
     static void Pass() { g_EngineObject.Update(); }
 

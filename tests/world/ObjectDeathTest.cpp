@@ -24,10 +24,6 @@ protected:
         WriteFile("m\\wreck.x", test::kTriangleModel);
         g_Engine.m_fFrameTime = 0.5f;
     }
-    void TearDown() override {
-        WorldTest::TearDown();
-        test::RemoveCollisionHooks();
-    }
 
     // A mesh that can die, with its death block filled by the caller.
     static EObjectSlot* Mortal(const char* name, DV at, float hitPoints,

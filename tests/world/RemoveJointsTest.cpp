@@ -16,10 +16,6 @@ using test::WorldTest;
 
 class RemoveJoints : public WorldTest {
 protected:
-    void TearDown() override {
-        test::ResetGlobal(g_RigidBodyJointsMgr);
-        WorldTest::TearDown();
-    }
     // A joint of the object with a fixed partner, as a body's joint is kept.
     void Join(EObjectSlot* object) {
         RigidBodyJoint& joint = g_RigidBodyJointsMgr.m_Joints[0];

@@ -8,6 +8,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/os/Files.h"
 #include "render/D3DDevice.h"
+#include "support/GameGlobals.h"
 #include "support/GlDeviceTest.h"
 #include "support/TestSupport.h"
 #include "world/EEngine.h"
@@ -19,15 +20,13 @@ protected:
     void SetUp() override {
         GlDeviceTest::SetUp();
         plat::SetStartDirectory(m_dir.path());
-        test::ResetGlobal(g_Engine);
         g_pd3dDevice = std::move(m_device);
     }
     void TearDown() override {
-        m_device = std::move(g_pd3dDevice);
-        test::ResetGlobal(g_Engine);
         plat::SetStartDirectory(std::filesystem::current_path());
         GlDeviceTest::TearDown();
     }
+    void ResetGlobals() override { test::ResetWorldGlobals(); }
 
     static void PresentFrame(uint32_t colour) {
         g_pd3dDevice->Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, colour, 1.0f, 0);

@@ -1,7 +1,6 @@
 #pragma once
-// The engine fixture with the world loader, the paths, the blockers, the sky and the level
-// variables back in their start state, a model file to build objects from, and world texts
-// written as CR LF files.
+// The engine fixture with a model file to build objects from, and world texts written as CR LF
+// files.
 #include <string>
 #include <vector>
 
@@ -29,15 +28,11 @@ class WorldTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ResetWorld();
         WriteFile("prefabs\\box.x", kTriangleModel);
     }
 
-    void TearDown() override {
-        ResetWorld();
-        EngineTest::TearDown();
-    }
-
+    // The world loader, the paths, the blockers, the sky and the level variables back in their
+    // start state, as between two world starts.
     static void ResetWorld() {
         g_BezierMgr.Release();
         ResetGlobal(g_WorldMgr);

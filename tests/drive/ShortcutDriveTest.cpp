@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -20,6 +21,7 @@
 #include "e2e/DemoRun.h"
 #include "game/CProfileMgr.h"
 #include "support/TestSupport.h"
+#include "world/CRoutesMgr.h"
 
 namespace {
 
@@ -64,20 +66,17 @@ void ExpectNothingWon(const drive::DriveResult& r) {
     EXPECT_EQ(r.bestPlace, 0u);
 }
 
-// The road of the route as the shipped world's paths lay it: the route table's "trasa" line names
-// the world, its "bezier_startowy" the road.
+// The road of the route as the shipped world's paths lay it: the route table names the world and
+// the road (its start path).
 drive::RoadShape ShippedRoad(int route) {
     const std::filesystem::path data = std::filesystem::path(FURROW_SOURCE_DIR) / "data";
-    std::string world, road;
-    int index = -1;
-    for (std::string line : test::LinesOf(test::ReadWholeFile(data / "scripts" / "trasy.txt"))) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("trasa ", 0) == 0 && ++index == route) world = line.substr(6);
-        if (index == route && line.rfind("bezier_startowy ", 0) == 0) road = line.substr(16);
-    }
+    const auto table = std::make_unique<CRoutesMgr>();
+    table->ReadRoutes(test::ReadWholeFile(data / "scripts" / "trasy.txt"));
+    const RouteRecord& r = table->m_Routes[route];
+    std::string world = r.m_szWorld;
     std::replace(world.begin(), world.end(), '\\', '/');
     const std::string paths = test::ReadWholeFile(data / (world.substr(0, world.rfind('.')) + ".bzr"));
-    return drive::RoadShape(paths, road.c_str());
+    return drive::RoadShape(paths, r.m_szStartPath);
 }
 
 // Beside its road the machine keeps to the course this far from it.

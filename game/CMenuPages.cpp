@@ -41,6 +41,10 @@ constexpr int kGridRoutes = 3 * kColumnRoutes;
 constexpr float kMessageBottom = 736.0f;
 constexpr float kMessageStep = 24.0f;
 constexpr uint32_t kMessagePanelColour = 0xC0000000;
+// The profiles picture's box a new name is typed in: the name in it, and under it the hint's two
+// lines, kept within its width (on a 4:3 screen it ends at x 683; the hint keeps a few units off).
+constexpr float kNameLeft = 360.0f, kNameBoxRight = 676.0f, kNameHintTop = 600.0f;
+constexpr const char* kNameHints[] = {">MNameHint1", ">MNameHint2"};
 constexpr int kControlsRows = 14;
 
 // The rows of the controls page: label and command.
@@ -438,10 +442,17 @@ void CMenu::DrawNameEntry() {
     char shown[kNameLength + 2];
     std::snprintf(shown, sizeof shown, "%.*s|%s", m_iEntryCursor, m_szEntryName, m_szEntryName + m_iEntryCursor);
     g_Font.Begin();
-    g_Font.Print(">", 360 * Sx(), 564 * Sy(), kPlainColour, kTextSize, 0, false, false);
-    g_Font.Print(shown, 376 * Sx(), 564 * Sy(), kPlainColour, kTextSize, 0, false, false);
-    // The entry alone is a bare box: the line under it says what to type and how it is kept.
-    g_Font.Print(Text(">MNameHint"), 360 * Sx(), 600 * Sy(), kPlainColour, kTextSize * kItemScale, 0, false, false);
+    g_Font.Print(">", kNameLeft * Sx(), 564 * Sy(), kPlainColour, kTextSize, 0, false, false);
+    g_Font.Print(shown, (kNameLeft + 16) * Sx(), 564 * Sy(), kPlainColour, kTextSize, 0, false, false);
+    // The entry alone is a bare box: the lines under it say what to type and how it is kept. On
+    // one line the hint would run far past the box; a line still too long for it is drawn smaller.
+    float y = kNameHintTop;
+    for (const char* key : kNameHints) {
+        const char* line = Text(key);
+        const float size = FittedSize(line, kTextSize * kItemScale, kNameBoxRight - kNameLeft);
+        g_Font.Print(line, kNameLeft * Sx(), y * Sy(), kPlainColour, size, 0, false, false);
+        y += kMessageStep;
+    }
     g_Font.Flush();
 }
 

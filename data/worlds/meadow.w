@@ -47,7 +47,7 @@ flags 13
 
 mesh prefabs\ground\hedge.x
 name zywoplot_prawy
-xpos 52.000000
+xpos 56.000000
 ypos 1.300000
 zpos 60.000000
 flags 13
@@ -203,9 +203,9 @@ is_it_tree 1
 
 mesh prefabs\trees\oak.x
 name dab_03
-xpos 54.000000
+xpos 30.000000
 ypos 3.600000
-zpos 10.000000
+zpos -60.000000
 rotation_angles 0.000000 140.000000 0.000000
 scaling_axis 0.010000 0.010000 0.010000
 flags 13
@@ -213,9 +213,9 @@ is_it_tree 1
 
 mesh prefabs\trees\oak.x
 name dab_04
-xpos 54.000000
+xpos 66.000000
 ypos 3.600000
-zpos 36.000000
+zpos -60.000000
 rotation_angles 0.000000 210.000000 0.000000
 scaling_axis 0.010000 0.010000 0.010000
 flags 13

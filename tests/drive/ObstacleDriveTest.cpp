@@ -3,7 +3,8 @@
 // the other of its middle, until the machine stands against it or has gone past it, then holds
 // Down alone. A post is a pole the machine stops against and backs away from; a cone gives way or
 // is driven over, and costs its 15 seconds once. Whatever was hit, the machine backs off a few
-// metres in reverse.
+// metres in reverse. Backed off the first post far enough, the trailer jackknifes; driven on from
+// there, steered or with Up held, the machine comes free of it and on up the lane.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_scancode.h>
@@ -12,10 +13,12 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/EConsole.h"
 #include "drive/RoutePlans.h"
 #include "e2e/DemoRun.h"
 #include "vehicles/CPlayer.h"
@@ -63,39 +66,54 @@ constexpr Obstacle kObstacles[] = {
     {"pachlek_1", -0.3f, true},  {"pachlek_1", 0.0f, true},  {"pachlek_1", 0.3f, true},  {"pachlek_1", 0.6f, true},
 };
 
-// Up the road onto the obstacle's line and along it, and Down held from the moment the machine
+// Up the road onto a line sideways from the obstacle's middle and along it, until the machine
 // stands near the obstacle or has gone past it.
-drive::Plan IntoTheObstacleThenBack(const Obstacle& obstacle) {
-    struct Drive {
-        DV at;
-        bool found = false, backing = false;
-        float standing = 0;
-    };
-    auto state = std::make_shared<Drive>();
-    return [obstacle, state](drive::MachineDriver& d, unsigned frame) {
-        drive::EndThePrompt(d, frame);
-        Drive& s = *state;
-        if (!s.found) {
+class Approach {
+public:
+    Approach(const char* object, float offset) : m_szObject(object), m_fOffset(offset) {}
+    // Steers this frame's approach; true once the machine has met the obstacle (and from then on).
+    bool Met(drive::MachineDriver& d) {
+        if (m_bMet) return true;
+        if (!m_bFound) {
             // Where the obstacle stood before the machine came: a cone moves once it is hit.
-            const EObjectSlot* o = g_Engine.FindObject(obstacle.object, true);
-            if (!o) return;
-            s.at = o->m_vPosition;
-            s.found = true;
+            const EObjectSlot* o = g_Engine.FindObject(m_szObject, true);
+            if (!o) return false;
+            m_vAt = o->m_vPosition;
+            m_bFound = true;
         }
-        if (!g_Player.m_bDrivingEnabled) return;
         const DV& p = g_Player.m_vPosition;
-        const float line = s.at.x + obstacle.offset, ahead = s.at.z - p.z;
+        const float line = m_vAt.x + m_fOffset, ahead = m_vAt.z - p.z;
         const bool near = std::hypot(line - p.x, ahead) < kNear;
-        s.standing = near && std::fabs(g_Player.m_fSpeed) < kStandingSpeed ? s.standing + 1.0f / kFramesPerSecond : 0;
-        s.backing = s.backing || s.standing >= kStandingSeconds || ahead < -kPast;
-        if (s.backing) {
-            d.SteerStraight();
-            d.Hold(SDL_SCANCODE_UP, false);
-            d.Hold(SDL_SCANCODE_DOWN, true);
-            return;
+        m_fStanding = near && std::fabs(g_Player.m_fSpeed) < kStandingSpeed ? m_fStanding + 1.0f / kFramesPerSecond : 0;
+        m_bMet = m_fStanding >= kStandingSeconds || ahead < -kPast;
+        if (!m_bMet) {
+            d.SteerTowards(DV{line, p.y, p.z + kAimAhead});
+            d.KeepSpeed(kSpeed);
         }
-        d.SteerTowards(DV{line, p.y, p.z + kAimAhead});
-        d.KeepSpeed(kSpeed);
+        return m_bMet;
+    }
+
+private:
+    const char* m_szObject;
+    float m_fOffset;
+    DV m_vAt;
+    bool m_bFound = false, m_bMet = false;
+    float m_fStanding = 0;
+};
+
+// Down alone, the wheel straight.
+void BackStraight(drive::MachineDriver& d) {
+    d.SteerStraight();
+    d.Hold(SDL_SCANCODE_UP, false);
+    d.Hold(SDL_SCANCODE_DOWN, true);
+}
+
+// Up the road into the obstacle, and Down held from the moment the machine has met it.
+drive::Plan IntoTheObstacleThenBack(const Obstacle& obstacle) {
+    auto approach = std::make_shared<Approach>(obstacle.object, obstacle.offset);
+    return [approach](drive::MachineDriver& d, unsigned frame) {
+        drive::EndThePrompt(d, frame);
+        if (g_Player.m_bDrivingEnabled && approach->Met(d)) BackStraight(d);
     };
 }
 
@@ -137,6 +155,123 @@ TEST_P(ObstacleMetHeadOn, TheMachineBacksOffWithDownHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Slalom, ObstacleMetHeadOn, ::testing::ValuesIn(kObstacles),
+                         [](const auto& info) { return Name(info.param); });
+
+// ---- Backed off the first post until the trailer jackknifes --------------------------------------
+
+// The trailer has jackknifed once it stands at this many degrees to the tractor.
+constexpr double kJackknifed = 45.0;
+// Up the lane: where its hedges begin, 42 m past the first post.
+constexpr double kUpTheLane = 30.0;
+// How long a player waits for the machine to come free of a jackknife, and how far from the
+// tractor its coupled trailer stays.
+constexpr double kFreeWithin = 25.0, kCoupled = 8.0;
+constexpr double kJackknifeSeconds = 60;
+
+struct Jackknife {
+    // The machine's line into the first post, east of its middle.
+    float offset;
+    // How far it backs from the farthest it came, Down held with the wheel straight.
+    float backOff;
+    // Then on: steered through the gates at the slalom's pace, or Up held with the wheel straight.
+    bool steered;
+};
+
+std::string Name(const Jackknife& j) {
+    char name[64];
+    std::snprintf(name, sizeof name, "East%02dBack%dThen%s", static_cast<int>(std::lround(j.offset * 10)),
+                  static_cast<int>(std::lround(j.backOff)), j.steered ? "Steered" : "UpHeld");
+    return name;
+}
+
+void PrintTo(const Jackknife& j, std::ostream* os) { *os << Name(j); }
+
+// Each jackknifes the trailer so that the machine comes out of it heading up the lane along its
+// east side, where a hedge's end or a tree too near the road would stop it.
+constexpr Jackknife kJackknives[] = {{0.6f, 6.0f, false}, {0.9f, 8.0f, false}, {0.6f, 6.0f, true}};
+
+// The tractor's heading against its trailer's, in degrees; 0 without a trailer.
+double TrailerAngle() {
+    const EObjectSlot* trailer = g_Player.m_pImplement;
+    if (!trailer) return 0;
+    const DV& a = g_Player.m_vFront;
+    const DV& b = trailer->m_Orientation.m_Front;
+    return std::fabs(std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z)) * 180 / std::numbers::pi;
+}
+
+double TrailerDistance() {
+    const EObjectSlot* trailer = g_Player.m_pImplement;
+    if (!trailer) return -1;
+    const DV& a = g_Player.m_vPosition;
+    const DV& b = trailer->m_vPosition;
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// Into the first post, back until the machine is the distance back from the farthest it came, and
+// on. The log says how far the trailer swung round while backing ("jackknife DEGREES") and, once
+// the machine is up the lane, after how long and with the trailer how far behind ("up the lane
+// SECONDS TRAILER").
+drive::Plan IntoThePostBackAndOn(const Jackknife& j) {
+    struct Drive {
+        double farthest = -1e9, widest = 0;
+        bool backed = false, up = false;
+        unsigned onFrom = 0;
+    };
+    auto approach = std::make_shared<Approach>("slupek_1", j.offset);
+    auto state = std::make_shared<Drive>();
+    auto throughTheGates = std::make_shared<drive::Plan>(drive::ThroughTheGates(kSpeed));
+    return [j, approach, state, throughTheGates](drive::MachineDriver& d, unsigned frame) {
+        drive::EndThePrompt(d, frame);
+        if (!g_Player.m_bDrivingEnabled || !approach->Met(d)) return;
+        Drive& s = *state;
+        const DV& p = g_Player.m_vPosition;
+        char line[96];
+        if (!s.backed) {
+            s.farthest = std::max(s.farthest, static_cast<double>(p.z));
+            s.widest = std::max(s.widest, TrailerAngle());
+            s.backed = p.z < s.farthest - j.backOff;
+            if (!s.backed) return BackStraight(d);
+            std::snprintf(line, sizeof line, "jackknife %.1f", s.widest);
+            g_Console.Print(line);
+            s.onFrom = frame;
+            d.Hold(SDL_SCANCODE_DOWN, false);
+        }
+        if (j.steered) {
+            (*throughTheGates)(d, frame);
+        } else {
+            d.SteerStraight();
+            d.Hold(SDL_SCANCODE_UP, true);
+        }
+        if (s.up || p.z < kUpTheLane) return;
+        s.up = true;
+        std::snprintf(line, sizeof line, "up the lane %.2f %.2f",
+                      static_cast<double>(frame - s.onFrom) / kFramesPerSecond, TrailerDistance());
+        g_Console.Print(line);
+    };
+}
+
+class JackknifedOffThePost : public ::testing::TestWithParam<Jackknife> {};
+
+TEST_P(JackknifedOffThePost, TheMachineComesFreeAndOnUpTheLane) {
+    const drive::DriveResult r =
+        drive::DriveRoute(kSlalom, {0, 1, kFramesPerSecond}, IntoThePostBackAndOn(GetParam()), kJackknifeSeconds);
+    double widest = -1, after = -1, trailer = -1;
+    for (const std::string& line : test::LinesOf(r.log)) {
+        std::sscanf(line.c_str(), "jackknife %lf", &widest);
+        std::sscanf(line.c_str(), "up the lane %lf %lf", &after, &trailer);
+    }
+    std::printf("trailer swung to %.0f degrees; up the lane after %.1f s, the trailer %.1f m from the tractor\n", widest,
+                after, trailer);
+    std::string trail;
+    for (const test::Trace& t : test::Traces(r.log)) trail += t.text + "\n";
+    EXPECT_GT(widest, kJackknifed) << trail;
+    ASSERT_GE(after, 0) << "never up the lane\n" << trail;
+    EXPECT_LT(after, kFreeWithin) << trail;
+    EXPECT_GE(trailer, 0) << trail;
+    EXPECT_LT(trailer, kCoupled) << trail;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slalom, JackknifedOffThePost, ::testing::ValuesIn(kJackknives),
                          [](const auto& info) { return Name(info.param); });
 
 }  // namespace

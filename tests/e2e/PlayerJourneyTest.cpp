@@ -99,10 +99,13 @@ protected:
         ExpectTexts({{0, "profiles title", 100, 135, 260, 170, kPlain},
                      {0, "new-profile line", 100, 560, 260, 595, kIdle},
                      {1, "typed name", 376, 560, 520, 595, kPlain},
+                     {1, "hint under the name", 352, 600, 683, 650, kPlain},
                      {2, "profile's name", 100, 207, 260, 242, kIdle},
                      {2, "play button", 660, 207, 780, 242, kIdle},
                      {3, "difficulty question", 300, 175, 724, 215, kPlain},
                      {3, "normal button", 450, 375, 574, 405, kIdle}});
+        // The box the name is typed in ends at x 683: nothing of the hint under it runs on past it.
+        EXPECT_EQ(CountNear(Shot(1), 690, 560, 1024, 660, kPlain), 0) << "the name's hint runs past its box";
     }
 
     // J3 to J9, in a second start: the profile is listed, played, normal difficulty, the shop

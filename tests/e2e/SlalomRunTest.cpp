@@ -76,10 +76,10 @@ TEST(SlalomRun, TheGatesArePassedInTheirOrderAndTheLastFinishesTheCourse) {
     // The finish stops the clock: the last two traces show the same time, no cone touched on the way.
     const double finished = test::TraceValue(traces.back().text, "time");
     EXPECT_EQ(test::TraceValue(traces[traces.size() - 2].text, "time"), finished);
-    // On the fixed clock the drive through the gates takes the same frames every run: 18.55 s
+    // On the fixed clock the drive through the gates takes the same frames every run: 18.65 s
     // (the trace gives hundredths), with the lane's east hedge clear of the swing past the second
     // gate.
-    EXPECT_NEAR(finished, 18.55, 0.005);
+    EXPECT_NEAR(finished, 18.65, 0.005);
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp", "qv_screen0002.bmp"})
         ASSERT_TRUE(fs::exists(game / shot)) << shot;

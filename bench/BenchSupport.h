@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -79,5 +80,27 @@ inline void InitializeInterleaved(int argc, char** argv) {
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
 }
+
+// Keeps the median CPU time of each case of a bench that compares its cases, by its name and
+// argument ("BM_Physics/32"; a case without one by its name alone), as it prints the results.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.aggregate_name != "median") continue;
+            const std::string& args = run.run_name.args;
+            m_median[run.run_name.function_name + (args.empty() ? "" : "/" + args)] = run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // 0 for a case that did not run.
+    double Median(const std::string& name) const {
+        const auto found = m_median.find(name);
+        return found == m_median.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> m_median;
+};
 
 }  // namespace bench

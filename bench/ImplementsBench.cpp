@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,30 +108,21 @@ void Drive(benchmark::State& state, bool coupled) {
 void BM_Towing(benchmark::State& state) { Drive(state, true); }
 void BM_Uncoupled(benchmark::State& state) { Drive(state, false); }
 
+// The two cases' repetitions run shuffled among each other (main), so that a spell of load on the
+// shared machine falls on both alike.
 BENCHMARK(BM_Towing)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Uncoupled)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// Keeps the median CPU time of each case.
-class Summary : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median") m_median[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> m_median;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::InitializeInterleaved(argc, argv);
     SetUp();
-    Summary summary;
+    bench::MedianReporter summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     // The medians are of 10 simulated seconds (600 frames), in milliseconds.
-    const double towing = summary.m_median["BM_Towing"] * 1000.0 / kFrames;
-    const double uncoupled = summary.m_median["BM_Uncoupled"] * 1000.0 / kFrames;
+    const double towing = summary.Median("BM_Towing") * 1000.0 / kFrames;
+    const double uncoupled = summary.Median("BM_Uncoupled") * 1000.0 / kFrames;
     std::printf("\n16 tractors and 16 trailers, physics frame (median CPU time): towing %.1f us, uncoupled %.1f us, "
                 "ratio %.2fx\n",
                 towing, uncoupled, uncoupled > 0 ? towing / uncoupled : 0.0);

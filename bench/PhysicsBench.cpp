@@ -1,9 +1,9 @@
 // The machines' world stepped with 1, 8, 32 and 128 machines driving circles on a triangle-mesh
 // ground: once through Physics (wishes, the step, poses copied back onto the engine objects,
-// wheels and parts placed on their sockets, each wheel shown on the ground under it) and once
-// through Bullet alone with the same ground, chassis, wheels and tuning, side by side in this
+// wheels and parts placed on their sockets, each wheel shown on the ground its ray touched) and
+// once through Bullet alone with the same ground, chassis, wheels and tuning, side by side in this
 // process. Prints how many times Bullet's own step our frame takes and the time per machine; the
-// goal is at most 1.5x at 32 and 128 machines, and a frame linear in the machines.
+// goal is at most 1.4x at 32 and 128 machines, and the time per machine flat from 1 to 128.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +37,11 @@ constexpr float kSpacing = 16.0f;      // between the machines' starts
 constexpr float kForce = 800.0f;
 constexpr float kSteering = 0.35f;
 constexpr float kMass = 800.0f;
+// The machines start a little above the ground; both worlds drive this many frames, untimed, so
+// that the timed frames are of machines on their wheels. A case with many machines runs fewer
+// timed frames, and the fall, whose wheels in the air probe for their ground, would weigh more in
+// them than in a case with few.
+constexpr int kSettleFrames = 60;
 const float kWheelX = 0.9f, kWheelZ = 1.0f, kWheelRadius = 0.5f;
 
 std::unique_ptr<bench::ScratchDirectory> g_dir;
@@ -126,20 +130,33 @@ std::vector<EObjectSlot*> BuildOurs(int machines) {
     return trucks;
 }
 
+void OurFrame(const std::vector<EObjectSlot*>& trucks) {
+    for (EObjectSlot* o : trucks) {
+        g_Physics.SetTruckDrive(o, kForce, kSteering);
+        g_Physics.SetTruckControls(o);
+    }
+    g_Physics.Update();
+}
+
 void BM_Physics(benchmark::State& state) {
     const std::vector<EObjectSlot*> trucks = BuildOurs(static_cast<int>(state.range(0)));
     g_Engine.m_fFrameTime = kStep;
-    for (auto _ : state) {
-        for (EObjectSlot* o : trucks) {
-            g_Physics.SetTruckDrive(o, kForce, kSteering);
-            g_Physics.SetTruckControls(o);
-        }
-        g_Physics.Update();
-    }
+    for (int i = 0; i < kSettleFrames; ++i) OurFrame(trucks);
+    for (auto _ : state) OurFrame(trucks);
     state.counters["z0"] = trucks[0]->m_vPosition.y;
-    // 1 when the segment queries find the ground under the first machine, as its wheels' probes do.
+    // 1 when the segment queries find the ground under the first machine, as a wheel's probe does
+    // when its ray touches nothing.
     const DV at = trucks[0]->m_vPosition;
     state.counters["ground"] = LevelSurfaceHit(at + DV{0, 4, 0}, at - DV{0, 4, 0}, nullptr, nullptr) ? 1 : 0;
+    // The share of the wheels whose ray touched the ground in the last step: those take their
+    // ground from it, the others probe for theirs.
+    int wheels = 0, touching = 0;
+    for (EObjectSlot* o : trucks) {
+        const btRaycastVehicle* vehicle = o->m_hTruck->m_pVehicle;
+        for (int k = 0; k < vehicle->getNumWheels(); ++k, ++wheels)
+            touching += vehicle->getWheelInfo(k).m_raycastInfo.m_isInContact ? 1 : 0;
+    }
+    state.counters["touching"] = static_cast<double>(touching) / wheels;
 }
 
 // ---- Through Bullet alone ------------------------------------------------------------------------
@@ -210,49 +227,40 @@ struct DirectWorld {
     }
 };
 
+void BulletFrame(DirectWorld& direct) {
+    for (auto& v : direct.vehicles)
+        for (int k = 0; k < 2; ++k) {
+            v->setSteeringValue(kSteering, k);
+            v->applyEngineForce(kForce, k);
+        }
+    direct.world.stepSimulation(kStep, 3, kStep);
+}
+
 void BM_Bullet(benchmark::State& state) {
     DirectWorld direct(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        for (auto& v : direct.vehicles)
-            for (int k = 0; k < 2; ++k) {
-                v->setSteeringValue(kSteering, k);
-                v->applyEngineForce(kForce, k);
-            }
-        direct.world.stepSimulation(kStep, 3, kStep);
-    }
+    for (int i = 0; i < kSettleFrames; ++i) BulletFrame(direct);
+    for (auto _ : state) BulletFrame(direct);
 }
 
 // The machine is shared with other work: each case runs five times and the medians are compared.
 BENCHMARK(BM_Physics)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Bullet)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the median time of each case, by its name and argument ("BM_Physics/32").
-class Summary : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                m_median[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> m_median;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     bench::InitializeInterleaved(argc, argv);
     SetUp();
-    Summary summary;
+    bench::MedianReporter summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
-    std::printf("\nmachines  Physics frame  Bullet step  ratio  Physics per machine (medians of CPU time)\n");
+    std::printf("\nmachines  Physics frame  Bullet step  ratio  per machine: Physics  Bullet (medians of CPU time)\n");
     for (int n : {1, 8, 32, 128}) {
-        const double ours = summary.m_median["BM_Physics/" + std::to_string(n)];
-        const double bullet = summary.m_median["BM_Bullet/" + std::to_string(n)];
-        std::printf("%8d  %10.1f us  %8.1f us  %5.2fx  %8.1f us\n", n, ours, bullet, bullet > 0 ? ours / bullet : 0.0,
-                    ours / n);
+        const double ours = summary.Median("BM_Physics/" + std::to_string(n));
+        const double bullet = summary.Median("BM_Bullet/" + std::to_string(n));
+        std::printf("%8d  %10.1f us  %8.1f us  %5.2fx  %16.2f us  %4.2f us\n", n, ours, bullet,
+                    bullet > 0 ? ours / bullet : 0.0, ours / n, bullet / n);
     }
-    std::printf("goal: at most 1.5x at 32 and 128 machines, the time per machine flat\n");
+    std::printf("goal: at most 1.4x at 32 and 128 machines, the time per machine flat\n");
     for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
     g_Physics.OnExitWorld();
     g_MeshMgr.ReleaseAll();

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Measures what .ci/run costs in processor time (user + system), the way the CI budget counts it: a
-# fresh clone of REPO at COMMIT, an empty compiler cache of its own (the shared one is left alone),
-# then the whole .ci/run. Every compile and
-# every test process is timed on its own, so the report breaks the total down by build, by label
-# and by test.
+# Measures .ci/run as CI runs it: a fresh clone of REPO at COMMIT, compiled cold (the compiler cache
+# off), on the cores given (two by default, the machine CI's budget is counted on), then the whole
+# .ci/run. The wall time on those cores is the budget's measure; the processor time (user + system)
+# breaks it down: every compile and every test process is timed on its own, so the report gives it
+# by build, by label and by test.
 #   scripts/ci-measure.sh [REPO [COMMIT]]    (default: this checkout; the HEAD commit of REPO)
-# The clone, the cache, the logs and report.txt go to $CI_MEASURE_DIR (default /tmp/ci-measure).
-# On a shared machine the wall time says little: the processor time is the measure.
+# CI_MEASURE_CORES: the cores to run on, as taskset(1) takes them (default 0,1); .ci/run and its
+# builds count them with nproc, so they run as many jobs as there are cores. Give cores that nothing
+# else uses: cores shared with other work stretch the wall time and inflate the processor time.
+# The clone, the logs and report.txt go to $CI_MEASURE_DIR (default /tmp/ci-measure).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 repo=${1:-$here}
 commit=${2:-$(git -C "$repo" rev-parse HEAD)}
 out=${CI_MEASURE_DIR:-/tmp/ci-measure}
+cores=${CI_MEASURE_CORES:-0,1}
 rm -rf "$out"
 mkdir -p "$out/logs"
 clone=$out/clone
@@ -19,9 +22,10 @@ git clone -q --no-checkout "$repo" "$clone"
 git -C "$clone" checkout -q "$commit"
 git -C "$clone" log --oneline -1 > "$out/commit"
 
-# Each compile through ccache, and each test process, under time(1): its line names what it made
-# or ran. The test programs are started through CMake's emulator hook, which CTest and the tests'
-# discovery both honour; neither changes what is built or run.
+# Each compile, and each test process, under time(1): its line names what it made or ran. The
+# compiles go through ccache as the build sets them up, with the cache off. The test programs are
+# started through CMake's emulator hook, which CTest and the tests' discovery both honour; neither
+# changes what is built or run.
 cat > "$out/compile-timed" <<'EOF'
 #!/bin/bash
 made=?; prev=
@@ -34,16 +38,17 @@ d=$PWD; while [ "$d" != / ] && [ ! -f "$d/CMakeCache.txt" ]; do d=$(dirname "$d"
 exec /usr/bin/time -a -o "$CI_MEASURE_LOGS/test.$(basename "$d").log" -f "%U %S %e %C" "$@"
 EOF
 chmod +x "$out/compile-timed" "$out/test-timed"
-export CI_MEASURE_LOGS=$out/logs CCACHE_DIR=$out/ccache
+export CI_MEASURE_LOGS=$out/logs CCACHE_DISABLE=1
 
 cd "$clone"
 hooks=(-DCCACHE_PROGRAM="$out/compile-timed" -DCMAKE_CROSSCOMPILING_EMULATOR="$out/test-timed")
-/usr/bin/time -f "%U %S %e" -o "$out/logs/configure.time" bash -c \
+echo "$cores" > "$out/logs/cores"
+/usr/bin/time -f "%U %S %e" -o "$out/logs/configure.time" taskset -c "$cores" bash -c \
   "cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${hooks[*]} && \
    cmake -S . -B build-asan -G Ninja -DFURROW_SANITIZE=ON -DFURROW_BENCH=OFF ${hooks[*]}" > "$out/logs/configure.log" 2>&1
 cat /proc/loadavg > "$out/logs/load"
 status=0
-/usr/bin/time -f "%U %S %e" -o "$out/logs/ci.time" bash .ci/run > "$out/logs/ci.log" 2>&1 || status=$?
+/usr/bin/time -f "%U %S %e" -o "$out/logs/ci.time" taskset -c "$cores" bash .ci/run > "$out/logs/ci.log" 2>&1 || status=$?
 cat /proc/loadavg >> "$out/logs/load"
 
 python3 - "$out" "$status" <<'EOF' | tee "$out/report.txt"
@@ -63,8 +68,11 @@ u, s, wall = map(float, open(os.path.join(logs, "ci.time")).read().split()[-3:])
 cu, cs, cwall = map(float, open(os.path.join(logs, "configure.time")).read().split()[-3:])
 total = u + s + cu + cs
 print(open(os.path.join(out, "commit")).read().strip(), "| exit", status)
+cores = open(os.path.join(logs, "cores")).read().strip()
 print("load average at start and end:", " / ".join(l.split()[0] for l in open(os.path.join(logs, "load"))))
-print(f"total {total / 60:.1f} CPU-minutes (user {(u + cu) / 60:.1f}, sys {(s + cs) / 60:.1f}), wall {(wall + cwall) / 60:.1f} minutes")
+whole = wall + cwall
+print(f"wall {int(whole // 60)} min {int(whole % 60)} s on cores {cores} (the budget: at most 45 min on two cores)")
+print(f"total {total / 60:.1f} CPU-minutes (user {(u + cu) / 60:.1f}, sys {(s + cs) / 60:.1f})")
 accounted = cu + cs
 for build in ("build", "build-asan"):
     compiles = times(f"compile.{build}.log")

@@ -131,9 +131,7 @@ void Physics::Update() {
     g_Console.SetVariable("NumUpdatedRigidBodies", static_cast<float>(updatedBodies), 0);
     g_Console.SetVariable("NumSynchronizedTruckObjects", static_cast<float>(syncedTrucks), 0);
 
-    for (int i = 0; i < g_Engine.m_iMeshMark; ++i) {
-        EObjectSlot* o = &g_Engine.m_Objects[i];
-        if (!o->m_bUsed || !o->m_hTruck) continue;
+    for (EObjectSlot* o : m_TruckObjects) {
         UpdateTruckWheels(o);
         EObjectSlot* partner = o->m_hTruck->m_pPartner;
         const Truck* pt = partner ? partner->m_hTruck : nullptr;

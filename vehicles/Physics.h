@@ -198,6 +198,9 @@ public:
     std::vector<std::vector<int>> m_IndexArrays;
     // The driver model the next machine gets (0..4).
     uint32_t m_uDriverIndex = 0;
+    // The objects that have a truck, in the order the trucks were made: the passes that concern
+    // only trucks visit these, not every object slot of the world.
+    std::vector<EObjectSlot*> m_TruckObjects;
 
 private:
     // A body added to the world with the older series' dynamics: no implicit gyroscopic term.

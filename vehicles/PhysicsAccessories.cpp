@@ -269,10 +269,9 @@ void Physics::UpdatePistons(EObjectSlot* object) {
 // ---- Towed trailers ------------------------------------------------------------------------------
 
 void Physics::UpdateTrailerSteering() {
-    for (int i = 0; i < g_Engine.m_iMeshMark; ++i) {
-        EObjectSlot* o = &g_Engine.m_Objects[i];
-        Truck* t = o->m_bUsed ? o->m_hTruck : nullptr;
-        if (!t || !t->m_bPrzyczepa || !t->m_pVehicle || !t->m_pTowing) continue;
+    for (EObjectSlot* o : m_TruckObjects) {
+        Truck* t = o->m_hTruck;
+        if (!t->m_bPrzyczepa || !t->m_pVehicle || !t->m_pTowing) continue;
         const DV front = Flat(o->m_Orientation.m_Front), side = Flat(o->m_Orientation.m_Side);
         const DV towing = Flat(t->m_pTowing->m_Orientation.m_Front);
         float angle = std::acos(std::clamp(pmath::Dot(towing, front), kTrailerSteerMinCos, 1.0f));

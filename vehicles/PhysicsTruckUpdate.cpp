@@ -24,6 +24,9 @@ constexpr float kSeederSpinSpeed = 0.2f;
 // How far the ground may lie below a wheel's socket before it counts as no ground, and how far
 // above or below its socket a wheel is shown (a planter's wheels hang tighter).
 constexpr float kGroundReach = 1.6f;
+// The steepest face, by the up part of its normal, on which a wheel's ray hands over the ground
+// under its socket; a steeper one (a step's or a kerb's side) is only its edge.
+constexpr float kSteepestRayGround = 0.5f;
 constexpr float kWheelBand = 0.3f;
 constexpr float kPlanterWheelBand = 0.16f;
 constexpr float kWheelEaseRate = 4.0f;
@@ -36,6 +39,22 @@ constexpr const char* kMowerSound = "sounds\\tractor_mowing.wav";
 float Wrap(float angle) {
     angle = std::fmod(angle, kTwoPi);
     return angle < 0 ? angle + kTwoPi : angle;
+}
+
+// The ground under the socket from the wheel's own suspension ray of the last substep, where it
+// touched: the plane through its contact with the contact's normal, met straight under the
+// socket. The ray is cast along the chassis's down axis from where the chassis stood as the
+// substep began, so on a slope or at speed its contact lies a little aside of the socket; on the
+// same face the plane puts it back under it. False when the ray touched nothing (Bullet clears the
+// contact when the wheel's transform is updated outside a step, as a teleport does) or a face too
+// steep to stand on.
+bool RayGroundUnderSocket(const btWheelInfo& wheel, const DV& socket, float* ground) {
+    const btWheelInfo::RaycastInfo& ray = wheel.m_raycastInfo;
+    const btVector3& n = ray.m_contactNormalWS;
+    if (!ray.m_isInContact || n.y() < kSteepestRayGround) return false;
+    const btVector3& p = ray.m_contactPointWS;
+    *ground = p.y() - (n.x() * (socket.x - p.x()) + n.z() * (socket.z - p.z())) / n.y();
+    return true;
 }
 
 bool Awake(const btRigidBody* body) {
@@ -105,8 +124,13 @@ bool Physics::SyncTruckObjects(EObjectSlot* object) {
 // The wheel's transform is current: the vehicle updates it from the chassis as each substep
 // begins, and a teleport, which moves the chassis between steps, updates it at once. Only its turn (steering
 // and spin) is shown; the wheel stands on its socket.
+// Its ground is what its suspension ray touched, where it touched: what carries that corner of the
+// machine, a bale or another machine as much as the level's ground, so the wheel shows standing on
+// it. The ground probe, which meets only the level's static meshes, finds the ground for a wheel
+// whose ray touched nothing, hanging in the air or over an edge.
 void Physics::PlaceWheelOnSocket(Truck* t, uint32_t k) {
-    const btTransform& transform = t->m_pVehicle->getWheelInfo(static_cast<int>(k)).m_worldTransform;
+    const btWheelInfo& info = t->m_pVehicle->getWheelInfo(static_cast<int>(k));
+    const btTransform& transform = info.m_worldTransform;
     DV socket;
     EOrientation orientation;
     TransformToPosOrient(transform, &socket, &orientation);
@@ -118,7 +142,8 @@ void Physics::PlaceWheelOnSocket(Truck* t, uint32_t k) {
     else g_Console.PrintStr2("Failed to read wheel socket ", t->m_szWheelSockets[k]);
 
     const float r = t->m_fWheelRadius[k];
-    float ground = GetGroundHeight(&socket);
+    float ground = 0;
+    if (!RayGroundUnderSocket(info, socket, &ground)) ground = GetGroundHeight(&socket);
     if (std::fabs(ground - socket.y) > kGroundReach * r) ground = socket.y - kGroundReach * r;
     const float band = (t->m_bSadzarka ? kPlanterWheelBand : kWheelBand) * r;
     const float target = std::clamp(ground + r, socket.y - band, socket.y + band);

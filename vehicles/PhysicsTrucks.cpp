@@ -123,6 +123,7 @@ void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
     auto* t = new Truck;
     t->m_pOwner = object;
     object->m_hTruck = t;
+    m_TruckObjects.push_back(object);
     CopyTypeIntoTruck(*type, *t);
 
     // The country decides the class, and the type keeps what the last truck built from it said.
@@ -410,8 +411,8 @@ void Physics::DestroyTruck(EObjectSlot* object) {
     // walk a constraint whose body is gone.
     TruckOdczepOdDummy(object);
     // A trailer that this machine pulled no longer follows it.
-    for (int i = 0; i < g_Engine.m_iMeshMark; ++i)
-        if (Truck* other = g_Engine.m_Objects[i].m_hTruck; other && other->m_pTowing == object) other->m_pTowing = nullptr;
+    for (EObjectSlot* o : m_TruckObjects)
+        if (o->m_hTruck->m_pTowing == object) o->m_hTruck->m_pTowing = nullptr;
 
     DeleteObject(t->m_pDriver);
     DeleteObject(t->m_pLoaderArmHorizontal);
@@ -438,6 +439,7 @@ void Physics::DestroyTruck(EObjectSlot* object) {
     DeleteBody(t->m_pChassis);
     delete t;
     object->m_hTruck = nullptr;
+    std::erase(m_TruckObjects, object);
 }
 
 void Physics::TeleportTruck(EObjectSlot* object, const DV* position, const pmath::Quaternion* rotation) {

@@ -1,6 +1,7 @@
 // Machines on the ground, judged by where they are after fixed-step runs: resting on their
 // wheels, driving, braking, steering, and a trailer behind its tractor.
 #include "PhysicsFixture.h"
+#include "world/CollisionFixture.h"
 
 namespace test {
 namespace {
@@ -65,6 +66,81 @@ TEST_F(DrivingTest, InMotionEveryWheelStaysWithinItsBandOfItsSocket) {
     }
     EXPECT_GT(widest, band - 1e-3f);
     EXPECT_GT(tractor->m_vPosition.z, 1.0f);  // it drove on
+}
+
+// The level's ground as a textured square 20 across, a static mesh of the level that queries of
+// the level's meshes meet where it stands, as in the game, flat or rising along x; and a crate, a
+// body of its own.
+class WheelGroundTest : public PhysicsTest {
+protected:
+    static constexpr const char* kFlatModel = "prefabs\\t\\flat.x";
+    static constexpr const char* kSlopeModel = "prefabs\\t\\slope.x";
+    static constexpr const char* kCrateModel = "prefabs\\t\\crate.x";
+    // The slope's height is kSlope x x, its middle at the object's origin.
+    static constexpr float kSlope = 0.25f, kCrateHeight = 0.3f;
+
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        InstallCollisionHooks();
+        g_MeshHooks.ownerTransformed = [](EObjectSlot* o, const DV& scale, const pmath::Quaternion& rotation) {
+            o->m_vScale = scale;
+            o->m_Orientation.SetQuaternion(&rotation);
+            g_IntersectSegment.UpdateEngineObject(o);
+            g_CollisionMgr.UpdateObject(o);
+        };
+        WriteFile(kFlatModel, QuadModel(-10, -10, 10, 10, 0, 0, "ground.tga"));
+        WriteFile(kSlopeModel, QuadModel(-10, -10, 10, 10, -10 * kSlope, 10 * kSlope, "ground.tga"));
+        WriteFile(kCrateModel, BoxModel({-2, -0.5f * kCrateHeight, -3}, {2, 0.5f * kCrateHeight, 3}));
+        InitPhysics();
+    }
+    void TearDown() override {
+        PhysicsTest::TearDown();
+        RemoveCollisionHooks();
+    }
+
+    static void AddLevelGround(const char* model) { g_Physics.CreateStaticTriMesh(AddObject(model, {}, 0, "ground")); }
+
+    // Resting, as a crate stands: mass 0 makes its box kinematic.
+    static void AddCrate() {
+        EObjectSlot* crate = AddObject(kCrateModel, {0, 0.5f * kCrateHeight, 0}, 0, "crate");
+        RigidBodyPhysicsParams params;
+        params.m_uBodyKind = 1;
+        params.m_fMass = 0;
+        g_Physics.CreateObjectBody(crate, &params);
+    }
+
+    static void ClearWorld() {
+        for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
+        g_Physics.OnExitWorld();
+    }
+};
+
+// Each wheel of a machine at rest shows standing on what carries its corner: its centre a radius
+// above that ground straight under its socket, on the level's ground whether flat or sloping
+// across the machine, and on a crate's top, which a query of the level's static meshes does not
+// meet.
+TEST_F(WheelGroundTest, AtRestEachWheelStandsOnWhatCarriesItsCorner) {
+    struct Case {
+        const char* name;
+        bool slope;
+        bool crate;
+    };
+    for (const Case c : {Case{"flat ground", false, false}, Case{"ground sloping across the machine", true, false},
+                         Case{"a crate on flat ground", false, true}}) {
+        SCOPED_TRACE(c.name);
+        AddLevelGround(c.slope ? kSlopeModel : kFlatModel);
+        if (c.crate) AddCrate();
+        const float below = c.crate ? kCrateHeight : 0;
+        EObjectSlot* tractor = AddObject(kTractorModel, {0, below + 0.3f, 0}, 0, "tractor");
+        Step(180);
+        const Truck* t = tractor->m_hTruck;
+        for (int k = 0; k < 4; ++k) {
+            const DV wheel = t->m_pWheelObjects[k]->m_vPosition;
+            const float ground = c.slope ? kSlope * wheel.x : below;
+            EXPECT_NEAR(wheel.y - kWheelRadius, ground, 0.002f) << "wheel " << k;
+        }
+        ClearWorld();
+    }
 }
 
 TEST_F(DrivingTest, FullThrottleAcceleratesTheMachineForwardAlongItsHeading) {

@@ -77,7 +77,9 @@ void RuchMgr::ResetRunState() {
 void RuchMgr::Start() {
     const RouteRecord* route = Route();
     const char* startPath = route ? route->m_szStartPath : "";
-    if (g_BezierMgr.GetPathLength(startPath) < 1.0 && g_BezierMgr.GetPathLength("ruch") < 1.0) return;
+    if (g_BezierMgr.GetPathLength(startPath) < RouteProgress::kShortestRoad &&
+        g_BezierMgr.GetPathLength("ruch") < RouteProgress::kShortestRoad)
+        return;
     m_bHasRun = 1;
     if (route && route->m_bWithOpponents) {
         ReportNoOpponentMachine(KlasaOfRoute(g_RoutesMgr.m_iCurrentRoute));

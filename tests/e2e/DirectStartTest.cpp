@@ -73,7 +73,9 @@ TEST_P(DirectStart, TheRouteGetsTheMachineItNeedsAndTheFarmerKeepsHisProfile) {
     const std::string log = test::ConsoleLog(game);
     ASSERT_NE(log.find("exiting TworzPostacGracza()"), std::string::npos) << log;
     EXPECT_NE(log.find(n.present), std::string::npos) << log;
-    if (n.absent) EXPECT_EQ(log.find(n.absent), std::string::npos) << log;
+    if (n.absent) {
+        EXPECT_EQ(log.find(n.absent), std::string::npos) << log;
+    }
     // No farmer was chosen: the machine was the run's own, and the profile is byte for byte the
     // one the farmer left.
     EXPECT_EQ(test::ReadWholeFile(game / "save" / "0.prf"), profile);

@@ -62,7 +62,7 @@ protected:
             if (log.find("exiting EEngine::ProcessStartWorld") == std::string::npos) return false;
             second = Run(game, Script(), "second.txt");
             return true;
-        }};
+        }, {}};
         const test::ProgramRun first = Run(game, "", "input.txt", afterTheSecondStart);
         EXPECT_TRUE(test::Finished(first));
         return second;

@@ -172,7 +172,7 @@ TEST_F(ProgramTest, SigintAndSigtermEndARunThroughTheUsualQuit) {
         fs::remove(m_game / "!console.txt");
         // No close in the script: without the signal the run would go on until the time-out. It
         // is sent once the main loop runs (the first frame has started the world).
-        test::ProgramSignal signal{number, [&] { return ConsoleLog().find("Starting world") != std::string::npos; }};
+        test::ProgramSignal signal{number, [&] { return ConsoleLog().find("Starting world") != std::string::npos; }, {}};
         test::ProgramRun run = Run("", signal);
         ASSERT_TRUE(test::Finished(run)) << number;
         std::string log = ConsoleLog();

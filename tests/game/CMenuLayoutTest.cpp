@@ -92,8 +92,9 @@ TEST_F(CMenuLayoutTest, ButtonsOnOneRowShowTheirLabelsAtOneSize) {
         g_Menu.ShowPage(page);
         for (const MenuItem* a = g_Menu.m_pItems; a; a = a->m_pNext)
             for (const MenuItem* b = a->m_pNext; b; b = b->m_pNext)
-                if (a->m_uKind == MenuItem::kButton && b->m_uKind == MenuItem::kButton && a->m_fY == b->m_fY)
+                if (a->m_uKind == MenuItem::kButton && b->m_uKind == MenuItem::kButton && a->m_fY == b->m_fY) {
                     EXPECT_EQ(a->m_fScale, b->m_fScale) << page << ": " << a->m_szText << " and " << b->m_szText;
+                }
     }
 }
 

@@ -162,7 +162,9 @@ TEST_F(CMenuPagesTest, AClickOnAClosedTileSaysWhatOpensIt) {
         test::OpenMenuPage(30);
         test::MenuClick(250, c.y);
         EXPECT_EQ(g_Menu.m_uPage, c.page) << c.y;
-        if (c.page == 30) EXPECT_STREQ(g_Menu.m_szMessageText, c.message) << c.y;
+        if (c.page == 30) {
+            EXPECT_STREQ(g_Menu.m_szMessageText, c.message) << c.y;
+        }
     }
     test::OpenMenuPage(30);
     EXPECT_STREQ(g_Menu.m_szMessageText, "");  // the page opened again starts without the message

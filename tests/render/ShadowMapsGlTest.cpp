@@ -89,7 +89,9 @@ TEST_F(ShadowMapsGl, AMachinesShadowLiesWhereItStandsThisFrameNotWhereItStood) {
         // In front of the machine, out of its shadow.
         const uint32_t lit = PixelOf(c.to - DV{0, 0, 3 * c.half});
         EXPECT_LT(Brightness(before) + 60, Brightness(lit)) << "the first frame's shadow";
-        if (c.inRange) EXPECT_LT(Brightness(now) + 60, Brightness(lit)) << "the shadow beyond the machine";
+        if (c.inRange) {
+            EXPECT_LT(Brightness(now) + 60, Brightness(lit)) << "the shadow beyond the machine";
+        }
         EXPECT_GT(Brightness(left) + 20, Brightness(lit)) << "the place the machine left";
         for (SceneObject& o : objects) g_Renderer.RemoveMeshFromLists(&o);
     }

@@ -71,7 +71,9 @@ TEST_F(PGroundMgrTest, EngineStartSetsUpTheFiveKindsAndEachKindsBufferComesWithI
         EXPECT_EQ(g_GroundMgr.m_pVB[kind]->Length(), 10368000u);
         EXPECT_EQ(LoggedCount("Created PGroundMgr pVB #" + std::to_string(kind)), 1);
         EXPECT_EQ(g_GroundMgr.m_Records[kind].m_dwMarks, 2u);
-        if (kind + 1 < 5) EXPECT_EQ(g_GroundMgr.m_pVB[kind + 1], nullptr);
+        if (kind + 1 < 5) {
+            EXPECT_EQ(g_GroundMgr.m_pVB[kind + 1], nullptr);
+        }
     }
 }
 

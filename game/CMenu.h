@@ -3,7 +3,8 @@
 // page, garage and shop, options, controls, achievements, credits) and the pause and result pages
 // over a frozen event. A page is a list of text items built from text keys; the mouse picks an item
 // and a click (on release) acts on it. In scene mode the world has been ended for the menu; in
-// overlay mode the event stays loaded behind it. Positions are in a 1024 x 768 frame, scaled.
+// overlay mode the event stays loaded behind it. Positions are in a 1024 x 768 frame, put on the
+// screen whole and centred (LayoutFrame).
 #include <cstdint>
 
 #include "core/DV.h"
@@ -193,6 +194,8 @@ public:
     void AddUnsavedNotice(uint32_t slot);
     void DrawMessage();
     void HandleProfileSelection(uint32_t id);
+    // The mark before the name of the farmer offered for play or deletion.
+    void DrawOfferMark();
     void EditProfileName(uint32_t key);
     void DrawNameEntry();
     void ChooseDifficulty(int32_t difficulty);
@@ -250,6 +253,13 @@ public:
 
     // Draws the quad over a rectangle of the 1024 x 768 frame, its texture tinted by the colour.
     static void DrawTinted(ERect& quad, float left, float top, float right, float bottom, uint32_t colour);
+    // Draws the quad, tinted, over the whole screen.
+    static void DrawOverScreen(ERect& quad, uint32_t colour);
+    // Draws the quad, tinted, over a rectangle of the screen (pixels).
+    static void DrawQuad(ERect& quad, float left, float top, float right, float bottom, uint32_t colour);
+    // Prints a text of the font's batch at a point of the frame, at a glyph size of the frame (x is
+    // the text's centre when centred, else its left).
+    static void Print(const char* text, float x, float y, uint32_t colour, float size, bool centred);
     // Draws the quad over the whole screen with its 16:9 picture cropped to the screen's aspect,
     // in its own render states.
     void DrawTextBox(ERect& quad);

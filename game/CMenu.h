@@ -197,6 +197,8 @@ public:
     // The mark before the name of the farmer offered for play or deletion.
     void DrawOfferMark();
     void EditProfileName(uint32_t key);
+    // The profiles page's message says that a name is full (the key typed past it is not taken).
+    void SayNameFull();
     void DrawNameEntry();
     void ChooseDifficulty(int32_t difficulty);
     void ShowAchievementsPage();

@@ -84,7 +84,9 @@ void CMenu::LoadResources(uint32_t page, bool sceneMode) {
     m_fGamma = m_fAppliedGamma = gamma / 3;
     g_Engine.ReleaseKeyboard();
     g_Mouse.SaveState();
-    g_Mouse.m_State.m_dLookX = g_Mouse.m_State.m_dLookY = 0;
+    // The cursor starts in the top left corner, whatever the hand left the pointer over (the start
+    // button of the route page lies where the result page's quit button is).
+    g_Mouse.MovePointer(0, 0);
     // The menu's scene moves the camera; the level's view comes back when the menu closes.
     g_Camera.SaveOrientation();
     m_fClock = 0;

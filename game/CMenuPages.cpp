@@ -430,7 +430,11 @@ void CMenu::EditProfileName(uint32_t key) {
     else if (key == 189) c = '-';
     else if (key == 220) c = '\\';
     if (c) {
-        if (length >= kNameLength) return;
+        // A key past the limit is not taken; the page says why.
+        if (length >= kNameLength) {
+            SayNameFull();
+            return;
+        }
         std::memmove(m_szEntryName + m_iEntryCursor + 1, m_szEntryName + m_iEntryCursor, length - m_iEntryCursor + 1);
         m_szEntryName[m_iEntryCursor++] = c;
     } else if (key == kKeyBackspace && m_iEntryCursor > 0) {
@@ -454,6 +458,12 @@ void CMenu::EditProfileName(uint32_t key) {
         m_iEntrySlot = -1;
         ShowPage(9);
     }
+}
+
+void CMenu::SayNameFull() {
+    char line[MenuItem::kTextSize];
+    std::snprintf(line, sizeof line, "%s %i %s", Text(">MNameFull1"), kNameLength, Text(">MNameFull2"));
+    if (!std::strstr(m_szMessageText, line)) AppendLine(m_szMessageText, sizeof m_szMessageText, line);
 }
 
 void CMenu::DrawNameEntry() {

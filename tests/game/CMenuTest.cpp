@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/CSoundMgr.h"
+#include "core/EInput.h"
 #include "core/EMouse.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
@@ -19,7 +20,9 @@
 #include "game/CMainGame.h"
 #include "game/CProfileMgr.h"
 #include "game/MenuInput.h"
+#include "platform/input/InputState.h"
 #include "platform/sound/NullSound.h"
+#include "support/InputTest.h"
 #include "support/TestSupport.h"
 #include "tools/SoundSynth.h"
 #include "vehicles/CPlayer.h"
@@ -432,3 +435,39 @@ TEST_F(CMenuTest, OnlyTheMenusOwnSceneHoldsTheLevelFrame) {
 }
 
 }  // namespace
+
+// The pointer hidden over the game stays where the hand left it, and in the menu the cursor follows
+// it. A page that opens puts its cursor in the top left corner and the pointer with it: the result
+// page does not open with the cursor where the route page's start button was, over its own quit
+// button (both at x 512, about y 610).
+class MenuPointerTest : public test::InputTest {
+protected:
+    void ResetGlobals() override { test::ResetGameGlobals(); }
+};
+
+TEST_F(MenuPointerTest, AnOpeningPageTakesThePointerToItsCornerNotWhereTheHandLeftIt) {
+    test::UseMenuScreen();
+    g_Input.Init();
+    g_Mouse.Init(nullptr);
+    test::g_FakeGame.frame = 1000;
+    test::g_FakeGame.menuActive = true;
+    plat::InputState& input = plat::CurrentInput();
+    input.pointerKnown = true;
+    input.pointerX = 512.0f / 1024;
+    input.pointerY = 620.0f / 768;
+    const char* const lines[3] = {"You did not make it.", "Better luck next time.", "Try the event again."};
+    g_Menu.SetResult(lines, 0, "");
+    g_Menu.LoadResources(14, false);
+    Tick();
+    g_Menu.UpdateMouse();
+    EXPECT_EQ(g_Menu.m_pHovered, nullptr) << g_Menu.m_pHovered->m_szText;
+    EXPECT_FLOAT_EQ(g_Menu.m_fCursorX, 0);
+    EXPECT_FLOAT_EQ(g_Menu.m_fCursorY, 0);
+    // The hand moves the pointer on from there.
+    input.pointerX = 512.0f / 1024;
+    input.pointerY = 614.0f / 768;
+    Tick();
+    g_Menu.UpdateMouse();
+    ASSERT_NE(g_Menu.m_pHovered, nullptr);
+    EXPECT_EQ(g_Menu.m_pHovered->m_uId, 6u);  // ">M67", quit the game
+}

@@ -57,7 +57,7 @@ CMenu::CMenu()
     : m_bActive(0), m_bSceneMode(0), m_uPage(10), m_pItems(nullptr), m_uNextId(0), m_pHovered(nullptr),
       m_pPressed(nullptr), m_pEdited(nullptr), m_uEditedLength(0), m_bBackButton(0), m_szBackCaption{}, m_uBackPage(10),
       m_fCursorX(0), m_fCursorY(0), m_bButtonDown(0), m_bButtonDownLast(0), m_bWaitForRelease(0), m_fFrameTime(0),
-      m_fClock(0), m_szMessageCaption{}, m_szMessageText{}, m_uSliderCount(0), m_Sliders{}, m_fGamma(1.0f / 3),
+      m_fClock(0), m_bPageSeen(0), m_bKeyHeld{}, m_bKeyForPage{}, m_szMessageCaption{}, m_szMessageText{}, m_uSliderCount(0), m_Sliders{}, m_fGamma(1.0f / 3),
       m_fAppliedGamma(-1), m_szResultLines{}, m_uResultPlace(0), m_iSelectedRoute(-1), m_iSelectedMachine(-1),
       m_iShopIndex(0), m_uCountry(0), m_bRouteList(0), m_uTileCount(0), m_Tiles{}, m_iSelectedTile(-1), m_szRouteInfo{},
       m_iOfferedSlot(-1), m_iDeleteSlot(-1), m_iEntrySlot(-1), m_szEntryName{}, m_iEntryCursor(0), m_bCapturing(0),
@@ -151,6 +151,9 @@ void CMenu::ClearMessage() {
 // ---- Pages -------------------------------------------------------------------------------------
 
 void CMenu::ShowPage(uint32_t pageId) {
+    // The keys held now went down on the page before, or before the menu opened.
+    m_bPageSeen = 0;
+    std::fill(std::begin(m_bKeyForPage), std::end(m_bKeyForPage), uint8_t{0});
     ClearItems();
     g_Engine.ReleaseKeyboard();
     // The profiles, the difficulty and the route page choose the machine themselves. The pause page,
@@ -345,11 +348,13 @@ void CMenu::HandlePageSelection(uint32_t id) {
 // ---- Input -------------------------------------------------------------------------------------
 
 void CMenu::OnKeyDown(uint32_t key) {
-    // A screenshot can be taken on every page, during name entry too.
+    const bool forPage = TakeKey(key);
+    // A screenshot can be taken on every page, during name entry and while a page loads too.
     if (key == kKeyF8) {
-        g_Engine.m_bScreenshot = 1;
+        if (m_bActive) g_Engine.m_bScreenshot = 1;
         return;
     }
+    if (!forPage) return;
     const bool naming = m_uPage == 9 && m_iEntrySlot >= 0;
     if (key == kKeyEnter) {
         if (!ChooseCarouselEntry() && naming) EditProfileName(key);
@@ -388,7 +393,24 @@ void CMenu::OnKeyDown(uint32_t key) {
     }
 }
 
-void CMenu::OnKeyUp(uint32_t) {}
+void CMenu::OnKeyUp(uint32_t key) {
+    if (key >= std::size(m_bKeyHeld)) return;
+    m_bKeyHeld[key] = 0;
+    m_bKeyForPage[key] = 0;
+}
+
+// A key that goes down (not a repeat of one held) belongs to the page when the page has been shown;
+// one pressed while the page was still loading, or held from before it, and its repeats do not act
+// on it (an Escape held over the loading of the menu's scene would quit from the profiles page).
+bool CMenu::TakeKey(uint32_t key) {
+    const bool forPage = m_bActive && m_bPageSeen;
+    if (key >= std::size(m_bKeyHeld)) return forPage;
+    if (!m_bKeyHeld[key]) {
+        m_bKeyHeld[key] = 1;
+        m_bKeyForPage[key] = forPage ? 1 : 0;
+    }
+    return forPage && m_bKeyForPage[key];
+}
 
 bool CMenu::CursorIn(const float rect[4]) const {
     const LayoutFrame frame = LayoutFrame::OfScreen();
@@ -461,6 +483,7 @@ void CMenu::Update() {
     if (m_bActive && m_uPage == 30 && m_bButtonDown && !m_bButtonDownLast) PickRoute();
     g_SoundMgr.Music_SetVolume(g_Settings.m_fMusicVolume);
     g_SoundMgr.SetMasterVolume(0);
+    m_bPageSeen = 1;
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------

@@ -122,6 +122,8 @@ public:
     // Pages and input.
     void ShowPage(uint32_t pageId);
     void HandleSelection();
+    // Every key's press and release (the menu open or not): a key acts on the open page only when
+    // it went down on that page after the page was shown.
     void OnKeyDown(uint32_t keyCode);
     void OnKeyUp(uint32_t keyCode);
     void Update();
@@ -292,6 +294,12 @@ public:
     ERect m_Cursor;
     float m_fFrameTime;
     float m_fClock;
+    // A key acts on the page it was pressed on, never on the next: the page has had a frame (the
+    // player could see it), and per key whether it is held and whether it went down on the page
+    // shown now. Every key goes down here, the menu open or not.
+    uint8_t m_bPageSeen;
+    uint8_t m_bKeyHeld[256];
+    uint8_t m_bKeyForPage[256];
     char m_szMessageCaption[128];
     char m_szMessageText[4096];
     uint32_t m_uSliderCount;
@@ -360,6 +368,8 @@ public:
 
 private:
     void ShowPageItems(uint32_t pageId);
+    // Notes a key's press; true when it acts on the page shown.
+    bool TakeKey(uint32_t key);
     void ShowGaragePage();
     void ShowOwnedPage();
     void ShowShopPage();

@@ -393,13 +393,13 @@ TEST_F(CMenuGarageTest, TheShopKeepsAPlayerWithoutATractorUntilOneIsBought) {
     g_Menu.NextShopMachine();
     Open(42);
     EXPECT_TRUE(g_Menu.FindItem(5)->m_bDisabled);
-    g_Menu.OnKeyDown(kEscape);
+    test::MenuKey(kEscape);
     EXPECT_EQ(g_Menu.m_uPage, 42u);
     Click(512, 650);  // buy
     ASSERT_EQ(g_Menu.m_uPage, 40u);
     Open(42);
     EXPECT_FALSE(g_Menu.FindItem(5)->m_bDisabled);
-    g_Menu.OnKeyDown(kEscape);
+    test::MenuKey(kEscape);
     EXPECT_EQ(g_Menu.m_uPage, 40u);
 }
 

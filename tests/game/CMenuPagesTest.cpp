@@ -372,16 +372,16 @@ TEST_F(CMenuPagesTest, TheControlsPageNamesThePutBackKeyByWhereItPutsTheMachine)
 // A name takes nineteen characters; a key typed past them is not taken, and the page says so with
 // the limit, where the name is typed.
 TEST_F(CMenuPagesTest, ANameFullAtNineteenCharactersSaysSoOnThePage) {
-    g_Menu.ShowPage(9);
+    test::OpenMenuPage(9);
     g_Menu.HandleProfileSelection(1);  // "New farmer": slot 1 is free
-    for (int i = 0; i < 19; ++i) g_Menu.OnKeyDown('W');
+    for (int i = 0; i < 19; ++i) test::MenuKey('W');
     EXPECT_STREQ(g_Menu.m_szMessageText, "");
-    g_Menu.OnKeyDown('W');
-    g_Menu.OnKeyDown('X');
+    test::MenuKey('W');
+    test::MenuKey('X');
     EXPECT_EQ(std::strlen(g_Menu.m_szEntryName), 19u);
     EXPECT_NE(std::string(g_Menu.m_szMessageText).find(" 19 "), std::string::npos) << g_Menu.m_szMessageText;
     // Said once, however many keys come past the limit; gone with the finished name.
     EXPECT_EQ(std::string(g_Menu.m_szMessageText).find('\n'), std::string::npos) << g_Menu.m_szMessageText;
-    g_Menu.OnKeyDown(13);
+    test::MenuKey(13);
     EXPECT_STREQ(g_Menu.m_szMessageText, "");
 }

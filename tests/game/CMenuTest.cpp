@@ -231,20 +231,49 @@ TEST_F(CMenuTest, ChoosingAProfileDropsWhatARunLeftBehind) {
 TEST_F(CMenuTest, EscapeDropsANameQuitsFromTheProfilesAndResumesAnEvent) {
     Open(9);
     Click(180, 574);
-    g_Menu.OnKeyDown('A');
-    g_Menu.OnKeyDown(27);
+    test::MenuKey('A');
+    test::MenuKey(27);
     EXPECT_EQ(g_Menu.m_iEntrySlot, -1);
     EXPECT_EQ(g_Engine.m_bQuit, 0);
     EXPECT_FALSE(Exists("save\\0.prf"));
-    g_Menu.OnKeyDown(27);
+    Frame();
+    test::MenuKey(27);
     EXPECT_EQ(g_Engine.m_bQuit, 0);
     for (int i = 0; i < 60; ++i) Frame();
-    g_Menu.OnKeyDown(27);
+    test::MenuKey(27);
     EXPECT_EQ(g_Engine.m_bQuit, 1);
 
     g_Menu.m_bSceneMode = 0;
-    g_Menu.ShowPage(13);
-    g_Menu.OnKeyDown(27);
+    Open(13);
+    test::MenuKey(27);
+    EXPECT_EQ(g_Menu.m_bActive, 0);
+}
+
+// A key acts on the page it was pressed on, never on the next. Escape pressed while a page was still
+// loading (the defeat's result page opening) does not act on it; nor does Escape held from the
+// level as the page opens, with its repeats. Let go and pressed again on the page, it does.
+TEST_F(CMenuTest, AKeyPressedBeforeAPageWasShownDoesNotActOnIt) {
+    const char* const lines[3] = {"You did not make it.", "Better luck next time.", "Try the event again."};
+    g_Menu.SetResult(lines, 0, "");
+    for (bool heldFromTheLevel : {false, true}) {
+        g_Menu.CloseMenu();
+        g_Menu.m_bSceneMode = 0;
+        if (heldFromTheLevel) g_Menu.OnKeyDown(27);  // the level's Escape: the menu is not open
+        g_Menu.LoadResources(14, false);
+        if (!heldFromTheLevel) g_Menu.OnKeyDown(27);  // pressed while the page loads
+        for (int i = 0; i < 40; ++i) {
+            Frame();
+            g_Menu.OnKeyDown(27);  // the key's repeats
+        }
+        EXPECT_EQ(g_Menu.m_bActive, 1) << heldFromTheLevel;
+        EXPECT_EQ(g_Menu.m_uPage, 14u) << heldFromTheLevel;
+        g_Menu.OnKeyUp(27);
+    }
+    // On the pause page a fresh press resumes.
+    g_Menu.CloseMenu();
+    g_Menu.LoadResources(13, false);
+    Frame();
+    test::MenuKey(27);
     EXPECT_EQ(g_Menu.m_bActive, 0);
 }
 

@@ -72,6 +72,12 @@ inline void MenuFrame(float seconds = 1.0f / 60) {
     g_Menu.Update();
 }
 
+// A key pressed and let go on the page shown.
+inline void MenuKey(uint32_t key) {
+    g_Menu.OnKeyDown(key);
+    g_Menu.OnKeyUp(key);
+}
+
 // A page as the player sees it: opened, then a frame with the button up.
 inline void OpenMenuPage(uint32_t page) {
     g_Menu.ShowPage(page);

@@ -480,7 +480,7 @@ void CMenu::DrawNameEntry() {
     // past the box; a line still too long for it is drawn smaller.
     char limit[MenuItem::kTextSize];
     std::snprintf(limit, sizeof limit, "%s %i %s", Text(">MNameHint1"), kNameLength, Text(">MNameHint2"));
-    const char* lines[] = {limit, Text(">MNameHint3")};
+    const char* lines[] = {limit, Text(">MNameHint3"), Text(">MNameHint4")};
     float y = kNameHintTop;
     for (const char* line : lines) {
         const float size = FittedSize(line, kTextSize * kItemScale, kNameBoxRight - kNameLeft);

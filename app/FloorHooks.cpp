@@ -297,14 +297,17 @@ void InstallEffectHooks() {
 
 void InstallWorldHooks() {
     WorldHooks& h = g_WorldHooks;
-    // The key routing below the console: the menu while it is active, else the main game.
+    // The key routing below the console: the menu while it is active, else the main game. The menu
+    // notes every key, open or not, so that a key held when a page opens does not act on it.
     h.frontEndKeyDown = [](uint32_t key) {
-        if (g_Menu.m_bActive) g_Menu.OnKeyDown(key);
-        else g_MainGame.OnKeyDown(key);
+        const bool menu = g_Menu.m_bActive != 0;
+        g_Menu.OnKeyDown(key);
+        if (!menu) g_MainGame.OnKeyDown(key);
     };
     h.frontEndKeyUp = [](uint32_t key) {
-        if (g_Menu.m_bActive) g_Menu.OnKeyUp(key);
-        else g_MainGame.OnKeyUp(key);
+        const bool menu = g_Menu.m_bActive != 0;
+        g_Menu.OnKeyUp(key);
+        if (!menu) g_MainGame.OnKeyUp(key);
     };
     h.mainGameInit = [] { g_MainGame.Init(); };
     h.mainGameWorldStart = [] { g_MainGame.OnStartWorld(); };

@@ -27,6 +27,9 @@ namespace {
 
 constexpr const char* kConfigFile = "qv.cfg";
 constexpr const char* kBackupFile = "qv.bak";
+// The line of qv.cfg that keeps the skip-intro box from one start to the next; the game reads it as a
+// variable.
+constexpr const char* kSkipIntroName = "SkipIntro";
 constexpr const char* kVersionLine = "Demo version 0.1";
 constexpr plat::ControlRect kPicturePlace{0, 0, 560, 150};
 
@@ -186,6 +189,8 @@ std::string RewrittenLine(const std::string& line, const DisplayModeList::Entry*
         std::snprintf(replacement, sizeof replacement, "ScreenHeight %d", mode->m_iHeight);
     else if (BeginsWithNoCase(line, "steering"))
         std::snprintf(replacement, sizeof replacement, "steering %d", g_Settings.m_iSteering);
+    else if (BeginsWithNoCase(line, kSkipIntroName))
+        std::snprintf(replacement, sizeof replacement, "%s %d", kSkipIntroName, g_Settings.m_bSkipIntro ? 1 : 0);
     else
         return line;
     g_Console.ExecuteLine(replacement);
@@ -239,6 +244,12 @@ void FillSteeringBox(plat::WindowHandle dialog) {
     plat::ComboSetCurSel(dialog, launcher::kSteering, g_Settings.m_iSteering);
 }
 
+// The skip-intro choice qv.cfg keeps from the last start, when it keeps one.
+void TakeRememberedSkipIntro() {
+    float remembered = 0;
+    if (g_Console.GetVariable(kSkipIntroName, remembered)) g_Settings.m_bSkipIntro = remembered != 0 ? 1 : 0;
+}
+
 void InitLauncher(plat::WindowHandle dialog) {
     plat::BringWindowToTop(dialog);
     g_bExitChosen = 0;
@@ -246,8 +257,11 @@ void InitLauncher(plat::WindowHandle dialog) {
     FillResolutionBox(dialog);
     FillSteeringBox(dialog);
     g_CommandMgr.LoadKeys();
+    TakeRememberedSkipIntro();
     plat::CheckDialogButton(dialog, launcher::kSkipIntro, g_Settings.m_bSkipIntro != 0);
     SetTexts(dialog, kLauncherTexts);
+    // A window keeps its own size whatever the box says: the sizes are for a full-screen game.
+    plat::SetDialogItemText(dialog, launcher::kWindowNote, g_Settings.m_bWindowed ? g_TextMgr.GetText(">LtWindowed") : "");
     plat::SetDialogItemText(dialog, launcher::kVersion, kVersionLine);
     plat::SetDialogPicture(dialog, launcher::kPicture, kPicturePlace.width, kPicturePlace.height,
                            LauncherPicture(kPicturePlace.width, kPicturePlace.height));
@@ -286,6 +300,7 @@ void ChooseExit(plat::WindowHandle dialog) {
 // Without a dialog the game starts with the settings qv.cfg gave.
 void StartWithSavedSettings() {
     g_bExitChosen = 0;
+    TakeRememberedSkipIntro();
     if (g_Settings.m_iSteering > 0) g_Input.SetDevice(g_Settings.m_iSteering - 1);
 }
 
@@ -448,6 +463,7 @@ plat::DialogTemplate LauncherDialogTemplate() {
              {kSteeringLabel, ControlKind::Label, {20, 264, 200, 24}},
              {kSteering, ControlKind::ComboBox, {230, 264, 190, 24}},
              {kSkipIntro, ControlKind::CheckBox, {20, 300, 320, 24}},
+             {kWindowNote, ControlKind::Label, {20, 336, 520, 24}},
              {kStart, ControlKind::Button, {20, 420, 165, 36}},
              {kVideoSettings, ControlKind::Button, {197, 420, 165, 36}},
              {kExit, ControlKind::Button, {375, 420, 165, 36}}}};

@@ -37,6 +37,8 @@ constexpr int kResolution = 1007;
 constexpr int kSteeringLabel = 1008;
 constexpr int kSteering = 1010;
 constexpr int kSkipIntro = 1021;
+// Under the sizes, with the windowed switch set: that a window has a size of its own.
+constexpr int kWindowNote = 1011;
 }  // namespace launcher
 
 // Control ids of the video options.

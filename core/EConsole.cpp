@@ -31,7 +31,7 @@ constexpr int kLastHistorySlot = EConsole::kHistoryLines - 1;
 constexpr int kInputMaxLength = EConsole::kInputLineSize - 1;
 
 // Names the game reads as variables that no command takes ("DropDebug" is the executor's own).
-constexpr const char* kReadAsVariables[] = {"BackupConsole", "PlayerTrace", "DropDebug"};
+constexpr const char* kReadAsVariables[] = {"BackupConsole", "PlayerTrace", "DropDebug", "SkipIntro"};
 
 // The names of a configuration file that nothing takes: how many, and the first few.
 struct UnknownNames {

@@ -133,6 +133,12 @@ void EMouse::ApplyItem(const plat::MouseItem& item, double factor) {
 
 void EMouse::SaveState() { m_SavedState = m_State; }
 
+void EMouse::MovePointer(double lookX, double lookY) {
+    m_State.m_dLookX = lookX;
+    m_State.m_dLookY = lookY;
+    if (m_pDevice) m_pDevice->SetPointer(static_cast<float>(lookX / kHalfTurn), static_cast<float>(lookY / kHalfTurn));
+}
+
 void EMouse::RestoreState() { m_State = m_SavedState; }
 
 bool EMouse::TakeButton(int index) {

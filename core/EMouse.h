@@ -39,6 +39,9 @@ public:
     // On every input timer tick.
     void Poll();
     void SaveState();
+    // Sets the look angles, and puts the system pointer where they put the menu's cursor, so that
+    // the cursor does not follow the pointer back to where the hand left it.
+    void MovePointer(double lookX, double lookY);
     void RestoreState();
     void Release();
     // Whether the button is held, or was pressed since this was last asked: a click whose press

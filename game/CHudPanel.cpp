@@ -7,12 +7,14 @@
 
 #include "core/EConsole.h"
 #include "core/ESettings.h"
+#include "core/CCommandMgr.h"
 #include "core/ETextMgr.h"
 #include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
 #include "game/CMainGame.h"
 #include "game/CMenu.h"
 #include "game/HudCanvas.h"
+#include "game/LayoutFrame.h"
 #include "render/ERenderer.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
@@ -46,6 +48,12 @@ constexpr float kPanelFigureSize = 18.0f;
 constexpr float kPanelFigureSpacing = 0.75f;
 constexpr int kHelpLines = 10;
 constexpr float kInstructionGap = 6.0f;  // between a key and its line, in the 1024-wide frame
+// The forbidden icon in the bottom left, beside the map; its top stands higher without the key
+// bindings' file. Its caption stands over it.
+constexpr float kForbiddenLeft = 300.0f, kForbiddenTop = 680.0f, kForbiddenTopWithoutKeys = 634.0f;
+constexpr float kIconSize = 64.0f;
+constexpr float kLockCaptionGap = 22.0f, kLockCaptionSize = 16.0f;
+constexpr uint32_t kRespawnCommand = 35;
 
 float Sx() { return g_Settings.m_fScaleX; }
 float Sy() { return g_Settings.m_fScaleY; }
@@ -148,12 +156,16 @@ void CHudPanel::CreateQuads() {
         MakeQuad(m_Gears[g], name);
     }
     for (const NamedQuad& q : kDashboardQuads) MakeQuad(this->*q.quad, q.texture);
-    // The forbidden icon sits lower once the key bindings were read (their file's loaded flag).
-    const float top = (g_MainGame.m_bKeysLoaded ? 680.0f : 634.0f) * Sy();
-    CreateIfPresent(m_Forbidden, "hud_r_forbidden.tga", 300 * Sx(), top, 300 * Sx() + 64 * Sx(), top + 64 * Sy());
+    // The forbidden icon sits lower once the key bindings were read (their file's loaded flag); it
+    // keeps to the bottom left beside the map, the turn icons to the top of the middle.
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    const float top = f.FromBottom(g_MainGame.m_bKeysLoaded ? kForbiddenTop : kForbiddenTopWithoutKeys);
+    CreateIfPresent(m_Forbidden, "hud_r_forbidden.tga", f.FromLeft(kForbiddenLeft), top,
+                    f.FromLeft(kForbiddenLeft) + f.Length(kIconSize), top + f.Length(kIconSize));
     for (const NamedQuad& q : kMarkerQuads) MakeQuad(this->*q.quad, q.texture);
-    CreateIfPresent(m_TurnLeft, "hud_ico_w_lewo.tga", 448 * Sx(), 136 * Sy(), 576 * Sx(), 264 * Sy());
-    CreateIfPresent(m_TurnRight, "hud_ico_w_prawo.tga", 448 * Sx(), 136 * Sy(), 576 * Sx(), 264 * Sy());
+    CreateIfPresent(m_TurnLeft, "hud_ico_w_lewo.tga", f.FromCentreX(448), f.FromTop(136), f.FromCentreX(576), f.FromTop(264));
+    CreateIfPresent(m_TurnRight, "hud_ico_w_prawo.tga", f.FromCentreX(448), f.FromTop(136), f.FromCentreX(576),
+                    f.FromTop(264));
     MakeQuad(m_InstructionFrame, "hud_ramka_txt.tga");
 }
 
@@ -191,9 +203,8 @@ void CHudPanel::AgeIcon(CHudIcon& icon) {
         icon.m_bInUse = 0;
         return;
     }
-    const float grown = (1.0f - icon.m_fLife) * kIconGrowth + kIconStartHalfSize;
-    icon.m_Quad.SetRect(icon.m_fX - grown * Sx(), icon.m_fY - grown * Sy(), icon.m_fX + grown * Sx(),
-                        icon.m_fY + grown * Sy());
+    const float grown = LayoutFrame::OfScreen().Length((1.0f - icon.m_fLife) * kIconGrowth + kIconStartHalfSize);
+    icon.m_Quad.SetRect(icon.m_fX - grown, icon.m_fY - grown, icon.m_fX + grown, icon.m_fY + grown);
     icon.m_Quad.SetColor(kWhite);
     icon.m_Quad.SetAlpha(icon.m_fLife);
 }
@@ -253,12 +264,12 @@ void CHudPanel::Draw() {
     if (!hidden) {
         DrawTarget();
         if (g_Player.GetSwitchableVehicle()) DrawSwitchPrompt();
-        if (g_Player.m_bFinishPrompt)
-            canvas.Print(g_TextMgr.GetText(">I13"), 512 * Sx(), 280 * Sy(), kPromptColour, 20, true);
+        if (g_Player.m_fRespawnCooldown > 0) DrawRespawnLock();
+        if (g_Player.m_bFinishPrompt) PrintCentred(g_TextMgr.GetText(">I13"), 280, kPromptColour, 20);
         if (m_bHelpShown) DrawHelpList();
         if (m_szInstructionLines[0][0]) DrawInstructionTexts();
     }
-    if (g_Player.m_bOutsideZone) canvas.Print(g_TextMgr.GetText(">Zone"), 512 * Sx(), 420 * Sy(), kZoneColour, 24, true);
+    if (g_Player.m_bOutsideZone) PrintCentred(g_TextMgr.GetText(">Zone"), 420, kZoneColour, 24);
 }
 
 void CHudPanel::DrawFullScreen(uint32_t colour) {
@@ -290,7 +301,8 @@ void CHudPanel::DrawStartLights() {
     }
     const float p = std::clamp(g_Player.m_fCountdownTimer, 0.0f, 1.0f);
     const float half = 128.0f * p + 64.0f;
-    quad->SetRect((512 - half) * Sx(), (280 - half) * Sy(), (512 + half) * Sx(), (280 + half) * Sy());
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    quad->SetRect(f.FromCentreX(512 - half), f.FromTop(280 - half), f.FromCentreX(512 + half), f.FromTop(280 + half));
     quad->SetColor(kWhite);
     quad->SetAlpha(1.0f - p);
     m_pCanvas->Quad(*quad);
@@ -305,7 +317,7 @@ void CHudPanel::DrawDigits(const char* text, float x, float y, float size, uint3
         else if (*c == '.') quad = &m_Dot;
         else if (*c == '/') quad = &m_Slash;
         if (!quad) continue;
-        const float top = y + 1.5f * Sy();
+        const float top = y + LayoutFrame::OfScreen().Length(1.5f);
         quad->SetColor(colour);
         quad->SetRect(x, top, x + size, top + size);
         m_pCanvas->Quad(*quad);
@@ -319,7 +331,8 @@ void CHudPanel::DrawWorldIcons() {
 }
 
 void CHudPanel::DrawInstructionFrame() {
-    m_InstructionFrame.SetRect(342 * Sx(), 670 * Sy(), 682 * Sx(), 748 * Sy());
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    m_InstructionFrame.SetRect(f.FromCentreX(342), f.FromBottom(670), f.FromCentreX(682), f.FromBottom(748));
     m_pCanvas->Quad(m_InstructionFrame);
 }
 
@@ -327,7 +340,7 @@ void CHudPanel::DrawOffRouteWarning() {
     m_pCanvas->Quad(g_Player.m_bOffRouteLeft ? m_TurnLeft : m_TurnRight);
     char text[16];
     FormatLapTimeString(kOffRouteSeconds - g_Player.m_fOffRouteTimer, text);
-    m_pCanvas->Print(text, 512 * Sx(), 300 * Sy(), kOffRouteColour, 24, true);
+    PrintCentred(text, 300, kOffRouteColour, 24);
 }
 
 // The task's progress in percent. A route may carry several task flags; the later kind in this
@@ -349,7 +362,8 @@ float CHudPanel::TaskProgress(const RouteRecord& route) {
 
 void CHudPanel::DrawTopPanel() {
     const RouteRecord* route = CurrentRoute();
-    const float left = 1030 * Sx() - 320 * Sy(), right = 1030 * Sx(), top = 20 * Sy(), bottom = 180 * Sy();
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    const float right = f.FromRight(1030), left = right - f.Length(320), top = f.FromTop(20), bottom = f.FromTop(180);
     if (route && route->m_bWithOpponents) DrawRacePanel(left, top, right, bottom);
     else DrawTaskPanel(route ? *route : RouteRecord{}, left, top, right, bottom);
 }
@@ -357,7 +371,7 @@ void CHudPanel::DrawTopPanel() {
 void CHudPanel::DrawRacePanel(float left, float top, float right, float bottom) {
     m_TopSmall.SetRect(left, top, right, bottom);
     m_pCanvas->Quad(m_TopSmall);
-    const float row = Lerp(top, bottom, 0.21875f), size = kPanelFigureSize * Sy();
+    const float row = Lerp(top, bottom, 0.21875f), size = LayoutFrame::OfScreen().Length(kPanelFigureSize);
     char time[16];
     FormatLapTimeString(g_Player.m_fRunTime, time);
     DrawDigits(time, Lerp(left, right, 0.1640625f), row, size, kWhite, kPanelFigureSpacing);
@@ -369,7 +383,7 @@ void CHudPanel::DrawRacePanel(float left, float top, float right, float bottom) 
 void CHudPanel::DrawTaskPanel(const RouteRecord& route, float left, float top, float right, float bottom) {
     m_TopLarge.SetRect(left, top, right, bottom);
     m_pCanvas->Quad(m_TopLarge);
-    const float row = Lerp(top, bottom, 0.21875f), size = kPanelFigureSize * Sy();
+    const float row = Lerp(top, bottom, 0.21875f), size = LayoutFrame::OfScreen().Length(kPanelFigureSize);
     char text[16];
     const float time = g_Player.m_fRunTime;
     FormatLapTimeString(time, text);
@@ -393,7 +407,24 @@ void CHudPanel::DrawSwitchPrompt() {
     if (!truck || !truck->m_bPlayerCanDrive) return;
     char text[2 * kTextSize];
     std::snprintf(text, sizeof text, "Press ENTER to change tractor to %s", truck->m_szName);
-    m_pCanvas->Print(text, 512 * Sx(), 250 * Sy(), kPromptColour, 20, true);
+    PrintCentred(text, 250, kPromptColour, 20);
+}
+
+void CHudPanel::PrintCentred(const char* text, float y, uint32_t colour, float size) {
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    m_pCanvas->Print(text, f.FromCentreX(512), f.FromTop(y), colour, f.GlyphSize(size), true);
+}
+
+void CHudPanel::DrawRespawnLock() {
+    if (!CPlayer::RespawnKeyWorks(CurrentRoute())) return;
+    char key[CCommandMgr::kKeyNameLength];
+    g_CommandMgr.NameInput(g_CommandMgr.m_Bindings[kRespawnCommand][0], key);
+    char text[2 * kTextSize];
+    std::snprintf(text, sizeof text, "%s (%s): %s %i s", key, g_TextMgr.GetText(">K19"), g_TextMgr.GetText(">HRespawnWait"),
+                  static_cast<int>(std::ceil(g_Player.m_fRespawnCooldown)));
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    m_pCanvas->Print(text, m_Forbidden.m_fLeft, m_Forbidden.m_fTop - f.Length(kLockCaptionGap), kWhite,
+                     f.GlyphSize(kLockCaptionSize), false);
 }
 
 void CHudPanel::DrawHelpList() {
@@ -402,20 +433,21 @@ void CHudPanel::DrawHelpList() {
     for (int n = 0; n < kHelpLines; ++n) {
         // The list shows the lines its group has.
         const char* line = g_TextMgr.FindText(EConsole::LoadingTipKey(group, n).c_str());
-        if (line) m_pCanvas->Print(line, 512 * Sx(), (80.0f + 26.0f * n) * Sy(), kWhite, 22, true);
+        if (line) PrintCentred(line, 80.0f + 26.0f * n, kWhite, 22);
     }
 }
 
 // A key whose name is longer than its column holds ("[Up arrow]:") moves its line to the right,
 // so the two never overlap.
 void CHudPanel::DrawInstructionTexts() {
-    constexpr float kSize = 16;
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    const float size = f.GlyphSize(16);
     for (int i = 0; i < kInstructions; ++i) {
         if (!m_szInstructionLines[i][0]) continue;
-        const float y = (680.0f + 20.0f * i) * Sy();
-        const float keyX = 370 * Sx();
-        const float keyEnd = keyX + m_pCanvas->TextWidth(m_szInstructionKeys[i], kSize) + kInstructionGap * Sx();
-        m_pCanvas->Print(m_szInstructionKeys[i], keyX, y, kWhite, kSize, false);
-        m_pCanvas->Print(m_szInstructionLines[i], std::max(420 * Sx(), keyEnd), y, kWhite, kSize, false);
+        const float y = f.FromBottom(680.0f + 20.0f * i);
+        const float keyX = f.FromCentreX(370);
+        const float keyEnd = keyX + m_pCanvas->TextWidth(m_szInstructionKeys[i], size) + f.Length(kInstructionGap);
+        m_pCanvas->Print(m_szInstructionKeys[i], keyX, y, kWhite, size, false);
+        m_pCanvas->Print(m_szInstructionLines[i], std::max(f.FromCentreX(420), keyEnd), y, kWhite, size, false);
     }
 }

@@ -167,6 +167,11 @@ private:
     static float TaskProgress(const RouteRecord& route);
     void DrawSwitchPrompt();
     void DrawHelpList();
+    // Beside the forbidden icon, on a route where the respawn key works: that it does not yet, and
+    // for how long.
+    void DrawRespawnLock();
+    // A text of the HUD's font centred across the screen, at a y of the frame.
+    void PrintCentred(const char* text, float y, uint32_t colour, float size);
     void DrawInstructionTexts();
     // A quad stretched over the whole screen in a colour.
     void DrawFullScreen(uint32_t colour);

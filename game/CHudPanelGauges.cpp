@@ -11,6 +11,7 @@
 #include "core/NumericHelpers.h"
 #include "game/CHudPanel.h"
 #include "game/HudCanvas.h"
+#include "game/LayoutFrame.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
 #include "vehicles/Truck.h"
@@ -22,6 +23,9 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kWhistleColour = 0xFFFF0000;
+// The whistle's icon over the dial (its left, where the dial's right edge stands at 1090), its word
+// under it.
+constexpr float kWhistleLeft = 1090.0f - 140.0f, kWhistleTop = 380.0f, kWhistleSize = 64.0f, kWhistleWordTop = 442.0f;
 // The speed needle: from the speed in m/s to the needle's turn.
 constexpr float kKmhPerMs = 3.6f;
 constexpr float kDialFactor = 1.9f;
@@ -49,8 +53,6 @@ constexpr const char* kHotSound = "sounds\\hot.wav";
 constexpr float kFullLoad = 1.2f;
 constexpr double kWholeBale = 1.0;
 
-float Sx() { return g_Settings.m_fScaleX; }
-float Sy() { return g_Settings.m_fScaleY; }
 const RouteRecord* CurrentRoute() { return g_RoutesMgr.m_pCurrentRoute; }
 const Truck* MachineTruck() { return g_Player.m_pVehicle ? g_Player.m_pVehicle->m_hTruck : nullptr; }
 const Truck* ImplementTruck() { return g_Player.m_pImplement ? g_Player.m_pImplement->m_hTruck : nullptr; }
@@ -113,19 +115,24 @@ void CHudPanel::DrawGauges() {
     // On these routes the dial sits further right, partly off the screen.
     const bool aside = route && (route->m_bGrassMowing || route->m_bPloughing || route->m_bSlalom || route->m_bSpecial ||
                                  route->m_bWithOpponents);
-    const float right = (aside ? 1200.0f : 1090.0f) * Sx(), left = right - 480 * Sy();
-    const float bottom = 768 * Sy(), top = bottom - 240 * Sy();
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    const float right = f.FromRight(aside ? 1200.0f : 1090.0f), left = right - f.Length(480);
+    const float bottom = f.FromBottom(768), top = bottom - f.Length(240);
     HudCanvas& canvas = *m_pCanvas;
+    // The whistle stands over the dial where the dial stands whole on the screen; where the dial is
+    // set further right it keeps that place, on the screen, and its word is centred under it.
     if (m_fWhistleTimer > 0) {
         m_Whistle.SetColor(kWhite);
-        m_Whistle.SetRect(right - 80 * Sx() - 60 * Sy(), 380 * Sy(), right - 16 * Sx() - 60 * Sy(), 380 * Sy() + 64 * Sx());
+        const float whistleTop = f.FromBottom(kWhistleTop), whistleLeft = f.FromRight(kWhistleLeft);
+        m_Whistle.SetRect(whistleLeft, whistleTop, whistleLeft + f.Length(kWhistleSize), whistleTop + f.Length(kWhistleSize));
         canvas.Quad(m_Whistle);
-        canvas.Print(g_TextMgr.GetText(">Whistle"), right - 80 * Sx(), 442 * Sy(), kWhistleColour, 22, false);
+        canvas.Print(g_TextMgr.GetText(">Whistle"), whistleLeft + f.Length(kWhistleSize / 2), f.FromBottom(kWhistleWordTop),
+                     kWhistleColour, f.GlyphSize(22), true);
     }
     m_SpeedoBase.SetColor(kWhite);
     m_SpeedoBase.SetRect(left, top, right, bottom);
     canvas.Quad(m_SpeedoBase);
-    const float cx = Lerp(left, right, 0.24707031f), cy = Lerp(top, bottom, 0.5078125f), r = 120 * Sy();
+    const float cx = Lerp(left, right, 0.24707031f), cy = Lerp(top, bottom, 0.5078125f), r = f.Length(120);
     DrawSpeedNeedle(cx, cy, r);
     UpdateTemperature(cx, cy, r);
     ERect& overlay = route && route->m_bMowing ? m_SpeedoOverlayCombine : m_SpeedoOverlay;
@@ -283,12 +290,14 @@ void CHudPanel::DrawFillBars() {
 }
 
 void CHudPanel::DrawFillBar(float value, bool inner) {
-    const float right = (inner ? 968.0f : 1018.0f) * Sx(), left = right - 48 * Sy();
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    const float right = f.FromRight(inner ? 968.0f : 1018.0f), left = right - f.Length(48);
+    const float top = f.FromBottom(448);
     m_FillBar.SetColor(kWhite);
-    m_FillBar.SetRect(left, 448 * Sy(), right, 832 * Sy());
+    m_FillBar.SetRect(left, top, right, f.FromBottom(832));
     m_pCanvas->Quad(m_FillBar);
-    const float x = left + Sy(), y = 448 * Sy() + (4.36f - 3.63f * value) * 48 * Sy();
+    const float x = left + f.Length(1), y = top + f.Length((4.36f - 3.63f * value) * 48);
     m_FillNeedle.SetColor(kWhite);
-    m_FillNeedle.SetRect(x, y, x + 22 * Sy(), y + 22 * Sy());
+    m_FillNeedle.SetRect(x, y, x + f.Length(22), y + f.Length(22));
     m_pCanvas->Quad(m_FillNeedle);
 }

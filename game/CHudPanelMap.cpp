@@ -11,6 +11,7 @@
 #include "core/NumericHelpers.h"
 #include "game/CHudPanel.h"
 #include "game/HudCanvas.h"
+#include "game/LayoutFrame.h"
 #include "game/PAutoMap.h"
 #include "render/D3DDevice.h"
 #include "render/VertexBufferLock.h"
@@ -47,8 +48,6 @@ constexpr double kCombineTankFull = 0.8;
 constexpr double kTrailerNearlyFull = 0.8;
 constexpr double kCombineNearlyEmpty = 0.2;
 
-float Sx() { return g_Settings.m_fScaleX; }
-float Sy() { return g_Settings.m_fScaleY; }
 
 void PutVertex(uint8_t*& at, const DV& position) {
     std::memcpy(at, &position, sizeof position);
@@ -170,7 +169,8 @@ void CHudPanel::BuildMapVB() {
 }
 
 void CHudPanel::DrawMapWindow() {
-    const float left = -220 * Sy(), right = 240 * Sy(), top = 540 * Sy(), bottom = 770 * Sy();
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    const float left = f.FromLeft(-220), right = f.FromLeft(240), top = f.FromBottom(540), bottom = f.FromBottom(770);
     const float x0 = Lerp(left, right, 0.5449219f), x1 = Lerp(left, right, 0.9316406f);
     const float y0 = Lerp(top, bottom, 0.11328125f), y1 = Lerp(top, bottom, 0.88671875f);
     if (const gfx::BaseTexture* map = g_AutoMap.m_pTexture.get()) {
@@ -194,11 +194,12 @@ void CHudPanel::DrawTarget() {
     if ((r.m_bPlanting || r.m_bSowing) && RefillSupply(r, objective) > kSupplyLow) return;
     m_pCanvas->BeginStates(m_White);
     float x = 0, y = 0;
-    if (BehindCamera(objective) || !ProjectToScreen(objective, &x, &y) || x < 16 * Sx() || x > 1008 * Sx() ||
-        y < 16 * Sy() || y > 752 * Sy()) {
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    if (BehindCamera(objective) || !ProjectToScreen(objective, &x, &y) || x < f.FromLeft(16) || x > f.FromRight(1008) ||
+        y < f.FromTop(16) || y > f.FromBottom(752)) {
         DrawEdgeArrow(objective);
     } else if (r.m_bMowing || r.m_bPlanting || r.m_bSowing || r.m_bGrain) {
-        const float half = 24 * Sx();
+        const float half = f.Length(24);
         m_Waypoint3D.SetColor(kMarkerColour);
         m_Waypoint3D.SetRect(x - half, y - half, x + half, y + half);
         m_pCanvas->Quad(m_Waypoint3D);
@@ -227,8 +228,9 @@ void CHudPanel::DrawEdgeArrow(const DV& target) {
         turned.Slerp(&aim, fraction);
         point = eye + turned.m_Front * 128.0f;
     }
-    const float mx = kArrowMargin * Sx(), my = kArrowMargin * Sy();
-    const float width = 1024 * Sx(), height = 768 * Sy(), cx = 512 * Sx(), cy = 384 * Sy();
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    const float mx = f.Length(kArrowMargin), my = mx;
+    const float width = f.ScreenWidth(), height = f.ScreenHeight(), cx = width / 2, cy = height / 2;
     const float reach = width + height;
     float px = 0, py = 0;
     if (!ProjectToScreen(point, &px, &py)) {

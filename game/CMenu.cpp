@@ -13,6 +13,7 @@
 #include "core/StringHelpers.h"
 #include "game/CMainGame.h"
 #include "game/CProfileMgr.h"
+#include "game/LayoutFrame.h"
 #include "render/EFont.h"
 #include "audio/CSoundMgr.h"
 #include "vehicles/Physics.h"
@@ -37,8 +38,6 @@ constexpr uint32_t kBarWhite = 0xFFFFFFFF, kBarIdle = 0xFFA0A0A0, kBarDisabled =
 // The bar's ends are faded: a label keeps this far from them.
 constexpr float kBarMargin = 12.0f;
 
-float Sx() { return g_Settings.m_fScaleX; }
-float Sy() { return g_Settings.m_fScaleY; }
 const char* Text(const char* key) { return g_TextMgr.GetText(key); }
 
 // A colour 30 % of the way to white, with the selection bar's alpha.
@@ -58,7 +57,7 @@ CMenu::CMenu()
     : m_bActive(0), m_bSceneMode(0), m_uPage(10), m_pItems(nullptr), m_uNextId(0), m_pHovered(nullptr),
       m_pPressed(nullptr), m_pEdited(nullptr), m_uEditedLength(0), m_bBackButton(0), m_szBackCaption{}, m_uBackPage(10),
       m_fCursorX(0), m_fCursorY(0), m_bButtonDown(0), m_bButtonDownLast(0), m_bWaitForRelease(0), m_fFrameTime(0),
-      m_fClock(0), m_szMessageCaption{}, m_szMessageText{}, m_uSliderCount(0), m_Sliders{}, m_fGamma(1.0f / 3),
+      m_fClock(0), m_bPageSeen(0), m_bKeyHeld{}, m_bKeyForPage{}, m_szMessageCaption{}, m_szMessageText{}, m_uSliderCount(0), m_Sliders{}, m_fGamma(1.0f / 3),
       m_fAppliedGamma(-1), m_szResultLines{}, m_uResultPlace(0), m_iSelectedRoute(-1), m_iSelectedMachine(-1),
       m_iShopIndex(0), m_uCountry(0), m_bRouteList(0), m_uTileCount(0), m_Tiles{}, m_iSelectedTile(-1), m_szRouteInfo{},
       m_iOfferedSlot(-1), m_iDeleteSlot(-1), m_iEntrySlot(-1), m_szEntryName{}, m_iEntryCursor(0), m_bCapturing(0),
@@ -152,6 +151,9 @@ void CMenu::ClearMessage() {
 // ---- Pages -------------------------------------------------------------------------------------
 
 void CMenu::ShowPage(uint32_t pageId) {
+    // The keys held now went down on the page before, or before the menu opened.
+    m_bPageSeen = 0;
+    std::fill(std::begin(m_bKeyForPage), std::end(m_bKeyForPage), uint8_t{0});
     ClearItems();
     g_Engine.ReleaseKeyboard();
     // The profiles, the difficulty and the route page choose the machine themselves. The pause page,
@@ -346,11 +348,13 @@ void CMenu::HandlePageSelection(uint32_t id) {
 // ---- Input -------------------------------------------------------------------------------------
 
 void CMenu::OnKeyDown(uint32_t key) {
-    // A screenshot can be taken on every page, during name entry too.
+    const bool forPage = TakeKey(key);
+    // A screenshot can be taken on every page, during name entry and while a page loads too.
     if (key == kKeyF8) {
-        g_Engine.m_bScreenshot = 1;
+        if (m_bActive) g_Engine.m_bScreenshot = 1;
         return;
     }
+    if (!forPage) return;
     const bool naming = m_uPage == 9 && m_iEntrySlot >= 0;
     if (key == kKeyEnter) {
         if (!ChooseCarouselEntry() && naming) EditProfileName(key);
@@ -389,17 +393,35 @@ void CMenu::OnKeyDown(uint32_t key) {
     }
 }
 
-void CMenu::OnKeyUp(uint32_t) {}
+void CMenu::OnKeyUp(uint32_t key) {
+    if (key >= std::size(m_bKeyHeld)) return;
+    m_bKeyHeld[key] = 0;
+    m_bKeyForPage[key] = 0;
+}
+
+// A key that goes down (not a repeat of one held) belongs to the page when the page has been shown;
+// one pressed while the page was still loading, or held from before it, and its repeats do not act
+// on it (an Escape held over the loading of the menu's scene would quit from the profiles page).
+bool CMenu::TakeKey(uint32_t key) {
+    const bool forPage = m_bActive && m_bPageSeen;
+    if (key >= std::size(m_bKeyHeld)) return forPage;
+    if (!m_bKeyHeld[key]) {
+        m_bKeyHeld[key] = 1;
+        m_bKeyForPage[key] = forPage ? 1 : 0;
+    }
+    return forPage && m_bKeyForPage[key];
+}
 
 bool CMenu::CursorIn(const float rect[4]) const {
-    return m_fCursorX >= rect[0] * Sx() && m_fCursorX <= rect[2] * Sx() && m_fCursorY >= rect[1] * Sy() &&
-           m_fCursorY <= rect[3] * Sy();
+    const LayoutFrame frame = LayoutFrame::OfScreen();
+    return m_fCursorX >= frame.X(rect[0]) && m_fCursorX <= frame.X(rect[2]) && m_fCursorY >= frame.Y(rect[1]) &&
+           m_fCursorY <= frame.Y(rect[3]);
 }
 
 bool CMenu::ItemContains(const MenuItem& item) const {
     if (item.m_uKind == MenuItem::kCarousel) return item.m_bCarouselVisible && CursorIn(item.m_fCarousel);
-    return m_fCursorX >= (item.m_fX - 24) * Sx() && m_fCursorX <= (item.m_fX + item.m_fWidth + 24) * Sx() &&
-           m_fCursorY >= (item.m_fY - 8) * Sy() && m_fCursorY <= (item.m_fY + 28) * Sy();
+    const float box[4] = {item.m_fX - 24, item.m_fY - 8, item.m_fX + item.m_fWidth + 24, item.m_fY + 28};
+    return CursorIn(box);
 }
 
 void CMenu::UpdateMouse() {
@@ -408,8 +430,9 @@ void CMenu::UpdateMouse() {
     mouse.m_dLookY = std::clamp(mouse.m_dLookY, 0.0, static_cast<double>(kPi));
     const float width = static_cast<float>(g_Settings.m_iScreenWidth);
     const float height = static_cast<float>(g_Settings.m_iScreenHeight);
-    m_fCursorX = std::min(static_cast<float>(mouse.m_dLookX) / kPi * width, width - 8 * Sx());
-    m_fCursorY = std::min(static_cast<float>(mouse.m_dLookY) / kPi * height, height - 8 * Sy());
+    const float edge = LayoutFrame::OfScreen().Length(8);
+    m_fCursorX = std::min(static_cast<float>(mouse.m_dLookX) / kPi * width, width - edge);
+    m_fCursorY = std::min(static_cast<float>(mouse.m_dLookY) / kPi * height, height - edge);
 
     m_bButtonDownLast = m_bButtonDown;
     if (!GetMouseButton(0)) {
@@ -460,6 +483,7 @@ void CMenu::Update() {
     if (m_bActive && m_uPage == 30 && m_bButtonDown && !m_bButtonDownLast) PickRoute();
     g_SoundMgr.Music_SetVolume(g_Settings.m_fMusicVolume);
     g_SoundMgr.SetMasterVolume(0);
+    m_bPageSeen = 1;
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------
@@ -471,7 +495,7 @@ void CMenu::Render() {
         m_fAppliedGamma = m_fGamma;
     }
     if (m_uPage == 9) {
-        DrawTinted(m_Overlay, 0, 0, 1024, 768, 0xFF000000);
+        DrawOverScreen(m_Overlay, 0xFF000000);
         DrawTextBox(m_ProfilePicture);
     } else if (m_bSceneMode) {
         DrawProfileBar();
@@ -496,8 +520,9 @@ void CMenu::Render() {
     if (m_uPage == 80) DrawCredits();
     DrawCarouselEntries();
     DrawCarouselArrows();
-    m_BackIcon.SetRect(40 * Sx(), 670 * Sy(), 118 * Sx(), 748 * Sy());
-    m_Cursor.SetRect(m_fCursorX, m_fCursorY, m_fCursorX + 48 * Sx(), m_fCursorY + 48 * Sy());
+    const LayoutFrame frame = LayoutFrame::OfScreen();
+    m_BackIcon.SetRect(frame.X(40), frame.Y(670), frame.X(118), frame.Y(748));
+    m_Cursor.SetRect(m_fCursorX, m_fCursorY, m_fCursorX + frame.Length(48), m_fCursorY + frame.Length(48));
     m_Cursor.RenderWithStates(true, true);
 }
 
@@ -530,7 +555,7 @@ void CMenu::DrawItems() {
     g_Font.Begin();
     g_Font.SetAdditive(false);
     if (m_uPage == 9 && m_iOfferedSlot >= 0)
-        g_Font.Print(">", 104 * Sx(), (212.0f + 36.0f * m_iOfferedSlot) * Sy(), kHoverColour, kTextSize, 0, false, false);
+        DrawOfferMark();
     for (MenuItem* item = m_pItems; item; item = item->m_pNext) {
         if (item->m_uKind == MenuItem::kCarousel) continue;
         char text[MenuItem::kTextSize + 2];
@@ -539,8 +564,7 @@ void CMenu::DrawItems() {
         } else {
             CopyBounded(text, item->m_szText);
         }
-        g_Font.Print(text, item->m_fX * Sx(), item->m_fY * Sy(), ItemColour(*item), kTextSize * item->m_fScale, 0, false,
-                     false);
+        Print(text, item->m_fX, item->m_fY, ItemColour(*item), kTextSize * item->m_fScale, false);
     }
     g_Font.Flush();
     DrawSliders();
@@ -549,15 +573,31 @@ void CMenu::DrawItems() {
 // ---- Helpers -----------------------------------------------------------------------------------
 
 void CMenu::DrawTinted(ERect& quad, float left, float top, float right, float bottom, uint32_t colour) {
-    quad.SetRect(left * Sx(), top * Sy(), right * Sx(), bottom * Sy());
+    const LayoutFrame frame = LayoutFrame::OfScreen();
+    DrawQuad(quad, frame.X(left), frame.Y(top), frame.X(right), frame.Y(bottom), colour);
+}
+
+void CMenu::DrawOverScreen(ERect& quad, uint32_t colour) {
+    DrawQuad(quad, 0, 0, static_cast<float>(g_Settings.m_iScreenWidth), static_cast<float>(g_Settings.m_iScreenHeight),
+             colour);
+}
+
+void CMenu::DrawQuad(ERect& quad, float left, float top, float right, float bottom, uint32_t colour) {
+    quad.SetRect(left, top, right, bottom);
     quad.SetColor(colour);
     quad.BeginStates(false);
     quad.Render(true);
     quad.EndStates();
 }
 
+void CMenu::Print(const char* text, float x, float y, uint32_t colour, float size, bool centred) {
+    const LayoutFrame frame = LayoutFrame::OfScreen();
+    g_Font.Print(text, frame.X(x), frame.Y(y), colour, frame.GlyphSize(size), 0, centred, false);
+}
+
 float CMenu::LayoutWidth(const char* text, float size) {
-    return g_Font.GetTextWidth(text, size, 0) / std::max(Sx(), 0.001f);
+    const LayoutFrame frame = LayoutFrame::OfScreen();
+    return g_Font.GetTextWidth(text, frame.GlyphSize(size), 0) / frame.Scale();
 }
 
 float CMenu::FittedSize(const char* text, float size, float width) {

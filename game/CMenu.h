@@ -3,7 +3,8 @@
 // page, garage and shop, options, controls, achievements, credits) and the pause and result pages
 // over a frozen event. A page is a list of text items built from text keys; the mouse picks an item
 // and a click (on release) acts on it. In scene mode the world has been ended for the menu; in
-// overlay mode the event stays loaded behind it. Positions are in a 1024 x 768 frame, scaled.
+// overlay mode the event stays loaded behind it. Positions are in a 1024 x 768 frame, put on the
+// screen whole and centred (LayoutFrame).
 #include <cstdint>
 
 #include "core/DV.h"
@@ -121,6 +122,8 @@ public:
     // Pages and input.
     void ShowPage(uint32_t pageId);
     void HandleSelection();
+    // Every key's press and release (the menu open or not): a key acts on the open page only when
+    // it went down on that page after the page was shown.
     void OnKeyDown(uint32_t keyCode);
     void OnKeyUp(uint32_t keyCode);
     void Update();
@@ -193,7 +196,11 @@ public:
     void AddUnsavedNotice(uint32_t slot);
     void DrawMessage();
     void HandleProfileSelection(uint32_t id);
+    // The mark before the name of the farmer offered for play or deletion.
+    void DrawOfferMark();
     void EditProfileName(uint32_t key);
+    // The profiles page's message says that a name is full (the key typed past it is not taken).
+    void SayNameFull();
     void DrawNameEntry();
     void ChooseDifficulty(int32_t difficulty);
     void ShowAchievementsPage();
@@ -250,6 +257,13 @@ public:
 
     // Draws the quad over a rectangle of the 1024 x 768 frame, its texture tinted by the colour.
     static void DrawTinted(ERect& quad, float left, float top, float right, float bottom, uint32_t colour);
+    // Draws the quad, tinted, over the whole screen.
+    static void DrawOverScreen(ERect& quad, uint32_t colour);
+    // Draws the quad, tinted, over a rectangle of the screen (pixels).
+    static void DrawQuad(ERect& quad, float left, float top, float right, float bottom, uint32_t colour);
+    // Prints a text of the font's batch at a point of the frame, at a glyph size of the frame (x is
+    // the text's centre when centred, else its left).
+    static void Print(const char* text, float x, float y, uint32_t colour, float size, bool centred);
     // Draws the quad over the whole screen with its 16:9 picture cropped to the screen's aspect,
     // in its own render states.
     void DrawTextBox(ERect& quad);
@@ -280,6 +294,12 @@ public:
     ERect m_Cursor;
     float m_fFrameTime;
     float m_fClock;
+    // A key acts on the page it was pressed on, never on the next: the page has had a frame (the
+    // player could see it), and per key whether it is held and whether it went down on the page
+    // shown now. Every key goes down here, the menu open or not.
+    uint8_t m_bPageSeen;
+    uint8_t m_bKeyHeld[256];
+    uint8_t m_bKeyForPage[256];
     char m_szMessageCaption[128];
     char m_szMessageText[4096];
     uint32_t m_uSliderCount;
@@ -348,6 +368,8 @@ public:
 
 private:
     void ShowPageItems(uint32_t pageId);
+    // Notes a key's press; true when it acts on the page shown.
+    bool TakeKey(uint32_t key);
     void ShowGaragePage();
     void ShowOwnedPage();
     void ShowShopPage();

@@ -9,6 +9,7 @@
 #include "core/ESettings.h"
 #include "core/StringHelpers.h"
 #include "game/CMenu.h"
+#include "game/LayoutFrame.h"
 #include "render/EFont.h"
 
 namespace {
@@ -36,8 +37,6 @@ constexpr Place kPlaces[5] = {
     {354, 58, 0x00A0A0A0}, {412, 58, 0xA0A0A0A0}, {470, 78, 0xFFFFFFFF}, {548, 58, 0xA0A0A0A0}, {606, 58, 0x00A0A0A0}};
 constexpr int kMiddle = 2;
 
-float Sx() { return g_Settings.m_fScaleX; }
-float Sy() { return g_Settings.m_fScaleY; }
 
 uint32_t BlendColour(uint32_t from, uint32_t to, float t) {
     uint32_t out = 0;
@@ -143,12 +142,12 @@ void CMenu::DrawCarouselArrows() {
     const CarouselEntry& current = m_Carousel[m_uCarouselIndex];
     if (m_bCarouselMoving || !current.m_bUsed || !current.m_szCaption[0]) return;
     // Centred over the middle icon, but never past the screen's edges.
-    const float screen = static_cast<float>(g_Settings.m_iScreenWidth);
-    const float width = g_Font.GetTextWidth(current.m_szCaption, kCaptionSize, 0);
-    const float centre = (kPlaces[kMiddle].x + kPlaces[kMiddle].size / 2) * Sx();
-    const float left = std::max(0.0f, std::min(centre - width / 2, screen - width));
+    const LayoutFrame frame = LayoutFrame::OfScreen();
+    const float width = LayoutWidth(current.m_szCaption, kCaptionSize);
+    const float centre = kPlaces[kMiddle].x + kPlaces[kMiddle].size / 2;
+    const float left = std::max(frame.UnitX(0), std::min(centre - width / 2, frame.UnitX(frame.ScreenWidth()) - width));
     g_Font.Begin();
-    g_Font.Print(current.m_szCaption, left, kCaptionTop * Sy(), kHoverColour, kCaptionSize, 0, false, false);
+    Print(current.m_szCaption, left, kCaptionTop, kHoverColour, kCaptionSize, false);
     g_Font.Flush();
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/ESettings.h"
 #include "game/CMenu.h"
+#include "game/LayoutFrame.h"
 #include "game/MachineRules.h"
 #include "game/MachineSkin.h"
 #include "game/CProfileMgr.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int kDrivers = 5;
 
-float Sx() { return g_Settings.m_fScaleX; }
-float Sy() { return g_Settings.m_fScaleY; }
 ProfileRecord& Profile() { return *g_ProfileMgr.m_pCurrentProfile; }
 void Save() { g_ProfileMgr.SaveProfile(static_cast<uint32_t>(g_ProfileMgr.m_iCurrentSlot)); }
 
@@ -72,7 +71,7 @@ UpgradeOffer Offer(int offer) {
 }
 
 void PrintCentred(const char* line, float y) {
-    g_Font.Print(line, 512 * Sx(), y * Sy(), CMenu::kPlainColour, 20, 0, true, false);
+    CMenu::Print(line, 512, y, CMenu::kPlainColour, 20, true);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Opening and closing the menu, starting and restarting an event, and the overlay backgrounds.
+#include <cmath>
 #include <cstdio>
 
 #include "audio/CMusicPlaylist.h"
@@ -10,6 +11,7 @@
 #include "core/ESettings.h"
 #include "core/StringHelpers.h"
 #include "game/CMenu.h"
+#include "game/LayoutFrame.h"
 #include "game/CProfileMgr.h"
 #include "platform/gfx/ImageWriter.h"
 #include "platform/os/Files.h"
@@ -25,8 +27,6 @@ namespace {
 constexpr const char* kCapturedPicture = "tmp.bmp";
 constexpr const char* kTyre = "hud_wygrana_opona.tga";
 
-float Sx() { return g_Settings.m_fScaleX; }
-float Sy() { return g_Settings.m_fScaleY; }
 
 const RouteRecord* Route(int32_t index) {
     return index >= 0 && index < g_RoutesMgr.m_iRouteCount ? &g_RoutesMgr.m_Routes[index] : nullptr;
@@ -67,7 +67,7 @@ void CMenu::LoadResources(uint32_t page, bool sceneMode) {
     }
     const float width = static_cast<float>(g_Settings.m_iScreenWidth);
     const float height = static_cast<float>(g_Settings.m_iScreenHeight);
-    m_Cursor.Create("hud_kursor.tga", 0, 0, 48 * Sx(), 48 * Sy(), 0xFFFFFFFF);
+    m_Cursor.Create("hud_kursor.tga", 0, 0, 48, 48, 0xFFFFFFFF);
     m_Overlay.Create("czarne.tga", 0, 0, width, height, 0xA0000000);
     m_Bars[0].Create("hud_button_5.tga", 0, 0, 1, 1, 0xFFFFFFFF);
     m_Bars[1].Create("hud_button_6.tga", 0, 0, 1, 1, 0xFFFFFFFF);
@@ -84,7 +84,9 @@ void CMenu::LoadResources(uint32_t page, bool sceneMode) {
     m_fGamma = m_fAppliedGamma = gamma / 3;
     g_Engine.ReleaseKeyboard();
     g_Mouse.SaveState();
-    g_Mouse.m_State.m_dLookX = g_Mouse.m_State.m_dLookY = 0;
+    // The cursor starts in the top left corner, whatever the hand left the pointer over (the start
+    // button of the route page lies where the result page's quit button is).
+    g_Mouse.MovePointer(0, 0);
     // The menu's scene moves the camera; the level's view comes back when the menu closes.
     g_Camera.SaveOrientation();
     m_fClock = 0;
@@ -183,7 +185,11 @@ void CMenu::SetResult(const char* const lines[3], uint32_t place, const char* pi
     for (int i = 0; i < 3; ++i) CopyBounded(m_szResultLines[i], lines[i]);
     m_uResultPlace = place;
     m_ResultPicture.Release();
-    if (picture && *picture) m_ResultPicture.LoadScreenSized(picture);
+    // The picture is drawn over the frame, where the tyre and the page's items are placed on it.
+    const LayoutFrame frame = LayoutFrame::OfScreen();
+    const auto pixels = [](float length) { return static_cast<uint32_t>(std::lround(length)); };
+    if (picture && *picture)
+        m_ResultPicture.LoadSized(picture, pixels(frame.Length(LayoutFrame::kWidth)), pixels(frame.Length(LayoutFrame::kHeight)));
 }
 
 void CMenu::OpenResultPage() {
@@ -192,13 +198,19 @@ void CMenu::OpenResultPage() {
 }
 
 void CMenu::DrawResultBackground() {
-    if (m_ResultPicture.m_pSurface) m_ResultPicture.Draw(nullptr);
+    if (m_ResultPicture.m_pSurface) {
+        // Beside a frame narrower than the screen the margins are dark.
+        DrawOverScreen(m_Overlay, 0xFF000000);
+        const LayoutFrame frame = LayoutFrame::OfScreen();
+        m_ResultPicture.DrawAt(static_cast<int32_t>(std::lround(frame.X(0))), static_cast<int32_t>(std::lround(frame.Y(0))));
+    }
     // The tyre of the player's place stands clear of the board behind the result lines and the
     // buttons (302..722 across, from y 392): the winner's on the board above the middle step, the
     // second's and the third's on the parts of their steps beside it.
     constexpr float kSteps[3][4] = {{382, 132, 642, 392}, {724, 484, 840, 600}, {184, 484, 300, 600}};
     if (m_uResultPlace < 1 || m_uResultPlace > 3) return;
     const float* r = kSteps[m_uResultPlace - 1];
-    m_Tyre.SetRect(r[0] * Sx(), r[1] * Sy(), r[2] * Sx(), r[3] * Sy());
+    const LayoutFrame frame = LayoutFrame::OfScreen();
+    m_Tyre.SetRect(frame.X(r[0]), frame.Y(r[1]), frame.X(r[2]), frame.Y(r[3]));
     m_Tyre.RenderWithStates(true, true);
 }

@@ -14,6 +14,7 @@
 #include "game/CMainGame.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
+#include "game/LayoutFrame.h"
 #include "render/EFont.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/RuchMgr.h"
@@ -43,9 +44,17 @@ constexpr float kMessageStep = 24.0f;
 constexpr uint32_t kMessagePanelColour = 0xC0000000;
 // The profiles picture's box a new name is typed in: the name in it, and under it the hint's two
 // lines, kept within its width (on a 4:3 screen it ends at x 683; the hint keeps a few units off).
-constexpr float kNameLeft = 360.0f, kNameBoxRight = 676.0f, kNameHintTop = 600.0f;
-constexpr const char* kNameHints[] = {">MNameHint1", ">MNameHint2"};
+constexpr float kNameLeft = 360.0f, kNameTop = 564.0f, kNameBoxRight = 676.0f, kNameHintTop = 600.0f;
+// The typed name stands this far right of its ">".
+constexpr float kNameMarkRoom = 16.0f;
 constexpr int kControlsRows = 14;
+// The profiles page: its column of farmers on the picture's panel, a row each.
+constexpr float kRowsX = 180.0f, kFirstRow = 212.0f, kRowStep = 36.0f;
+// The widest a farmer's name is drawn: within the row's wide bar, with room for the mark before it.
+constexpr float kRowNameWidth = 192.0f;
+// The mark before the chosen farmer's name, and the gap between them.
+constexpr const char* kOfferMark = ">";
+constexpr float kOfferMarkGap = 6.0f;
 
 // The rows of the controls page: label and command.
 struct ControlRow {
@@ -57,8 +66,6 @@ constexpr ControlRow kControls[kControlsRows] = {
     {">K19", 35}, {">K21", 38}, {">K23", 33}, {">K25", 34}, {">K33", 39}, {">K34", 41}, {">K35", 40},
 };
 
-float Sx() { return g_Settings.m_fScaleX; }
-float Sy() { return g_Settings.m_fScaleY; }
 const char* Text(const char* key) { return g_TextMgr.GetText(key); }
 ProfileRecord& Profile() { return *g_ProfileMgr.m_pCurrentProfile; }
 
@@ -165,7 +172,8 @@ bool FirstKeyFixed(int row, int column, char* message, size_t size) {
 }
 
 bool Inside(float x, float y, const float (&r)[4]) {
-    return x >= r[0] * Sx() && x <= r[2] * Sx() && y >= r[1] * Sy() && y <= r[3] * Sy();
+    const LayoutFrame frame = LayoutFrame::OfScreen();
+    return x >= frame.X(r[0]) && x <= frame.X(r[2]) && y >= frame.Y(r[1]) && y <= frame.Y(r[3]);
 }
 
 }  // namespace
@@ -211,7 +219,7 @@ void CMenu::BuildRouteGrid() {
 
 void CMenu::DrawRouteGrid() {
     g_Font.Begin();
-    g_Font.Print(Text(">MP05"), 312 * Sx(), 80 * Sy(), kHighlightColour, kTextSize, 0, false, false);
+    Print(Text(">MP05"), 312, 80, kHighlightColour, kTextSize, false);
     g_Font.Flush();
     for (uint32_t t = 0; t < m_uTileCount; ++t) {
         const RouteTile& tile = m_Tiles[t];
@@ -228,9 +236,9 @@ void CMenu::DrawRouteGrid() {
         const RouteTile& tile = m_Tiles[t];
         const bool over = tile.m_bEnabled && Inside(m_fCursorX, m_fCursorY, tile.m_fRect);
         const uint32_t colour = !tile.m_bEnabled ? kDisabledColour : over ? kHoverColour : kIdleColour;
-        const float x = (tile.m_fRect[0] + kTileTextLeft) * Sx();
-        g_Font.Print(tile.m_szTask, x, (tile.m_fRect[1] + 2) * Sy(), colour, tile.m_fTaskSize, 0, false, false);
-        g_Font.Print(tile.m_szTerms, x, (tile.m_fRect[1] + 18) * Sy(), colour, tile.m_fTermsSize, 0, false, false);
+        const float x = tile.m_fRect[0] + kTileTextLeft;
+        Print(tile.m_szTask, x, tile.m_fRect[1] + 2, colour, tile.m_fTaskSize, false);
+        Print(tile.m_szTerms, x, tile.m_fRect[1] + 18, colour, tile.m_fTermsSize, false);
     }
     g_Font.Flush();
 }
@@ -285,15 +293,19 @@ void CMenu::ShowProfilesPage() {
     ClearMessage();
     ComposeProfileNotices();
     m_bWaitForRelease = 1;
-    AddItem(MenuItem::kText, Text(">M05"), 180, 140, kTitleScale, true, -1, false, false, false);
-    AddItem(MenuItem::kButton, Text(">M08"), 180, 564, 1, true, 0, false, false, false);
+    AddItem(MenuItem::kText, Text(">M05"), kRowsX, 140, kTitleScale, true, -1, false, false, false);
+    AddItem(MenuItem::kButton, Text(">M08"), kRowsX, 564, 1, true, 0, false, false, false);
+    // A farmer's row has the wide bar: a name of up to 19 letters stands at a size that reads, clear
+    // of the bar's ends and of the mark before the chosen one.
     for (uint32_t slot = 0; slot < CProfileMgr::kSlots; ++slot) {
         const ProfileRecord& p = g_ProfileMgr.m_Profiles[slot];
-        AddItem(MenuItem::kButton, p.m_bUsed ? p.m_szName : " ", 180, 212.0f + 36.0f * slot, 1, true, p.m_bUsed ? 0 : -1,
-                false, false, false);
+        const char* name = p.m_bUsed ? p.m_szName : " ";
+        const float scale = FittedSize(name, kTextSize, kRowNameWidth) / kTextSize;
+        AddItem(MenuItem::kButton, name, kRowsX, kFirstRow + kRowStep * slot, scale, true, p.m_bUsed ? 1 : -1, false, false,
+                false);
     }
     if (m_iOfferedSlot < 0) return;
-    const float y = 212.0f + 36.0f * m_iOfferedSlot;
+    const float y = kFirstRow + kRowStep * m_iOfferedSlot;
     if (m_iDeleteSlot < 0) {
         AddItem(MenuItem::kButton, Text(">M07"), 720, y, 1, true, 0, false, false, false);
         AddItem(MenuItem::kButton, Text(">M06"), 920, y, 1, true, 0, false, false, false);
@@ -348,7 +360,7 @@ void CMenu::DrawMessage() {
     float y = top;
     for (const char* at = m_szMessageText; at; y += kMessageStep) {
         at = NextLine(at, line, sizeof line);
-        g_Font.Print(line, 512 * Sx(), y * Sy(), kPlainColour, size, 0, true, false);
+        Print(line, 512, y, kPlainColour, size, true);
     }
     g_Font.Flush();
 }
@@ -402,6 +414,13 @@ void CMenu::ResetRunState() {
     g_Player.PlaySound3D(nullptr, &g_Player.m_pEngineSound, false, false);
 }
 
+void CMenu::DrawOfferMark() {
+    const MenuItem* row = FindItem(2 + static_cast<uint32_t>(m_iOfferedSlot));
+    if (!row) return;
+    const float x = row->m_fX - kOfferMarkGap - LayoutWidth(kOfferMark, kTextSize);
+    Print(kOfferMark, x, row->m_fY, kHoverColour, kTextSize, false);
+}
+
 void CMenu::EditProfileName(uint32_t key) {
     if (m_iEntrySlot < 0) return;
     const int length = static_cast<int>(std::strlen(m_szEntryName));
@@ -411,7 +430,11 @@ void CMenu::EditProfileName(uint32_t key) {
     else if (key == 189) c = '-';
     else if (key == 220) c = '\\';
     if (c) {
-        if (length >= kNameLength) return;
+        // A key past the limit is not taken; the page says why.
+        if (length >= kNameLength) {
+            SayNameFull();
+            return;
+        }
         std::memmove(m_szEntryName + m_iEntryCursor + 1, m_szEntryName + m_iEntryCursor, length - m_iEntryCursor + 1);
         m_szEntryName[m_iEntryCursor++] = c;
     } else if (key == kKeyBackspace && m_iEntryCursor > 0) {
@@ -437,20 +460,31 @@ void CMenu::EditProfileName(uint32_t key) {
     }
 }
 
+void CMenu::SayNameFull() {
+    char line[MenuItem::kTextSize];
+    std::snprintf(line, sizeof line, "%s %i %s", Text(">MNameFull1"), kNameLength, Text(">MNameFull2"));
+    if (!std::strstr(m_szMessageText, line)) AppendLine(m_szMessageText, sizeof m_szMessageText, line);
+}
+
 void CMenu::DrawNameEntry() {
     if (m_iEntrySlot < 0) return;
     char shown[kNameLength + 2];
     std::snprintf(shown, sizeof shown, "%.*s|%s", m_iEntryCursor, m_szEntryName, m_szEntryName + m_iEntryCursor);
     g_Font.Begin();
-    g_Font.Print(">", kNameLeft * Sx(), 564 * Sy(), kPlainColour, kTextSize, 0, false, false);
-    g_Font.Print(shown, (kNameLeft + 16) * Sx(), 564 * Sy(), kPlainColour, kTextSize, 0, false, false);
-    // The entry alone is a bare box: the lines under it say what to type and how it is kept. On
-    // one line the hint would run far past the box; a line still too long for it is drawn smaller.
+    Print(">", kNameLeft, kNameTop, kPlainColour, kTextSize, false);
+    // A long name of wide letters is drawn smaller so that it stays within its box.
+    const float nameLeft = kNameLeft + kNameMarkRoom;
+    Print(shown, nameLeft, kNameTop, kPlainColour, FittedSize(shown, kTextSize, kNameBoxRight - nameLeft), false);
+    // The entry alone is a bare box: the lines under it say what to type, how long a name may be
+    // (a key past the limit is not taken) and how it is kept. On one line the hint would run far
+    // past the box; a line still too long for it is drawn smaller.
+    char limit[MenuItem::kTextSize];
+    std::snprintf(limit, sizeof limit, "%s %i %s", Text(">MNameHint1"), kNameLength, Text(">MNameHint2"));
+    const char* lines[] = {limit, Text(">MNameHint3"), Text(">MNameHint4")};
     float y = kNameHintTop;
-    for (const char* key : kNameHints) {
-        const char* line = Text(key);
+    for (const char* line : lines) {
         const float size = FittedSize(line, kTextSize * kItemScale, kNameBoxRight - kNameLeft);
-        g_Font.Print(line, kNameLeft * Sx(), y * Sy(), kPlainColour, size, 0, false, false);
+        Print(line, kNameLeft, y, kPlainColour, size, false);
         y += kMessageStep;
     }
     g_Font.Flush();
@@ -523,10 +557,10 @@ void CMenu::ShowOptionsPage() {
 void CMenu::UpdateSliders() {
     for (uint32_t i = 0; i < m_uSliderCount; ++i) {
         const MenuSlider& s = m_Sliders[i];
-        const float centre = (s.m_fY + 18) * Sy(), half = s.m_fHeight / 2 * Sy();
-        if (m_fCursorX < s.m_fX * Sx() || m_fCursorX > (s.m_fX + s.m_fWidth) * Sx()) continue;
-        if (m_fCursorY < centre - half || m_fCursorY > centre + half) continue;
-        *s.m_pValue = std::clamp((m_fCursorX / Sx() - s.m_fX) / s.m_fWidth, 0.0f, 1.0f);
+        const float bar[4] = {s.m_fX, s.m_fY + 18 - s.m_fHeight / 2, s.m_fX + s.m_fWidth, s.m_fY + 18 + s.m_fHeight / 2};
+        if (!CursorIn(bar)) continue;
+        const float x = LayoutFrame::OfScreen().UnitX(m_fCursorX);
+        *s.m_pValue = std::clamp((x - s.m_fX) / s.m_fWidth, 0.0f, 1.0f);
     }
 }
 
@@ -601,8 +635,7 @@ void CMenu::DrawControlsPage() {
             uint32_t colour = kKeyColour;
             if (m_bCapturing && row == m_iCaptureRow && column == m_iCaptureColumn) colour = kCaptureColour;
             else if (row == overRow && column == overColumn) colour = kPressedColour;
-            g_Font.Print(name, (column ? 760 : 480) * Sx(), (144.0f + 30.0f * row) * Sy(), colour, kTextSize, 0, false,
-                         false);
+            Print(name, column ? 760.0f : 480.0f, 144.0f + 30.0f * row, colour, kTextSize, false);
         }
     g_Font.Flush();
 }
@@ -613,7 +646,7 @@ void CMenu::DrawCredits() {
     for (uint32_t i = 0; i < g_uCreditsCount; ++i) {
         const float y = m_fCreditsScroll + 32.0f * i;
         if (y < -64 || y > 768) continue;
-        g_Font.Print(g_szCredits[i], 512 * Sx(), y * Sy(), kPlainColour, kTextSize, 0, true, false);
+        Print(g_szCredits[i], 512, y, kPlainColour, kTextSize, true);
     }
     g_Font.Flush();
 }

@@ -17,6 +17,7 @@
 #include "core/StringHelpers.h"
 #include "game/CMainGame.h"
 #include "game/CMenu.h"
+#include "game/LayoutFrame.h"
 #include "game/CProfileMgr.h"
 #include "game/MachineRules.h"
 #include "game/MachineSkin.h"
@@ -70,8 +71,6 @@ constexpr const char* kProfileIconFiles[5] = {"menu_ico2_profil.tga", "menu_ico2
                                               "menu_ico2_normal.tga", "menu_ico2_hard.tga"};
 constexpr const char* kDifficultyKeys[3] = {">M42", ">M43", ">M44"};
 
-float Sx() { return g_Settings.m_fScaleX; }
-float Sy() { return g_Settings.m_fScaleY; }
 
 void LogTime(const char* what, double since) {
     char line[96];
@@ -412,7 +411,8 @@ void CMenu::DrawProfileBar() {
         for (int row = 0; row < 3; ++row) {
             if (!icons[row]) continue;
             const float y = 16.0f + 30.0f * row;
-            icons[row]->SetRect(35 * Sx(), y * Sy(), 57 * Sx(), (y + 22) * Sy());
+            const LayoutFrame frame = LayoutFrame::OfScreen();
+            icons[row]->SetRect(frame.X(35), frame.Y(y), frame.X(57), frame.Y(y + 22));
             icons[row]->SetColor(kPressedColour);
             icons[row]->RenderWithStates(true, true);
         }
@@ -422,7 +422,7 @@ void CMenu::DrawProfileBar() {
                                 money};
         g_Font.Begin();
         for (int row = 0; row < 3; ++row)
-            g_Font.Print(lines[row], 60 * Sx(), (16.0f + 30.0f * row) * Sy(), kPressedColour, 20, 0, false, false);
+            Print(lines[row], 60, 16.0f + 30.0f * row, kPressedColour, 20, false);
         g_Font.Flush();
     }
     g_Camera.m_fFovFactor = g_Settings.m_fFOV;

@@ -149,9 +149,11 @@ void Gears() {
     }
 }
 
-// An enamel plate with a cream pinstripe and a bolt in each corner, down to `bottom`.
+// An enamel plate with a cream pinstripe and a bolt in each corner, down to `bottom`. The HUD puts
+// the panel's right edge 6 units past the screen's: the plate keeps clear of its last 16 texels (10
+// units), so that it stands whole on the screen.
 void Plate(Canvas& c, double bottom) {
-    const double w = c.Width();
+    const double w = c.Width() - 14;
     c.Fill(Box({2, 2}, {w - 2, bottom + 4}, 24), {0, 0, 0}, 0.5);
     c.Fill(Box({4, 4}, {w - 4, bottom}, 22), VerticalGradient(kEnamelTop, kEnamelBottom, 4, bottom));
     c.Fill(Cut(Box({11, 11}, {w - 11, bottom - 7}, 16), Box({13.5, 13.5}, {w - 13.5, bottom - 9.5}, 14)), kCream, 0.8);
@@ -199,8 +201,9 @@ V Polar(double angle, double r) { return {kDial.x + std::sin(angle) * r, kDial.y
 
 void Dashboard() {
     Canvas c(512, 256);
-    // The body: round round the dial, a plate to the right that the fill bars stand on.
-    Shape body = Union(Circle(kDial, kDialRadius + 14), Box({120, 70}, {508, 254}, 26));
+    // The body: round round the dial, a plate to the right that the fill bars stand on. Its bottom and
+    // its shadow end within the picture, which stands on the screen's bottom edge.
+    Shape body = Union(Circle(kDial, kDialRadius + 11), Box({120, 70}, {508, 253}, 26));
     c.Fill(Grow(body, 2), {0, 0, 0}, 0.6);
     c.Fill(body, VerticalGradient(kBodyTop, kBodyBottom, 20, 256));
     c.Fill(Box({150, 76}, {500, 86}, 5), {1, 1, 1}, 0.05);

@@ -40,6 +40,9 @@ public:
     void Respawn();
     // Puts the machine back on the course: at the start, or where the opponents leave room.
     void PlaceAtStartPoint(bool atStart);
+    // Whether the respawn key puts the machine back on this route (a field task or a slalom has no
+    // use for it); it works only once the cool-down after the last placement has run out.
+    static bool RespawnKeyWorks(const RouteRecord* route);
     // The countdown starts (in the intro: driving starts at once).
     void StartLevel();
     // The bale-collecting route's front loader: named, its two collision boxes made, raised; then

@@ -213,10 +213,14 @@ void CPlayer::ReadInput() {
         return;
     }
     m_bLookBack = g_CommandMgr.IsCommandActive(kLookBack) ? 1 : 0;
-    const RouteRecord* r = g_RoutesMgr.m_pCurrentRoute;
+    if (Pressed(kRespawn) && RespawnKeyWorks(g_RoutesMgr.m_pCurrentRoute) && m_fRespawnCooldown < 0 && m_iCountdown < 0)
+        PlaceAtStartPoint(false);
+}
+
+bool CPlayer::RespawnKeyWorks(const RouteRecord* r) {
     const bool anyTask = r && (r->m_bSlalom || r->m_bBaling || r->m_bPloughing || r->m_bPlanting || r->m_bSowing ||
                                r->m_bGrain || r->m_bBaleCollecting || r->m_bMowing || r->m_bGrassMowing);
-    if (Pressed(kRespawn) && r && !anyTask && m_fRespawnCooldown < 0 && m_iCountdown < 0) PlaceAtStartPoint(false);
+    return r && !anyTask;
 }
 
 // A combine's own keys: cutting on and off, the unloading pipe out and in, unloading on and off.

@@ -1351,8 +1351,8 @@ scaling_axis 0.010000 0.010000 0.010000
 
 mesh prefabs\special\marker.x
 name kamera_podium
-xpos 46.000000
-ypos 2.200000
+xpos 46.500000
+ypos 4.200000
 zpos 94.000000
 flags 268435465
 invisible_in_game 1

@@ -1,6 +1,9 @@
 #include "platform/gfx/NullSystem.h"
 
+#include "platform/gfx/VertexDeclaration.h"
+
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace gfx {
@@ -97,7 +100,49 @@ void NullDevice::WriteBackBuffer(int32_t, int32_t, uint32_t, uint32_t, const uin
     Record("UpdateSurface");
 }
 
-void NullDevice::Draw(PrimitiveType, uint32_t, uint32_t) { Record("DrawPrimitive"); }
+void NullDevice::Draw(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
+    Record("DrawPrimitive");
+    if (NullBackend().recordScreenDraws) RecordScreenDraw(type, startVertex, primitiveCount);
+}
+
+void NullDevice::RecordScreenDraw(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
+    const uint32_t fvf = GetFVF();
+    const auto* buffer = dynamic_cast<const VertexBuffer*>(Bound(ResourceLedger::SLOT_STREAM));
+    if ((fvf & 0x00E) != FVF_XYZRHW || !buffer || StreamStride() == 0) return;
+    const uint32_t count = type == PT_TRIANGLELIST ? 3 * primitiveCount : primitiveCount + 2;
+    const uint32_t texcoords = 16 + ((fvf & FVF_DIFFUSE) ? 4 : 0) + ((fvf & 0x080) ? 4 : 0);
+    const bool textured = (fvf >> FVF_TEXCOUNT_SHIFT & 0xF) > 0;
+    const size_t first = StreamOffset() + size_t{startVertex} * StreamStride();
+    if (first + size_t{count} * StreamStride() > buffer->Length()) return;
+    ScreenDraw d{1e30f, 1e30f, -1e30f, -1e30f, BoundTexture(0), 1e30f, 1e30f, -1e30f, -1e30f, true};
+    struct Corner {
+        float x, y, u, v;
+    };
+    std::vector<Corner> corners;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* vertex = buffer->Data() + first + size_t{i} * StreamStride();
+        Corner c{};
+        std::memcpy(&c.x, vertex, 4);
+        std::memcpy(&c.y, vertex + 4, 4);
+        if (textured) {
+            std::memcpy(&c.u, vertex + texcoords, 4);
+            std::memcpy(&c.v, vertex + texcoords + 4, 4);
+        }
+        d.left = std::min(d.left, c.x), d.right = std::max(d.right, c.x);
+        d.top = std::min(d.top, c.y), d.bottom = std::max(d.bottom, c.y);
+        d.uLeft = std::min(d.uLeft, c.u), d.uRight = std::max(d.uRight, c.u);
+        d.vTop = std::min(d.vTop, c.v), d.vBottom = std::max(d.vBottom, c.v);
+        corners.push_back(c);
+    }
+    // One rectangle: every corner at one of its ends, with the matching end of the coordinates.
+    for (const Corner& c : corners) {
+        const bool atLeft = c.x == d.left, atTop = c.y == d.top;
+        d.aligned = d.aligned && (atLeft || c.x == d.right) && (atTop || c.y == d.bottom) &&
+                    c.u == (atLeft ? d.uLeft : d.uRight) && c.v == (atTop ? d.vTop : d.vBottom);
+    }
+    d.aligned = d.aligned && count == 6;
+    Keep(NullBackend().screenDraws, d);
+}
 
 void NullDevice::DrawIndexed(PrimitiveType, int32_t, uint32_t, uint32_t, uint32_t instances) {
     Record("DrawIndexedPrimitive");

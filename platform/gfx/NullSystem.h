@@ -10,6 +10,16 @@
 
 namespace gfx {
 
+// A draw of screen-space (pre-transformed) vertices: the rectangle its vertices span, in pixels,
+// the texture of stage 0 and the span of the first texture coordinates. `aligned` when it is one
+// rectangle whose corners take the ends of that span, so that a texel's place on the screen follows.
+struct ScreenDraw {
+    float left, top, right, bottom;
+    const BaseTexture* texture;
+    float uLeft, vTop, uRight, vBottom;
+    bool aligned;
+};
+
 // What the null backend was asked to do, and what it should answer; shared by its system and
 // devices so tests can set it up before the game creates them.
 struct NullScript {
@@ -35,6 +45,9 @@ struct NullScript {
     std::vector<std::pair<RenderState, uint32_t>> renderStates;
     // The instance count of every indexed draw, in order.
     std::vector<uint32_t> drawnInstances;
+    // Every draw of screen-space vertices, in order, while recordScreenDraws is set.
+    bool recordScreenDraws = false;
+    std::vector<ScreenDraw> screenDraws;
     // A headless game draws hundreds of times a frame: each record stops growing here, far beyond
     // what any test reads, so a long run's memory stays flat.
     static constexpr size_t kMaxRecords = 1 << 16;
@@ -70,6 +83,8 @@ protected:
                      uint32_t instances) override;
 
 private:
+    void RecordScreenDraw(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount);
+
     Result m_state = OK;          // what TestCooperativeLevel answers when nothing is scripted
     uint32_t m_clearColour = 0;   // every target holds the last clear colour: nothing is drawn
 };

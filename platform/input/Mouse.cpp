@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/os/Window.h"
+#include "platform/os/WindowRecord.h"
+
 namespace plat {
 namespace {
 
@@ -49,6 +52,19 @@ bool Mouse::GetPointer(float& x, float& y) const {
     x = input.pointerX;
     y = input.pointerY;
     return true;
+}
+
+void Mouse::SetPointer(float x, float y) {
+    InputState& input = CurrentInput();
+    if (!input.pointerKnown) return;
+    input.pointerX = std::clamp(x, 0.0f, 1.0f);
+    input.pointerY = std::clamp(y, 0.0f, 1.0f);
+    WindowHandle window = MainWindow();
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !window || !window->sdlWindow) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->sdlWindow, &width, &height);
+    SDL_WarpMouseInWindow(window->sdlWindow, static_cast<int>(input.pointerX * static_cast<float>(width)),
+                          static_cast<int>(input.pointerY * static_cast<float>(height)));
 }
 
 void Mouse::OnAcquire() {

@@ -20,6 +20,9 @@ public:
     // Where the (hidden) system pointer is over the window, as fractions 0..1 of its client area;
     // false while that is not known (no pointer has moved over it, or the input is scripted).
     bool GetPointer(float& x, float& y) const;
+    // Puts the system pointer at fractions x, y of the window's client area, where the program has
+    // put its own pointer; nothing while no pointer has been over the window.
+    void SetPointer(float x, float y);
 
 private:
     void OnAcquire() override;

@@ -131,6 +131,40 @@ TEST_F(LauncherTest, StartTakesTheSteeringAndSkipIntroChosenAndSavesThem) {
     EXPECT_TRUE(plat::DialogEnded(d));
 }
 
+// The skip-intro box is kept in qv.cfg from one start to the next, as the screen size and the
+// steering are; without a dialog to answer, the start takes what qv.cfg keeps.
+TEST_F(LauncherTest, TheSkipIntroChoiceIsRememberedForTheNextStart) {
+    WriteFile("qv.cfg", "Windowed 1\nSkipIntro 0\nsteering 0\n");
+    g_Console.ExecFile("qv.cfg");
+    plat::WindowHandle d = OpenLauncher();
+    EXPECT_FALSE(plat::IsDialogButtonChecked(d, launcher::kSkipIntro));
+    plat::CheckDialogButton(d, launcher::kSkipIntro, true);
+    Press(d, launcher::kStart);
+    EXPECT_EQ(ReadFile("qv.cfg"), "Windowed 1\nSkipIntro 1\nsteering 0\n");
+    // The next start.
+    g_Settings.m_bSkipIntro = 0;
+    g_Console.FreeVariables();
+    g_Console.ExecFile("qv.cfg");
+    for (const std::string& line : ConsoleLines()) EXPECT_EQ(line.find("unknown settings"), std::string::npos) << line;
+    d = OpenLauncher();
+    EXPECT_TRUE(plat::IsDialogButtonChecked(d, launcher::kSkipIntro));
+    plat::DestroyMainWindow(d);
+}
+
+// With the windowed switch set the window keeps 800 x 600, whatever size is chosen: the launcher
+// says so under the sizes; for a full-screen game it says nothing there.
+TEST_F(LauncherTest, AWindowedGameSaysTheSizesAreForFullScreen) {
+    WriteFile("scripts\\text_keys.txt", ">LtWindowed A window is 800 x 600: these sizes are for full screen.\n");
+    g_TextMgr.Load();
+    for (bool windowed : {true, false}) {
+        g_Settings.m_bWindowed = windowed ? 1 : 0;
+        plat::WindowHandle d = OpenLauncher();
+        const std::string note = plat::DialogItemText(d, launcher::kWindowNote);
+        EXPECT_EQ(note.find("800 x 600") != std::string::npos, windowed) << note;
+        plat::DestroyMainWindow(d);
+    }
+}
+
 TEST_F(LauncherTest, TheButtonsStoreTheirSizesAndPassControlOn) {
     struct Case {
         const char* what;

@@ -107,12 +107,13 @@ private:
 // The dialogs before the game's first frame: the launcher's skip-intro box and "Start the game!";
 // the very first start (no saved video options) shows the video options first, which OK closes.
 // The first start also turns the shadows and the grass off in the video options: drawn by the
-// software renderer of a headless run, they would make the race slow.
-inline std::string LauncherInput(bool firstStart) {
+// software renderer of a headless run, they would make the race slow. The launcher keeps the box
+// ticked for the next start: a start after one that ticked it leaves it as it is.
+inline std::string LauncherInput(bool firstStart, bool tickSkipIntro = true) {
     std::string script;
     std::vector<const char*> clicks;
     if (firstStart) clicks = {"40 96", "40 124", "210 344"};
-    clicks.push_back("40 312");
+    if (tickSkipIntro) clicks.push_back("40 312");
     clicks.push_back("102 438");
     for (const char* at : clicks) script += std::string("0 mousedown 0 ") + at + "\n0 mouseup 0 " + at + "\n";
     return script;

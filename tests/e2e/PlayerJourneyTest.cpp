@@ -131,7 +131,7 @@ protected:
         second.Shot(215);                                        // 10: the route page
         second.Click(225, test::kStartButton);                   // ">G74"
         second.Add(300, "close");
-        return test::LauncherInput(false) + second.Text();
+        return test::LauncherInput(false, false) + second.Text();
     }
     void ExpectSecondStartsTexts() const {
         ExpectTexts({{4, "FARMER listed", 100, 207, 260, 242, kIdle},
@@ -180,7 +180,7 @@ protected:
         third.Click(1110, test::kRoutesButton);
         third.Shot(1130);                                        // 21: the route grid with the medal
         third.Add(1140, "close");
-        return test::LauncherInput(false) + third.Text();
+        return test::LauncherInput(false, false) + third.Text();
     }
     void ExpectThirdStartsTexts() const {
         ExpectTexts({{11, "main menu title", 420, 12, 604, 50, kPlain},

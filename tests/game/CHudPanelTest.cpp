@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CCommandMgr.h"
 #include "game/PAutoMap.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/RuchMgr.h"
@@ -75,6 +76,34 @@ TEST_F(HudPanelTest, AFrameDrawsItsStepsInTheirOrder) {
     ASSERT_EQ(help.size(), 1u);
     EXPECT_FLOAT_EQ(help[0].y, 80 + 26 * 2);
     EXPECT_EQ(m_recorder.Of("text:Back to the field")[0].colour, 0xFFFF4040u);
+}
+
+// After a placement the put-back key waits ten seconds: over the forbidden icon the HUD names the
+// key, what it does and the seconds left, on a route where the key works (a race); on a field task,
+// where it never does, the icon stands alone, and with the wait over neither shows.
+TEST_F(HudPanelTest, TheForbiddenIconSaysWhichKeyWaitsAndForHowLong) {
+    WriteFile("scripts\\text_keys.txt", ">K19 Back onto the road\n>HRespawnWait again in\n>CMDT T\n");
+    g_TextMgr.Load();
+    g_CommandMgr.BuildKeyNames();
+    g_CommandMgr.m_Bindings[35][0] = 0x14;  // T
+    const std::string caption = "text:T (Back onto the road): again in 7 s";
+    Route().m_bWithOpponents = 1;
+    g_Player.m_fRespawnCooldown = 6.5f;
+    Draw();
+    ASSERT_EQ(m_recorder.Of(caption).size(), 1u) << ::testing::PrintToString(m_recorder.Labels());
+    const HudDraw icon = m_recorder.Of("forbidden").at(0);
+    const HudDraw text = m_recorder.Of(caption)[0];
+    EXPECT_FLOAT_EQ(text.x, icon.left);
+    EXPECT_LT(text.y, icon.top);
+    Route().m_bPloughing = 1;
+    Draw();
+    EXPECT_EQ(m_recorder.Of("forbidden").size(), 1u);
+    EXPECT_TRUE(m_recorder.Of(caption).empty());
+    Route().m_bWithOpponents = 1;
+    g_Player.m_fRespawnCooldown = -0.1f;
+    Draw();
+    EXPECT_TRUE(m_recorder.Of("forbidden").empty());
+    EXPECT_TRUE(m_recorder.Of(caption).empty());
 }
 
 TEST_F(HudPanelTest, TheIntroAndTheCutscenesShowNothingButTheZoneWarning) {

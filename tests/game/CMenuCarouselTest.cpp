@@ -164,11 +164,12 @@ TEST_F(CMenuCarouselTest, EnterAndAClickOnTheMiddleIconActOnItsItem) {
         g_Menu.ClearItems();
         g_Menu.m_uPage = 8;
         Fill(3);  // items 0, 1 and 2
+        Frame();
         // Entry 0's item is nothing on the quit question: Enter takes it and nothing happens.
-        g_Menu.OnKeyDown(kEnter);
+        test::MenuKey(kEnter);
         EXPECT_EQ(g_Menu.m_uPage, 8u);
         for (int step = 0; step < 2; ++step) {
-            g_Menu.OnKeyDown(kRight);
+            test::MenuKey(kRight);
             Frames(4);
         }
         if (click) {
@@ -177,7 +178,7 @@ TEST_F(CMenuCarouselTest, EnterAndAClickOnTheMiddleIconActOnItsItem) {
             Mouse(509, 707, false);
             Frame();
         } else {
-            g_Menu.OnKeyDown(kEnter);
+            test::MenuKey(kEnter);
         }
         EXPECT_EQ(g_Menu.m_uPage, 10u) << click;  // item 2: "no", back to the main menu
         EXPECT_EQ(g_Engine.m_bQuit, 0);

@@ -393,13 +393,13 @@ TEST_F(CMenuGarageTest, TheShopKeepsAPlayerWithoutATractorUntilOneIsBought) {
     g_Menu.NextShopMachine();
     Open(42);
     EXPECT_TRUE(g_Menu.FindItem(5)->m_bDisabled);
-    g_Menu.OnKeyDown(kEscape);
+    test::MenuKey(kEscape);
     EXPECT_EQ(g_Menu.m_uPage, 42u);
     Click(512, 650);  // buy
     ASSERT_EQ(g_Menu.m_uPage, 40u);
     Open(42);
     EXPECT_FALSE(g_Menu.FindItem(5)->m_bDisabled);
-    g_Menu.OnKeyDown(kEscape);
+    test::MenuKey(kEscape);
     EXPECT_EQ(g_Menu.m_uPage, 40u);
 }
 
@@ -437,3 +437,31 @@ TEST_F(CMenuGarageTest, TheGaragesButtonsLeadToItsPages) {
 }
 
 }  // namespace
+
+// The shipped machines as the shop and the garage name them: the class says what a machine is for.
+// The loader tractor is no racing machine; the tractors the opponents race in are.
+TEST_F(CMenuGarageTest, TheShippedMachinesClassesSayWhatEachIsFor) {
+    test::LoadShippedTextKeys(m_dir.path());
+    std::filesystem::copy(std::filesystem::path(FURROW_GAME_DIR) / "scripts" / "vehicles", m_dir.path() / "scripts" / "vehicles");
+    g_Physics.LoadVehicles();
+    g_Physics.SortVehicles();
+    int loaders = 0, racers = 0;
+    for (uint32_t i = 0; i < g_Physics.m_uVehicleCount; ++i) {
+        const VehicleType& type = g_Physics.m_Vehicles[i];
+        if (!type.m_bPlayerCanDrive) continue;
+        char line[256];
+        MachineRules::MachineLine(type, line, sizeof line);
+        const std::string text = line;
+        const bool racing = text.find("racing") != std::string::npos;
+        if (type.m_bTur) {
+            ++loaders;
+            EXPECT_FALSE(racing) << text;
+            EXPECT_NE(text.find("loader"), std::string::npos) << text;
+        } else if (type.m_iKlasa >= 1) {
+            ++racers;  // the opponents' race tractors, from the further races on
+            EXPECT_TRUE(racing) << text;
+        }
+    }
+    EXPECT_EQ(loaders, 1);
+    EXPECT_EQ(racers, 2);
+}

@@ -11,6 +11,7 @@
 #include "core/ETextMgr.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
+#include "game/MenuInput.h"
 #include "render/CTTFonts.h"
 #include "render/EFont.h"
 #include "support/DeviceTest.h"
@@ -39,25 +40,7 @@ protected:
         g_RoutesMgr.ReadRoutes(ReadFile("scripts\\trasy.txt"));
         g_TTFonts.CreateFonts();
         g_Font.Create();
-        VehicleType& tractor = g_Physics.m_Vehicles[0];
-        tractor.Reset();
-        std::strcpy(tractor.m_szName, "Field");
-        tractor.m_bTraktor = 1;
-        tractor.m_bPlayerCanDrive = 1;
-        tractor.m_bDE = 1;
-        g_Physics.m_uVehicleCount = 1;
-        // A farmer far into the cup: every upgrade affordable, every event with a medal.
-        g_ProfileMgr.ResetProfile(0);
-        ProfileRecord& p = g_ProfileMgr.m_Profiles[0];
-        p.m_bUsed = 1;
-        std::strcpy(p.m_szName, "WWWWWWWWWWWWWWWWWWW");
-        p.m_iDifficulty = 1;
-        p.m_iMoney = 2000000000;
-        p.m_bOwned[0] = 1;
-        p.m_iSelectedMachine = 0;
-        for (uint32_t& place : p.m_uBestPlace) place = 1;
-        g_ProfileMgr.SelectProfile(0);
-        g_ProfileMgr.CountOwnedMachines();
+        test::MakeFarmerFarIntoTheCup();
         g_Menu.m_bActive = 1;
         g_Menu.m_bSceneMode = 1;
     }

@@ -3,6 +3,7 @@
 // page with its Accept and Escape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -356,3 +357,31 @@ TEST_F(CMenuPagesTest, EscapeDropsAHalfDoneRebindingAndKeepsTheFile) {
 }
 
 }  // namespace
+
+// The controls page names each row by what its key does: T puts the machine back onto the road
+// where it left it (a race's put-back), not at the start.
+TEST_F(CMenuPagesTest, TheControlsPageNamesThePutBackKeyByWhereItPutsTheMachine) {
+    g_Menu.ShowPage(73);
+    const std::vector<std::string> texts = PageTexts();
+    const std::string label = g_TextMgr.GetText(">K19");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end());
+    EXPECT_NE(label.find("road"), std::string::npos) << label;
+    EXPECT_EQ(label.find("start"), std::string::npos) << label;
+}
+
+// A name takes nineteen characters; a key typed past them is not taken, and the page says so with
+// the limit, where the name is typed.
+TEST_F(CMenuPagesTest, ANameFullAtNineteenCharactersSaysSoOnThePage) {
+    test::OpenMenuPage(9);
+    g_Menu.HandleProfileSelection(1);  // "New farmer": slot 1 is free
+    for (int i = 0; i < 19; ++i) test::MenuKey('W');
+    EXPECT_STREQ(g_Menu.m_szMessageText, "");
+    test::MenuKey('W');
+    test::MenuKey('X');
+    EXPECT_EQ(std::strlen(g_Menu.m_szEntryName), 19u);
+    EXPECT_NE(std::string(g_Menu.m_szMessageText).find(" 19 "), std::string::npos) << g_Menu.m_szMessageText;
+    // Said once, however many keys come past the limit; gone with the finished name.
+    EXPECT_EQ(std::string(g_Menu.m_szMessageText).find('\n'), std::string::npos) << g_Menu.m_szMessageText;
+    test::MenuKey(13);
+    EXPECT_STREQ(g_Menu.m_szMessageText, "");
+}

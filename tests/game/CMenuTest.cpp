@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/CSoundMgr.h"
+#include "core/EInput.h"
 #include "core/EMouse.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
@@ -19,7 +20,9 @@
 #include "game/CMainGame.h"
 #include "game/CProfileMgr.h"
 #include "game/MenuInput.h"
+#include "platform/input/InputState.h"
 #include "platform/sound/NullSound.h"
+#include "support/InputTest.h"
 #include "support/TestSupport.h"
 #include "tools/SoundSynth.h"
 #include "vehicles/CPlayer.h"
@@ -228,20 +231,49 @@ TEST_F(CMenuTest, ChoosingAProfileDropsWhatARunLeftBehind) {
 TEST_F(CMenuTest, EscapeDropsANameQuitsFromTheProfilesAndResumesAnEvent) {
     Open(9);
     Click(180, 574);
-    g_Menu.OnKeyDown('A');
-    g_Menu.OnKeyDown(27);
+    test::MenuKey('A');
+    test::MenuKey(27);
     EXPECT_EQ(g_Menu.m_iEntrySlot, -1);
     EXPECT_EQ(g_Engine.m_bQuit, 0);
     EXPECT_FALSE(Exists("save\\0.prf"));
-    g_Menu.OnKeyDown(27);
+    Frame();
+    test::MenuKey(27);
     EXPECT_EQ(g_Engine.m_bQuit, 0);
     for (int i = 0; i < 60; ++i) Frame();
-    g_Menu.OnKeyDown(27);
+    test::MenuKey(27);
     EXPECT_EQ(g_Engine.m_bQuit, 1);
 
     g_Menu.m_bSceneMode = 0;
-    g_Menu.ShowPage(13);
-    g_Menu.OnKeyDown(27);
+    Open(13);
+    test::MenuKey(27);
+    EXPECT_EQ(g_Menu.m_bActive, 0);
+}
+
+// A key acts on the page it was pressed on, never on the next. Escape pressed while a page was still
+// loading (the defeat's result page opening) does not act on it; nor does Escape held from the
+// level as the page opens, with its repeats. Let go and pressed again on the page, it does.
+TEST_F(CMenuTest, AKeyPressedBeforeAPageWasShownDoesNotActOnIt) {
+    const char* const lines[3] = {"You did not make it.", "Better luck next time.", "Try the event again."};
+    g_Menu.SetResult(lines, 0, "");
+    for (bool heldFromTheLevel : {false, true}) {
+        g_Menu.CloseMenu();
+        g_Menu.m_bSceneMode = 0;
+        if (heldFromTheLevel) g_Menu.OnKeyDown(27);  // the level's Escape: the menu is not open
+        g_Menu.LoadResources(14, false);
+        if (!heldFromTheLevel) g_Menu.OnKeyDown(27);  // pressed while the page loads
+        for (int i = 0; i < 40; ++i) {
+            Frame();
+            g_Menu.OnKeyDown(27);  // the key's repeats
+        }
+        EXPECT_EQ(g_Menu.m_bActive, 1) << heldFromTheLevel;
+        EXPECT_EQ(g_Menu.m_uPage, 14u) << heldFromTheLevel;
+        g_Menu.OnKeyUp(27);
+    }
+    // On the pause page a fresh press resumes.
+    g_Menu.CloseMenu();
+    g_Menu.LoadResources(13, false);
+    Frame();
+    test::MenuKey(27);
     EXPECT_EQ(g_Menu.m_bActive, 0);
 }
 
@@ -432,3 +464,39 @@ TEST_F(CMenuTest, OnlyTheMenusOwnSceneHoldsTheLevelFrame) {
 }
 
 }  // namespace
+
+// The pointer hidden over the game stays where the hand left it, and in the menu the cursor follows
+// it. A page that opens puts its cursor in the top left corner and the pointer with it: the result
+// page does not open with the cursor where the route page's start button was, over its own quit
+// button (both at x 512, about y 610).
+class MenuPointerTest : public test::InputTest {
+protected:
+    void ResetGlobals() override { test::ResetGameGlobals(); }
+};
+
+TEST_F(MenuPointerTest, AnOpeningPageTakesThePointerToItsCornerNotWhereTheHandLeftIt) {
+    test::UseMenuScreen();
+    g_Input.Init();
+    g_Mouse.Init(nullptr);
+    test::g_FakeGame.frame = 1000;
+    test::g_FakeGame.menuActive = true;
+    plat::InputState& input = plat::CurrentInput();
+    input.pointerKnown = true;
+    input.pointerX = 512.0f / 1024;
+    input.pointerY = 620.0f / 768;
+    const char* const lines[3] = {"You did not make it.", "Better luck next time.", "Try the event again."};
+    g_Menu.SetResult(lines, 0, "");
+    g_Menu.LoadResources(14, false);
+    Tick();
+    g_Menu.UpdateMouse();
+    EXPECT_EQ(g_Menu.m_pHovered, nullptr) << g_Menu.m_pHovered->m_szText;
+    EXPECT_FLOAT_EQ(g_Menu.m_fCursorX, 0);
+    EXPECT_FLOAT_EQ(g_Menu.m_fCursorY, 0);
+    // The hand moves the pointer on from there.
+    input.pointerX = 512.0f / 1024;
+    input.pointerY = 614.0f / 768;
+    Tick();
+    g_Menu.UpdateMouse();
+    ASSERT_NE(g_Menu.m_pHovered, nullptr);
+    EXPECT_EQ(g_Menu.m_pHovered->m_uId, 6u);  // ">M67", quit the game
+}

@@ -3,6 +3,7 @@
 // reads made fresh, the game's texts, the cursor put on a point of the frame with the button held or
 // not, one frame of the menu, a page opened, a click.
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include "core/EMouse.h"
@@ -12,6 +13,7 @@
 #include "game/CProfileMgr.h"
 #include "support/GameGlobals.h"
 #include "support/TestSupport.h"
+#include "vehicles/Physics.h"
 #include "world/EEngine.h"
 
 namespace test {
@@ -35,6 +37,29 @@ inline void LoadShippedTextKeys(const std::filesystem::path& startDir) {
     g_TextMgr.Load();
 }
 
+// A farmer far into the cup, in slot 0 and chosen, with the longest name of the widest letters: every
+// upgrade affordable, every event with a medal, the one drivable type (a German tractor) owned.
+inline void MakeFarmerFarIntoTheCup() {
+    VehicleType& tractor = g_Physics.m_Vehicles[0];
+    tractor.Reset();
+    std::strcpy(tractor.m_szName, "Field");
+    tractor.m_bTraktor = 1;
+    tractor.m_bPlayerCanDrive = 1;
+    tractor.m_bDE = 1;
+    g_Physics.m_uVehicleCount = 1;
+    g_ProfileMgr.ResetProfile(0);
+    ProfileRecord& p = g_ProfileMgr.m_Profiles[0];
+    p.m_bUsed = 1;
+    std::strcpy(p.m_szName, "WWWWWWWWWWWWWWWWWWW");
+    p.m_iDifficulty = 1;
+    p.m_iMoney = 2000000000;
+    p.m_bOwned[0] = 1;
+    p.m_iSelectedMachine = 0;
+    for (uint32_t& place : p.m_uBestPlace) place = 1;
+    g_ProfileMgr.SelectProfile(0);
+    g_ProfileMgr.CountOwnedMachines();
+}
+
 inline void MenuMouse(double x, double y, bool held) {
     constexpr double kPi = 3.14159265358979;
     g_Mouse.m_State.m_dLookX = x / 1024 * kPi;
@@ -45,6 +70,12 @@ inline void MenuMouse(double x, double y, bool held) {
 inline void MenuFrame(float seconds = 1.0f / 60) {
     g_Engine.m_fFrameTime = seconds;
     g_Menu.Update();
+}
+
+// A key pressed and let go on the page shown.
+inline void MenuKey(uint32_t key) {
+    g_Menu.OnKeyDown(key);
+    g_Menu.OnKeyUp(key);
 }
 
 // A page as the player sees it: opened, then a frame with the button up.

@@ -10,6 +10,7 @@
 #include "app/WinMain.h"
 #include "core/EConsole.h"
 #include "core/EInput.h"
+#include "core/ESettings.h"
 #include "platform/gfx/Device.h"
 #include "platform/os/Backends.h"
 #include "platform/os/Files.h"
@@ -22,10 +23,11 @@
 namespace bench {
 
 // Copies the game into `dir`, gives it the input `script` and starts it there on the chosen video
-// backend, silent, with the fixed clock at 60 frames a second, in an 800 x 600 window called
-// `name`; the device is made and the window has the focus. False when the device cannot be made.
+// backend, silent, with the fixed clock at 60 frames a second, in a window called `name` of the
+// size given (800 x 600, the windowed game's, unless told); the device is made and the window has
+// the focus. False when the device cannot be made.
 inline bool StartGameIn(const std::filesystem::path& dir, const char* script, plat::VideoBackend video,
-                        const char* name) {
+                        const char* name, int width = 800, int height = 600) {
     test::CopyGameTo(dir);
     test::WriteWholeFile(dir / "input.txt", script);
     plat::SetStartDirectory(dir);
@@ -39,13 +41,14 @@ inline bool StartGameIn(const std::filesystem::path& dir, const char* script, pl
     plat::SetBackends(choice);
     InstallFloorHooks();
     g_Console.ExecFile("qv.cfg");
+    g_Settings.SetScreenSize(width, height);
     plat::RegisterWindowClass({name, WndProc});
     plat::WindowDesc desc;
     desc.className = name;
     desc.title = name;
     desc.caption = true;
-    desc.width = 800;
-    desc.height = 600;
+    desc.width = width;
+    desc.height = height;
     g_hWnd = plat::CreateMainWindow(desc);
     g_pD3D = gfx::CreateSystem();
     g_Input.Init();

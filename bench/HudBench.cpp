@@ -1,4 +1,4 @@
-// The HUD on the GL backend at 800 x 600, in the demo race with the race tractor driving: the time
+// The HUD on the GL backend at 1024 x 768, in the demo race with the race tractor driving: the time
 // of one HUD draw (the dashboard, the map window, the panel and their texts) and of one overview
 // map render into its target, whose sum has a goal of under 0.5 ms of CPU a frame; the HUD's own
 // work alone (its draw onto a canvas that draws nothing: the layout, the quads' vertices, the heat
@@ -49,6 +49,8 @@ namespace {
 // meadow however long the benchmarks run.
 constexpr const char* kScript = "240 keydown Space\n241 keyup Space\n453 keydown Up\n813 keydown Left\n";
 constexpr int kWarmUpFrames = 900;
+// The screen the race's frame rate is judged at.
+constexpr int kWidth = 1024, kHeight = 768;
 
 // The demo race, started once for every benchmark, driven past its countdown.
 class Race {
@@ -71,7 +73,7 @@ public:
 
 private:
     Race() {
-        if (!bench::StartGameIn(m_dir.path(), kScript, plat::VideoBackend::Gl, "hud bench")) return;
+        if (!bench::StartGameIn(m_dir.path(), kScript, plat::VideoBackend::Gl, "hud bench", kWidth, kHeight)) return;
         m_started = true;
         g_MainGame.Start();
         for (int i = 0; i < kWarmUpFrames; ++i) bench::LoopPass();

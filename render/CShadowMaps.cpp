@@ -20,7 +20,10 @@ struct Quality {
     uint32_t size0, size1;
     float bias0, bias1;
 };
-constexpr Quality kQualities[] = {{2048, 2048, 0.1f, 0.4f}, {1024, 512, 0.3f, 1.5f}, {512, 256, 0.8f, 2.7f}};
+// Map 0 covers 80 units: at the highest quality 1,024 texels (8 cm each, under the four texels the
+// scene blends) draw a machine's shadow as sharp as the screen shows it, where 2,048 cost four
+// times the clear and the fill every frame on a rasteriser that works on the CPU.
+constexpr Quality kQualities[] = {{1024, 2048, 0.1f, 0.4f}, {1024, 512, 0.3f, 1.5f}, {512, 256, 0.8f, 2.7f}};
 constexpr float kMenuBias[] = {0.2f, 0.5f, 0.9f};
 
 int QualityIndex() { return std::clamp(g_Settings.m_iShadowQuality, 0, 2); }

@@ -29,7 +29,7 @@ xpos 50.000000
 ypos 0.020000
 zpos -30.000000
 rotation_angles 0.000000 0.000000 0.000000
-flags 13
+flags 268435469
 
 mesh prefabs\ground\road.x
 name droga
@@ -37,7 +37,7 @@ xpos 0.000000
 ypos 0.030000
 zpos 0.000000
 rotation_angles 0.000000 0.000000 0.000000
-flags 13
+flags 268435469
 
 mesh prefabs\fields\grass_area.x
 name grass

@@ -5,7 +5,7 @@ ypos 0.000000
 zpos 0.000000
 rotation_angles 0.000000 0.000000 0.000000
 scaling_axis 1.000000 1.000000 1.000000
-flags 13
+flags 268435469
 
 mesh prefabs\ground\plot.x
 name pole_pszenica
@@ -13,7 +13,7 @@ xpos 0.000000
 ypos 0.020000
 zpos 0.000000
 rotation_angles 0.000000 0.000000 0.000000
-flags 13
+flags 268435469
 
 mesh prefabs\ground\road.x
 name droga
@@ -21,7 +21,7 @@ xpos 45.000000
 ypos 0.030000
 zpos 0.000000
 rotation_angles 0.000000 0.000000 0.000000
-flags 13
+flags 268435469
 plotek_use 1 1
 plotek_prefab 0 0 prefabs\plotki\plot01.x
 plotek_prefab 0 1 prefabs\plotki\plot02.x
@@ -36,7 +36,7 @@ xpos 0.000000
 ypos 0.025000
 zpos 0.000000
 rotation_angles 0.000000 0.000000 0.000000
-flags 13
+flags 268435469
 
 mesh prefabs\ground\hedge.x
 name zywoplot_lewy
@@ -631,7 +631,7 @@ name pole_siano
 xpos 80.000000
 ypos 0.020000
 zpos 5.000000
-flags 13
+flags 268435469
 
 mesh prefabs\obiekty\bala.x
 name bala_1

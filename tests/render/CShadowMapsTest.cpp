@@ -52,7 +52,7 @@ TEST_F(CShadowMapsTest, ShadowQualitySetsSizesAndBiases) {
         int quality;
         uint32_t size0, size1;
         float bias0, bias1;
-    } cases[] = {{0, 2048, 2048, 0.1f, 0.4f}, {1, 1024, 512, 0.3f, 1.5f}, {2, 512, 256, 0.8f, 2.7f},
+    } cases[] = {{0, 1024, 2048, 0.1f, 0.4f}, {1, 1024, 512, 0.3f, 1.5f}, {2, 512, 256, 0.8f, 2.7f},
                  {7, 512, 256, 0.8f, 2.7f}};
     int before = g_pd3dDevice->LiveDefaultPoolResources();
     for (const Case& c : cases) {
@@ -66,7 +66,7 @@ TEST_F(CShadowMapsTest, ShadowQualitySetsSizesAndBiases) {
         EXPECT_EQ(g_ShadowMaps.m_pTexture[1]->LevelWidth(0), c.size1) << c.quality;
         // Drawn one after the other, the two maps share one depth surface, as large as the larger.
         ASSERT_NE(g_ShadowMaps.m_pDepth, nullptr);
-        EXPECT_EQ(g_ShadowMaps.m_pDepth->Width(), c.size0) << c.quality;
+        EXPECT_EQ(g_ShadowMaps.m_pDepth->Width(), std::max(c.size0, c.size1)) << c.quality;
         EXPECT_FLOAT_EQ(g_ShadowMaps.m_fBias[0], c.bias0);
         EXPECT_FLOAT_EQ(g_ShadowMaps.m_fBias[1], c.bias1);
         EXPECT_EQ(g_ShadowMaps.m_uDepthRange, 600u);

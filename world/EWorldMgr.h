@@ -27,6 +27,10 @@ public:
     static std::string PathFileName(const char* worldFile);
     // One more line of a failed creation; lines beyond the 36th are dropped.
     void AddErrorLine(const char* text);
+    // The object header of this line is left out: the world's meshes passed the geometry a world
+    // may hold. How many headers the last parse left out.
+    void LeaveOut(size_t lineNumber, std::string_view line);
+    uint32_t LeftOut() const { return m_uLeftOut; }
     // The editor's writer: the world's objects and settings to a world file the loader reads back
     // as the same world, and its paths to the path file beside it. False when either file cannot
     // be written (the console says which and why).
@@ -49,10 +53,20 @@ public:
     uint32_t m_uUndoPesel[3] = {};
     // The world file of the last load when it failed, else empty.
     char m_szFailedWorld[260] = {};
+    // The object headers the last parse left out, and the first of them.
+    uint32_t m_uLeftOut = 0;
+    size_t m_uFirstLeftOutLine = 0;
+    char m_szFirstLeftOut[kErrorLineSize] = {};
 
 private:
     void ResetSettings();
-    void ReportFailure(const char* fileName, const char* why);
+    // The console's line and the error lines of a load that failed: which file, why and, when
+    // given, where in it.
+    void ReportFailure(const char* fileName, const char* why, const char* where = nullptr);
+    // True, and said, when the world's objects of a kind are more than a world may make.
+    bool ReportOverflow(const char* fileName, std::string_view text);
+    // True, and said, when the last parse left objects out; the objects it made are deleted.
+    bool ReportGeometryOverflow(const char* fileName);
     void RemoveVisibilityBlockers();
     // At debug level above 0: the objects of the world and the lines of the failures.
     void LogObjects() const;

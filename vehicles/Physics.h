@@ -234,6 +234,7 @@ private:
     void CreateAttachmentBody(Truck* t, uint32_t k);
     // CreateTruck's work, while m_pTypeBuilt names the type built.
     void BuildTruck(VehicleType* type, EObjectSlot* object);
+    size_t TypeIndex(const VehicleType& type) const;
     // Whether the object is a part of a machine: a wheel, an attachment, a piston, the driver ...
     bool IsMachinePart(const EObjectSlot* object) const;
     // The console's line, once for the type, on a part whose model is the type's.

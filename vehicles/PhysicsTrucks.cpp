@@ -344,11 +344,18 @@ bool Physics::IsMachinePart(const EObjectSlot* object) const {
     return false;
 }
 
+// The type's place in the table; the table's size for a type from elsewhere.
+size_t Physics::TypeIndex(const VehicleType& type) const {
+    for (size_t i = 0; i < kVehicleSlots; ++i)
+        if (&m_Vehicles[i] == &type) return i;
+    return kVehicleSlots;
+}
+
 // Said once for the type whose model a part has.
 void Physics::ReportMachineAsPart(const VehicleType& type, const EObjectSlot& part) {
-    bool& told = m_MachineAsPartTold[&type - m_Vehicles];
-    if (told) return;
-    told = true;
+    const size_t index = TypeIndex(type);
+    if (index >= kVehicleSlots || m_MachineAsPartTold[index]) return;
+    m_MachineAsPartTold[index] = true;
     char line[768];
     std::snprintf(line, sizeof line,
                   "ERROR: %s, the model of vehicle %s (scripts\\vehicles\\%s), is also a machine's part; as a part it is "
@@ -381,8 +388,8 @@ bool Overlap(const PartBox& a, const PartBox& b) {
 // the machine where it stands; the player would meet a machine that does not move, without a word.
 // Said once for the type, with its file.
 void Physics::ReportPartsHoldingTheMachine(const VehicleType& type, Truck& t) {
-    bool& told = m_HeldByPartsTold[&type - m_Vehicles];
-    if (told) return;
+    const size_t index = TypeIndex(type);
+    if (index >= kVehicleSlots || m_HeldByPartsTold[index]) return;
     PartBox boxes[VehicleType::kTable];
     char why[640] = {};
     for (uint32_t k = 0; k < t.m_uAttachmentCount && !why[0]; ++k) {
@@ -402,7 +409,7 @@ void Physics::ReportPartsHoldingTheMachine(const VehicleType& type, Truck& t) {
                               type.m_szAttachmentModel[k], t.m_szAttachmentSockets[k], static_cast<int>(j) + 1);
     }
     if (!why[0]) return;
-    told = true;
+    m_HeldByPartsTold[index] = true;
     char line[1024];
     std::snprintf(line, sizeof line, "ERROR: scripts\\vehicles\\%s: vehicle %s cannot move for its own parts: %s",
                   type.m_szFileName, type.m_szName, why);

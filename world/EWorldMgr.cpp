@@ -44,9 +44,10 @@ struct Load {
     EObjectSlot* object = nullptr;
     uint8_t kind = OT_MESH;
     bool inBlock = false;
-    // The line read, and the vertices and faces of the meshes made so far.
+    // The line read, the objects made and the vertices and faces of their meshes.
     size_t lineNumber = 0;
     std::string_view line;
+    std::vector<EObjectSlot*> made;
     uint64_t geometry = 0;
 };
 
@@ -544,6 +545,7 @@ void Create(EWorldMgr& w, Load& load, uint8_t kind, std::string_view file) {
         return w.LeaveOut(load.lineNumber, load.line);
     }
     load.object->m_bSpawned = 1;
+    load.made.push_back(load.object);
     load.inBlock = true;
 }
 
@@ -725,6 +727,9 @@ void EWorldMgr::ParseWorld(std::string_view text, const char* source) {
         const bool whole = line.Keyword().empty() || (known && line.HasWordsAsked());
         if (lines.EndsUnterminated() && !whole) ReportEndInsideRecord(source, "a record", lines.LineNumber(), chunk);
     }
+    // A world with objects left out is not played: what it made goes with it.
+    if (m_uLeftOut)
+        for (EObjectSlot* o : load.made) g_Engine.DeleteObject(o);
 }
 
 std::string EWorldMgr::PathFileName(const char* worldFile) {
@@ -768,10 +773,8 @@ bool EWorldMgr::ReportOverflow(const char* fileName, std::string_view text) {
     return true;
 }
 
-// The objects made before the world passed its geometry go with it: the world is not played.
 bool EWorldMgr::ReportGeometryOverflow(const char* fileName) {
     if (!m_uLeftOut) return false;
-    g_Engine.DeleteAllObjects(true);
     m_bError = 1;
     char why[kErrorLineSize], where[kErrorLineSize + 64];
     std::snprintf(why, sizeof why, "its meshes hold more than the %llu vertices and faces a world may hold; %u objects left out",

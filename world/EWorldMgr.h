@@ -20,7 +20,8 @@ public:
     bool FailedToLoad(const char* worldFile) const;
     // The lines of a world file held in memory, in file order: the objects and the settings,
     // without the blockers' removal and the paths. A text that ends inside a line is said, once,
-    // under the name given.
+    // under the name given. Once the meshes made pass the vertices and faces a world may hold, the
+    // later objects are left out (LeftOut) and those made are deleted.
     void ParseWorld(std::string_view text, const char* source = "the world text");
     // The path file of a world: the text after the file name's last "." becomes "bzr"; a name
     // without one gets ".bzr".
@@ -65,7 +66,7 @@ private:
     void ReportFailure(const char* fileName, const char* why, const char* where = nullptr);
     // True, and said, when the world's objects of a kind are more than a world may make.
     bool ReportOverflow(const char* fileName, std::string_view text);
-    // True, and said, when the last parse left objects out; the objects it made are deleted.
+    // True, and said, when the last parse left objects out.
     bool ReportGeometryOverflow(const char* fileName);
     void RemoveVisibilityBlockers();
     // At debug level above 0: the objects of the world and the lines of the failures.

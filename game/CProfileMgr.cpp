@@ -318,8 +318,8 @@ float ProfileRecord::BestTime(int route) const {
 CProfileMgr::CProfileMgr()
     : m_fFrameTime(0), m_szPopupCaption{}, m_szPopupText{}, m_fPopupTimer(0), m_bProfileSelected(0),
       m_iCurrentSlot(0), m_Profiles{}, m_uPopupValue(0), m_pCurrentProfile(&m_Profiles[0]),
-      m_pCurrentMachine(nullptr), m_szPath{}, m_szSetAside{}, m_bKeepFile{}, m_bSaveFailed{}, m_bResultLost{}, m_bRepaired{}, m_UnchosenMachine{},
-      m_bUnchosenMachineSet(false) {
+      m_pCurrentMachine(nullptr), m_szPath{}, m_szSetAside{}, m_bKeepFile{}, m_bSaveFailed{}, m_bResultLost{},
+      m_bRepaired{}, m_UnchosenMachine{}, m_bUnchosenMachineSet(false) {
     for (uint32_t slot = 0; slot < kSlots; ++slot) ResetProfile(slot);
 }
 

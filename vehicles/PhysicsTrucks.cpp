@@ -401,8 +401,9 @@ void Physics::ReportPartsHoldingTheMachine(const VehicleType& type, Truck& t) {
         const int shown = static_cast<int>(k) + 1;
         const float depth = boxes[k].half.y - boxes[k].centre.y;
         if (depth > kIntoTheGround)
-            std::snprintf(why, sizeof why, "its physics attachment %d (%s on socket %s) reaches %.2f into the ground under its wheels",
-                          shown, type.m_szAttachmentModel[k], t.m_szAttachmentSockets[k], depth);
+            std::snprintf(why, sizeof why,
+                          "its physics attachment %d (%s on socket %s) reaches %.2f into the ground under its wheels", shown,
+                          type.m_szAttachmentModel[k], t.m_szAttachmentSockets[k], depth);
         for (uint32_t j = 0; j < k && !why[0]; ++j)
             if (t.m_pAttachmentBodies[j] && Overlap(boxes[j], boxes[k]))
                 std::snprintf(why, sizeof why, "its physics attachment %d (%s on socket %s) overlaps attachment %d", shown,

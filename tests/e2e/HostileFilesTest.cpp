@@ -20,7 +20,8 @@ namespace {
 
 // The run closes once the player's machine is made (frame 100) and has stood a while.
 constexpr const char* kClose = "160 close\n";
-// What a run of the demo, hostile file or not, may take: about 1 s and 75 MB for the demo itself.
+// What a run of the demo, hostile file or not, may take: about 1 s of processor time and 75 MB for
+// the demo itself. The processor's time is the run's work, whatever else the machine runs.
 constexpr double kMostSeconds = 5;
 constexpr long kMostKilobytes = 500 * 1024;
 
@@ -161,10 +162,11 @@ TEST_P(HostileFiles, CostABoundedTimeAndMemoryAndAreSaidOnce) {
 
     const test::ProgramRun run = copy.Run("null", 120);
     ASSERT_TRUE(test::Finished(run));
-    std::printf("%s: %.2f s, peak %ld MB\n", h.name, run.seconds, run.peakKilobytes / 1024);
+    std::printf("%s: %.2f s (%.2f s of processor time), peak %ld MB\n", h.name, run.seconds, run.cpuSeconds,
+                run.peakKilobytes / 1024);
     // A sanitizer build takes several times the time and memory of its checks: there the lines are judged.
 #if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(run.seconds, kMostSeconds);
+    EXPECT_LT(run.cpuSeconds, kMostSeconds);
     EXPECT_LT(run.peakKilobytes, kMostKilobytes);
 #endif
     const std::string log = test::ConsoleLog(game);

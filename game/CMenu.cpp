@@ -180,6 +180,8 @@ void CMenu::ShowPageItems(uint32_t pageId) {
             break;
         case 9: ShowProfilesPage(); break;
         case 10: {
+            ClearMessage();
+            SayWhileUnsaved();
             AddItem(MenuItem::kText, Text(">M63"), 512, 16, title, true, -1, false, false, false);
             const char* keys[] = {">M55", ">M57", ">M62", ">M61", ">M59", ">M60", ">M39", ">M36"};
             for (int i = 0; i < 8; ++i)
@@ -217,6 +219,7 @@ void CMenu::ShowPageItems(uint32_t pageId) {
             break;
         case 30:
             ClearMessage();
+            SayWhileUnsaved();
             m_bWaitForRelease = 1;
             AddItem(MenuItem::kButton, Text(">MBack"), 140, 680, 1, false, 1, false, false, false);
             BuildRouteGrid();
@@ -264,7 +267,7 @@ void CMenu::ShowRoutePage() {
 void CMenu::ShowResultPage() {
     // Where the player reads the prize, the player reads too that it could not be saved.
     ClearMessage();
-    if (g_ProfileMgr.m_bProfileSelected) AddUnsavedNotice(static_cast<uint32_t>(g_ProfileMgr.m_iCurrentSlot));
+    SayWhileUnsaved();
     // Four lines, the player's three and a blank one, so that the buttons are items 4 to 6.
     for (int i = 0; i < 3; ++i)
         AddItem(MenuItem::kText, m_szResultLines[i], 512, 410.0f + 30.0f * i, 1, true, -1, false, false, false);

@@ -194,6 +194,11 @@ public:
     void ComposeProfileNotices();
     // A line saying that the slot's farmer could not be written, when that is so.
     void AddUnsavedNotice(uint32_t slot);
+    // A line saying that the slot's farmer's last result was not saved in the run before, when so.
+    void AddResultLostNotice(uint32_t slot);
+    void AddFarmerNotice(uint32_t slot, const char* firstKey, const char* secondKey);
+    // The current farmer's unsaved notice on the pages that show what the farmer has.
+    void SayWhileUnsaved();
     void DrawMessage();
     void HandleProfileSelection(uint32_t id);
     // The mark before the name of the farmer offered for play or deletion.

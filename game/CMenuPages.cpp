@@ -331,16 +331,32 @@ void CMenu::ComposeProfileNotices() {
             AppendLine(m_szMessageText, sizeof m_szMessageText, line);
         }
         AddUnsavedNotice(slot);
+        AddResultLostNotice(slot);
     }
 }
 
 void CMenu::AddUnsavedNotice(uint32_t slot) {
+    if (g_ProfileMgr.SaveFailed(slot)) AddFarmerNotice(slot, ">MFileUnsaved1", ">MFileUnsaved2");
+}
+
+void CMenu::AddResultLostNotice(uint32_t slot) {
+    if (g_ProfileMgr.ResultLost(slot)) AddFarmerNotice(slot, ">MResultLost1", ">MResultLost2");
+}
+
+// The line of a farmer's file: the first text, the farmer's name, the second text and the file.
+void CMenu::AddFarmerNotice(uint32_t slot, const char* firstKey, const char* secondKey) {
     const ProfileRecord& p = g_ProfileMgr.m_Profiles[slot];
-    if (!p.m_bUsed || !g_ProfileMgr.SaveFailed(slot)) return;
+    if (!p.m_bUsed) return;
     char line[MenuItem::kTextSize];
-    std::snprintf(line, sizeof line, "%s %s %s %s.", Text(">MFileUnsaved1"), p.m_szName, Text(">MFileUnsaved2"),
+    std::snprintf(line, sizeof line, "%s %s %s %s.", Text(firstKey), p.m_szName, Text(secondKey),
                   g_ProfileMgr.GetProfilePath(slot));
     AppendLine(m_szMessageText, sizeof m_szMessageText, line);
+}
+
+// The pages that show what the farmer has (the money, the medals) say, while it is so, that the
+// farmer's file lacks it.
+void CMenu::SayWhileUnsaved() {
+    if (g_ProfileMgr.m_bProfileSelected) AddUnsavedNotice(static_cast<uint32_t>(g_ProfileMgr.m_iCurrentSlot));
 }
 
 void CMenu::DrawMessage() {

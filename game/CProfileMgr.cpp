@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <vector>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "core/EConsole.h"
 #include "core/ESettings.h"
@@ -317,8 +318,8 @@ float ProfileRecord::BestTime(int route) const {
 CProfileMgr::CProfileMgr()
     : m_fFrameTime(0), m_szPopupCaption{}, m_szPopupText{}, m_fPopupTimer(0), m_bProfileSelected(0),
       m_iCurrentSlot(0), m_Profiles{}, m_uPopupValue(0), m_pCurrentProfile(&m_Profiles[0]),
-      m_pCurrentMachine(nullptr), m_szPath{}, m_szSetAside{}, m_bKeepFile{}, m_bSaveFailed{}, m_bRepaired{}, m_UnchosenMachine{},
-      m_bUnchosenMachineSet(false) {
+      m_pCurrentMachine(nullptr), m_szPath{}, m_szSetAside{}, m_bKeepFile{}, m_bSaveFailed{}, m_bResultLost{},
+      m_bRepaired{}, m_UnchosenMachine{}, m_bUnchosenMachineSet(false) {
     for (uint32_t slot = 0; slot < kSlots; ++slot) ResetProfile(slot);
 }
 
@@ -327,6 +328,7 @@ CProfileMgr::~CProfileMgr() = default;
 void CProfileMgr::Init() {
     for (uint32_t slot = 0; slot < kSlots; ++slot) {
         LoadProfile(slot);
+        TakeResultMark(slot);
         if (!m_bRepaired[slot]) SaveProfile(slot);
     }
     UpdateCurrentMachine();
@@ -346,12 +348,43 @@ void CProfileMgr::SaveProfile(uint32_t slot) {
     m_bSaveFailed[slot] = false;
     if (!record.m_bUsed) {
         plat::DeleteFile(path);
+        DropResultMark(slot);
         return;
     }
     plat::CreateDirectory("save");
     const std::vector<char> bytes = ProfileFileBytes(record);
     m_bSaveFailed[slot] = !plat::WriteFileBytes(path, bytes.data(), bytes.size());
     if (m_bSaveFailed[slot]) g_Console.PrintStr2("Can't write file ", path);
+    else DropResultMark(slot);
+}
+
+// "save\N.prf.unsaved": an empty file left when a result could not be written into the farmer's
+// file. The game's memory of the result ends with the run; the mark tells the next start that the
+// file lacks it. A folder with no room for a profile mostly still takes an empty file.
+std::string CProfileMgr::ResultMarkPath(uint32_t slot) {
+    char path[sizeof m_szPath + 16];
+    std::snprintf(path, sizeof path, "save\\%u.prf.unsaved", slot);
+    return path;
+}
+
+void CProfileMgr::LeaveResultMark(uint32_t slot) {
+    const char none = 0;
+    if (!plat::WriteFileBytes(ResultMarkPath(slot), &none, 0))
+        g_Console.PrintStr2("Can't write file ", ResultMarkPath(slot).c_str());
+}
+
+// A save that wrote the farmer's file wrote every result of the session into it.
+void CProfileMgr::DropResultMark(uint32_t slot) {
+    const std::string mark = ResultMarkPath(slot);
+    if (plat::FileExists(mark)) plat::DeleteFile(mark);
+}
+
+void CProfileMgr::TakeResultMark(uint32_t slot) {
+    m_bResultLost[slot] = m_Profiles[slot].m_bUsed && plat::FileExists(ResultMarkPath(slot));
+    if (m_bResultLost[slot])
+        g_Console.PrintStr5("CProfileMgr::Init: the last result of farmer ", m_Profiles[slot].m_szName,
+                            " was not saved; ", GetProfilePath(slot), " holds the farmer as saved before it");
+    DropResultMark(slot);
 }
 
 CProfileMgr::LoadResult CProfileMgr::LoadProfile(uint32_t slot) {
@@ -397,6 +430,8 @@ const char* CProfileMgr::SetAsidePath(uint32_t slot) const { return slot < kSlot
 bool CProfileMgr::FileKept(uint32_t slot) const { return slot < kSlots && m_bKeepFile[slot]; }
 
 bool CProfileMgr::SaveFailed(uint32_t slot) const { return slot < kSlots && m_bSaveFailed[slot]; }
+
+bool CProfileMgr::ResultLost(uint32_t slot) const { return slot < kSlots && m_bResultLost[slot]; }
 
 bool CProfileMgr::SlotFree(uint32_t slot) const {
     return slot < kSlots && !m_Profiles[slot].m_bUsed && !m_bKeepFile[slot];
@@ -525,7 +560,9 @@ void CProfileMgr::BookResult(int route, uint32_t place, float runTime, int32_t p
         // The best time is the route's fastest finish, whatever place it earned.
         r.m_fBestTime[route] = std::min(r.m_fBestTime[route], runTime);
     }
-    SaveProfile(static_cast<uint32_t>(m_iCurrentSlot));
+    const auto slot = static_cast<uint32_t>(m_iCurrentSlot);
+    SaveProfile(slot);
+    if (m_bSaveFailed[slot]) LeaveResultMark(slot);
     CheckRaceAchievements(place, runTime);
 }
 

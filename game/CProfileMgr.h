@@ -3,6 +3,7 @@
 // and read field by field in little-endian order. One profile is current for the menu, the player
 // and the opponents; the manager also grants the achievements and draws their pop-up.
 #include <cstdint>
+#include <string>
 
 #include "vehicles/MachineRecord.h"
 
@@ -148,6 +149,9 @@ public:
     const char* SetAsidePath(uint32_t slot) const;
     bool FileKept(uint32_t slot) const;
     bool SaveFailed(uint32_t slot) const;
+    // Whether the farmer's last result was not saved in the run before this one: the file then
+    // holds the farmer as saved before it.
+    bool ResultLost(uint32_t slot) const;
     // A slot a new farmer may take: no profile in it and no kept file.
     bool SlotFree(uint32_t slot) const;
 
@@ -167,10 +171,16 @@ public:
 
 private:
     void SetAside(uint32_t slot);
+    // The mark of a result the farmer's file lacks: left, dropped, and read (and dropped) at start.
+    static std::string ResultMarkPath(uint32_t slot);
+    void LeaveResultMark(uint32_t slot);
+    void DropResultMark(uint32_t slot);
+    void TakeResultMark(uint32_t slot);
     char m_szPath[32];
     char m_szSetAside[kSlots][40];
     bool m_bKeepFile[kSlots];
     bool m_bSaveFailed[kSlots];
+    bool m_bResultLost[kSlots];
     bool m_bRepaired[kSlots];
     MachineRecord m_UnchosenMachine;
     bool m_bUnchosenMachineSet;

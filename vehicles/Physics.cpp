@@ -153,6 +153,7 @@ void Physics::OnExitWorld() {
     m_collisionShapes.shrink_to_fit();
     m_meshInterfaces.clear();
     m_meshInterfaces.shrink_to_fit();
+    m_StaticMeshShapes.clear();
     for (EObjectSlot& o : g_Engine.m_Objects)
         if (o.m_bUsed) o.m_pPhysicsBody = nullptr;
     ClearMeshArrays();
@@ -338,17 +339,34 @@ void Physics::CreateStaticTriMesh(EObjectSlot* object) {
     // A second body would stay in the world as a duplicate collider with no owner, and every
     // repeat would take one of the mesh array slots: an object keeps the body it has.
     if (object->m_pPhysicsBody) return;
+    btCollisionShape* shape = StaticMeshShape(object);
+    if (!shape) return;
+    btTransform start;
+    MakeTransform(&start, object->m_vPosition, object->m_Orientation.m_Quaternion);
+    btRigidBody* body = AddBody(0, new btDefaultMotionState(start), shape, btVector3(0, 0, 0));
+    body->setFriction(kStaticMeshFriction);
+    object->m_pPhysicsBody = body;
+    object->m_bStaticMeshBody = 1;
+}
+
+btCollisionShape* Physics::StaticMeshShape(const EObjectSlot* object) {
     const StaticMeshGeometry g = ReadStaticMeshGeometry(object);
-    if (m_VertexArrays.size() >= kMaxMeshArrays || g.vertexCount == 0)
-        return g_Console.Print("Physics failed to add vertices!");
+    const DV& scale = object->m_vScale;
+    const auto key = std::make_tuple(g.model, scale.x, scale.y, scale.z);
+    if (auto made = m_StaticMeshShapes.find(key); made != m_StaticMeshShapes.end()) return made->second;
+    if (m_VertexArrays.size() >= kMaxMeshArrays || g.vertexCount == 0) {
+        g_Console.Print("Physics failed to add vertices!");
+        return nullptr;
+    }
     g_Debug.AddAlloc(kVerticesTag);
     std::vector<btVector3>& vertices = m_VertexArrays.emplace_back(g.vertexCount);
-    if (m_IndexArrays.size() >= kMaxMeshArrays || g.triangleCount == 0)
-        return g_Console.Print("Physics failed to add indices!");
+    if (m_IndexArrays.size() >= kMaxMeshArrays || g.triangleCount == 0) {
+        g_Console.Print("Physics failed to add indices!");
+        return nullptr;
+    }
     g_Debug.AddAlloc(kIndicesTag);
     std::vector<int>& indices = m_IndexArrays.emplace_back(3 * g.triangleCount);
 
-    const DV& scale = object->m_vScale;
     for (uint32_t v = 0; v < g.vertexCount; ++v) {
         float p[3];
         std::memcpy(p, g.positions + v * g.stride, sizeof p);
@@ -365,13 +383,8 @@ void Physics::CreateStaticTriMesh(EObjectSlot* object) {
     // larger (scaled) level wrongly and lose its collisions.
     auto* shape = new btBvhTriangleMeshShape(meshInterface, true, true);
     m_collisionShapes.emplace_back(shape);
-
-    btTransform start;
-    MakeTransform(&start, object->m_vPosition, object->m_Orientation.m_Quaternion);
-    btRigidBody* body = AddBody(0, new btDefaultMotionState(start), shape, btVector3(0, 0, 0));
-    body->setFriction(kStaticMeshFriction);
-    object->m_pPhysicsBody = body;
-    object->m_bStaticMeshBody = 1;
+    m_StaticMeshShapes.emplace(key, shape);
+    return shape;
 }
 
 void Physics::CreateStaticTriMeshes() {

@@ -7,7 +7,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "core/DV.h"
@@ -68,7 +70,8 @@ public:
     bool IsPointInObjectBox(const DV* point, EObjectSlot* object) const;
     // Two machines (or bodies) touching within the margin: the point between them.
     bool GetTouchPoint(EObjectSlot* a, EObjectSlot* b, DV* outPoint, float margin) const;
-    // One static triangle-mesh body for a static level mesh.
+    // One static triangle-mesh body for a static level mesh. Objects of one model at one scale
+    // share one shape: a world of many copies costs a body for each, not a tree.
     void CreateStaticTriMesh(EObjectSlot* object);
     void CreateStaticTriMeshes();
 
@@ -196,8 +199,14 @@ public:
     // Per static mesh: its vertices (x, y, z, 0) and its 32-bit triangle corners.
     std::vector<std::vector<btVector3>> m_VertexArrays;
     std::vector<std::vector<int>> m_IndexArrays;
+    // The triangle-mesh shape made for each model and scale in this world.
+    std::map<std::tuple<const void*, float, float, float>, btCollisionShape*> m_StaticMeshShapes;
     // The driver model the next machine gets (0..4).
     uint32_t m_uDriverIndex = 0;
+    // The type whose truck is being built, and the types whose faults the console has said.
+    const VehicleType* m_pTypeBuilt = nullptr;
+    bool m_MachineAsPartTold[kVehicleSlots] = {};
+    bool m_HeldByPartsTold[kVehicleSlots] = {};
     // The objects that have a truck, in the order the trucks were made: the passes that concern
     // only trucks visit these, not every object slot of the world.
     std::vector<EObjectSlot*> m_TruckObjects;
@@ -210,6 +219,9 @@ private:
     // A box in a compound at the offset; both shapes are kept until the world is left.
     btCompoundShape* MakeOffsetBox(const btVector3& halfExtents, const btVector3& offset);
     void ClearMeshArrays();
+    // The shape of the object's model at its scale: the one made before, or a new one (null, with
+    // the console's line, when the arrays are used up or the model has no triangles).
+    btCollisionShape* StaticMeshShape(const EObjectSlot* object);
     // The point from world space into the mesh's own frame.
     static DV ToMeshFrame(EObjectSlot* object, const DV& world);
     bool ReadSocket(EObjectSlot* object, const char* name, DV* position, EOrientation* orientation) const;
@@ -220,6 +232,15 @@ private:
     void UpdateSwingingAttachment(Truck* t, uint32_t i, float frameTime, EOrientation& o);
     void ReleaseWheelControls(Truck* t, float brake);
     void CreateAttachmentBody(Truck* t, uint32_t k);
+    // CreateTruck's work, while m_pTypeBuilt names the type built.
+    void BuildTruck(VehicleType* type, EObjectSlot* object);
+    size_t TypeIndex(const VehicleType& type) const;
+    // Whether the object is a part of a machine: a wheel, an attachment, a piston, the driver ...
+    bool IsMachinePart(const EObjectSlot* object) const;
+    // The console's line, once for the type, on a part whose model is the type's.
+    void ReportMachineAsPart(const VehicleType& type, const EObjectSlot& part);
+    // The console's line, once for the type, on physics parts that hold the machine where it stands.
+    void ReportPartsHoldingTheMachine(const VehicleType& type, Truck& t);
 };
 
 extern Physics g_Physics;

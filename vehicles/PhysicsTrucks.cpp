@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "core/EConsole.h"
 #include "core/ESettings.h"
@@ -119,6 +120,15 @@ bool RouteMarksTrailers() {
 void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
     if (!type || !object || !m_dynamicsWorld) return;
     if (!type->m_bPlayerCanDrive && g_Settings.m_bGameMode) return;
+    // A part whose model is a machine's would be built into that machine with parts of its own, and
+    // they into machines, until the object table is full: a part stays a part.
+    if (m_pTypeBuilt || IsMachinePart(object)) return ReportMachineAsPart(*type, *object);
+    m_pTypeBuilt = type;
+    BuildTruck(type, object);
+    m_pTypeBuilt = nullptr;
+}
+
+void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
     const uint32_t player = (object->m_uFlags & kFlagPlayerObject) ? kFlagPlayerObject : 0;
     auto* t = new Truck;
     t->m_pOwner = object;
@@ -254,6 +264,7 @@ void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
         if (type->m_bAttachmentPhysics[k]) CreateAttachmentBody(t, k);
     }
     t->m_uAttachmentCount = type->m_uAttachmentCount;
+    ReportPartsHoldingTheMachine(*type, *t);
     for (uint32_t k = 0; k < type->m_uSkinAttachmentCount; ++k) {
         EObjectSlot* a = g_Engine.CreateObject(OT_SKINMESH, type->m_szSkinAttachmentModel[k], kWheelFlags | player,
                                                kAttachmentFlags2, nullptr, nullptr);
@@ -314,6 +325,96 @@ void Physics::CreateAttachmentBody(Truck* t, uint32_t k) {
     m_dynamicsWorld->addConstraint(c, true);
     t->m_pAttachmentBodies[k] = body;
     t->m_pAttachmentConstraints[k] = c;
+}
+
+bool Physics::IsMachinePart(const EObjectSlot* object) const {
+    for (const EObjectSlot* owner : m_TruckObjects) {
+        const Truck* t = owner->m_hTruck;
+        if (!t) continue;
+        const EObjectSlot* const parts[] = {t->m_pDriver,  t->m_pLoaderArmHorizontal, t->m_pLoaderArmVertical,
+                                            t->m_pPistonA, t->m_pPistonB,             t->m_pLinkage,
+                                            t->m_pSteeringWheel, t->m_pChamberBale,   t->m_pHitchModel};
+        if (std::find(std::begin(parts), std::end(parts), object) != std::end(parts) ||
+            std::find(std::begin(t->m_pWheelObjects), std::end(t->m_pWheelObjects), object) != std::end(t->m_pWheelObjects) ||
+            std::find(std::begin(t->m_pAttachments), std::end(t->m_pAttachments), object) != std::end(t->m_pAttachments) ||
+            std::find(std::begin(t->m_pSkinAttachments), std::end(t->m_pSkinAttachments), object) !=
+                std::end(t->m_pSkinAttachments))
+            return true;
+    }
+    return false;
+}
+
+// The type's place in the table; the table's size for a type from elsewhere.
+size_t Physics::TypeIndex(const VehicleType& type) const {
+    for (size_t i = 0; i < kVehicleSlots; ++i)
+        if (&m_Vehicles[i] == &type) return i;
+    return kVehicleSlots;
+}
+
+// Said once for the type whose model a part has.
+void Physics::ReportMachineAsPart(const VehicleType& type, const EObjectSlot& part) {
+    const size_t index = TypeIndex(type);
+    if (index >= kVehicleSlots || m_MachineAsPartTold[index]) return;
+    m_MachineAsPartTold[index] = true;
+    char line[768];
+    std::snprintf(line, sizeof line,
+                  "ERROR: %s, the model of vehicle %s (scripts\\vehicles\\%s), is also a machine's part; as a part it is "
+                  "made without a machine of its own",
+                  part.m_szFileName, type.m_szName, type.m_szFileName);
+    g_Console.Print(line);
+}
+
+namespace {
+
+// A physics part's box in its machine's model frame, where the ground under the wheels is at 0.
+struct PartBox {
+    DV centre, half;
+};
+
+// The wheels sink this far into their suspension: a part no deeper stands on the ground.
+constexpr float kIntoTheGround = 0.05f;
+
+bool Overlap(const PartBox& a, const PartBox& b) {
+    constexpr float kTouch = 0.01f;
+    return std::fabs(a.centre.x - b.centre.x) < a.half.x + b.half.x - kTouch &&
+           std::fabs(a.centre.y - b.centre.y) < a.half.y + b.half.y - kTouch &&
+           std::fabs(a.centre.z - b.centre.z) < a.half.z + b.half.z - kTouch;
+}
+
+}  // namespace
+
+// Physics parts are held fast on their sockets: one that reaches into the ground under the wheels
+// drags the machine, and parts whose boxes overlap push against each other for ever. Either holds
+// the machine where it stands; the player would meet a machine that does not move, without a word.
+// Said once for the type, with its file.
+void Physics::ReportPartsHoldingTheMachine(const VehicleType& type, Truck& t) {
+    const size_t index = TypeIndex(type);
+    if (index >= kVehicleSlots || m_HeldByPartsTold[index]) return;
+    PartBox boxes[VehicleType::kTable];
+    char why[640] = {};
+    for (uint32_t k = 0; k < t.m_uAttachmentCount && !why[0]; ++k) {
+        const EMesh* mesh = t.m_pAttachmentBodies[k] ? t.m_pAttachments[k]->Mesh() : nullptr;
+        if (!mesh) continue;
+        DV socket = t.m_pOwner->m_vPosition;
+        ReadSocket(t.m_pOwner, t.m_szAttachmentSockets[k], &socket, nullptr);
+        boxes[k] = PartBox{ToMeshFrame(t.m_pOwner, socket), (mesh->m_vMax - mesh->m_vMin) * 0.5f};
+        const int shown = static_cast<int>(k) + 1;
+        const float depth = boxes[k].half.y - boxes[k].centre.y;
+        if (depth > kIntoTheGround)
+            std::snprintf(why, sizeof why,
+                          "its physics attachment %d (%s on socket %s) reaches %.2f into the ground under its wheels", shown,
+                          type.m_szAttachmentModel[k], t.m_szAttachmentSockets[k], depth);
+        for (uint32_t j = 0; j < k && !why[0]; ++j)
+            if (t.m_pAttachmentBodies[j] && Overlap(boxes[j], boxes[k]))
+                std::snprintf(why, sizeof why, "its physics attachment %d (%s on socket %s) overlaps attachment %d", shown,
+                              type.m_szAttachmentModel[k], t.m_szAttachmentSockets[k], static_cast<int>(j) + 1);
+    }
+    if (!why[0]) return;
+    m_HeldByPartsTold[index] = true;
+    char line[1024];
+    std::snprintf(line, sizeof line, "ERROR: scripts\\vehicles\\%s: vehicle %s cannot move for its own parts: %s",
+                  type.m_szFileName, type.m_szName, why);
+    g_Console.Print(line);
 }
 
 void Physics::ReleaseWheelControls(Truck* t, float brake) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -113,6 +114,43 @@ void ReadAttachment(VehicleType& type, const char* line) {
 
 bool IsWheelLine(const char* line) { return IsKeyword(line, "front_wheel") || IsKeyword(line, "wheel"); }
 
+bool IsAttachmentLine(const char* line) {
+    return IsKeyword(line, "attachment") || IsKeyword(line, "attachment_physics") ||
+           IsKeyword(line, "attachment_stabilny") || IsKeyword(line, "attachment_zboze");
+}
+
+bool IsSkinAttachmentLine(const char* line) { return IsKeyword(line, "attachment_skinmesh"); }
+
+// The lines that fill a table of 16 entries of a type. A line beyond a full table is dropped, and
+// the machine then runs without what it names: said once for each type and table.
+struct TableLines {
+    bool (*is)(const char* line);
+    uint32_t VehicleType::*count;
+    const char* entries;
+    const char* lines;
+};
+
+constexpr TableLines kTableLines[] = {
+    {IsWheelLine, &VehicleType::m_uWheelCount, "wheels", "wheel"},
+    {IsAttachmentLine, &VehicleType::m_uAttachmentCount, "attachments", "attachment"},
+    {IsSkinAttachmentLine, &VehicleType::m_uSkinAttachmentCount, "skinned attachments", "attachment_skinmesh"},
+};
+constexpr size_t kTables = std::size(kTableLines);
+
+// Said for the first line beyond a full table of the type.
+void ReportDroppedLine(const char* path, const VehicleType& type, const char* line, bool (&told)[kTables]) {
+    for (size_t i = 0; i < kTables; ++i) {
+        const TableLines& table = kTableLines[i];
+        if (told[i] || !table.is(line) || type.*table.count < VehicleType::kTable) continue;
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "ERROR: %s: vehicle %s has more than 16 %s; the %s lines after the 16th are ignored", path,
+                      type.m_szName, table.entries, table.lines);
+        g_Console.Print(text);
+        told[i] = true;
+    }
+}
+
 void ReadWheel(VehicleType& type, const char* line, bool front, const char* fileName) {
     const uint32_t k = type.m_uWheelCount;
     if (k >= VehicleType::kTable) return;
@@ -162,8 +200,7 @@ bool ApplyLine(VehicleType& type, const char* line, const char* fileName) {
         if (!type.m_szSteeringWheelModel[0]) g_Console.PrintStr2("ERROR: Niezdefiniowana kierownica dla ", type.m_szName);
         if (!type.m_szSteeringWheelSocket[0])
             g_Console.PrintStr2("ERROR: Niezdefiniowany socket kierownicy dla ", type.m_szName);
-    } else if (IsKeyword(line, "attachment") || IsKeyword(line, "attachment_physics") ||
-               IsKeyword(line, "attachment_stabilny") || IsKeyword(line, "attachment_zboze")) {
+    } else if (IsAttachmentLine(line)) {
         ReadAttachment(type, line);
     } else if (IsKeyword(line, "tlok")) {
         CopyBounded(type.m_szPistonModelA, GetWord(line, 1));
@@ -176,7 +213,7 @@ bool ApplyLine(VehicleType& type, const char* line, const char* fileName) {
             ReadNumber(line, 1, Range::Finite, fileName, &type.m_fRotateA[type.m_uAttachmentCount]);
             ReadNumber(line, 2, Range::Finite, fileName, &type.m_fRotateB[type.m_uAttachmentCount]);
         }
-    } else if (IsKeyword(line, "attachment_skinmesh")) {
+    } else if (IsSkinAttachmentLine(line)) {
         const uint32_t i = type.m_uSkinAttachmentCount;
         if (i < VehicleType::kTable) {
             CopyBounded(type.m_szSkinAttachmentModel[i], GetWord(line, 1));
@@ -220,9 +257,7 @@ void Physics::ReadVehicleFile(const char* path, const char* fileName) {
     // not allowed to change the type another file left last.
     VehicleType* type = nullptr;
     bool toldOrphanLines = false;
-    // A type's wheel lines beyond its table would be dropped without a word, and the machine then
-    // runs on the first sixteen: said once for each type.
-    bool toldWheels = false;
+    bool toldDropped[kTables] = {};
     // Lines without a type are parsed into a scratch record only to tell keywords from comments.
     static VehicleType scratch;
     char buffer[kLineLimit + 1];
@@ -239,15 +274,11 @@ void Physics::ReadVehicleFile(const char* path, const char* fileName) {
             type->Reset();
             CopyBounded(type->m_szName, GetKeywordValue(line));
             CopyBounded(type->m_szFileName, fileName);
-            toldWheels = false;
+            std::fill(std::begin(toldDropped), std::end(toldDropped), false);
             continue;
         }
         if (type) {
-            if (IsWheelLine(line) && type->m_uWheelCount >= VehicleType::kTable && !toldWheels) {
-                g_Console.PrintStr5("ERROR: ", path, ": vehicle ", type->m_szName,
-                                    " has more than 16 wheels; the wheel lines after the 16th are ignored");
-                toldWheels = true;
-            }
+            ReportDroppedLine(path, *type, line, toldDropped);
             ApplyLine(*type, line, fileName);
             continue;
         }

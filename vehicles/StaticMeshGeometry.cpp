@@ -10,6 +10,7 @@ StaticMeshGeometry ReadStaticMeshGeometry(const EObjectSlot* object) {
     const xfile::Mesh* model = mesh ? mesh->m_pMesh : nullptr;
     const gfx::VertexElement* position = model ? model->FindElement(gfx::DECLUSAGE_POSITION) : nullptr;
     if (!position) return g;
+    g.model = model;
     g.vertexCount = model->GetNumVertices();
     g.triangleCount = model->GetNumFaces();
     g.stride = model->GetNumBytesPerVertex();

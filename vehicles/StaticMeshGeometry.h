@@ -6,6 +6,8 @@
 class EObjectSlot;
 
 struct StaticMeshGeometry {
+    // The model the triangles are of: every object of one model reads the same.
+    const void* model = nullptr;
     uint32_t vertexCount = 0;
     uint32_t triangleCount = 0;
     // x, y, z floats at the start of each vertex, stride bytes apart.

@@ -1,6 +1,7 @@
 #include "world/CRoutesMgr.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,36 +31,100 @@ void CopyRest(char (&out)[N], const char* line, const char* keyword) {
     if (!CopyBounded(out, GetKeywordValue(line))) g_Console.PrintStr3("trasy.txt: ", keyword, " cut to its field");
 }
 
+const char* const kTimeKeywords[3] = {"czas_na_miejsce_easy", "czas_na_miejsce", "czas_na_miejsce_hard"};
+
+// A record as constructed: what a route's number counts as when it is not given.
+const RouteRecord& Defaults() {
+    static const RouteRecord defaults = [] {
+        RouteRecord d;
+        d.Reset();
+        return d;
+    }();
+    return defaults;
+}
+
+// What the route's numbers count as when they are not given, and what the console then says.
+constexpr const char* kNoFee = "no fee is charged";
+constexpr const char* kDefaultPrizes = "the prizes are 100, 50 and 20";
+constexpr const char* kDefaultTime = "90 s is used";
+constexpr const char* kNormalTime = "the normal time is used";
+
+// A number of the route that is not there, not a number as a whole ("8O", "sto") or beyond 32 bits:
+// the console names the route, the field and the text, and the field counts as not given.
+void ReportUnreadable(int route, const char* field, const char* word, const char* why, const char* instead) {
+    char line[240];
+    if (!word[0]) std::snprintf(line, sizeof line, "trasy.txt: route %d: %s has no number; %s", route, field, instead);
+    else std::snprintf(line, sizeof line, "trasy.txt: route %d: %s \"%.40s\" %s; %s", route, field, word, why, instead);
+    g_Console.Print(line);
+}
+
+// Word n of the line as a whole 32-bit integer; otherwise said, and false.
+bool ReadWholeInt(const char* line, int n, int route, const char* field, const char* instead, int32_t* out) {
+    const char* word = GetWord(line, n);
+    char* end = nullptr;
+    errno = 0;
+    const long long value = word[0] ? std::strtoll(word, &end, 10) : 0;
+    if (!word[0] || *end != 0) {
+        ReportUnreadable(route, field, word, "is not a number", instead);
+        return false;
+    }
+    if (errno == ERANGE || value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+        ReportUnreadable(route, field, word, "is beyond 32 bits", instead);
+        return false;
+    }
+    *out = static_cast<int32_t>(value);
+    return true;
+}
+
 // The times as written, a NaN or an infinity included: the table's check names what cannot be
-// played (PlayableNumbers).
+// played (PlayableNumbers). A time that is no number counts as not given: 90 s for the normal
+// level, the normal time (0) for the others.
 template <int First>
-void ReadTimes(RouteRecord& r, const char* line, const char*) {
+void ReadTimes(RouteRecord& r, const char* line, const char* keyword, int route) {
     for (int i = 0; i < 3; ++i) {
-        const double time = std::strtod(GetWord(line, i + 1), nullptr);
+        const char* word = GetWord(line, i + 1);
+        char* end = nullptr;
+        const double time = word[0] ? std::strtod(word, &end) : 0;
+        float& field = r.m_fPlaceTimes[First + i];
+        if (!word[0] || *end != 0) {
+            char name[48];
+            std::snprintf(name, sizeof name, "%s place %d", keyword, i + 1);
+            ReportUnreadable(route, name, word, "is not a number", First == 3 ? kDefaultTime : kNormalTime);
+            field = First == 3 ? Defaults().m_fPlaceTimes[First + i] : 0;
+            continue;
+        }
         // Beyond a float's range it is an infinity (a float cannot be given it as it is).
         const bool fits = std::isnan(time) || std::fabs(time) <= std::numeric_limits<float>::max();
         const float infinity = std::numeric_limits<float>::infinity();
-        r.m_fPlaceTimes[First + i] = fits ? static_cast<float>(time) : time > 0 ? infinity : -infinity;
+        field = fits ? static_cast<float>(time) : time > 0 ? infinity : -infinity;
     }
 }
 
 template <uint8_t RouteRecord::*Field>
-void SetFlag(RouteRecord& r, const char*, const char*) {
+void SetFlag(RouteRecord& r, const char*, const char*, int) {
     r.*Field = 1;
 }
 
 template <auto Field>
-void ReadText(RouteRecord& r, const char* line, const char* keyword) {
+void ReadText(RouteRecord& r, const char* line, const char* keyword, int) {
     CopyRest(r.*Field, line, keyword);
 }
 
 template <uint32_t Country>
-void SetCountry(RouteRecord& r, const char*, const char*) {
+void SetCountry(RouteRecord& r, const char*, const char*, int) {
     r.m_uCountry = Country;
 }
 
-void ReadPrizes(RouteRecord& r, const char* line, const char*) {
-    const int32_t prize = ParseInt(GetKeywordValue(line));
+void ReadFee(RouteRecord& r, const char* line, const char* keyword, int route) {
+    if (!ReadWholeInt(line, 1, route, keyword, kNoFee, &r.m_iEntryFee)) r.m_iEntryFee = 0;
+}
+
+void ReadPrizes(RouteRecord& r, const char* line, const char* keyword, int route) {
+    int32_t prize = 0;
+    if (!ReadWholeInt(line, 1, route, keyword, kDefaultPrizes, &prize)) {
+        std::copy(std::begin(Defaults().m_iPrizes), std::end(Defaults().m_iPrizes), r.m_iPrizes);
+        return;
+    }
     r.m_iPrizes[0] = prize;
     r.m_iPrizes[1] = prize / 2;
     r.m_iPrizes[2] = prize / 2 / 2;
@@ -70,7 +135,7 @@ void ReadPrizes(RouteRecord& r, const char* line, const char*) {
 struct RouteLine {
     const char* keyword;
     int words;
-    void (*apply)(RouteRecord& r, const char* line, const char* keyword);
+    void (*apply)(RouteRecord& r, const char* line, const char* keyword, int route);
 };
 
 using R = RouteRecord;
@@ -101,17 +166,16 @@ const RouteLine kRouteLines[] = {
     {"UK", 0, SetCountry<2>},
     {"US", 0, SetCountry<3>},
     {"pole", 1, ReadText<&R::m_szField>},                     // field
-    // entry fee
-    {"wpisowe", 1, [](R& r, const char* line, const char*) { r.m_iEntryFee = ParseInt(GetKeywordValue(line)); }},
+    {"wpisowe", 1, ReadFee},                                  // entry fee
     {"nagroda", 1, ReadPrizes},                               // prize
     {"czas_na_miejsce_easy", 3, ReadTimes<0>},                // times for places 1 to 3 (easy)
     {"czas_na_miejsce", 3, ReadTimes<3>},                     // times for places 1 to 3 (normal)
     {"czas_na_miejsce_hard", 3, ReadTimes<6>},                // times for places 1 to 3 (hard)
 };
 
-void ApplyRouteLine(RouteRecord& r, const char* line) {
+void ApplyRouteLine(RouteRecord& r, int route, const char* line) {
     for (const RouteLine& row : kRouteLines)
-        if (IsKeyword(line, row.keyword)) row.apply(r, line, row.keyword);
+        if (IsKeyword(line, row.keyword)) row.apply(r, line, row.keyword, route);
 }
 
 // A line is whole when its keyword is the table's and the words it takes stand on it; a blank line
@@ -127,8 +191,6 @@ bool IsWholeRouteLine(const char* line) {
 // The longest time limit the run's clock shows (999:59.99).
 constexpr float kLongestTime = 999 * 60 + 59.99f;
 
-const char* const kTimeKeywords[3] = {"czas_na_miejsce_easy", "czas_na_miejsce", "czas_na_miejsce_hard"};
-
 void ReportUnplayable(int route, const char* field, double value, const char* instead) {
     char line[200];
     std::snprintf(line, sizeof line, "trasy.txt: route %d: %s %g cannot be played; %s", route, field, value, instead);
@@ -140,17 +202,13 @@ void ReportUnplayable(int route, const char* field, double value, const char* in
 // count as not given, and the console names each. An easy or hard time of 0 stays: it means the
 // normal one.
 void PlayableNumbers(RouteRecord& r, int route) {
-    static const RouteRecord defaults = [] {
-        RouteRecord d;
-        d.Reset();
-        return d;
-    }();
+    const RouteRecord& defaults = Defaults();
     if (r.m_iEntryFee < 0) {
-        ReportUnplayable(route, "wpisowe", r.m_iEntryFee, "no fee is charged");
+        ReportUnplayable(route, "wpisowe", r.m_iEntryFee, kNoFee);
         r.m_iEntryFee = 0;
     }
     if (r.m_iPrizes[0] < 0) {
-        ReportUnplayable(route, "nagroda", r.m_iPrizes[0], "the prizes are 100, 50 and 20");
+        ReportUnplayable(route, "nagroda", r.m_iPrizes[0], kDefaultPrizes);
         std::copy(std::begin(defaults.m_iPrizes), std::end(defaults.m_iPrizes), r.m_iPrizes);
     }
     for (int level = 0; level < 3; ++level)
@@ -160,9 +218,32 @@ void PlayableNumbers(RouteRecord& r, int route) {
             if (unset || (time > 0 && time <= kLongestTime)) continue;
             char field[48];
             std::snprintf(field, sizeof field, "%s place %d", kTimeKeywords[level], place + 1);
-            ReportUnplayable(route, field, time, level == 1 ? "90 s is used" : "the normal time is used");
+            ReportUnplayable(route, field, time, level == 1 ? kDefaultTime : kNormalTime);
             time = defaults.m_fPlaceTimes[level * 3 + place];
         }
+}
+
+// A level's time for a place is never shorter than the one for the place before it (a later place
+// takes longer, or as long). Easy and hard times of 0 take the normal ones first. A level whose
+// times fall counts as not given, and the console names the route, the level and its times.
+void OrderedTimes(RouteRecord& r, int route) {
+    const float* normal = r.m_fPlaceTimes + 3;
+    for (int level : {1, 0, 2}) {
+        float* times = r.m_fPlaceTimes + level * 3;
+        if (level != 1)
+            for (int place = 0; place < 3; ++place)
+                if (times[place] == 0) times[place] = normal[place];
+        const int falls = times[1] < times[0] ? 1 : times[2] < times[1] ? 2 : 0;
+        if (!falls) continue;
+        char line[240];
+        std::snprintf(line, sizeof line,
+                      "trasy.txt: route %d: %s %g %g %g: place %d's time is shorter than place %d's; %s", route,
+                      kTimeKeywords[level], times[0], times[1], times[2], falls + 1, falls,
+                      level == 1 ? "90 s is used for every place" : "the normal times are used");
+        g_Console.Print(line);
+        const float* instead = level == 1 ? Defaults().m_fPlaceTimes + 3 : normal;
+        std::copy(instead, instead + 3, times);
+    }
 }
 
 // The number the route's readers take for its task; the flags themselves say more.
@@ -222,7 +303,7 @@ void CRoutesMgr::ReadRoutes(std::string_view text) {
             else if (!full) g_Console.Print("trasy.txt: routes beyond the 128th are ignored");
             full = !route;
         } else if (route) {
-            ApplyRouteLine(*route, line);
+            ApplyRouteLine(*route, static_cast<int>(route - m_Routes), line);
         } else if (!full && !early && GetWord(line, 0)[0]) {
             g_Console.Print("trasy.txt: lines before the first route are ignored");
             early = true;
@@ -232,10 +313,7 @@ void CRoutesMgr::ReadRoutes(std::string_view text) {
     for (int i = 0; i < m_iRouteCount; ++i) {
         RouteRecord& r = m_Routes[i];
         PlayableNumbers(r, i);
-        for (int place = 0; place < 3; ++place) {
-            if (r.m_fPlaceTimes[place] == 0) r.m_fPlaceTimes[place] = r.m_fPlaceTimes[3 + place];
-            if (r.m_fPlaceTimes[6 + place] == 0) r.m_fPlaceTimes[6 + place] = r.m_fPlaceTimes[3 + place];
-        }
+        OrderedTimes(r, i);
         r.m_uTaskKind = TaskKind(r);
     }
 }
@@ -255,6 +333,19 @@ void CRoutesMgr::SelectCurrentRoute() {
     }
     m_pCurrentRoute = &m_Routes[m_iCurrentRoute];
     if (m_pCurrentRoute->m_bGrain) std::snprintf(m_pCurrentRoute->m_szStartPath, RouteRecord::kTextSize, "kombajn");
+    ReportNoStartPath();
+}
+
+// The event's road is its start path: without one its progress, its opponents and its map have
+// nothing to go by, and the player would meet an event that cannot be played as it is meant.
+void CRoutesMgr::ReportNoStartPath() const {
+    if (m_iCurrentRoute >= m_iRouteCount || m_pCurrentRoute->m_szStartPath[0]) return;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "ERROR: route %d has no start path (no \"bezier_startowy\" line names one): the event has no road for "
+                  "its progress, its opponents and its map",
+                  m_iCurrentRoute);
+    g_Console.Print(line);
 }
 
 // The world then runs with no race and no task: the one word the player gets about it.

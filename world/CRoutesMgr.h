@@ -81,6 +81,8 @@ private:
     // the last record).
     void ReportCutRoute(const RouteRecord* route, size_t lineNumber, const char* line) const;
     void ReportRouteOutsideTable() const;
+    // Said at each start of a route whose start path is none.
+    void ReportNoStartPath() const;
 
     mutable RouteTasks m_CurrentTasks;
 };

@@ -7,6 +7,7 @@
 #include <limits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,7 @@
 #include "mesh/EMesh.h"
 #include "mesh/MeshParams.h"
 #include "platform/os/Files.h"
+#include "platform/xfile/Mesh.h"
 #include "render/ESky.h"
 #include "world/ActionScriptLines.h"
 #include "world/BezierMgr.h"
@@ -42,7 +44,23 @@ struct Load {
     EObjectSlot* object = nullptr;
     uint8_t kind = OT_MESH;
     bool inBlock = false;
+    // The line read, the objects made and the vertices and faces of their meshes.
+    size_t lineNumber = 0;
+    std::string_view line;
+    std::vector<EObjectSlot*> made;
+    uint64_t geometry = 0;
 };
+
+// The vertices and faces the meshes of one world may hold together (the demo's largest world holds
+// about 230,000). Each mesh object keeps its own collision record of its model's geometry, so a
+// world of thousands of copies of a large model would cost without bound.
+constexpr uint64_t kWorldGeometry = 2000000;
+
+uint64_t Geometry(const EObjectSlot& object) {
+    const EMesh* mesh = object.Mesh();
+    const xfile::Mesh* model = mesh ? mesh->m_pMesh : nullptr;
+    return model ? uint64_t{model->GetNumVertices()} + model->GetNumFaces() : 0;
+}
 
 // Which kinds' blocks read a property line.
 constexpr uint8_t kMesh = 1;
@@ -494,8 +512,11 @@ const std::unordered_map<std::string_view, Row>& Keywords() {
     return keywords;
 }
 
-// An object header: the object is made at once from the kind and the file alone.
+// An object header: the object is made at once from the kind and the file alone. Once the world's
+// meshes pass the geometry a world may hold, no more objects are made: the world is refused.
 void Create(EWorldMgr& w, Load& load, uint8_t kind, std::string_view file) {
+    load.object = nullptr;
+    if (w.LeftOut()) return w.LeaveOut(load.lineNumber, load.line);
     load.params.Reset();
     load.params.m_bKind = kind;
     load.kind = kind;
@@ -517,7 +538,14 @@ void Create(EWorldMgr& w, Load& load, uint8_t kind, std::string_view file) {
         w.AddErrorLine("");
         return;
     }
+    load.geometry += Geometry(*load.object);
+    if (load.geometry > kWorldGeometry) {
+        g_Engine.DeleteObject(load.object);
+        load.object = nullptr;
+        return w.LeaveOut(load.lineNumber, load.line);
+    }
     load.object->m_bSpawned = 1;
+    load.made.push_back(load.object);
     load.inBlock = true;
 }
 
@@ -593,6 +621,61 @@ void ReportNumberOutside(const char* source, size_t lineNumber, std::string_view
 
 const char* KindName(uint8_t kind) { return kind == OT_SKINMESH ? "skinmesh" : kind == OT_LIGHT ? "light" : "mesh"; }
 
+// How many objects of a kind a world may make: the engine's slots of the kind but for those the game
+// keeps for what it makes while the level runs (the machines with their wheels and parts, bales
+// and markers; the drivers, the front loader, the crowd and the animals). The game makes no light.
+struct WorldShare {
+    uint8_t kind;
+    const char* objects;
+    int limit;
+};
+
+constexpr WorldShare kWorldShares[] = {
+    {OT_MESH, "meshes", 4000},
+    {OT_SKINMESH, "skinned meshes", 500},
+    {OT_LIGHT, "lights", EEngine::kLightSlots},
+};
+
+// The header of a world's object (as the loader reads it: a mesh or skinned mesh names a file of
+// two characters or more), or null.
+const WorldShare* ObjectHeader(const WorldLine& line) {
+    const std::string_view keyword = line.Keyword();
+    const uint8_t kind = keyword == "mesh" ? OT_MESH : keyword == "skinmesh" ? OT_SKINMESH : keyword == "light" ? OT_LIGHT : 0xFF;
+    if (kind == 0xFF || (kind != OT_LIGHT && line.Word(1).size() < 2)) return nullptr;
+    for (const WorldShare& share : kWorldShares)
+        if (share.kind == kind) return &share;
+    return nullptr;
+}
+
+// The objects of a kind beyond the world's share: the kind, how many its headers are and the
+// first header left out.
+struct Overflow {
+    const WorldShare* share = nullptr;
+    int count = 0;
+    size_t lineNumber = 0;
+    std::string line;
+};
+
+// Counts the world's object headers before anything is made, so that a world whose objects
+// overflow their share is refused at once, at the cost of reading its lines.
+Overflow FindOverflow(std::string_view text) {
+    Overflow overflow;
+    int counts[std::size(kWorldShares)] = {};
+    TextLines lines(text, EWorldMgr::kLineLimit);
+    for (std::string_view chunk; lines.Next(chunk);) {
+        const WorldLine line(chunk);
+        const WorldShare* share = ObjectHeader(line);
+        if (!share) continue;
+        const int count = ++counts[share - kWorldShares];
+        if (overflow.share || count <= share->limit) continue;
+        overflow.share = share;
+        overflow.lineNumber = lines.LineNumber();
+        overflow.line = std::string(chunk.substr(0, EWorldMgr::kErrorLineSize));
+    }
+    if (overflow.share) overflow.count = counts[overflow.share - kWorldShares];
+    return overflow;
+}
+
 }  // namespace
 
 bool EWorldMgr::LoadWorld(const char* fileName) {
@@ -617,7 +700,9 @@ bool EWorldMgr::LoadWorld(const char* fileName) {
         ReportFailure(fileName, "the file is empty");
         return false;
     }
+    if (ReportOverflow(fileName, std::string_view(bytes.data(), bytes.size()))) return false;
     ParseWorld(std::string_view(bytes.data(), bytes.size()), fileName);
+    if (ReportGeometryOverflow(fileName)) return false;
     RemoveVisibilityBlockers();
     g_BezierMgr.LoadPaths(PathFileName(fileName).c_str());
     if (g_Settings.m_iDebug > 0) LogObjects();
@@ -628,8 +713,11 @@ bool EWorldMgr::LoadWorld(const char* fileName) {
 // language and the words its reader takes stand on it; a blank last line is no line at all.
 void EWorldMgr::ParseWorld(std::string_view text, const char* source) {
     Load load;
+    m_uLeftOut = 0;
     TextLines lines(text, kLineLimit);
     for (std::string_view chunk; lines.Next(chunk);) {
+        load.lineNumber = lines.LineNumber();
+        load.line = chunk;
         WorldLine line(chunk);
         if (const char* outside = NumberOutsideTheWorld(line)) {
             ReportNumberOutside(source, lines.LineNumber(), chunk, outside);
@@ -639,6 +727,9 @@ void EWorldMgr::ParseWorld(std::string_view text, const char* source) {
         const bool whole = line.Keyword().empty() || (known && line.HasWordsAsked());
         if (lines.EndsUnterminated() && !whole) ReportEndInsideRecord(source, "a record", lines.LineNumber(), chunk);
     }
+    // A world with objects left out is not played: what it made goes with it.
+    if (m_uLeftOut)
+        for (EObjectSlot* o : load.made) g_Engine.DeleteObject(o);
 }
 
 std::string EWorldMgr::PathFileName(const char* worldFile) {
@@ -655,13 +746,48 @@ bool EWorldMgr::FailedToLoad(const char* worldFile) const {
 }
 
 // Said once, when the load fails: the console's line and the error lines the player is shown.
-void EWorldMgr::ReportFailure(const char* fileName, const char* why) {
+void EWorldMgr::ReportFailure(const char* fileName, const char* why, const char* where) {
     CopyBounded(m_szFailedWorld, fileName);
-    g_Console.PrintStr4("The world file ", fileName, " could not be loaded: ", why);
+    std::string said = std::string("The world file ") + fileName + " could not be loaded: " + why;
+    if (where) said += std::string("; ") + where;
+    g_Console.Print(said.c_str());
     char line[kErrorLineSize];
     std::snprintf(line, sizeof line, "The world file %s could not be loaded:", fileName);
     AddErrorLine(line);
     AddErrorLine(why);
+    if (where) AddErrorLine(where);
+}
+
+// A world whose objects overflow the table would push the level's own objects and the player's
+// machine out of it, and building thousands of copies costs without bound: it is refused, as a
+// damaged world is, before anything is made.
+bool EWorldMgr::ReportOverflow(const char* fileName, std::string_view text) {
+    const Overflow overflow = FindOverflow(text);
+    if (!overflow.share) return false;
+    m_bError = 1;
+    char why[kErrorLineSize], where[kErrorLineSize + 64];
+    std::snprintf(why, sizeof why, "it holds %d %s, %d more than the %d a world may hold", overflow.count,
+                  overflow.share->objects, overflow.count - overflow.share->limit, overflow.share->limit);
+    std::snprintf(where, sizeof where, "the first left out is line %zu: %s", overflow.lineNumber, overflow.line.c_str());
+    ReportFailure(fileName, why, where);
+    return true;
+}
+
+bool EWorldMgr::ReportGeometryOverflow(const char* fileName) {
+    if (!m_uLeftOut) return false;
+    m_bError = 1;
+    char why[kErrorLineSize], where[kErrorLineSize + 64];
+    std::snprintf(why, sizeof why, "its meshes hold more than the %llu vertices and faces a world may hold; %u objects left out",
+                  static_cast<unsigned long long>(kWorldGeometry), m_uLeftOut);
+    std::snprintf(where, sizeof where, "the first left out is line %zu: %s", m_uFirstLeftOutLine, m_szFirstLeftOut);
+    ReportFailure(fileName, why, where);
+    return true;
+}
+
+void EWorldMgr::LeaveOut(size_t lineNumber, std::string_view line) {
+    if (m_uLeftOut++) return;
+    m_uFirstLeftOutLine = lineNumber;
+    CopyBounded(m_szFirstLeftOut, std::string(line.substr(0, sizeof m_szFirstLeftOut - 1)).c_str());
 }
 
 void EWorldMgr::AddErrorLine(const char* text) {

@@ -20,13 +20,18 @@ public:
     bool FailedToLoad(const char* worldFile) const;
     // The lines of a world file held in memory, in file order: the objects and the settings,
     // without the blockers' removal and the paths. A text that ends inside a line is said, once,
-    // under the name given.
+    // under the name given. Once the meshes made pass the vertices and faces a world may hold, the
+    // later objects are left out (LeftOut) and those made are deleted.
     void ParseWorld(std::string_view text, const char* source = "the world text");
     // The path file of a world: the text after the file name's last "." becomes "bzr"; a name
     // without one gets ".bzr".
     static std::string PathFileName(const char* worldFile);
     // One more line of a failed creation; lines beyond the 36th are dropped.
     void AddErrorLine(const char* text);
+    // The object header of this line is left out: the world's meshes passed the geometry a world
+    // may hold. How many headers the last parse left out.
+    void LeaveOut(size_t lineNumber, std::string_view line);
+    uint32_t LeftOut() const { return m_uLeftOut; }
     // The editor's writer: the world's objects and settings to a world file the loader reads back
     // as the same world, and its paths to the path file beside it. False when either file cannot
     // be written (the console says which and why).
@@ -49,10 +54,20 @@ public:
     uint32_t m_uUndoPesel[3] = {};
     // The world file of the last load when it failed, else empty.
     char m_szFailedWorld[260] = {};
+    // The object headers the last parse left out, and the first of them.
+    uint32_t m_uLeftOut = 0;
+    size_t m_uFirstLeftOutLine = 0;
+    char m_szFirstLeftOut[kErrorLineSize] = {};
 
 private:
     void ResetSettings();
-    void ReportFailure(const char* fileName, const char* why);
+    // The console's line and the error lines of a load that failed: which file, why and, when
+    // given, where in it.
+    void ReportFailure(const char* fileName, const char* why, const char* where = nullptr);
+    // True, and said, when the world's objects of a kind are more than a world may make.
+    bool ReportOverflow(const char* fileName, std::string_view text);
+    // True, and said, when the last parse left objects out.
+    bool ReportGeometryOverflow(const char* fileName);
     void RemoveVisibilityBlockers();
     // At debug level above 0: the objects of the world and the lines of the failures.
     void LogObjects() const;

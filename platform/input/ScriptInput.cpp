@@ -11,6 +11,8 @@ namespace {
 
 constexpr long kLongestMove = 0x7FFF;
 
+bool WithinMove(long counts) { return counts >= -kLongestMove && counts <= kLongestMove; }
+
 bool ParseInt(const std::string& word, long& out) {
     if (word.empty()) return false;
     char* end = nullptr;
@@ -38,8 +40,8 @@ std::string ParseEvent(const std::vector<std::string>& w, ScriptEvent& e) {
         e.code = key.sdlScancode;
     } else if (name == "mousemove") {
         // A move is counts of one report: within a 16-bit report's range, so that no sum of them
-        // runs past an int.
-        if (!need(4) || !ParseInt(w[2], a) || !ParseInt(w[3], b) || std::labs(a) > kLongestMove || std::labs(b) > kLongestMove)
+        // runs past an int. Bounded by comparison: the lowest long has no magnitude a long holds.
+        if (!need(4) || !ParseInt(w[2], a) || !ParseInt(w[3], b) || !WithinMove(a) || !WithinMove(b))
             return "expected DX DY of -32767..32767";
         e.kind = ScriptEvent::Kind::MouseMove;
         e.dx = static_cast<int>(a);
@@ -55,8 +57,9 @@ std::string ParseEvent(const std::vector<std::string>& w, ScriptEvent& e) {
         e.x = static_cast<int>(x);
         e.y = static_cast<int>(y);
     } else if (name == "axis") {
-        if (!need(4) || !ParseInt(w[2], a) || a < 0 || a > 7 || !ParseFloat(w[3], e.value) || e.value < -1 ||
-            e.value > 1)
+        // A NaN fails both comparisons: it is no value of the range.
+        if (!need(4) || !ParseInt(w[2], a) || a < 0 || a > 7 || !ParseFloat(w[3], e.value) ||
+            !(e.value >= -1 && e.value <= 1))
             return "expected an axis 0..7 and a value -1..1";
         e.kind = ScriptEvent::Kind::Axis;
         e.code = static_cast<int>(a);

@@ -61,6 +61,42 @@ inline ::testing::AssertionResult NoFaultReport(const std::filesystem::path& gam
     return ::testing::AssertionFailure() << "a fault report:\n" << ReadWholeFile(report);
 }
 
+// Replaces the first place in a file that holds `text` (the test fails when none does).
+inline void ReplaceFirst(const std::filesystem::path& file, const std::string& text, const std::string& with) {
+    std::string content = ReadWholeFile(file);
+    const size_t at = content.find(text);
+    ASSERT_NE(at, std::string::npos) << text;
+    content.replace(at, text.size(), with);
+    WriteWholeFile(file, content);
+}
+
+// A farmer's file as the game writes it (version 37, then the record): FARMER on normal with the
+// start's money, no machine chosen (a start fits the route's), every machine slot a machine of its
+// own type with the four tuning values given, and the best time of every route and the play time
+// as given.
+inline std::string FarmerFile(const float (&tuning)[4], float bestTime, float playTime) {
+    std::string bytes(57764, '\0');
+    auto putInt = [&](size_t offset, int32_t value) { std::memcpy(bytes.data() + offset, &value, 4); };
+    auto putFloat = [&](size_t offset, float value) { std::memcpy(bytes.data() + offset, &value, 4); };
+    putInt(0, 37);
+    const size_t record = 4;
+    bytes[record] = 1;
+    std::memcpy(bytes.data() + record + 1, "FARMER", 6);
+    for (int route = 0; route < 60; ++route) putFloat(record + 552 + 4 * static_cast<size_t>(route), bestTime);
+    putInt(record + 1064, 21000);
+    putInt(record + 1068, 1);
+    for (int slot = 0; slot < 64; ++slot) {
+        const size_t machine = record + 1076 + 864 * static_cast<size_t>(slot);
+        putInt(machine, slot);
+        putInt(machine + 4, slot);
+        putInt(machine + 776, 20000);
+        for (size_t i = 0; i < 4; ++i) putFloat(machine + 780 + 4 * i, tuning[i]);
+    }
+    putInt(record + 56436, 64);
+    putFloat(record + 57728, playTime);
+    return bytes;
+}
+
 // What the run wrote to its console log.
 inline std::string ConsoleLog(const std::filesystem::path& game) { return ReadWholeFile(game / "!console.txt"); }
 

@@ -27,15 +27,6 @@ size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-// Replaces the first line of a file that equals `line`.
-void ReplaceLine(const fs::path& file, const std::string& line, const std::string& with) {
-    std::string text = test::ReadWholeFile(file);
-    const size_t at = text.find(line);
-    ASSERT_NE(at, std::string::npos) << line;
-    text.replace(at, line.size(), with);
-    test::WriteWholeFile(file, text);
-}
-
 class Failure : public ::testing::Test {
 protected:
     test::ProgramRun Run(const fs::path& game, const std::string& script, const std::string& scriptFile,
@@ -90,7 +81,7 @@ TEST_F(Failure, AFaultStopsTheGameWithItsReasonOrIsSaidOnceAndTheRunGoesOn) {
          1, {"\"" R"(.\textures\models\my grass.tga)" "\""}, "The game stops after this frame"},
         {"a model the world names has a bad character",
          [](const fs::path& g) {
-             ReplaceLine(g / "worlds" / "meadow.w", R"(mesh prefabs\trees\oak.x)", R"(mesh prefabs\trees\oak+1.x)");
+             test::ReplaceFirst(g / "worlds" / "meadow.w", R"(mesh prefabs\trees\oak.x)", R"(mesh prefabs\trees\oak+1.x)");
          },
          1, {R"(model file name "prefabs\trees\oak+1.x")"}, "The game stops after this frame"},
         {"the world file is missing", [](const fs::path& g) { fs::remove(g / "worlds" / "meadow.w"); }, 0,
@@ -109,7 +100,7 @@ TEST_F(Failure, AFaultStopsTheGameWithItsReasonOrIsSaidOnceAndTheRunGoesOn) {
          0, {R"(prefabs\trees\oak.x: the file cannot be read)"}, "exiting EEngine::ProcessStartWorld"},
         // A folder named as a model is refused like any unreadable file, and the world loads on.
         {"a model the world names is a folder",
-         [](const fs::path& g) { ReplaceLine(g / "worlds" / "meadow.w", R"(mesh prefabs\trees\oak.x)", "mesh prefabs"); },
+         [](const fs::path& g) { test::ReplaceFirst(g / "worlds" / "meadow.w", R"(mesh prefabs\trees\oak.x)", "mesh prefabs"); },
          0, {"prefabs: the file cannot be read: Is a directory"}, "exiting EEngine::ProcessStartWorld"},
         {"no vehicle type", [](const fs::path& g) { fs::remove_all(g / "scripts" / "vehicles"); }, 0, {},
          "No machine to drive"},
@@ -154,8 +145,8 @@ TEST_F(Failure, ARouteOutsideTheTableIsSaidOnceAndTheWorldRunsWithoutARace) {
         SCOPED_TRACE(route);
         const fs::path game = m_root.path() / ("route" + std::to_string(route));
         test::CopyGameTo(game);
-        ReplaceLine(game / "qv.cfg", "StartMenu 1", "StartMenu 0");
-        ReplaceLine(game / "qv.cfg", "OstatniaTrasa 0", "OstatniaTrasa " + std::to_string(route));
+        test::ReplaceFirst(game / "qv.cfg", "StartMenu 1", "StartMenu 0");
+        test::ReplaceFirst(game / "qv.cfg", "OstatniaTrasa 0", "OstatniaTrasa " + std::to_string(route));
         const test::ProgramRun run = Run(game, "240 close\n", "input.txt");
         ASSERT_TRUE(test::Finished(run));
         const std::string log = test::ConsoleLog(game);

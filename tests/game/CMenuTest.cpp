@@ -429,6 +429,43 @@ TEST_F(CMenuTest, TheResultPageSaysWhenTheFarmerCouldNotBeSaved) {
     g_TextMgr.Load();
 }
 
+// While the farmer's file lacks what the farmer has (a prize, a fee, from a folder that refused the
+// save), the main menu and the route grid say so, and stop once a save reaches the file. The next
+// start's profiles page says that the last result was not saved.
+TEST_F(CMenuTest, TheMenuSaysWhileTheFarmerIsNotSavedAndTheNextStartSaysTheResultWasLost) {
+    ShippedTextKeys();
+    Routes(3, 10);
+    PlayingProfile(700);
+    const char* const unsaved = "Farmer FARMER is not saved: the game could not write save\\0.prf.";
+    std::filesystem::create_directories(Path("save\\0.prf.tmp"));
+    g_ProfileMgr.BookResult(0, 1, 100, 1000);
+    for (const uint32_t page : {10u, 30u, 10u}) {
+        Open(page);
+        EXPECT_STREQ(g_Menu.m_szMessageText, unsaved) << page;
+    }
+    // The next start, with the older file: the profiles page says the result was lost.
+    g_Menu.CloseMenu();
+    test::ResetGlobal(g_ProfileMgr);
+    g_ProfileMgr.Init();
+    g_Menu.m_bActive = 1;
+    Open(9);
+    EXPECT_STREQ(g_Menu.m_szMessageText,
+                 "Farmer FARMER is not saved: the game could not write save\\0.prf.\n"
+                 "The last result of farmer FARMER was not saved: the game could not write it into save\\0.prf.");
+    EXPECT_EQ(g_ProfileMgr.m_Profiles[0].m_iMoney, 700);
+    // The folder takes the farmer again: nothing is left to say.
+    std::filesystem::remove(Path("save\\0.prf.tmp"));
+    g_ProfileMgr.SelectProfile(0);
+    g_ProfileMgr.SaveCurrent();
+    for (const uint32_t page : {10u, 30u}) {
+        Open(page);
+        EXPECT_STREQ(g_Menu.m_szMessageText, "") << page;
+    }
+    g_Menu.CloseMenu();
+    std::filesystem::remove_all(m_dir.path() / "scripts");
+    g_TextMgr.Load();
+}
+
 TEST_F(CMenuTest, TheRoutePageOffersTheStartOnlyWhenTheFeeIsCovered) {
     Routes(2, 500);
     for (int32_t money : {500, 499}) {

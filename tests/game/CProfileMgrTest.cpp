@@ -48,6 +48,22 @@ protected:
         g_ProfileMgr.SaveProfile(slot);
     }
     std::string File(uint32_t slot) const { return ReadFile("save\\" + std::to_string(slot) + ".prf"); }
+    // Farmer C of slot 3, saved with 7000 and chosen, wins a race's 1000 while the folder takes no
+    // file: the save's temporary file cannot be made, or (no room) no file grows past 50,000 bytes
+    // while the result is booked.
+    void BookAResultTheFolderRefuses(bool noRoom = false) {
+        CreateProfile(3, "C");
+        g_ProfileMgr.m_Profiles[3].m_iMoney = 7000;
+        g_ProfileMgr.SaveProfile(3);
+        g_ProfileMgr.SelectProfile(3);
+        if (noRoom) {
+            test::FullFileSystem full(50000);
+            g_ProfileMgr.BookResult(0, 1, 100, 1000);
+            return;
+        }
+        std::filesystem::create_directories(Path("save\\3.prf.tmp"));
+        g_ProfileMgr.BookResult(0, 1, 100, 1000);
+    }
     static int32_t IntAt(const std::string& bytes, size_t offset) {
         int32_t value;
         std::memcpy(&value, bytes.data() + offset, 4);
@@ -432,12 +448,7 @@ TEST_F(CProfileMgrTest, ALevelStartAfterASaveThatFailedKeepsTheSessionsMoneyAndW
     };
     for (const auto& c : cases) {
         test::ResetGlobal(g_ProfileMgr);
-        CreateProfile(3, "C");
-        g_ProfileMgr.m_Profiles[3].m_iMoney = 7000;
-        g_ProfileMgr.SaveProfile(3);
-        g_ProfileMgr.SelectProfile(3);
-        std::filesystem::create_directories(Path("save\\3.prf.tmp"));  // no file can be written
-        g_ProfileMgr.BookResult(0, 1, 100, 1000);
+        BookAResultTheFolderRefuses();
         ASSERT_TRUE(g_ProfileMgr.SaveFailed(3)) << c.name;
         if (!c.stillRefused) std::filesystem::remove(Path("save\\3.prf.tmp"));
         g_ProfileMgr.ReloadCurrent();
@@ -446,6 +457,47 @@ TEST_F(CProfileMgrTest, ALevelStartAfterASaveThatFailedKeepsTheSessionsMoneyAndW
         EXPECT_EQ(IntAt(File(3), 1068), c.fileMoney) << c.name;
         EXPECT_EQ(g_ProfileMgr.SaveFailed(3), c.stillRefused) << c.name;
         std::filesystem::remove(Path("save\\3.prf.tmp"));
+    }
+}
+
+// A result the folder refused is in no file when the run ends: the next start says so once, naming
+// the farmer, and goes on from the file as saved before it. A later save that reached the file in
+// the same run (the folder took it again) leaves nothing to say.
+TEST_F(CProfileMgrTest, TheNextStartSaysOnceThatTheLastResultWasNotSaved) {
+    const std::string said =
+        "CProfileMgr::Init: the last result of farmer C was not saved; save\\3.prf holds the farmer as saved before it";
+    const struct {
+        const char* name;
+        bool noRoom;
+        bool savedLater;
+        bool folderTakesItAtTheNextStart;
+    } cases[] = {
+        {"the folder refuses it to the end", false, false, true},
+        {"the folder refuses it at the next start too", false, false, false},
+        {"the folder has no room for it", true, false, true},
+        {"a later save reached the file", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        BookAResultTheFolderRefuses(c.noRoom);
+        ASSERT_TRUE(g_ProfileMgr.SaveFailed(3)) << c.name;
+        if (c.savedLater) {
+            std::filesystem::remove(Path("save\\3.prf.tmp"));
+            g_ProfileMgr.SaveCurrent();
+        }
+        if (c.folderTakesItAtTheNextStart) std::filesystem::remove(Path("save\\3.prf.tmp"));
+        const int32_t fileMoney = c.savedLater ? 8000 : 7000;
+        for (int start = 0; start < 2; ++start) {
+            test::ResetGlobal(g_ProfileMgr);
+            const size_t before = ConsoleLines().size();
+            g_ProfileMgr.Init();
+            const std::vector<std::string> lines = ConsoleLines();
+            const bool told = std::find(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(), said) != lines.end();
+            EXPECT_EQ(told, start == 0 && !c.savedLater) << c.name << ", start " << start;
+            EXPECT_EQ(g_ProfileMgr.m_Profiles[3].m_iMoney, fileMoney) << c.name;
+        }
+        std::filesystem::remove(Path("save\\3.prf.tmp"));
+        TearDown();
     }
 }
 

@@ -209,10 +209,12 @@ ProgramRun RunProgram(const fs::path& dir, const std::map<std::string, std::stri
         ::execl(FURROW_PROGRAM, FURROW_PROGRAM, static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    const auto start = std::chrono::steady_clock::now();
+    auto deadline = start + std::chrono::seconds(timeoutSeconds);
     int status = 0;
     bool signalled = signal.number == 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
+    struct rusage usage {};
+    while (::wait4(pid, &status, WNOHANG, &usage) == 0) {
         if (signal.watch) signal.watch(pid);
         if (!signalled && signal.ready()) {
             ::kill(pid, signal.number);
@@ -220,12 +222,16 @@ ProgramRun RunProgram(const fs::path& dir, const std::map<std::string, std::stri
         }
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
+            ::wait4(pid, &status, 0, &usage);
             run.timedOut = true;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    run.peakKilobytes = usage.ru_maxrss;
     if (!run.timedOut && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     run.output = ReadWholeFile(outputPath);
     fs::remove(outputPath);

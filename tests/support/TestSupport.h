@@ -96,6 +96,12 @@ struct ProgramRun {
     int exitCode = -1;
     bool timedOut = false;
     std::string output;  // stdout and stderr together
+    // The run's wall time from its start to its end, the processor time it took (user and
+    // system: its work, whatever else the machine runs) and the most memory it held at once
+    // (its peak resident set).
+    double seconds = 0;
+    double cpuSeconds = 0;
+    long peakKilobytes = 0;
 };
 
 // A signal sent to the running program once ready() answers true (asked while it runs); watch,

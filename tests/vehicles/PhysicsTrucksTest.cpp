@@ -264,5 +264,76 @@ TEST_F(TrucksTest, AMachineWithTooFewWheelsSaysSoOnceAndRunsOn) {
     EXPECT_TRUE(std::isfinite(first->m_vPosition.x) && std::isfinite(first->m_vPosition.y));
 }
 
+// Parts held fast on a machine's sockets: the types differ from case to case.
+class MachinePartsTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        WriteFile("prefabs\\t\\crate.x", BoxModel({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}));
+        WriteFile("prefabs\\t\\big.x", BoxModel({-0.8f, -0.8f, -0.8f}, {0.8f, 0.8f, 0.8f}));
+    }
+};
+
+// Physics parts held fast where they reach into the ground under the wheels, or overlap each
+// other, hold the machine where it stands: the type is named once, with its file, however many
+// machines of it are made; parts standing clear, and plain parts stacked, say nothing.
+TEST_F(MachinePartsTest, PhysicsPartsThatHoldTheMachineAreNamedOnceForTheType) {
+    const struct {
+        const char* name;
+        std::vector<const char*> parts;
+        const char* said;  // null: nothing
+    } cases[] = {
+        {"one physics part standing clear", {"attachment_physics prefabs\\t\\crate.x hak"}, nullptr},
+        {"plain parts stacked", {"attachment prefabs\\t\\crate.x kierownica", "attachment prefabs\\t\\crate.x kierownica"},
+         nullptr},
+        {"two physics parts on one socket",
+         {"attachment_physics prefabs\\t\\crate.x kierownica", "attachment_physics prefabs\\t\\crate.x kierownica"},
+         "ERROR: scripts\\vehicles\\tractor.txt: vehicle Test Tractor cannot move for its own parts: its physics "
+         "attachment 2 (prefabs\\t\\crate.x on socket kierownica) overlaps attachment 1"},
+        {"a physics part into the ground", {"attachment prefabs\\t\\crate.x kierownica", "attachment_physics prefabs\\t\\big.x hak"},
+         "ERROR: scripts\\vehicles\\tractor.txt: vehicle Test Tractor cannot move for its own parts: its physics "
+         "attachment 2 (prefabs\\t\\big.x on socket hak) reaches 0.20 into the ground under its wheels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::string type = kTractorType;
+        for (const char* part : c.parts) type += std::string(part) + "\n";
+        InitPhysics({{"tractor.txt", type}});
+        AddGround();
+        for (const float x : {0.0f, 8.0f}) ASSERT_NE(AddObject(kTractorModel, {x, 0.1f, 0})->m_hTruck, nullptr);
+        const std::string log = ConsoleLog();
+        EXPECT_EQ(log.find("cannot move for its own parts") == std::string::npos, c.said == nullptr) << log;
+        if (c.said) {
+            EXPECT_NE(log.find(c.said), std::string::npos) << log;
+            EXPECT_EQ(log.find(c.said), log.rfind(c.said)) << log;
+        }
+        TearDown();
+    }
+    SetUp();
+}
+
+// A part whose model is a machine type's model is made as a part: it would otherwise be built
+// into that machine, with parts of its own that would be machines too, until the object table is
+// full. Said once for the type.
+TEST_F(MachinePartsTest, APartWhoseModelIsAMachinesStaysAPart) {
+    InitPhysics({{"tractor.txt", kTractorType + "attachment prefabs\\t\\tractor.x hak\n"}});
+    AddGround();
+    EObjectSlot* tractor = AddObject(kTractorModel, {0, 0.1f, 0});
+    ASSERT_NE(tractor->m_hTruck, nullptr);
+    EObjectSlot* part = tractor->m_hTruck->m_pAttachments[0];
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->m_hTruck, nullptr);
+    // The engine offers every object to the machines at its first update, the part too.
+    g_Physics.CreateTruckForObject(part);
+    EXPECT_EQ(part->m_hTruck, nullptr);
+    EXPECT_EQ(g_Physics.m_TruckObjects.size(), 1u);
+    const std::string said = "ERROR: prefabs\\t\\tractor.x, the model of vehicle Test Tractor (scripts\\vehicles\\tractor.txt), is "
+                             "also a machine's part; as a part it is made without a machine of its own";
+    const std::string log = ConsoleLog();
+    EXPECT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_EQ(log.find(said), log.rfind(said)) << log;
+}
+
 }  // namespace
 }  // namespace test

@@ -99,27 +99,39 @@ TEST_F(VehicleTypesTest, KlasaIsHeldWithinZeroToThree) {
     }
 }
 
-// The wheel lines a type's table has no room for are named once for the type: the machine would
-// otherwise run on the first sixteen, four to a corner, without a word.
+// The lines a type's table has no room for (wheels, attachments, skinned attachments) are named once
+// for the type and the table, with the file: the machine would otherwise run on the first sixteen
+// without a word.
 TEST_F(VehicleTypesTest, TablesStopAtSixteenEntriesAndSkinnedAttachmentsCountApart) {
     std::string text = "Vehicle Many\n";
     for (int i = 0; i < 20; ++i) {
         text += (i % 2 ? "wheel w.x s" : "front_wheel w.x s") + std::to_string(i) + " 0.5 0 0\n";
-        text += "attachment a.x s" + std::to_string(i) + "\n";
+        text += (i % 2 ? "attachment a.x s" : "attachment_physics a.x s") + std::to_string(i) + "\n";
     }
     text += "attachment_skinmesh l.x tur anim 0\nVehicle Sixteen\n";
     for (int i = 0; i < 16; ++i) text += "wheel w.x s" + std::to_string(i) + " 0.5 0 0\n";
+    text += "Vehicle Skinned\n";
+    for (int i = 0; i < 18; ++i) text += "attachment_skinmesh l.x s" + std::to_string(i) + " anim 0\n";
     const VehicleType& t = Read(text);
     EXPECT_EQ(t.m_uWheelCount, 16u);
     EXPECT_STREQ(t.m_szWheelSocket[15], "s15");
     EXPECT_EQ(t.m_uAttachmentCount, 16u);
+    EXPECT_STREQ(t.m_szAttachmentSocket[15], "s15");
     EXPECT_EQ(t.m_uSkinAttachmentCount, 1u);
     EXPECT_EQ(g_Physics.m_Vehicles[1].m_uWheelCount, 16u);
+    EXPECT_EQ(g_Physics.m_Vehicles[2].m_uSkinAttachmentCount, 16u);
     const std::string log = ConsoleLog();
-    const std::string line =
-        "ERROR: scripts\\vehicles\\a.txt: vehicle Many has more than 16 wheels; the wheel lines after the 16th are ignored";
-    EXPECT_NE(log.find(line), std::string::npos) << log;
-    EXPECT_EQ(log.find("more than 16 wheels"), log.rfind("more than 16 wheels")) << log;
+    for (const char* line :
+         {"ERROR: scripts\\vehicles\\a.txt: vehicle Many has more than 16 wheels; the wheel lines after the 16th are "
+          "ignored",
+          "ERROR: scripts\\vehicles\\a.txt: vehicle Many has more than 16 attachments; the attachment lines after the "
+          "16th are ignored",
+          "ERROR: scripts\\vehicles\\a.txt: vehicle Skinned has more than 16 skinned attachments; the "
+          "attachment_skinmesh lines after the 16th are ignored"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+    }
+    EXPECT_EQ(log.find("vehicle Sixteen"), std::string::npos) << log;
 }
 
 TEST_F(VehicleTypesTest, MissingOrBadNumbersKeepTheDefaultsWithALine) {

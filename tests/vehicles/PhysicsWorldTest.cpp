@@ -215,6 +215,38 @@ TEST_F(PhysicsWorldTest, AStaticMeshKeepsTheOneBodyItHas) {
     EXPECT_EQ(g_Physics.m_IndexArrays.size(), 1u);
 }
 
+// Copies of one model at one scale share one triangle-mesh shape (a world of thousands of copies
+// builds one tree); each copy keeps its own body where it stands, and a copy at another scale
+// has a shape of its own.
+TEST_F(PhysicsWorldTest, CopiesOfOneModelShareOneShapeAndEachCollidesWhereItStands) {
+    const struct {
+        DV at;
+        DV scale;
+        float restingHeight;
+    } slabs[] = {{{0, 0, 0}, {1, 1, 1}, 1.0f}, {{10, 0, 0}, {1, 1, 1}, 1.0f}, {{20, 0, 0}, {3, 3, 3}, 2.0f},
+                 {{30, 0, 0}, {1, 1, 1}, 1.0f}};
+    std::vector<EObjectSlot*> objects;
+    for (const auto& slab : slabs) {
+        EObjectSlot* o = AddObject(kCrateModel, slab.at);
+        g_Engine.SetObjectScaling(o, slab.scale);
+        g_Physics.CreateStaticTriMesh(o);
+        ASSERT_NE(Body(o), nullptr);
+        objects.push_back(o);
+    }
+    EXPECT_EQ(Body(objects[0])->getCollisionShape(), Body(objects[1])->getCollisionShape());
+    EXPECT_EQ(Body(objects[0])->getCollisionShape(), Body(objects[3])->getCollisionShape());
+    EXPECT_NE(Body(objects[0])->getCollisionShape(), Body(objects[2])->getCollisionShape());
+    EXPECT_EQ(g_Physics.m_VertexArrays.size(), 2u);
+    EXPECT_EQ(g_Physics.m_IndexArrays.size(), 2u);
+    std::vector<EObjectSlot*> crates;
+    for (const auto& slab : slabs) crates.push_back(AddBody(kBaleModel, slab.at + DV{0, 4, 0}, 1, 10));
+    Step(180);
+    for (size_t i = 0; i < crates.size(); ++i) {
+        EXPECT_NEAR(crates[i]->m_vPosition.y, slabs[i].restingHeight, 0.05f) << i;
+        EXPECT_NEAR(crates[i]->m_vPosition.x, slabs[i].at.x, 0.5f * slabs[i].scale.x) << i;  // on its own slab
+    }
+}
+
 TEST_F(PhysicsWorldTest, CreateStaticTriMeshesTakesTheFlaggedMeshesOnly) {
     AddObject(kGroundModel, {}, 0, "flagged");
     EObjectSlot* plain = AddObject(kCrateModel, {5, 0, 0});

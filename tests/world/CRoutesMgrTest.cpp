@@ -82,7 +82,7 @@ struct Unplayable {
     int32_t fee;
     std::vector<int32_t> prizes;
     std::vector<float> times;  // easy, normal, hard
-    const char* said;
+    std::vector<std::string> said;
 };
 
 void PrintTo(const Unplayable& u, std::ostream* os) { *os << u.line; }
@@ -92,20 +92,53 @@ const std::vector<float> kDefaultTimes = {90, 90, 90, 90, 90, 90, 90, 90, 90};
 
 const Unplayable kUnplayable[] = {
     {"NegativeFee", "wpisowe -200", 0, kDefaultPrizes, kDefaultTimes,
-     "trasy.txt: route 1: wpisowe -200 cannot be played; no fee is charged"},
+     {"trasy.txt: route 1: wpisowe -200 cannot be played; no fee is charged"}},
     {"NegativePrize", "nagroda -1000", 0, kDefaultPrizes, kDefaultTimes,
-     "trasy.txt: route 1: nagroda -1000 cannot be played; the prizes are 100, 50 and 20"},
+     {"trasy.txt: route 1: nagroda -1000 cannot be played; the prizes are 100, 50 and 20"}},
     {"NaNTime", "czas_na_miejsce 60 nan 100", 0, kDefaultPrizes, {60, 90, 100, 60, 90, 100, 60, 90, 100},
-     "trasy.txt: route 1: czas_na_miejsce place 2 nan cannot be played; 90 s is used"},
-    {"NegativeTime", "czas_na_miejsce -5 80 100", 0, kDefaultPrizes, {90, 80, 100, 90, 80, 100, 90, 80, 100},
-     "trasy.txt: route 1: czas_na_miejsce place 1 -5 cannot be played; 90 s is used"},
-    {"NoTime", "czas_na_miejsce 0 80 100", 0, kDefaultPrizes, {90, 80, 100, 90, 80, 100, 90, 80, 100},
-     "trasy.txt: route 1: czas_na_miejsce place 1 0 cannot be played; 90 s is used"},
+     {"trasy.txt: route 1: czas_na_miejsce place 2 nan cannot be played; 90 s is used"}},
+    {"NegativeTime", "czas_na_miejsce -5 95 100", 0, kDefaultPrizes, {90, 95, 100, 90, 95, 100, 90, 95, 100},
+     {"trasy.txt: route 1: czas_na_miejsce place 1 -5 cannot be played; 90 s is used"}},
+    {"NoTime", "czas_na_miejsce 0 95 100", 0, kDefaultPrizes, {90, 95, 100, 90, 95, 100, 90, 95, 100},
+     {"trasy.txt: route 1: czas_na_miejsce place 1 0 cannot be played; 90 s is used"}},
+    // The time put in its place leaves the level's times falling: they are named again.
+    {"NegativeTimeBeforeAShorterOne", "czas_na_miejsce -5 80 100", 0, kDefaultPrizes, kDefaultTimes,
+     {"trasy.txt: route 1: czas_na_miejsce place 1 -5 cannot be played; 90 s is used",
+      "trasy.txt: route 1: czas_na_miejsce 90 80 100: place 2's time is shorter than place 1's; 90 s is used for "
+      "every place"}},
     {"HardTimeBeyondTheClock", "czas_na_miejsce_hard 50 60 1e50", 0, kDefaultPrizes,
      {90, 90, 90, 90, 90, 90, 50, 60, 90},
-     "trasy.txt: route 1: czas_na_miejsce_hard place 3 inf cannot be played; the normal time is used"},
-    {"EasyTimeInfinite", "czas_na_miejsce_easy inf 70 80", 0, kDefaultPrizes, {90, 70, 80, 90, 90, 90, 90, 90, 90},
-     "trasy.txt: route 1: czas_na_miejsce_easy place 1 inf cannot be played; the normal time is used"},
+     {"trasy.txt: route 1: czas_na_miejsce_hard place 3 inf cannot be played; the normal time is used"}},
+    {"EasyTimeInfinite", "czas_na_miejsce_easy inf 95 100", 0, kDefaultPrizes, {90, 95, 100, 90, 90, 90, 90, 90, 90},
+     {"trasy.txt: route 1: czas_na_miejsce_easy place 1 inf cannot be played; the normal time is used"}},
+    // A number written as text, or left out, is read as a whole or not at all.
+    {"FeeInLetters", "wpisowe abc", 0, kDefaultPrizes, kDefaultTimes,
+     {"trasy.txt: route 1: wpisowe \"abc\" is not a number; no fee is charged"}},
+    {"FeeLeftOut", "wpisowe", 0, kDefaultPrizes, kDefaultTimes,
+     {"trasy.txt: route 1: wpisowe has no number; no fee is charged"}},
+    {"FeeBeyond32Bits", "wpisowe 99999999999", 0, kDefaultPrizes, kDefaultTimes,
+     {"trasy.txt: route 1: wpisowe \"99999999999\" is beyond 32 bits; no fee is charged"}},
+    {"PrizeInWords", "nagroda sto", 0, kDefaultPrizes, kDefaultTimes,
+     {"trasy.txt: route 1: nagroda \"sto\" is not a number; the prizes are 100, 50 and 20"}},
+    {"PrizeWithADecimalPoint", "nagroda 1000.5", 0, kDefaultPrizes, kDefaultTimes,
+     {"trasy.txt: route 1: nagroda \"1000.5\" is not a number; the prizes are 100, 50 and 20"}},
+    {"TimeWithALetterO", "czas_na_miejsce 8O 90 100", 0, kDefaultPrizes, {90, 90, 100, 90, 90, 100, 90, 90, 100},
+     {"trasy.txt: route 1: czas_na_miejsce place 1 \"8O\" is not a number; 90 s is used"}},
+    {"TimeLeftOut", "czas_na_miejsce 60 80", 0, kDefaultPrizes, {60, 80, 90, 60, 80, 90, 60, 80, 90},
+     {"trasy.txt: route 1: czas_na_miejsce place 3 has no number; 90 s is used"}},
+    {"EasyTimeWithALetterO", "czas_na_miejsce_easy 1O0 120 150", 0, kDefaultPrizes,
+     {90, 120, 150, 90, 90, 90, 90, 90, 90},
+     {"trasy.txt: route 1: czas_na_miejsce_easy place 1 \"1O0\" is not a number; the normal time is used"}},
+    // A later place never has less time than the one before it.
+    {"TimesOutOfOrder", "czas_na_miejsce 80 70 100", 0, kDefaultPrizes, kDefaultTimes,
+     {"trasy.txt: route 1: czas_na_miejsce 80 70 100: place 2's time is shorter than place 1's; 90 s is used for "
+      "every place"}},
+    {"EasyTimesOutOfOrder", "czas_na_miejsce_easy 100 120 110", 0, kDefaultPrizes, kDefaultTimes,
+     {"trasy.txt: route 1: czas_na_miejsce_easy 100 120 110: place 3's time is shorter than place 2's; the normal "
+      "times are used"}},
+    {"HardTimesOutOfOrderWithTheNormalOnes", "czas_na_miejsce_hard 0 0 60", 0, kDefaultPrizes, kDefaultTimes,
+     {"trasy.txt: route 1: czas_na_miejsce_hard 90 90 60: place 3's time is shorter than place 2's; the normal "
+      "times are used"}},
 };
 
 class UnplayableRoute : public Routes, public ::testing::WithParamInterface<Unplayable> {};
@@ -118,9 +151,7 @@ TEST_P(UnplayableRoute, CountsAsNotGivenAndIsNamedOnce) {
     EXPECT_EQ((std::vector<int32_t>(r.m_iPrizes, r.m_iPrizes + 3)), u.prizes);
     EXPECT_EQ((std::vector<float>(r.m_fPlaceTimes, r.m_fPlaceTimes + 9)), u.times);
     EXPECT_EQ(Route(0).m_iEntryFee, 10);
-    const Lines lines = ConsoleLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), u.said), 1) << Join(lines, "\n");
-    EXPECT_EQ(lines.size(), 1u) << Join(lines, "\n");
+    EXPECT_EQ(ConsoleLines(), u.said) << Join(ConsoleLines(), "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, UnplayableRoute, ::testing::ValuesIn(kUnplayable),
@@ -217,6 +248,28 @@ TEST_F(Routes, TheCurrentRouteAndItsTasks) {
     EXPECT_EQ(g_RoutesMgr.m_pCurrentRoute, nullptr);
 }
 
+// A route whose start path is none has no road for its race's progress, its opponents and its map:
+// each start of it says so; a grain route drives the combine's path instead.
+TEST_F(Routes, ARouteWithoutAStartPathIsSaidAtEachStartOfIt) {
+    g_RoutesMgr.ReadRoutes(Join({"trasa a.w", "z_przeciwnikami", "bezier_startowy", "trasa b.w", "slalom",
+                                 "trasa c.w", "zboze", "trasa d.w", "z_przeciwnikami", "bezier_startowy road"}));
+    const struct {
+        int route;
+        bool said;
+    } cases[] = {{0, true}, {1, true}, {2, false}, {3, false}, {0, true}};
+    for (const auto& c : cases) {
+        const size_t before = ConsoleLines().size();
+        g_RoutesMgr.m_iCurrentRoute = c.route;
+        g_RoutesMgr.SelectCurrentRoute();
+        const Lines lines = ConsoleLines();
+        const std::string line = "ERROR: route " + std::to_string(c.route) +
+                                 " has no start path (no \"bezier_startowy\" line names one): the event has no road "
+                                 "for its progress, its opponents and its map";
+        EXPECT_EQ(Lines(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()), c.said ? Lines{line} : Lines{})
+            << c.route;
+    }
+}
+
 // A copy of the route table cut short: the line it ends in is whole when its keyword is one of the
 // table's and carries the words it takes (a flag takes none). The routes read up to there stay;
 // the log says once in which route's record the file ends.
@@ -266,7 +319,8 @@ TEST_F(Routes, ACurrentRouteOutsideTheTableIsSaidAtEachWorldStart) {
     } cases[] = {{0, false}, {1, false}, {2, true}, {127, true}, {128, true}, {99999, true}, {-1, true}, {-3, true}};
     for (const auto& c : cases) {
         SetUp();
-        g_RoutesMgr.ReadRoutes(Join({"trasa a.w", "z_przeciwnikami", "trasa b.w", "slalom"}));
+        g_RoutesMgr.ReadRoutes(
+            Join({"trasa a.w", "z_przeciwnikami", "bezier_startowy road", "trasa b.w", "slalom", "bezier_startowy road"}));
         g_RoutesMgr.m_iCurrentRoute = c.route;
         g_RoutesMgr.SelectCurrentRoute();
         const std::string line = "ERROR: route " + std::to_string(c.route) +

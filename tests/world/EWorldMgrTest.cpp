@@ -107,6 +107,84 @@ TEST_F(WorldLoader, AFileThatCannotBeLoadedFailsAndSaysOnceWhich) {
     EXPECT_TRUE(Console().empty());
 }
 
+// The objects of a kind a world may make: the engine's slots of the kind but for those the game
+// keeps for its machines, crowd and animals. A world with more is refused at once, before any
+// object is made, saying how many and the first left out; at the limit it loads.
+TEST_F(WorldLoader, AWorldWhoseObjectsOverflowTheirShareIsRefusedBeforeAnythingIsMade) {
+    const struct {
+        const char* header;
+        int count;
+        const char* why;
+        int firstLeftOut;  // the line
+    } cases[] = {
+        // With the world's own box.
+        {"mesh prefabs\\missing.x", 4000, "it holds 4001 meshes, 1 more than the 4000 a world may hold", 4003},
+        {"skinmesh prefabs\\guy.x", 520, "it holds 520 skinned meshes, 20 more than the 500 a world may hold", 504},
+        {"light", 101, "it holds 101 lights, 1 more than the 100 a world may hold", 104},
+        {"mesh prefabs\\missing.x", 3999, nullptr, 0},
+        {"light", 100, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header + std::string(" x") + std::to_string(c.count));
+        SetUp();
+        // The world's own box first, then the header repeated: the box is not made either.
+        Lines world = {"mesh prefabs\\box.x", "name own", "xpos 1"};
+        for (int i = 0; i < c.count; ++i) world.push_back(c.header);
+        const bool loaded = LoadWorld(world);
+        EXPECT_EQ(loaded, c.why == nullptr);
+        if (c.why) {
+            const std::string where = "the first left out is line " + std::to_string(c.firstLeftOut) + ": " + c.header;
+            EXPECT_EQ(Console(), Lines{"The world file worlds\\test.w could not be loaded: " + std::string(c.why) + "; " + where});
+            EXPECT_EQ(ErrorLines(), (Lines{"The world file worlds\\test.w could not be loaded:", c.why, where}));
+            EXPECT_EQ(g_WorldMgr.m_bError, 1);
+            EXPECT_EQ(g_Engine.TotalObjects, 0);
+            EXPECT_TRUE(g_WorldMgr.FailedToLoad("worlds\\test.w"));
+        } else {
+            EXPECT_NE(Find("own"), nullptr);
+        }
+        TearDown();
+    }
+    SetUp();
+}
+
+// Every mesh object keeps its own collision record of its model: a world whose meshes hold more
+// vertices and faces than a world may hold makes no more objects from the one that passes, deletes
+// those it made and is refused, saying how many were left out and the first.
+TEST_F(WorldLoader, AWorldWhoseMeshesPassTheirGeometryIsRefusedAndKeepsNothing) {
+    // 20,000 triangles of their own corners: 80,000 vertices and faces a copy; 25 copies fill the
+    // 2,000,000 a world may hold.
+    std::string model = "xof 0303txt 0032\nMesh {\n 60000;\n";
+    for (int i = 0; i < 60000; ++i)
+        model += std::to_string(i % 300) + ";0;" + std::to_string(i / 300 + (i % 3)) + (i + 1 < 60000 ? ";,\n" : ";;\n");
+    model += " 20000;\n";
+    for (int f = 0; f < 20000; ++f)
+        model += "3;" + std::to_string(3 * f) + "," + std::to_string(3 * f + 1) + "," + std::to_string(3 * f + 2) +
+                 (f + 1 < 20000 ? ";,\n" : ";;\n");
+    model += "}\n";
+    WriteFile("prefabs\\big.x", model);
+    for (const int copies : {25, 30}) {
+        SCOPED_TRACE(copies);
+        SetUp();
+        WriteFile("prefabs\\big.x", model);
+        Lines world;
+        for (int i = 0; i < copies; ++i) world.push_back("mesh prefabs\\big.x");
+        world.insert(world.end(), {"light", "name lamp", "world_general_properties"});
+        const bool loaded = LoadWorld(world);
+        EXPECT_EQ(loaded, copies == 25);
+        if (copies == 25) {
+            EXPECT_EQ(g_Engine.TotalObjects, 26);
+        } else {
+            const std::string why = "its meshes hold more than the 2000000 vertices and faces a world may hold; 6 objects left out";
+            const std::string where = "the first left out is line 26: mesh prefabs\\big.x";
+            EXPECT_EQ(Console(), Lines{"The world file worlds\\test.w could not be loaded: " + why + "; " + where});
+            EXPECT_EQ(ErrorLines(), (Lines{"The world file worlds\\test.w could not be loaded:", why, where}));
+            EXPECT_EQ(g_Engine.TotalObjects, 0);
+        }
+        TearDown();
+    }
+    SetUp();
+}
+
 TEST_F(WorldLoader, AFailedHeaderDropsItsBlockAndTellsWhy) {
     ASSERT_TRUE(LoadWorld({"mesh prefabs\\missing.x", "name lost", "xpos 5", "mesh x", "name lost2",
                            "skinmesh prefabs\\none.x", "name lost3", "mesh prefabs\\box.x", "name found"}));

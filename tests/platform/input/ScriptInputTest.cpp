@@ -42,7 +42,11 @@ TEST(ScriptInput, SkipsBadLinesAndSaysWhich) {
     const char* bad[] = {"keydown A", "-1 keydown A", "x keydown A", "3 mousedown 0 5", "3 mouseup 0 -1 5", "3 keydown NoSuchKey", "3 jump",
                          "3 mousedown 3", "3 axis 1 2.0", "3 button 1 sideways", "3 close now", "3 mousemove 1",
                          // A move beyond one report's counts (beyond an int, too).
-                         "3 mousemove 99999999999 0", "3 mousemove 0 -32768", "3 mousemove 40000 1"};
+                         "3 mousemove 99999999999 0", "3 mousemove 0 -32768", "3 mousemove 40000 1",
+                         // The lowest long, whose magnitude a long cannot hold.
+                         "3 mousemove -9223372036854775808 0", "3 mousemove 0 -9223372036854775808",
+                         // An axis value that is no value of -1..1.
+                         "3 axis 0 nan", "3 axis 0 -nan", "3 axis 0 inf", "3 axis 0 -inf"};
     for (const char* line : bad) {
         plat::ScriptParseResult r = plat::ParseInputScript(std::string("1 close\n") + line + "\n");
         EXPECT_EQ(r.events.size(), 1u) << line;

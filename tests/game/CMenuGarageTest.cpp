@@ -436,8 +436,6 @@ TEST_F(CMenuGarageTest, TheGaragesButtonsLeadToItsPages) {
     EXPECT_EQ(Saved().m_iSelectedMachine, kRacer);
 }
 
-}  // namespace
-
 // The shipped machines as the shop and the garage name them: the class says what a machine is for.
 // The loader tractor is no racing machine; the tractors the opponents race in are.
 TEST_F(CMenuGarageTest, TheShippedMachinesClassesSayWhatEachIsFor) {
@@ -465,3 +463,5 @@ TEST_F(CMenuGarageTest, TheShippedMachinesClassesSayWhatEachIsFor) {
     EXPECT_EQ(loaders, 1);
     EXPECT_EQ(racers, 2);
 }
+
+}  // namespace

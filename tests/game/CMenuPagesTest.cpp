@@ -356,8 +356,6 @@ TEST_F(CMenuPagesTest, EscapeDropsAHalfDoneRebindingAndKeepsTheFile) {
     }
 }
 
-}  // namespace
-
 // The controls page names each row by what its key does: T puts the machine back onto the road
 // where it left it (a race's put-back), not at the start.
 TEST_F(CMenuPagesTest, TheControlsPageNamesThePutBackKeyByWhereItPutsTheMachine) {
@@ -385,3 +383,5 @@ TEST_F(CMenuPagesTest, ANameFullAtNineteenCharactersSaysSoOnThePage) {
     test::MenuKey(13);
     EXPECT_STREQ(g_Menu.m_szMessageText, "");
 }
+
+}  // namespace

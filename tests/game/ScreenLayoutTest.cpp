@@ -222,7 +222,9 @@ TEST_P(ScreenLayoutTest, EveryMenuPageStandsOnTheScreenAndTheProfilesOnTheirPict
         const Box inner{bar.left + 16 * unit, bar.top, bar.right - 16 * unit, bar.bottom};
         for (size_t i = 0; i < on.size(); ++i) {
             EXPECT_TRUE(on[i].Within(inner)) << on[i] << " bar " << bar;
-            if (i > 0) EXPECT_LE(on[i - 1].right, on[i].left) << on[i - 1] << " overlaps " << on[i];
+            if (i > 0) {
+                EXPECT_LE(on[i - 1].right, on[i].left) << on[i - 1] << " overlaps " << on[i];
+            }
         }
         const Box& name = on.back();
         nameHeights.push_back(name.bottom - name.top);

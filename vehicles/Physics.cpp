@@ -18,8 +18,6 @@ Physics g_Physics;
 namespace {
 
 constexpr float kGravity = -10.0f;
-constexpr int kMaxSubSteps = 3;
-constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr uint32_t FLAG_PHYSICS_BODY = 0x01000000;
 constexpr float kStaticMeshFriction = 2.11f;
 constexpr float kBodyDeactivationTime = 5.0f;

@@ -34,6 +34,11 @@ public:
     static constexpr uint32_t kMaxVehicles = 63;
     // Static level meshes with a body, at most.
     static constexpr uint32_t kMaxMeshArrays = 4400;
+    // The world advances in steps of a fixed length, at most three of them a frame: below 20
+    // frames a second it runs slower than the clock. A wheel's brake is an impulse given in every
+    // step, so a brake that grows with time is worked out over one step, not over the frame.
+    static constexpr float kFixedStep = 1.0f / 60.0f;
+    static constexpr int kMaxSubSteps = 3;
 
     Physics();
     ~Physics();

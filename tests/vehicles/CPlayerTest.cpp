@@ -160,27 +160,42 @@ TEST_F(CPlayerTest, TheRaceGearboxNeverPicksReverseWithTheThrottleHeld) {
 }
 
 // Above the speed limit (18 for an unloaded machine) the drive is cut and the brake grows with the
-// excess, in both drivetrains.
+// excess, in both drivetrains. That brake and the pedal's are given by the physics in every one of
+// its 1/60 s steps: a frame of two or three steps (30 or 20 frames a second) gets what one step
+// would, as at 60.
 TEST_F(CPlayerTest, AboveTheSpeedLimitTheDriveIsCutAndTheBrakeGrows) {
-    for (uint8_t race : {0, 1}) {
-        g_Player.m_bRaceMode = race;
-        g_Player.m_iGear = 2;
-        g_Player.m_fThrottle = 1.0f;
-        g_Player.m_fSpeed = 5.0f;
-        g_Player.UpdateDrivetrain();
-        g_Player.ApplyControls();
-        EXPECT_GT(m_truck.m_fEngineForce, 0.0f) << int(race);
-        float brakes[2];
-        for (int i = 0; i < 2; ++i) {
-            g_Player.m_fSpeed = 20.0f + 5.0f * i;
+    constexpr float kStepOfThePhysics = 1.0f / 60;
+    for (float frameTime : {1.0f / 60, 1.0f / 30, 1.0f / 20})
+        for (uint8_t race : {0, 1}) {
+            SCOPED_TRACE(std::to_string(frameTime) + (race ? " race" : " field"));
+            g_Player.m_fFrameTime = frameTime;
+            g_Player.m_bRaceMode = race;
+            g_Player.m_iGear = 2;
+            g_Player.m_fThrottle = 1.0f;
+            g_Player.m_fBrakeInput = 0.0f;
+            g_Player.m_fSpeed = 5.0f;
             g_Player.UpdateDrivetrain();
             g_Player.ApplyControls();
-            EXPECT_EQ(m_truck.m_fEngineForce, 0.0f) << int(race);
-            brakes[i] = m_truck.m_fBrake;
+            EXPECT_GT(m_truck.m_fEngineForce, 0.0f);
+            float brakes[2];
+            for (int i = 0; i < 2; ++i) {
+                g_Player.m_fSpeed = 20.0f + 5.0f * i;
+                g_Player.UpdateDrivetrain();
+                g_Player.ApplyControls();
+                EXPECT_EQ(m_truck.m_fEngineForce, 0.0f);
+                brakes[i] = m_truck.m_fBrake;
+            }
+            EXPECT_NEAR(brakes[0], 2 * (20.0f - 18.0f) * 60 * kStepOfThePhysics, 1e-4);
+            EXPECT_NEAR(brakes[1], 2 * (25.0f - 18.0f) * 60 * kStepOfThePhysics, 1e-4);
+            // The pedal alone, below the limit, on a new machine's brakes (0.8).
+            g_Player.m_fThrottle = 0.0f;
+            g_Player.m_fBrakeInput = 1.0f;
+            g_Player.m_fSpeed = 10.0f;
+            g_Player.UpdateDrivetrain();
+            g_Player.ApplyControls();
+            EXPECT_NEAR(m_truck.m_fBrake, 2 * 500 * kStepOfThePhysics * 0.8f, 1e-4);
         }
-        EXPECT_NEAR(brakes[0], 2 * (20.0f - 18.0f) * 60 * kFrameTime, 1e-4) << int(race);
-        EXPECT_NEAR(brakes[1], 2 * (25.0f - 18.0f) * 60 * kFrameTime, 1e-4) << int(race);
-    }
+    g_Player.m_fFrameTime = kFrameTime;
 }
 
 // The implement hanging on the machine, on a field route: a bare record like the machine's.

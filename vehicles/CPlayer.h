@@ -334,7 +334,8 @@ private:
     float m_fReportTimer = 0;
 
 public:
-    // The engine's frame time, taken at the start of the player's frame.
+    // The time the world is stepped in this frame (Physics::WorldStep), taken at the start of the
+    // player's frame.
     float m_fFrameTime = 0;
 };
 

@@ -108,8 +108,10 @@ bool CPlayer::Pressed(uint32_t command) {
     return edge;
 }
 
+// Every timer of the run (its clock, the countdown, the put-backs' and the zone's waits, the gear
+// change, the steering's pace) counts the time the world is stepped, not the frame's.
 void CPlayer::Update() {
-    const float dt = g_Engine.m_fFrameTime;
+    const float dt = Physics::WorldStep();
     m_fFrameTime = dt;
     m_fRespawnCooldown -= dt;
     m_fHitSoundTimer += dt;

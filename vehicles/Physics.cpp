@@ -1,5 +1,6 @@
 #include "vehicles/Physics.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/EConsole.h"
@@ -103,10 +104,12 @@ void Physics::Shutdown() {
 
 void Physics::ResetRunCounters() { m_uDriverIndex = 0; }
 
+float Physics::WorldStep() { return std::min(g_Engine.m_fFrameTime, kLongestWorldStep); }
+
 void Physics::Update() {
     if (!m_dynamicsWorld) return g_Console.Print("!m_dynamicsWorld");
     if (!g_Settings.m_bUpdatePhysics) return;
-    m_fFrameTime = g_Engine.m_fFrameTime;
+    m_fFrameTime = WorldStep();
     UpdateTrailerSteering();
     m_dynamicsWorld->stepSimulation(m_fFrameTime, kMaxSubSteps, kFixedStep);
 

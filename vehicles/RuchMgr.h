@@ -152,6 +152,8 @@ public:
     // The free spot from distance c back along the car's path, never before its start.
     double FindFreeSpot(const RuchCar& car, double c);
 
+    // The time the world is stepped in this frame (Physics::WorldStep): every timer of the cars'
+    // rules counts it.
     float m_fStep = 0;
     double m_dStep = 0;
     uint8_t m_bStarted = 0;

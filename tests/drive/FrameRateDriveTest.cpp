@@ -1,5 +1,7 @@
 // What the frame rate must not change. A stop from race speed, Down held, takes the same time and
-// the same road at twenty, thirty and sixty frames a second.
+// the same road at twenty, thirty and sixty frames a second. And an event driven at sixty frames a
+// second and at five (a frame of 0.2 s, in which the physics steps less than the frame) takes the
+// same time on the run's clock: the clock counts the time the world was stepped.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_scancode.h>
@@ -86,5 +88,34 @@ TEST_P(StopFromRaceSpeed, TakesTheSameTimeAndRoadAtEveryFrameRate) {
 
 INSTANTIATE_TEST_SUITE_P(Braking, StopFromRaceSpeed, ::testing::Values(20u, 30u, 60u),
                          [](const auto& info) { return "At" + std::to_string(info.param) + "fps"; });
+
+// ---- An event's time at sixty frames a second and at five -----------------------------------------
+
+constexpr double kRaceSeconds = 150;
+// The slow run's frame: 0.2 s, in which the physics steps the world by its three steps of 1/60 s,
+// 0.05 s, as in a frame at twenty frames a second.
+constexpr uint32_t kSlowFramesPerSecond = 5;
+constexpr double kSlowFrame = 1.0 / kSlowFramesPerSecond, kWorldStepOfASlowFrame = 0.05;
+
+drive::DriveResult CleanRace(uint32_t framesPerSecond) {
+    const drive::DriveResult r =
+        drive::DriveRoute(kRace, {kEasy, 1, framesPerSecond}, drive::FollowTheRoad(100.0f), kRaceSeconds);
+    EXPECT_TRUE(r.finished) << framesPerSecond << "\n" << r.log;
+    return r;
+}
+
+// The race driven along its road: the run's clock and the place the same at sixty frames a second
+// and at five, within a frame of the slow run; and a frame of 0.2 s plays as one of 0.05 s does,
+// the same time within the world's step.
+TEST(RunClock, TheRaceDrivenAtSixtyFramesASecondAndAtFiveTakesTheSameTime) {
+    const drive::DriveResult fast = CleanRace(60), twenty = CleanRace(20), slow = CleanRace(kSlowFramesPerSecond);
+    std::printf("the race driven along its road: %.2f s at 60 frames a second, %.2f s at 20, %.2f s at %u\n",
+                fast.runTime, twenty.runTime, slow.runTime, kSlowFramesPerSecond);
+    EXPECT_NEAR(slow.runTime, fast.runTime, kSlowFrame);
+    EXPECT_NEAR(slow.runTime, twenty.runTime, kWorldStepOfASlowFrame);
+    EXPECT_EQ(slow.place, fast.place);
+    // The time booked is the time shown.
+    EXPECT_FLOAT_EQ(slow.bestTime, slow.runTime);
+}
 
 }  // namespace

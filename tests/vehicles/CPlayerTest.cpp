@@ -301,24 +301,38 @@ TEST_F(CoupledImplementTest, TheGrainTrailerBrakesByItsLoad) {
 }
 
 // The countdown shows 4, 3, 2, 1 and releases the machine at 0, a second a step from the first
-// frame on; -1 ends it.
-TEST_F(CPlayerTest, TheCountdownReleasesTheMachineAfterThreeSeconds) {
-    g_Player.m_pVehicle = nullptr;
-    g_Player.LoadResources();
-    g_Player.StartLevel();
-    EXPECT_EQ(g_Player.m_iCountdown, 4);
-    EXPECT_EQ(g_Player.m_bDrivingEnabled, 0);
-    g_Engine.m_fFrameTime = 0.25f;
-    std::vector<int32_t> states;
-    int enabledAt = -1;
-    for (int frame = 0; frame < 20; ++frame) {
-        g_Player.Update();
-        if (states.empty() || states.back() != g_Player.m_iCountdown) states.push_back(g_Player.m_iCountdown);
-        if (enabledAt < 0 && g_Player.m_bDrivingEnabled) enabledAt = frame;
+// frame on; -1 ends it, and from there the run's clock runs. Both count the time the world is
+// stepped by: at 60 and 20 frames a second the frame's time, below 20 frames a second the physics'
+// three steps of 1/60 s (a frame of 0.25 s counts 0.05 s), as the machines move.
+TEST_F(CPlayerTest, TheCountdownAndTheRunsClockCountTheTimeTheWorldIsSteppedBy) {
+    struct Case {
+        float frameTime, worldStep;
+    } cases[] = {{1.0f / 60, 1.0f / 60}, {1.0f / 20, 1.0f / 20}, {0.25f, 1.0f / 20}};
+    constexpr int kClockedFrames = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frameTime);
+        g_Player.m_pVehicle = nullptr;
+        g_Player.LoadResources();
+        g_Player.StartLevel();
+        EXPECT_EQ(g_Player.m_iCountdown, 4);
+        EXPECT_EQ(g_Player.m_bDrivingEnabled, 0);
+        g_Engine.m_fFrameTime = c.frameTime;
+        std::vector<int32_t> states;
+        int enabledAt = -1, endedAt = -1;
+        for (int frame = 0; endedAt < 0 || frame < endedAt + kClockedFrames; ++frame) {
+            ASSERT_LT(frame, 1000);
+            g_Player.Update();
+            if (states.empty() || states.back() != g_Player.m_iCountdown) states.push_back(g_Player.m_iCountdown);
+            if (enabledAt < 0 && g_Player.m_bDrivingEnabled) enabledAt = frame;
+            if (endedAt < 0 && g_Player.m_iCountdown < 0) endedAt = frame;
+        }
+        EXPECT_EQ(states, (std::vector<int32_t>{3, 2, 1, 0, -1}));
+        // Three seconds of the world after the first frame (the timer starts again at each step,
+        // so a step may take a frame more).
+        EXPECT_NEAR(enabledAt, 3 / c.worldStep, 3.5);
+        EXPECT_NEAR(g_Player.m_fRunTime, kClockedFrames * c.worldStep, 1e-3);
     }
     g_Engine.m_fFrameTime = 0;
-    EXPECT_EQ(states, (std::vector<int32_t>{3, 2, 1, 0, -1}));
-    EXPECT_EQ(enabledAt, 12);  // three seconds after the first frame
 }
 
 // A machine put back during the run drives on; put in place before the countdown ends, it waits

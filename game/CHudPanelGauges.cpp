@@ -161,7 +161,8 @@ void CHudPanel::DrawTempNeedle(float x, float y, float r, float value) {
 
 void CHudPanel::UpdateTemperature(float x, float y, float r) {
     m_bHotWarning = m_bOverheating = 0;
-    const float dt = m_fFrameTime, speed = g_Player.m_fSpeed;
+    // The engine heats and cools with the world's time, as the run's clock counts it.
+    const float dt = Physics::WorldStep(), speed = g_Player.m_fSpeed;
     // Simple driving: the engine only warms with the distance driven and never overheats.
     if (g_Player.m_bSimpleDriving) {
         m_fBaseTemperature = std::min(m_fBaseTemperature + std::abs(speed) * dt * kSimpleWarmPerMetre, kSimpleWarmest);

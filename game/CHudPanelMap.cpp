@@ -16,6 +16,7 @@
 #include "render/D3DDevice.h"
 #include "render/VertexBufferLock.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/Physics.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "world/BezierMgr.h"
@@ -212,7 +213,7 @@ float CHudPanel::RefillSupply(const RouteRecord& route, const DV& station) {
     EObjectSlot* implement = g_Player.m_pImplement;
     float& supply = route.m_bPlanting ? implement->m_hTruck->m_fPlanterFactor : implement->m_hTruck->m_fSeederFactor;
     if (pmath::Length(station - implement->m_vPosition) < kRefillReach)
-        supply = std::min(1.0f, supply + m_fFrameTime * kRefillRate);
+        supply = std::min(1.0f, supply + Physics::WorldStep() * kRefillRate);
     return supply;
 }
 

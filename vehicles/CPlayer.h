@@ -301,8 +301,9 @@ private:
     float EngineRpm(float rpmAtSpeed, float dt);
     void UpdateRaceDrivetrain(float dt);
     void UpdateFieldDrivetrain(float dt);
-    void ApplyFieldControls(float dt);
-    void ApplyRaceControls(float dt);
+    // The forces and brakes for the machine, the brakes worked out over one step of the physics.
+    void ApplyFieldControls(float step);
+    void ApplyRaceControls(float step);
     void UpdateMotionHistory(float dt);
     DV LookAhead() const;
     // The cockpit's eye of a machine that has no camera socket: at a driver's height above it.
@@ -336,7 +337,8 @@ private:
     float m_fReportTimer = 0;
 
 public:
-    // The engine's frame time, taken at the start of the player's frame.
+    // The time the world is stepped in this frame (Physics::WorldStep), taken at the start of the
+    // player's frame.
     float m_fFrameTime = 0;
 };
 

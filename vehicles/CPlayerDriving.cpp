@@ -108,8 +108,10 @@ bool CPlayer::Pressed(uint32_t command) {
     return edge;
 }
 
+// Every timer of the run (its clock, the countdown, the put-backs' and the zone's waits, the gear
+// change, the steering's pace) counts the time the world is stepped, not the frame's.
 void CPlayer::Update() {
-    const float dt = g_Engine.m_fFrameTime;
+    const float dt = Physics::WorldStep();
     m_fFrameTime = dt;
     m_fRespawnCooldown -= dt;
     m_fHitSoundTimer += dt;
@@ -377,10 +379,13 @@ void CPlayer::CountOvertakes() {
     m_iLastRacePlace = place;
 }
 
+// The brakes that grow with time (the pedal's, and those that hold the speed limits) are impulses
+// the physics gives in each of its fixed steps: each is worked out over one step, so that a frame of
+// two or three steps brakes no harder than one of a single step.
 void CPlayer::ApplyControls() {
     if (!m_pVehicle) return;
-    if (m_bRaceMode) ApplyRaceControls(m_fFrameTime);
-    else ApplyFieldControls(m_fFrameTime);
+    if (m_bRaceMode) ApplyRaceControls(Physics::kFixedStep);
+    else ApplyFieldControls(Physics::kFixedStep);
     if (BalerBusy()) {
         g_Physics.SetTruckDrive(m_pVehicle, 0, m_fSteering);
         g_Physics.SetTruckBrake(m_pVehicle, 80);
@@ -388,10 +393,10 @@ void CPlayer::ApplyControls() {
 }
 
 // Above the speed limit the drive is cut and the brake grows with the excess.
-void CPlayer::ApplyFieldControls(float dt) {
+void CPlayer::ApplyFieldControls(float step) {
     const MachineRecord& m = Machine();
     float drive = m_fWheelForce * 3.9f;
-    float pedal = m_fBrakeInput * 500 * dt * (static_cast<float>(m.m_iUpgrade2) * 0.5f + 0.8f);
+    float pedal = m_fBrakeInput * 500 * step * (static_cast<float>(m.m_iUpgrade2) * 0.5f + 0.8f);
     float limit = kLoad * 2 + 18;
     float base = 0;
     const WorkingLimits w = ImplementWorkingLimits(kLoad);
@@ -405,7 +410,7 @@ void CPlayer::ApplyFieldControls(float dt) {
     }
     if (m_fSpeed > limit) {
         drive = 0;
-        pedal += (m_fSpeed - limit) * 60 * dt;
+        pedal += (m_fSpeed - limit) * 60 * step;
     }
     float force = 0, brake = base, steering = m_fSteering;
     if (m_iGear >= 1) {
@@ -419,7 +424,7 @@ void CPlayer::ApplyFieldControls(float dt) {
         // A working implement cannot be pushed backwards.
         brake = 140;
     } else if (m_fSpeed < -4.0f) {
-        brake = 2 * ((m_fSpeed + 4) * 90 * dt + pedal) + base;
+        brake = 2 * ((m_fSpeed + 4) * 90 * step + pedal) + base;
     } else {
         force = -(m_fThrottle * 1600);
         if (force <= 1.0f && pedal > 0) brake = 2 * pedal + base;
@@ -429,19 +434,19 @@ void CPlayer::ApplyFieldControls(float dt) {
     g_Physics.TruckHookC(m_pVehicle, g_CommandMgr.IsCommandActive(kHandbrake));
 }
 
-void CPlayer::ApplyRaceControls(float dt) {
+void CPlayer::ApplyRaceControls(float step) {
     const MachineRecord& m = Machine();
     float drive = m_fWheelForce * 3.9f;
-    float pedal = m_fBrakeInput * 500 * dt * (static_cast<float>(m.m_iUpgrade2) * 0.5f + 0.8f);
+    float pedal = m_fBrakeInput * 500 * step * (static_cast<float>(m.m_iUpgrade2) * 0.5f + 0.8f);
     const float limit = static_cast<float>(m.m_iUpgrade1) * 4 + kLoad * 4 + 18;
     if (m_fSpeed > limit) {
         drive = 0;
-        pedal += (m_fSpeed - limit) * 60 * dt;
+        pedal += (m_fSpeed - limit) * 60 * step;
     }
     float force = 0, brake = 0;
     if (m_fSpeed <= 1.0f) {
         if (m_fSpeed >= -4.0f) force = (m_fThrottle - m_fBrakeInput) * 900;
-        else brake = 2 * ((m_fSpeed + 4) * 90 * dt + pedal);
+        else brake = 2 * ((m_fSpeed + 4) * 90 * step + pedal);
     } else {
         float multiplier = 1.4f;
         if (m_iGear == 1) multiplier = m_fSpeed < 2.0f ? 3.0f : m_fSpeed < 3.0f ? 2.0f : m_fSpeed < 5.0f ? 1.5f : 1.4f;

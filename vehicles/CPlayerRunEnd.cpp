@@ -71,12 +71,15 @@ bool IsFieldTask(const RouteRecord& r) {
            r.m_bPlanting || r.m_bSowing;
 }
 
-// The grain route's extra condition: an emptied trailer behind the machine and the combine there.
-bool GrainTrailerEmptied(const EObjectSlot* implement) {
+// The grain route's extra condition: the combine's grain hauled, taken from the combine into the
+// trailer behind the machine and emptied from it at the drop point. A trailer that never took any
+// is empty too, so the combine must have given up its grain as well: it keeps what it cut until a
+// trailer stands under its pipe.
+bool GrainHauled(const EObjectSlot* implement) {
     const Truck* trailer = implement ? implement->m_hTruck : nullptr;
     if (!trailer || trailer->m_dGrainFill > kGrainTrailerEmpty) return false;
     const EObjectSlot* combine = g_Engine.FindObject("kombajn", false);
-    return combine && combine->m_hTruck;
+    return combine && combine->m_hTruck && !(combine->m_hTruck->m_dGrainFill > kGrainTrailerEmpty);
 }
 
 }  // namespace
@@ -106,7 +109,7 @@ void CPlayer::CheckTaskCompletion() {
         if (!(route->*task.flag)) continue;
         if (m_fRunTime > PlaceTimes(*route)[2]) return ShowDefeat();
         if (task.progress == kNoProgress || !(g_PlantMgr.m_fProgress[task.progress] > task.needed)) continue;
-        if (&task == &kTasks[1] && !GrainTrailerEmptied(m_pImplement)) return;
+        if (&task == &kTasks[1] && !GrainHauled(m_pImplement)) return;
         m_bFinishPrompt = 1;
         if (g_CommandMgr.IsCommandActive(kFinishCommand)) StartFadeOut();
     }

@@ -149,8 +149,9 @@ public:
     // Draw calls of the last RenderGrass.
     uint32_t m_dwDrawCalls = 0;
 
-    // Field work: the frame time, the seconds since the world started, the percentages (0..100),
-    // and the bales and bales inside the target box of a bale-collecting task.
+    // Field work: the time the world was stepped in this frame, the seconds since the world
+    // started, the percentages (0..100), and the bales and bales inside the target box of a
+    // bale-collecting task.
     float m_fFrameTime = 0;
     float m_fRunTime = 0;
     float m_fProgress[kProgressCount] = {};

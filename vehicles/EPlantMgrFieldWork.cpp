@@ -15,6 +15,7 @@
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/FieldVertex.h"
 #include "vehicles/PGroundMgr.h"
+#include "vehicles/Physics.h"
 #include "vehicles/Truck.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
@@ -71,7 +72,7 @@ FieldVertex* LockKind(gfx::VertexBuffer* buffer, uint32_t kind) {
 
 void EPlantMgr::UpdateFieldWork() {
     if (m_dwGrass == 0) return;
-    m_fFrameTime = g_Engine.m_fFrameTime;
+    m_fFrameTime = Physics::WorldStep();
     m_fRunTime += m_fFrameTime;
     UpdateHarvestProgress();
     UpdateBalingProgress();

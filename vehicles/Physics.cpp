@@ -1,5 +1,6 @@
 #include "vehicles/Physics.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/EConsole.h"
@@ -18,8 +19,6 @@ Physics g_Physics;
 namespace {
 
 constexpr float kGravity = -10.0f;
-constexpr int kMaxSubSteps = 3;
-constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr uint32_t FLAG_PHYSICS_BODY = 0x01000000;
 constexpr float kStaticMeshFriction = 2.11f;
 constexpr float kBodyDeactivationTime = 5.0f;
@@ -105,10 +104,12 @@ void Physics::Shutdown() {
 
 void Physics::ResetRunCounters() { m_uDriverIndex = 0; }
 
+float Physics::WorldStep() { return std::min(g_Engine.m_fFrameTime, kLongestWorldStep); }
+
 void Physics::Update() {
     if (!m_dynamicsWorld) return g_Console.Print("!m_dynamicsWorld");
     if (!g_Settings.m_bUpdatePhysics) return;
-    m_fFrameTime = g_Engine.m_fFrameTime;
+    m_fFrameTime = WorldStep();
     UpdateTrailerSteering();
     m_dynamicsWorld->stepSimulation(m_fFrameTime, kMaxSubSteps, kFixedStep);
 

@@ -36,6 +36,16 @@ public:
     static constexpr uint32_t kMaxVehicles = 63;
     // Static level meshes with a body, at most.
     static constexpr uint32_t kMaxMeshArrays = 4400;
+    // The world advances in steps of a fixed length, at most three of them a frame: below 20
+    // frames a second it runs slower than the clock. A wheel's brake is an impulse given in every
+    // step, so a brake that grows with time is worked out over one step, not over the frame.
+    static constexpr float kFixedStep = 1.0f / 60.0f;
+    static constexpr int kMaxSubSteps = 3;
+    static constexpr float kLongestWorldStep = kMaxSubSteps * kFixedStep;
+    // The time the world is stepped in this frame: the engine's frame time, but no more than the
+    // steps a frame takes. The run's clock and every timer a rule reads count this, not the frame's
+    // time, so that a result does not depend on the frame rate.
+    static float WorldStep();
 
     Physics();
     ~Physics();
@@ -48,8 +58,8 @@ public:
     void Shutdown();
     // The driver-model rotation starts again (world start, menu scene).
     void ResetRunCounters();
-    // The frame's step: trailer steering, at most three 1/60 s substeps, poses copied back,
-    // machines nobody drives synchronised, then wheels and pistons.
+    // The frame's step: trailer steering, the world stepped by WorldStep() in 1/60 s substeps,
+    // poses copied back, machines nobody drives synchronised, then wheels and pistons.
     void Update();
     // Drops every truck still alive, every constraint and action, every body, shape and static
     // mesh of the old world.
@@ -184,7 +194,7 @@ public:
     void GetWheelCentrePoint(EObjectSlot* object, DV* out) const;
 
     // ---- State -----------------------------------------------------------------------------
-    // The engine's frame time of the last step.
+    // The time the world was stepped by in the last step (WorldStep()).
     float m_fFrameTime = 0;
     VehicleType m_Vehicles[kVehicleSlots];
     uint32_t m_uVehicleCount = 0;

@@ -442,7 +442,7 @@ void Physics::SetTruckControls(EObjectSlot* object) {
                 t->m_pVehicle->setBrake(t->m_fBrake, k);
             }
         }
-        MoveTowards(&t->m_fCurrentSteering, t->m_fTargetSteering, kSteeringRate * g_Engine.m_fFrameTime);
+        MoveTowards(&t->m_fCurrentSteering, t->m_fTargetSteering, kSteeringRate * WorldStep());
         t->m_fEngineForce = t->m_fTargetSteering = t->m_fBrake = 0;
         return;
     }

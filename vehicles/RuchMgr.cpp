@@ -225,7 +225,7 @@ void RuchMgr::SyncCarObjects() {
 
 void RuchMgr::Update() {
     if (!m_bStarted || g_CoreHooks.gameFrame() <= 99) return;
-    m_fStep = g_Engine.m_fFrameTime;
+    m_fStep = Physics::WorldStep();
     m_dStep = m_fStep;
     for (RuchCar& car : m_Cars) {
         if (!car.m_bActive) continue;

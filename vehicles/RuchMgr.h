@@ -138,8 +138,10 @@ public:
     void CombineContacts(RuchCar& car);
     // The steering towards the look-ahead point, within the type's limits.
     float SteerAlongPath(RuchCar& car) const;
-    static Drive OpponentDrive(float target, float speed, bool raceStarted, float frameStep);
-    static Drive CombineDrive(float target, float speed, bool raceStarted, float frameStep);
+    // The engine force and brake for the speed; a brake beyond the target grows with the excess,
+    // worked out over one step of the physics (the brake is given in every step).
+    static Drive OpponentDrive(float target, float speed, bool raceStarted);
+    static Drive CombineDrive(float target, float speed, bool raceStarted);
 
     void CheckFlickerRules(RuchCar& car);
     void CheckCombineFlickerRules(RuchCar& car);
@@ -150,6 +152,8 @@ public:
     // The free spot from distance c back along the car's path, never before its start.
     double FindFreeSpot(const RuchCar& car, double c);
 
+    // The time the world is stepped in this frame (Physics::WorldStep): every timer of the cars'
+    // rules counts it.
     float m_fStep = 0;
     double m_dStep = 0;
     uint8_t m_bStarted = 0;

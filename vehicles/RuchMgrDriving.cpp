@@ -82,7 +82,7 @@ void RuchMgr::DriveOpponent(RuchCar& car) {
     const float speed = g_Physics.GetTruckSpeed(car.m_pObject);
     car.m_dSpeed = speed;
     if (!m_bRaceStarted) g_Physics.UpdateTruckVisuals(car.m_pObject);
-    const Drive drive = OpponentDrive(target, speed, m_bRaceStarted, m_fStep);
+    const Drive drive = OpponentDrive(target, speed, m_bRaceStarted);
     g_Physics.SetTruckDrive(car.m_pObject, drive.force, car.m_fSteering);
     g_Physics.SetTruckBrake(car.m_pObject, drive.brake);
     OpponentContacts(car);
@@ -96,22 +96,22 @@ void RuchMgr::DriveCombine(RuchCar& car) {
     const float speed = g_Physics.GetTruckSpeed(car.m_pObject);
     car.m_dSpeed = speed;
     if (!m_bRaceStarted) g_Physics.UpdateTruckVisuals(car.m_pObject);
-    const Drive drive = CombineDrive(static_cast<float>(car.m_dTargetSpeed), speed, m_bRaceStarted, m_fStep);
+    const Drive drive = CombineDrive(static_cast<float>(car.m_dTargetSpeed), speed, m_bRaceStarted);
     g_Physics.SetTruckDrive(car.m_pObject, drive.force, car.m_fSteering);
     g_Physics.SetTruckBrake(car.m_pObject, drive.brake);
     CombineContacts(car);
 }
 
-RuchMgr::Drive RuchMgr::OpponentDrive(float target, float speed, bool raceStarted, float frameStep) {
+RuchMgr::Drive RuchMgr::OpponentDrive(float target, float speed, bool raceStarted) {
     const float delta = raceStarted ? std::min(target - speed, kMaxDelta) : 0.0f;
     Drive d;
     // A slow machine pushes twice as hard to get going.
     if (delta > 0) d.force = (speed >= 5.0f ? 1.0f : 2.0f) * delta * kOpponentForce;
-    if (delta < 0) d.brake = delta * kBrakePerUnit * frameStep;
+    if (delta < 0) d.brake = delta * kBrakePerUnit * Physics::kFixedStep;
     return d;
 }
 
-RuchMgr::Drive RuchMgr::CombineDrive(float target, float speed, bool raceStarted, float frameStep) {
+RuchMgr::Drive RuchMgr::CombineDrive(float target, float speed, bool raceStarted) {
     float delta = raceStarted ? std::min(target - speed, kMaxDelta) : 0.0f;
     if (speed < 3.0f && delta > 0) delta *= 3.6f;
     if (speed < 1.0f && delta > 0) delta *= 2.0f;
@@ -121,7 +121,7 @@ RuchMgr::Drive RuchMgr::CombineDrive(float target, float speed, bool raceStarted
         return d;
     }
     if (delta > 0) d.force = delta * kCombineForce;
-    if (delta < 0) d.brake = delta * kBrakePerUnit * frameStep;
+    if (delta < 0) d.brake = delta * kBrakePerUnit * Physics::kFixedStep;
     return d;
 }
 

@@ -46,13 +46,6 @@ zpos 60.000000
 flags 13
 
 mesh prefabs\ground\hedge.x
-name zywoplot_prawy
-xpos 56.000000
-ypos 1.300000
-zpos 60.000000
-flags 13
-
-mesh prefabs\ground\hedge.x
 name zywoplot_start_lewy
 xpos 38.000000
 ypos 1.300000
@@ -253,9 +246,9 @@ is_it_tree 1
 
 mesh prefabs\buildings\house.x
 name dom
-xpos 65.000000
+xpos 78.000000
 ypos 2.650000
-zpos 55.000000
+zpos 108.000000
 rotation_angles 0.000000 -90.000000 0.000000
 scaling_axis 0.010000 0.010000 0.010000
 flags 13
@@ -873,16 +866,16 @@ flags 13
 
 mesh prefabs\powerline\pole.x
 name slup_04
-xpos 58.000000
+xpos 38.000000
 ypos 4.500000
 zpos 40.000000
 flags 13
 
 mesh prefabs\powerline\pole.x
 name slup_05
-xpos 58.000000
+xpos 38.000000
 ypos 4.500000
-zpos 80.000000
+zpos 72.000000
 flags 13
 
 mesh prefabs\trees\oak.x

@@ -50,6 +50,12 @@ constexpr float kPhotoFinish = 0.5f;
 // The result page stays this long before the game is closed.
 constexpr unsigned kResultFrames = 30;
 
+// The game's time a frame of the fixed clock steps the world by: the frame, but no more than the
+// physics takes in a frame (below 20 frames a second the world runs slower than the clock).
+double GameSecondsPerFrame(const Farmer& farmer) {
+    return std::min(1.0 / farmer.framesPerSecond, static_cast<double>(Physics::kLongestWorldStep));
+}
+
 // The machines the player is given, one for each level the run starts (a restart starts the level
 // again), written one a line to a file of their own: the profile's selected slot and the model.
 class MachineWatch {
@@ -229,7 +235,7 @@ void ReadWatch(const std::string& report, DriveResult& result) {
     plat::SetBackends(choice);
 
     // The level's start (the machine at frame 100, the prompt until 240) counts in frames.
-    const uint64_t maxLevelFrames = kStartFrames + static_cast<uint64_t>(maxSeconds * farmer.framesPerSecond);
+    const uint64_t maxLevelFrames = kStartFrames + static_cast<uint64_t>(maxSeconds / GameSecondsPerFrame(farmer));
     MachineWatch machines;
     MachineDriver driver;
     bool made = false, faded = false;
@@ -301,8 +307,8 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
     int status = 0;
     // A level frame on the null backend takes well under a millisecond, a drawn one up to a fifth
     // of a second on a busy machine; the limit only catches a run that hangs.
-    const double frames = static_cast<double>(kStartFrames) + maxSeconds * farmer.framesPerSecond;
-    const int seconds = static_cast<int>(farmer.drawn ? frames / 5 : maxSeconds * farmer.framesPerSecond / 100);
+    const double runFrames = maxSeconds / GameSecondsPerFrame(farmer);
+    const int seconds = static_cast<int>(farmer.drawn ? (static_cast<double>(kStartFrames) + runFrames) / 5 : runFrames / 100);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60 + seconds);
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {

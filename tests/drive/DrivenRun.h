@@ -29,8 +29,8 @@ struct Farmer {
     int difficulty = 0;
     // The seed of the game's random draws: the opponents' pace and choices follow it.
     uint32_t seed = 1;
-    // The fixed clock's frames a second: a run left standing until its time runs out needs no
-    // more than a few (the frames of the level's start still count as frames).
+    // The fixed clock's frames a second. Below 20 the world (and the run's clock) is stepped by
+    // three steps of 1/60 s a frame, less than the frame: a run takes as many frames as at 20.
     uint32_t framesPerSecond = 60;
     // The upgrades the machine carries (kEveryUpgrade: as a farmer has them by the later routes).
     Upgrades upgrades = {};

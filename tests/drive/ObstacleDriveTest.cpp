@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Slalom, ObstacleMetHeadOn, ::testing::ValuesIn(kObstacl
 
 // The trailer has jackknifed once it stands at this many degrees to the tractor.
 constexpr double kJackknifed = 45.0;
-// Up the lane: where its hedges begin, 42 m past the first post.
+// Up the lane: where its west hedge begins, 42 m past the first post.
 constexpr double kUpTheLane = 30.0;
 // How long a player waits for the machine to come free of a jackknife, and how far from the
 // tractor its coupled trailer stays.
@@ -186,9 +186,12 @@ std::string Name(const Jackknife& j) {
 
 void PrintTo(const Jackknife& j, std::ostream* os) { *os << Name(j); }
 
-// Each jackknifes the trailer so that the machine comes out of it heading up the lane along its
-// east side, where a hedge's end or a tree too near the road would stop it.
-constexpr Jackknife kJackknives[] = {{0.6f, 6.0f, false}, {0.9f, 8.0f, false}, {0.6f, 6.0f, true}};
+// Each jackknifes the trailer so that the machine comes out of it heading up the lane or across
+// its east side, where a hedge's end or a tree too near the road would stop it: backed off 9 m from
+// a line 0.3 m east of the post's middle, or 6 m from one 1.2 m east of it, the machine ran into the
+// south end of a hedge along the lane's east side.
+constexpr Jackknife kJackknives[] = {{0.6f, 6.0f, false}, {0.9f, 8.0f, false}, {0.6f, 6.0f, true},
+                                     {0.3f, 9.0f, false}, {1.2f, 6.0f, false}};
 
 // The tractor's heading against its trailer's, in degrees; 0 without a trailer.
 double TrailerAngle() {

@@ -65,9 +65,9 @@ constexpr int kWorkGear = 3;
 // The supply is topped up before a pass that would need more than this share of what is left.
 constexpr float kSupplySpare = 1.4f;
 constexpr float kFull = 0.995f;
-// On its way to the trailer the machine slows down this far before the implement is level with it,
-// and stops this far before.
-constexpr float kSlowFor = 14.0f, kStopWithin = 3.0f, kRefillApproach = 3.0f;
+// On its way to the trailer the machine keeps to the approach's pace, from the turn onto the
+// trailer's pass on, and stops this far before the implement is level with the trailer.
+constexpr float kStopWithin = 3.0f, kRefillApproach = 3.0f;
 // The supply trailer fills an implement within 9 of it; the driver stops only well inside that.
 constexpr float kRefillReach = 8.0f;
 
@@ -314,7 +314,7 @@ private:
         const bool onPass = m_iPoint + 2 >= pts.size();
         // The trailer is only come to along the pass beside it: the turn onto that pass may swing
         // the implement past the trailer's line, far from it.
-        const float toTrailer = m_Piece.refill && onPass ? TrailerAhead() : kSlowFor;
+        const float toTrailer = m_Piece.refill && onPass ? TrailerAhead() : kStopWithin + 1;
         // Once full it drives on and works the rest of the pass; so does a machine that comes level
         // with the trailer out of its reach (a lowered implement lets the wheel turn only a little,
         // and the turn onto the pass may leave the machine off its line): the next pass tries again.
@@ -325,8 +325,9 @@ private:
             d.Hold(SDL_SCANCODE_UP, false);
             return false;
         }
-        if (toTrailer < kSlowFor && toTrailer > 0) {
-            d.KeepSpeed(kRefillApproach);
+        // The brakes bring a machine down from its working speed only over tens of metres.
+        if (m_Piece.refill && toTrailer > 0) {
+            d.KeepSpeed(kRefillApproach, 0.3f);
             return false;
         }
         d.KeepSpeed(onPass ? m_Implement.workSpeed : kTurnSpeed);

@@ -28,10 +28,10 @@ namespace {
 using drive::DemoRoute;
 using drive::EventKind;
 
-// The frames a second of runs that drive: the fewest at which the machines' physics keeps up with
-// the game's time (three steps of a sixtieth a frame). Runs where the machine stands need fewer.
+// The frames a second of the runs: the fewest at which the machines' physics steps the whole frame
+// (three steps of a sixtieth). Fewer would save nothing: the world and the run's clock would still
+// be stepped by three sixtieths a frame.
 constexpr uint32_t kDrivingRate = 20;
-constexpr uint32_t kStandingRate = 5;
 // A clean drive of a race takes under a minute: a way that gets anything does so within half as
 // long again. A race left to the handbrake or driven the wrong way shows where it goes within a
 // minute.
@@ -127,7 +127,7 @@ class LeftStanding : public ::testing::TestWithParam<DemoRoute> {};
 // with a time limit are lost as it runs out, not before; a race left standing never ends.
 TEST_P(LeftStanding, WithReturnPressedEveryHalfSecondTheEventIsNeverWon) {
     const DemoRoute& e = GetParam();
-    const drive::DriveResult r = drive::DriveRoute(e.route, {kEasy, 1, kStandingRate}, drive::StandPressingReturn(), e.thirdTime + 20);
+    const drive::DriveResult r = drive::DriveRoute(e.route, {kEasy, 1, kDrivingRate}, drive::StandPressingReturn(), e.thirdTime + 20);
     ExpectNeverWon(r, e);
 }
 
@@ -249,7 +249,7 @@ TEST_P(RoadShortcut, DrivenBackwardsFromTheStartTheEventIsNeverWon) {
 // machine stands, and a few frames a second show it.
 TEST_P(RoadShortcut, WithTheHandbrakeHeldAndTheThrottleTheEventIsNeverWon) {
     const DemoRoute& e = GetParam();
-    const drive::DriveResult r = drive::DriveRoute(e.route, Shortcutter(kEasy, kStandingRate), drive::HandbrakeWithTheThrottle(),
+    const drive::DriveResult r = drive::DriveRoute(e.route, Shortcutter(kEasy, kDrivingRate), drive::HandbrakeWithTheThrottle(),
                                                    e.kind == EventKind::Race ? kWrongWaySeconds : e.thirdTime + 10);
     ExpectNeverWon(r, e);
     const std::vector<test::Trace> traces = test::Traces(r.log);

@@ -15,10 +15,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Ten frames a second: the slalom's 110 s run out some 1,100 frames after the countdown.
-constexpr const char* kClock = "fixed:10";
+// Twenty frames a second, the fewest at which the world is stepped by the whole frame: the slalom's
+// 110 s run out some 2,200 frames after the countdown.
+constexpr const char* kClock = "fixed:20";
 constexpr int kSlalom = drive::FirstDemoRoute("Slalom").route;
-constexpr int kLost = 1420;
+constexpr int kLost = 2580;
 
 struct WayOut {
     const char* name;

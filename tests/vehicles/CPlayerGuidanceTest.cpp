@@ -223,6 +223,25 @@ TEST_F(CPlayerGrain, TheTrailerEmptiesOverTheDropPoint) {
     EXPECT_LE(t.m_dGrainFill, 0.001 + 1e-9);
 }
 
+// The grain is hauled once the field is cut, the combine's grain has gone into the trailer and the
+// trailer has been emptied at the drop point. A trailer that never took the combine's grain is
+// empty too: a player left standing while the computer's combine cuts the field has hauled nothing.
+TEST_F(CPlayerGrain, TheHaulIsDoneOnceTheCombinesGrainWasTakenAndUnloaded) {
+    g_PlantMgr.m_fProgress[EPlantMgr::kHarvest] = 95;
+    for (float& limit : m_Route.m_fPlaceTimes) limit = 300;
+    g_Player.m_fRunTime = 100;
+    struct Case {
+        double combine, trailer;
+        bool done;
+    } cases[] = {{0.9, 0.0, false}, {0.0, 0.9, false}, {0.02, 0.1, true}};
+    for (const Case& c : cases) {
+        m_Combine->m_hTruck->m_dGrainFill = c.combine;
+        m_Trailer->m_hTruck->m_dGrainFill = c.trailer;
+        g_Player.CheckTaskCompletion();
+        EXPECT_EQ(g_Player.m_bFinishPrompt != 0, c.done) << c.combine << " " << c.trailer;
+    }
+}
+
 // The lines name the key and the action the key would take next.
 TEST_F(CPlayerGuidance, TheInstructionsFollowTheMachinesState) {
     std::string keys;

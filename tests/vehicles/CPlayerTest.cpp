@@ -160,27 +160,42 @@ TEST_F(CPlayerTest, TheRaceGearboxNeverPicksReverseWithTheThrottleHeld) {
 }
 
 // Above the speed limit (18 for an unloaded machine) the drive is cut and the brake grows with the
-// excess, in both drivetrains.
+// excess, in both drivetrains. That brake and the pedal's are given by the physics in every one of
+// its 1/60 s steps: a frame of two or three steps (30 or 20 frames a second) gets what one step
+// would, as at 60.
 TEST_F(CPlayerTest, AboveTheSpeedLimitTheDriveIsCutAndTheBrakeGrows) {
-    for (uint8_t race : {0, 1}) {
-        g_Player.m_bRaceMode = race;
-        g_Player.m_iGear = 2;
-        g_Player.m_fThrottle = 1.0f;
-        g_Player.m_fSpeed = 5.0f;
-        g_Player.UpdateDrivetrain();
-        g_Player.ApplyControls();
-        EXPECT_GT(m_truck.m_fEngineForce, 0.0f) << int(race);
-        float brakes[2];
-        for (int i = 0; i < 2; ++i) {
-            g_Player.m_fSpeed = 20.0f + 5.0f * i;
+    constexpr float kStepOfThePhysics = 1.0f / 60;
+    for (float frameTime : {1.0f / 60, 1.0f / 30, 1.0f / 20})
+        for (uint8_t race : {0, 1}) {
+            SCOPED_TRACE(std::to_string(frameTime) + (race ? " race" : " field"));
+            g_Player.m_fFrameTime = frameTime;
+            g_Player.m_bRaceMode = race;
+            g_Player.m_iGear = 2;
+            g_Player.m_fThrottle = 1.0f;
+            g_Player.m_fBrakeInput = 0.0f;
+            g_Player.m_fSpeed = 5.0f;
             g_Player.UpdateDrivetrain();
             g_Player.ApplyControls();
-            EXPECT_EQ(m_truck.m_fEngineForce, 0.0f) << int(race);
-            brakes[i] = m_truck.m_fBrake;
+            EXPECT_GT(m_truck.m_fEngineForce, 0.0f);
+            float brakes[2];
+            for (int i = 0; i < 2; ++i) {
+                g_Player.m_fSpeed = 20.0f + 5.0f * i;
+                g_Player.UpdateDrivetrain();
+                g_Player.ApplyControls();
+                EXPECT_EQ(m_truck.m_fEngineForce, 0.0f);
+                brakes[i] = m_truck.m_fBrake;
+            }
+            EXPECT_NEAR(brakes[0], 2 * (20.0f - 18.0f) * 60 * kStepOfThePhysics, 1e-4);
+            EXPECT_NEAR(brakes[1], 2 * (25.0f - 18.0f) * 60 * kStepOfThePhysics, 1e-4);
+            // The pedal alone, below the limit, on a new machine's brakes (0.8).
+            g_Player.m_fThrottle = 0.0f;
+            g_Player.m_fBrakeInput = 1.0f;
+            g_Player.m_fSpeed = 10.0f;
+            g_Player.UpdateDrivetrain();
+            g_Player.ApplyControls();
+            EXPECT_NEAR(m_truck.m_fBrake, 2 * 500 * kStepOfThePhysics * 0.8f, 1e-4);
         }
-        EXPECT_NEAR(brakes[0], 2 * (20.0f - 18.0f) * 60 * kFrameTime, 1e-4) << int(race);
-        EXPECT_NEAR(brakes[1], 2 * (25.0f - 18.0f) * 60 * kFrameTime, 1e-4) << int(race);
-    }
+    g_Player.m_fFrameTime = kFrameTime;
 }
 
 // The implement hanging on the machine, on a field route: a bare record like the machine's.
@@ -286,24 +301,38 @@ TEST_F(CoupledImplementTest, TheGrainTrailerBrakesByItsLoad) {
 }
 
 // The countdown shows 4, 3, 2, 1 and releases the machine at 0, a second a step from the first
-// frame on; -1 ends it.
-TEST_F(CPlayerTest, TheCountdownReleasesTheMachineAfterThreeSeconds) {
-    g_Player.m_pVehicle = nullptr;
-    g_Player.LoadResources();
-    g_Player.StartLevel();
-    EXPECT_EQ(g_Player.m_iCountdown, 4);
-    EXPECT_EQ(g_Player.m_bDrivingEnabled, 0);
-    g_Engine.m_fFrameTime = 0.25f;
-    std::vector<int32_t> states;
-    int enabledAt = -1;
-    for (int frame = 0; frame < 20; ++frame) {
-        g_Player.Update();
-        if (states.empty() || states.back() != g_Player.m_iCountdown) states.push_back(g_Player.m_iCountdown);
-        if (enabledAt < 0 && g_Player.m_bDrivingEnabled) enabledAt = frame;
+// frame on; -1 ends it, and from there the run's clock runs. Both count the time the world is
+// stepped by: at 60 and 20 frames a second the frame's time, below 20 frames a second the physics'
+// three steps of 1/60 s (a frame of 0.25 s counts 0.05 s), as the machines move.
+TEST_F(CPlayerTest, TheCountdownAndTheRunsClockCountTheTimeTheWorldIsSteppedBy) {
+    struct Case {
+        float frameTime, worldStep;
+    } cases[] = {{1.0f / 60, 1.0f / 60}, {1.0f / 20, 1.0f / 20}, {0.25f, 1.0f / 20}};
+    constexpr int kClockedFrames = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frameTime);
+        g_Player.m_pVehicle = nullptr;
+        g_Player.LoadResources();
+        g_Player.StartLevel();
+        EXPECT_EQ(g_Player.m_iCountdown, 4);
+        EXPECT_EQ(g_Player.m_bDrivingEnabled, 0);
+        g_Engine.m_fFrameTime = c.frameTime;
+        std::vector<int32_t> states;
+        int enabledAt = -1, endedAt = -1;
+        for (int frame = 0; endedAt < 0 || frame < endedAt + kClockedFrames; ++frame) {
+            ASSERT_LT(frame, 1000);
+            g_Player.Update();
+            if (states.empty() || states.back() != g_Player.m_iCountdown) states.push_back(g_Player.m_iCountdown);
+            if (enabledAt < 0 && g_Player.m_bDrivingEnabled) enabledAt = frame;
+            if (endedAt < 0 && g_Player.m_iCountdown < 0) endedAt = frame;
+        }
+        EXPECT_EQ(states, (std::vector<int32_t>{3, 2, 1, 0, -1}));
+        // Three seconds of the world after the first frame (the timer starts again at each step,
+        // so a step may take a frame more).
+        EXPECT_NEAR(enabledAt, 3 / c.worldStep, 3.5);
+        EXPECT_NEAR(g_Player.m_fRunTime, kClockedFrames * c.worldStep, 1e-3);
     }
     g_Engine.m_fFrameTime = 0;
-    EXPECT_EQ(states, (std::vector<int32_t>{3, 2, 1, 0, -1}));
-    EXPECT_EQ(enabledAt, 12);  // three seconds after the first frame
 }
 
 // A machine put back during the run drives on; put in place before the countdown ends, it waits

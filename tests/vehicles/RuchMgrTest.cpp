@@ -275,7 +275,7 @@ TEST_F(RuchMgrTest, AnOpponentsDriveDoublesBelowSpeed5AndBrakesBeyondItsTarget) 
         {0.0f, 9.0f, false, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        const RuchMgr::Drive d = RuchMgr::OpponentDrive(c.target, c.speed, c.started, kStep);
+        const RuchMgr::Drive d = RuchMgr::OpponentDrive(c.target, c.speed, c.started);
         EXPECT_NEAR(d.force, c.force, 0.01f) << c.target << " " << c.speed;
         EXPECT_NEAR(d.brake, c.brake, 1e-5f) << c.target << " " << c.speed;
     }
@@ -293,7 +293,7 @@ TEST_F(RuchMgrTest, TheCombinePushesHardFromStandstillAndHoldsAtTargetZero) {
         {8.0f, 0.0f, false, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        const RuchMgr::Drive d = RuchMgr::CombineDrive(c.target, c.speed, c.started, kStep);
+        const RuchMgr::Drive d = RuchMgr::CombineDrive(c.target, c.speed, c.started);
         EXPECT_NEAR(d.force, c.force, 0.01f) << c.target << " " << c.speed;
         EXPECT_NEAR(d.brake, c.brake, 1e-5f) << c.target << " " << c.speed;
     }

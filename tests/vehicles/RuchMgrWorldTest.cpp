@@ -1,6 +1,7 @@
 // The opponents as machines of the physics world on a flat ground with a straight path: the flicker
 // rules by the pose a car is left in, the free-spot search, the return from flicker, two touching
 // opponents and the combine taking an opponent's slot.
+#include <cstdio>
 #include <vector>
 
 #include "PhysicsFixture.h"
@@ -212,6 +213,40 @@ TEST_F(OpponentsWorldTest, TheRearOfTwoTouchingOpponentsGivesWayAndMovesOverOnly
         EXPECT_FLOAT_EQ(rear.m_fLimitTimer, 3.0f);
         g_RuchMgr.RemoveAllCars();
     }
+}
+
+// An opponent at 10 brought down to a target of 1 slows to 3 in the same time at twenty, thirty and
+// sixty frames a second: its brake, which grows with the excess over the target, is given in every
+// 1/60 s step of the physics, and a frame of two or three steps brakes no harder for it.
+TEST_F(OpponentsWorldTest, AnOpponentBrakesAsHardAtEveryFrameRate) {
+    g_Player.m_bDrivingEnabled = 1;
+    std::vector<double> seconds;
+    for (float frameTime : {1.0f / 60, 1.0f / 30, 1.0f / 20}) {
+        RuchCar& car = PlacedCar(0, 20);
+        // The target is held: the car would draw its own only while it stands.
+        const auto frame = [&car, frameTime](double target) {
+            car.m_dTargetSpeed = target;
+            car.m_fLimitTimer = 1000;
+            g_Engine.m_fFrameTime = g_RuchMgr.m_fStep = frameTime;
+            g_RuchMgr.DriveOpponent(car);
+            g_Physics.SetTruckControls(car.m_pObject);
+            g_Physics.Update();
+            g_RuchMgr.SyncCarObjects();
+            return static_cast<double>(frameTime);
+        };
+        for (double driven = 0; car.m_dSpeed < 10 && driven < 30;) driven += frame(16);
+        ASSERT_GE(car.m_dSpeed, 10.0) << frameTime;
+        double braking = 0;
+        while (car.m_dSpeed > 3 && braking < 30) braking += frame(1);
+        seconds.push_back(braking);
+        g_RuchMgr.RemoveCar(car);
+    }
+    g_Engine.m_fFrameTime = 0;
+    std::printf("from 10 to 3: %.2f s at 60 frames a second, %.2f s at 30, %.2f s at 20\n", seconds[0], seconds[1],
+                seconds[2]);
+    EXPECT_GT(seconds[0], 0.5);
+    EXPECT_NEAR(seconds[1], seconds[0], 0.05 * seconds[0]);
+    EXPECT_NEAR(seconds[2], seconds[0], 0.05 * seconds[0]);
 }
 
 TEST_F(OpponentsWorldTest, TheCombineTakingTheFirstSlotRemovesThatOpponentsMachine) {

@@ -84,7 +84,7 @@ TEST_F(DemoWorldActions, FencesLineTheRoadWhereTheHedgesStand) {
     std::vector<const EMesh*> hedges;
     for (const EObjectSlot& o : g_Engine.m_Objects)
         if (o.m_bUsed && std::string(o.m_szName).rfind("zywoplot", 0) == 0) hedges.push_back(o.Mesh());
-    ASSERT_EQ(hedges.size(), 4u);
+    ASSERT_EQ(hedges.size(), 3u);
     g_FenceGenerator.OnStartWorld();
     g_FenceGenerator.Generate();
     std::map<const EMesh*, std::vector<float>> along;
@@ -102,7 +102,7 @@ TEST_F(DemoWorldActions, FencesLineTheRoadWhereTheHedgesStand) {
         if (foot == hedges.end()) ADD_FAILURE() << o.m_szName << " stands at " << p.x << " " << p.z;
         else along[*foot].push_back(p.z);
     }
-    ASSERT_EQ(along.size(), 4u);
+    ASSERT_EQ(along.size(), 3u);
     for (auto& [hedge, pieces] : along) {
         std::ranges::sort(pieces);
         EXPECT_GE(pieces.size(), 10u) << hedge->m_vWorldMin.x << " " << hedge->m_vWorldMin.z;

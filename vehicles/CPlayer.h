@@ -38,8 +38,10 @@ public:
     void ReleaseResources();
     // Places the new machine at the route's start and remembers the route's paths.
     void Respawn();
-    // Puts the machine back on the course: at the start, or where the opponents leave room.
-    void PlaceAtStartPoint(bool atStart);
+    // Puts the machine back on the course: at the start, or where its progress stands or back
+    // along the road from there where the opponents leave room. False when there is no room: the
+    // machine waits where it is.
+    bool PlaceAtStartPoint(bool atStart);
     // The countdown starts (in the intro: driving starts at once).
     void StartLevel();
     // The bale-collecting route's front loader: named, its two collision boxes made, raised; then

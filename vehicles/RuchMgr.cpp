@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "audio/CSoundMgr.h"
 #include "core/CoreHooks.h"
@@ -172,31 +171,21 @@ void RuchMgr::DodajCar(uint32_t index, double startDistance, uint8_t sharesPlaye
     g_Console.PrintInt("exiting RuchMgr.DodajCar ", static_cast<int>(index));
 }
 
-double RuchMgr::FindSpawnPoint(const RouteProgress& progress) const {
-    auto room = [this](const DV& point) {
-        float nearest = std::numeric_limits<float>::max();
+std::optional<double> RuchMgr::FindSpawnPoint(const RouteProgress& progress) const {
+    auto free = [this](const DV& point) {
         for (const RuchCar& c : m_Cars)
-            if (c.m_bActive) nearest = std::min(nearest, pmath::Length(c.m_vPosition - point));
-        return nearest;
+            if (c.m_bActive && pmath::Length(c.m_vPosition - point) < kSpawnClearance) return false;
+        return true;
     };
-    // Back along the road to its start, or once round a closed road.
-    const double length = progress.Length();
-    double d = progress.Distance(), best = d;
-    float bestRoom = -1;
-    for (double back = 0; back <= length; back += kSpawnStep) {
+    const double along = progress.Along();
+    const double farthest = progress.Closed() ? along - progress.Length() : 0.0;
+    for (double back = 0;; back += kSpawnStep) {
+        const double spot = std::max(along - back, farthest);
         DV point;
-        progress.At(d, &point, nullptr);
-        const float here = room(point);
-        if (here >= kSpawnClearance) return d;
-        if (here > bestRoom) {
-            bestRoom = here;
-            best = d;
-        }
-        if (d <= 0 && !progress.Closed()) break;
-        d -= kSpawnStep;
-        if (d < 0) d = progress.Closed() ? d + length : 0.0;
+        progress.At(progress.RoadDistance(spot), &point, nullptr);
+        if (free(point)) return spot;
+        if (spot <= farthest) return std::nullopt;
     }
-    return best;
 }
 
 void RuchMgr::RemoveCar(RuchCar& car) {

@@ -4,6 +4,7 @@
 // along a Bezier path. The manager also works out the player's race position, finds a free spot to
 // put the player back on, formats lap times and keeps each opponent's engine sound.
 #include <cstdint>
+#include <optional>
 
 #include "core/DV.h"
 #include "core/EOrientation.h"
@@ -104,11 +105,12 @@ public:
     void Start();
     // "Add a car": a computer-driven machine in record `index`, starting that far along its path.
     void DodajCar(uint32_t index, double startDistance, uint8_t sharesPlayerPath, uint32_t type, uint8_t lastCar);
-    // Where on its road the player's machine is put back on the course (its distance along the
-    // road): where its progress stands, or back along the road from there (round a closed road's
-    // start line) the first spot no machine stands near; with every spot near taken, the one with
-    // the most room. Never further on: that would put it past machines it had not passed.
-    double FindSpawnPoint(const RouteProgress& progress) const;
+    // Where on its road the player's machine is put back on the course (how far along the race):
+    // where its progress stands, or back along the road from there (over a closed road's start
+    // line, onto the lap before) the first spot no machine stands within 6 of; none when every
+    // spot back to the road's start, or once round a closed road, is taken. Never further on: that
+    // would put it past machines it had not passed.
+    std::optional<double> FindSpawnPoint(const RouteProgress& progress) const;
     void RemoveCar(RuchCar& car);
     void RemoveAllCars();
     void Reset() { RemoveAllCars(); }

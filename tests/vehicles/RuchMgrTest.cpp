@@ -14,6 +14,7 @@
 #include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
+#include "vehicles/PlayerFixture.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
@@ -117,12 +118,13 @@ TEST_F(RuchMgrTest, ALongPathNameIsKeptWhole) {
 }
 
 // The player goes back on the course where its progress stands, or 2 back for every spot a machine
-// takes (closer than 6): never further along the road than it had come. With every spot back to the
-// road's start taken it goes to the one with the most room, never into a machine, and on a closed
-// road the search goes on back over the start line.
+// takes (closer than 6): never further along the road than it had come, and never within 6 of a
+// machine. With every spot back to the road's start taken there is none, and on a closed road the
+// search goes on back over the start line, onto the lap before.
 TEST_F(RuchMgrTest, ThePlayersPutBackSpotIsTheFirstFreeOneBackAlongTheRoad) {
     g_BezierMgr.Release();
     g_BezierMgr.ReadPaths(StraightPath(200) + test::PathText(test::Square()));
+    constexpr double kNone = -1000;
     struct Case {
         const char* what;
         const char* road;
@@ -137,9 +139,9 @@ TEST_F(RuchMgrTest, ThePlayersPutBackSpotIsTheFirstFreeOneBackAlongTheRoad) {
     const Case cases[] = {
         {"free", "trasa", 50, {}, 50},
         {"two machines take 50 down to 46", "trasa", 50, {{1, 0, 50.5f}, {1, 0, 52}}, 44},
-        {"a queue of machines down to the start: the most room", "trasa", 50, queue, 26},
-        {"near the start, every spot taken: the most room", "trasa", 6, {{0, 0, 4}, {0, 0, 1}}, 6},
-        {"on a circuit, on over its start line", "loop", 2, {{0, 0, 0.5f}, {1, 0, 2}}, 392},
+        {"a queue of machines down to the start", "trasa", 50, queue, kNone},
+        {"near the start, machines either side", "trasa", 4, {{0, 0, 2}, {0, 0, 6}}, kNone},
+        {"on a circuit, on over its start line", "loop", 2, {{0, 0, 0.5f}, {1, 0, 2}}, -8},
     };
     for (const Case& c : cases) {
         for (RuchCar& car : g_RuchMgr.m_Cars) car.m_bActive = 0;
@@ -149,7 +151,7 @@ TEST_F(RuchMgrTest, ThePlayersPutBackSpotIsTheFirstFreeOneBackAlongTheRoad) {
         }
         RouteProgress progress;
         progress.Start(c.road, c.progress);
-        EXPECT_NEAR(g_RuchMgr.FindSpawnPoint(progress), c.spot, 1e-6) << c.what;
+        EXPECT_NEAR(g_RuchMgr.FindSpawnPoint(progress).value_or(kNone), c.spot, 1e-6) << c.what;
     }
     for (RuchCar& c : g_RuchMgr.m_Cars) c.m_bActive = 0;
 }
@@ -183,13 +185,7 @@ TEST_F(RuchMgrTest, TheRacePositionCountsOpponentsStrictlyAheadSoATieGoesToThePl
     };
     // Level with the player, just ahead, a lap behind but farther on the path, a lap ahead.
     const Opp opponents[] = {{1, 50.0}, {1, 50.5}, {0, 150.0}, {2, 10.0}};
-    for (int i = 0; i < 4; ++i) {
-        RuchCar& c = g_RuchMgr.m_Cars[i];
-        c.m_bActive = 1;
-        c.m_iType = RuchCar::kOpponent;
-        c.m_iLap = opponents[i].lap;
-        c.m_dDistance = opponents[i].distance;
-    }
+    for (int i = 0; i < 4; ++i) test::SetOpponent(i, opponents[i].lap, opponents[i].distance);
     // The combine is no rival.
     g_RuchMgr.m_Cars[5].m_bActive = 1;
     g_RuchMgr.m_Cars[5].m_iType = RuchCar::kCombine;

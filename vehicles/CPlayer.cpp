@@ -155,6 +155,8 @@ void CPlayer::LoadResources() {
     if (m_uCameraMode <= 2) m_fCameraPitch = 0.2f;
     m_iResultPlace = -1;
     m_FinishPlace.reset();
+    m_fTippedOver = 0;
+    m_iPutBacks = 0;
     m_Progress = RouteProgress{};
     g_RuchMgr.ResetRunState();
 }
@@ -303,6 +305,14 @@ bool CPlayer::PlaceAtStartPoint(bool atStart) {
     m_iGear = 0;
     m_iPendingGear = 0;
     m_fRespawnCooldown = kRespawnCooldown;
+    ++m_iPutBacks;
+    m_eLastPutBack = PutBackReason::ToTheStart;
+    return true;
+}
+
+bool CPlayer::PutBack(PutBackReason why) {
+    if (!PlaceAtStartPoint(false)) return false;
+    m_eLastPutBack = why;
     return true;
 }
 

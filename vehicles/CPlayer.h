@@ -42,6 +42,14 @@ public:
     // along the road from there where the opponents leave room. False when there is no room: the
     // machine waits where it is.
     bool PlaceAtStartPoint(bool atStart);
+    // Why the machine was put back on the course during the run: sent back to the start (a
+    // spectator run down), off the road, turned over, out of the zone, or at the player's asking.
+    enum class PutBackReason : uint8_t { ToTheStart, OffTheRoad, TurnedOver, OutOfTheZone, Asked };
+    // Puts the machine back on the course for the reason; false when it must wait for room.
+    bool PutBack(PutBackReason why);
+    // How many times the machine was put back in the run, and why the last time.
+    int32_t m_iPutBacks = 0;
+    PutBackReason m_eLastPutBack = PutBackReason::ToTheStart;
     // The countdown starts (in the intro: driving starts at once).
     void StartLevel();
     // The bale-collecting route's front loader: named, its two collision boxes made, raised; then
@@ -72,7 +80,9 @@ public:
     void UpdateVelocity();
     void UpdateExhaustSmoke();
     void UpdateEngineSound();
+    // Turned over (its up axis 0.6 or less of the world's up) for more than a second: put back.
     void CheckTipOver();
+    float m_fTippedOver = 0;
 
     // ---- The camera --------------------------------------------------------------------------
     void UpdateCamera();
@@ -157,8 +167,9 @@ public:
     void ShowResult();
     // The task of a field route done (or its time run out), checked each frame.
     void CheckTaskCompletion();
-    // The finish marker within reach ends the run.
+    // The finish marker within its reach ends the run.
     void CheckFinishMarker();
+    static constexpr float kFinishReach = 32.0f;
     // The level script's "koniec" ends the run; "stacja" tells the player is at the station.
     void CheckLevelVariables();
     // The place of the run: the race position on routes with opponents, else by the run time

@@ -68,6 +68,7 @@ constexpr float kSteeringRate = 1.0995574f;          // 0.35 pi per second
 constexpr float kWheelTurn = 2.3561945f;             // 0.75 pi
 constexpr float kExhaustPeriod = 0.01f;
 constexpr float kTipOverUp = 0.6f;
+constexpr float kTippedOverSeconds = 1.0f;
 
 // The three gearboxes a machine's gearbox upgrade picks from.
 struct Gearbox {
@@ -216,7 +217,7 @@ void CPlayer::ReadInput() {
     const RouteRecord* r = g_RoutesMgr.m_pCurrentRoute;
     const bool anyTask = r && (r->m_bSlalom || r->m_bBaling || r->m_bPloughing || r->m_bPlanting || r->m_bSowing ||
                                r->m_bGrain || r->m_bBaleCollecting || r->m_bMowing || r->m_bGrassMowing);
-    if (Pressed(kRespawn) && r && !anyTask && m_fRespawnCooldown < 0 && m_iCountdown < 0) PlaceAtStartPoint(false);
+    if (Pressed(kRespawn) && r && !anyTask && m_fRespawnCooldown < 0 && m_iCountdown < 0) PutBack(PutBackReason::Asked);
 }
 
 // A combine's own keys: cutting on and off, the unloading pipe out and in, unloading on and off.
@@ -492,8 +493,11 @@ void CPlayer::UpdateEngineSound() {
     g_SoundMgr.SetFrequency(m_pEngineSound, m_fRpmFraction * m_fRpmFraction * 30000 + 24000);
 }
 
+// A machine rolled past the limit for a moment, brushing past another in a bend or riding up on
+// one, lands on its wheels again and drives on: only one that stays over is put back.
 void CPlayer::CheckTipOver() {
-    if (m_pVehicle && m_vUp.y <= kTipOverUp) PlaceAtStartPoint(false);
+    m_fTippedOver = m_pVehicle && m_vUp.y <= kTipOverUp ? m_fTippedOver + m_fFrameTime : 0.0f;
+    if (m_fTippedOver > kTippedOverSeconds && PutBack(PutBackReason::TurnedOver)) m_fTippedOver = 0;
 }
 
 // A developer's trace: the machine's position once a second of driving.

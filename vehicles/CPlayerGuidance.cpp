@@ -187,7 +187,7 @@ void CPlayer::UpdateZone() {
     if (Route() && FieldTask(*Route()))
         ShowDefeat();
     else
-        PlaceAtStartPoint(false);
+        PutBack(PutBackReason::OutOfTheZone);
 }
 
 bool CPlayer::InsideZone(EObjectSlot* zone, const DV& point) {
@@ -215,7 +215,7 @@ void CPlayer::UpdateOffRoute() {
         return;
     }
     // No room to set the machine down yet: it is tried again next frame.
-    if (!PlaceAtStartPoint(false)) return;
+    if (!PutBack(PutBackReason::OffTheRoad)) return;
     m_fOffRouteTimer = 0;
     m_bOffRoute = 0;
 }

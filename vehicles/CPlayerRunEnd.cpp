@@ -28,10 +28,9 @@ namespace {
 constexpr float kOutroTime = 8.0f;
 constexpr float kOutroTurnRate = 0.6f;
 constexpr float kOutroDistance = 16.0f;
-// The finish marker ends a run within this of it...
-constexpr float kFinishMarkerReach = 32.0f;
-// ...once the road is driven to no more than this short of its end: the marker stands beside the
-// road's end, and its reach crosses the meadow and the road's own bends.
+// The finish marker ends a run within its reach once the road is driven to no more than this short
+// of its end: the marker stands beside the road's end, and its reach crosses the meadow and the
+// road's own bends.
 constexpr double kRoadLeftAtTheFinish = 32.0;
 constexpr float kStationSpeed = 400.0f;
 constexpr float kGrainTrailerEmpty = 0.15f;
@@ -90,7 +89,7 @@ void CPlayer::CheckLevelVariables() {
 void CPlayer::CheckFinishMarker() {
     // A slalom's course finishes through its last gate: its marker would end a run past no gate.
     if (Route() && Route()->m_bSlalom) return;
-    if (!m_pEndMarker || !m_pVehicle || pmath::Length(m_pEndMarker->m_vPosition - m_vPosition) >= kFinishMarkerReach)
+    if (!m_pEndMarker || !m_pVehicle || pmath::Length(m_pEndMarker->m_vPosition - m_vPosition) >= kFinishReach)
         return;
     // The laps round a circuit count, so that backing over its start line is no lap done. A route
     // without a road has only its marker.

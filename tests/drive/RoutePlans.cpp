@@ -29,6 +29,9 @@ bool SeenSolid(EObjectSlot* candidate, EObjectSlot* machine) {
 // gate is passed on the gate's side, at a safe distance.
 constexpr float kPostReach = 2.5f, kPostClearance = 3.5f, kPostLookAhead = 20.0f;
 
+// Up held all the way: no machine reaches this speed.
+constexpr float kFullThrottle = 100.0f;
+
 // How often an impatient player left standing presses Return.
 constexpr float kReturnEvery = 0.5f;
 
@@ -87,6 +90,10 @@ Plan FollowTheRoad(float speed) {
         EndThePrompt(d, frame);
         if (g_Player.m_bRaceStarted) AlongTheRoad(d, speed);
     };
+}
+
+DriveResult CleanDrive(int route, const Farmer& farmer) {
+    return SharedDrive("FollowTheRoad", route, farmer, FollowTheRoad(kFullThrottle), kCleanDriveSeconds, RunEnd::Finish);
 }
 
 Plan FollowTheRoadAt(std::vector<float> speedAlongRoad, float share) {

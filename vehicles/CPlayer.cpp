@@ -15,6 +15,7 @@
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/MachineRecord.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
@@ -153,8 +154,7 @@ void CPlayer::LoadResources() {
     m_fShakeAmplitude = 0;
     m_bCameraSocketReported = 0;
     if (m_uCameraMode <= 2) m_fCameraPitch = 0.2f;
-    m_iResultPlace = -1;
-    m_FinishPlace.reset();
+    g_RaceStanding.Reset();
     m_fTippedOver = 0;
     m_iPutBacks = 0;
     m_Progress = RouteProgress{};
@@ -355,16 +355,16 @@ void CPlayer::UpdateCountdown(float dt) {
     if (m_iCountdown < 1 && !m_bDrivingEnabled) ReleaseForDriving();
 }
 
-void CPlayer::StartFadeOut() {
+void CPlayer::StartFadeOut() { FinishWithRacePlace(g_RaceStanding.Place()); }
+
+void CPlayer::FinishWithRacePlace(int32_t racePlace) {
     if (m_bFadeStarted) return;
     m_bDrivingEnabled = 0;
     g_Input.StopActiveEffect();
     m_fFade = 0;
     m_bRunFinished = 0;
     m_bFadeStarted = 1;
-    // The place the run finished in is the place it keeps: the others drive on through the
-    // closing orbit and the podium's scene.
-    m_FinishPlace = ChoosePlace();
+    g_RaceStanding.Finish(ChoosePlace(racePlace));
 }
 
 void TworzPostacGracza() {

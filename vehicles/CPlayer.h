@@ -4,7 +4,6 @@
 // physics, keeps the engine sound and exhaust with the machine, places the camera behind, above
 // or inside it, finishes the run, and keeps the player's options.
 #include <cstdint>
-#include <optional>
 
 #include "core/DV.h"
 #include "core/EOrientation.h"
@@ -59,8 +58,14 @@ public:
     // A one-shot 3-D sound at the player (no slot), or a kept looping one in the slot.
     void PlaySound3D(const char* wave, SoundRecord** slot, bool loop, bool play);
     // Begins the finish of the run, once per run: driving and force feedback stop and the fade
-    // starts from 0.
+    // starts from 0. The place the run has now is the one it keeps: the others drive on through
+    // the closing orbit and the podium's scene.
     void StartFadeOut();
+    // The same with the race's place given rather than the race's order (the developer's finish
+    // counts as a win); on a route without opponents the run's time still decides the place.
+    void FinishWithRacePlace(int32_t racePlace);
+    // Time added to the run for a fault (a cone touched, running into the combine).
+    void AddTimePenalty(float seconds) { m_fRunTime += seconds; }
 
     // ---- The player's frame ------------------------------------------------------------------
     void Update();
@@ -172,22 +177,20 @@ public:
     static constexpr float kFinishReach = 32.0f;
     // The level script's "koniec" ends the run; "stacja" tells the player is at the station.
     void CheckLevelVariables();
-    // The place of the run: the race position on routes with opponents, else by the run time
+    // The place of the run: the race's place on routes with opponents, else by the run time
     // against the place times of the difficulty; on field task routes the times decide whenever
     // they give a place.
-    int ChoosePlace() const;
-    // The place chosen as the finish began, which the result shows, books and pays; before a
-    // finish, the place the run would have now.
-    int FinishPlace() const { return m_FinishPlace ? *m_FinishPlace : ChoosePlace(); }
-    std::optional<int32_t> m_FinishPlace;
+    int ChoosePlace(int32_t racePlace) const;
+    // The place the run finished in (the standing keeps it), which the result shows, books and
+    // pays; before a finish, the place the run would have now.
+    int FinishPlace() const;
     // 1, 2 or 3 when the time is below the first, second or third of the triple, else 0.
     static int PlaceByTime(float runTime, const float* triple);
     // The three place times of the current route at the profile's difficulty.
     static const float* PlaceTimes(const RouteRecord& route);
 
-    // The result page's title, text and prize lines, its picture and the place (1..3, or -1).
+    // The result page's title, text and prize lines (its place is the standing's).
     char m_szResultLines[3][256] = {};
-    int32_t m_iResultPlace = -1;
     // The level script says the machine stands at the station.
     uint8_t m_bAtStation = 0;
     ERect m_FadeRect;

@@ -294,7 +294,7 @@ void CPlayer::AddHit(EObjectSlot*, const DV& point) {
     m_bHit = 1;
     PlayHit(point, 80.0f);
     if (Route() && Route()->m_bSlalom) {
-        m_fRunTime += kSlalomPenalty;
+        AddTimePenalty(kSlalomPenalty);
     } else {
         g_VehiclesHooks.addWorldIcon("ico_pkty_010.tga", point);
         g_VehiclesHooks.addMoney(kPointMoney);

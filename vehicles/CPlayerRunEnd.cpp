@@ -14,6 +14,7 @@
 #include "platform/os/Random.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "vehicles/VehiclesHooks.h"
@@ -119,13 +120,17 @@ int CPlayer::PlaceByTime(float runTime, const float* triple) {
     return 0;
 }
 
-int CPlayer::ChoosePlace() const {
+int CPlayer::ChoosePlace(int32_t racePlace) const {
     const RouteRecord* route = Route();
     if (!route) return 0;
     const int byTime = PlaceByTime(m_fRunTime, PlaceTimes(*route));
-    int place = route->m_bWithOpponents ? g_RuchMgr.m_iRacePosition : byTime;
+    int place = route->m_bWithOpponents ? racePlace : byTime;
     if (IsFieldTask(*route) && byTime) place = byTime;
     return place;
+}
+
+int CPlayer::FinishPlace() const {
+    return g_RaceStanding.Finished() ? g_RaceStanding.Place() : ChoosePlace(g_RaceStanding.Place());
 }
 
 void CPlayer::UpdateOutro() {
@@ -172,7 +177,9 @@ void CPlayer::RenderFade() {
 
 void CPlayer::ShowResult() {
     m_bFadeStarted = 0;
-    const int place = FinishPlace();
+    // A result shown with no finish before it takes the place the run has now.
+    g_RaceStanding.Finish(ChoosePlace(g_RaceStanding.Place()));
+    const int place = g_RaceStanding.Place();
     PlaySound3D(nullptr, &m_pEngineSound, false, false);
     m_bRunFinished = 1;
     const bool podium = place >= 1 && place <= 3;
@@ -193,7 +200,6 @@ void CPlayer::ShowResult() {
     std::snprintf(line, sizeof line, "Result: place %i, time %s, prize %i", place, time, prize);
     g_Console.Print(line);
     g_VehiclesHooks.bookRaceResult(g_RoutesMgr.m_iCurrentRoute, place, m_fRunTime, prize);
-    m_iResultPlace = podium ? place : -1;
     g_VehiclesHooks.showResultPage(podium ? kSuccessPicture : kDefeatPicture);
 }
 
@@ -206,10 +212,10 @@ void CPlayer::ShowDefeat() {
     g_Input.StopActiveEffect();
     PlaySound3D(nullptr, &m_pEngineSound, false, false);
     g_RuchMgr.RemoveAllCars();
+    g_RaceStanding.Lose();
     for (int i = 0; i < 3; ++i)
         CopyBounded(m_szResultLines[i], g_TextMgr.GetText(kResultKeys[3][i]));
     g_Console.Print("Result: defeat");
     g_VehiclesHooks.bookDefeat();
-    m_iResultPlace = -1;
     g_VehiclesHooks.showResultPage(kDefeatPicture);
 }

@@ -60,7 +60,19 @@ void RouteProgress::At(double distance, DV* point, DV* direction) const {
     g_BezierMgr.EvaluatePoint(m_szRoad, distance, point, direction);
 }
 
-int32_t RouteProgress::Lap() const { return Closed() ? static_cast<int32_t>(std::floor(m_dAlong / m_dCircuit)) + 1 : 1; }
+int32_t RouteProgress::Lap() const { return LapOf(m_dAlong, m_dCircuit); }
+
+int32_t RouteProgress::LapOf(double along, double circuit) {
+    return circuit > 0 ? static_cast<int32_t>(std::floor(along / circuit)) + 1 : 1;
+}
+
+double RouteProgress::AlongAfter(double along, double distance, double circuit) {
+    if (!(circuit > 0)) return distance;
+    double step = distance - (along - std::floor(along / circuit) * circuit);
+    if (step > circuit / 2) step -= circuit;
+    if (step < -circuit / 2) step += circuit;
+    return along + step;
+}
 
 double RouteProgress::RoadDistance(double along) const {
     if (Closed()) return along - std::floor(along / m_dCircuit) * m_dCircuit;

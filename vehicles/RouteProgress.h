@@ -51,6 +51,13 @@ public:
     double Along() const { return m_dAlong; }
     // The distance along the race as a distance on the road.
     double RoadDistance(double along) const;
+    // The one lap rule of every machine on a road of the circuit's length (0: a road that does not
+    // close): the lap a distance along the race lies on, 1 from the start; and how far along the
+    // race a machine has come when its distance on the road becomes the distance, the short way
+    // round from where it was, over the start line onto the next lap forwards and back onto the
+    // last backwards.
+    static int32_t LapOf(double along, double circuit);
+    static double AlongAfter(double along, double distance, double circuit);
     // How far the machine was from the road near where its progress stands (from a verge behind
     // it to the road it has covered ahead), and that road's nearest point, at the last frame.
     float Away() const { return m_fAway; }

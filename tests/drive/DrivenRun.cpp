@@ -29,7 +29,7 @@
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
-#include "vehicles/RuchMgr.h"
+#include "vehicles/RaceStanding.h"
 #include "world/EEngine.h"
 #include "world/EObjectSlot.h"
 
@@ -134,7 +134,7 @@ class RunWatch {
 public:
     void Look(unsigned level) {
         const CPlayer& p = g_Player;
-        if (p.m_bFadeStarted && m_iFinishPlace < 0) m_iFinishPlace = g_RuchMgr.m_iRacePosition;
+        if (p.m_bFadeStarted && m_iFinishPlace < 0) m_iFinishPlace = g_RaceStanding.Place();
         if (p.m_iPutBacks > m_iPutBacks) m_PutBacks.push_back({level, p.m_vPosition, p.m_eLastPutBack});
         m_iPutBacks = p.m_iPutBacks;
         if (!p.m_bRaceStarted) return;
@@ -189,9 +189,6 @@ void ReadWatch(const std::string& report, DriveResult& result) {
     }
 }
 
-// The place a run's result shows: 1 to 3, or -1 for none.
-int ResultPlaceOf(int place) { return place >= 1 && place <= 3 ? place : -1; }
-
 // The child's side: the run, then its end in "drive_result.txt".
 [[noreturn]] void RunChild(const fs::path& game, const fs::path& runtime, int route, const Farmer& farmer,
                            const Plan& plan, double maxSeconds, RunEnd end) {
@@ -241,7 +238,7 @@ int ResultPlaceOf(int place) { return place >= 1 && place <= 3 ? place : -1; }
         const bool over = end == RunEnd::Finish ? faded : g_Player.m_bRunFinished != 0;
         if (over && !endedAt) {
             endedAt = frame;
-            place = end == RunEnd::Finish ? ResultPlaceOf(g_Player.FinishPlace()) : g_Player.m_iResultPlace;
+            place = g_RaceStanding.ResultPlace();
             std::copy(std::begin(g_PlantMgr.m_fProgress), std::end(g_PlantMgr.m_fProgress), progress);
         }
         // The level's frames stop counting while the result page shows: the program's own count

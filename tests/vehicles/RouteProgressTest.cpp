@@ -13,6 +13,7 @@
 
 #include "core/ESettings.h"
 #include "vehicles/PlayerFixture.h"
+#include "vehicles/RaceStanding.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
 
@@ -280,13 +281,34 @@ TEST_F(RouteProgressTest, OnACircuitAPutBackOverTheStartLineIsOnTheLapBefore) {
     };
     const Opponent opponents[] = {{2, 5}, {1, 237}, {1, 100}};
     for (int i = 0; i < 3; ++i) SetOpponent(i, opponents[i].lap, opponents[i].distance).m_vPosition = Along(opponents[i].distance);
-    g_RuchMgr.ComputeRacePosition();
-    ASSERT_EQ(g_RuchMgr.m_iRacePosition, 2);
+    g_RaceStanding.Update();
+    ASSERT_EQ(g_RaceStanding.Place(), 2);
     g_Player.PlaceAtStartPoint(false);
     EXPECT_EQ(g_Player.m_Progress.Lap(), 1);
     EXPECT_NEAR(Progress(), 231.0, 1e-6);
-    g_RuchMgr.ComputeRacePosition();
-    EXPECT_EQ(g_RuchMgr.m_iRacePosition, 3);
+    g_RaceStanding.Update();
+    EXPECT_EQ(g_RaceStanding.Place(), 3);
+}
+
+// A machine rolled past the tip-over limit for under a second (brushing past an opponent in a bend,
+// riding up on one) lands on its wheels and drives on; one that stays over for a second is put back
+// on the road.
+TEST_F(RouteProgressTest, ARolledMachineIsPutBackOnlyWhenItStaysOver) {
+    RaceFrom("poludnie", 50);
+    auto roll = [](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            g_Player.m_vUp = DV{0.8f, 0.55f, 0};
+            g_Player.CheckTipOver();
+        }
+        g_Player.m_vUp = DV{0, 1, 0};
+        g_Player.CheckTipOver();
+    };
+    roll(55);
+    EXPECT_EQ(g_Player.m_iPutBacks, 0);
+    roll(62);
+    EXPECT_EQ(g_Player.m_iPutBacks, 1);
+    EXPECT_EQ(g_Player.m_eLastPutBack, CPlayer::PutBackReason::TurnedOver);
+    EXPECT_NEAR(Progress(), 50.0, 0.5);
 }
 
 // Put back while machines stand round its progress, the machine is never set down within 6 of one:

@@ -29,9 +29,6 @@ bool SeenSolid(EObjectSlot* candidate, EObjectSlot* machine) {
 // gate is passed on the gate's side, at a safe distance.
 constexpr float kPostReach = 2.5f, kPostClearance = 3.5f, kPostLookAhead = 20.0f;
 
-// Up held all the way: no machine reaches this speed.
-constexpr float kFullThrottle = 100.0f;
-
 // How often an impatient player left standing presses Return.
 constexpr float kReturnEvery = 0.5f;
 

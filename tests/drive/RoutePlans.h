@@ -9,6 +9,9 @@ class EObjectSlot;
 
 namespace drive {
 
+// Up held all the way: no machine reaches this speed.
+inline constexpr float kFullThrottle = 100.0f;
+
 // How far ahead on the road the driver aims, and how hard it turns per radian off that point:
 // farther ahead cuts the bends across the verges, nearer weaves along the straights.
 constexpr double kRoadLookAhead = 21.0;

@@ -16,8 +16,6 @@
 namespace drive {
 namespace {
 
-// Up held below this: as fast as the machine goes.
-constexpr float kFullSpeed = 100.0f;
 // The machine stops this short of the point it was driven straight at.
 constexpr float kStopShort = 6.0f;
 
@@ -28,7 +26,7 @@ constexpr double kDash = 64.0;
 // Straight at the point at full speed, stopping there.
 void StraightAt(MachineDriver& d, const DV& target) {
     d.SteerTowards(target, kRoadSteering);
-    d.KeepSpeed(FlatDistance(target, g_Player.m_vPosition) > kStopShort ? kFullSpeed : 0.0f);
+    d.KeepSpeed(FlatDistance(target, g_Player.m_vPosition) > kStopShort ? kFullThrottle : 0.0f);
 }
 
 // The route's road: the player's start path, its direction at a distance along it, flat.
@@ -87,7 +85,7 @@ void PastTheTurnsStep(PastTheTurns& s, MachineDriver& d) {
         s.since = p.m_fRunTime;
     }
     d.SteerTowards(s.straightOn ? p.m_vPosition + s.heading * 50.0f : RoadAhead(kRoadLookAhead), kRoadSteering);
-    d.KeepSpeed(kFullSpeed);
+    d.KeepSpeed(kFullThrottle);
     s.stuck = p.m_bDrivingEnabled && std::fabs(p.m_fSpeed) < kStuckSpeed ? s.stuck + p.m_fFrameTime : 0.0f;
     if (s.stuck < kStuckSeconds) return;
     s.stuck = 0;
@@ -126,7 +124,7 @@ void CutStep(Cutting& s, const RoadCut& cut, MachineDriver& d) {
     }
     if (s.phase == 1) return StraightAt(d, to);
     d.SteerTowards(RoadAhead(kRoadLookAhead), kRoadSteering);
-    d.KeepSpeed(kFullSpeed);
+    d.KeepSpeed(kFullThrottle);
     // Wedged somewhere back on the road, the driver asks to be put back on it (T).
     if (s.phase < 2) return;
     s.stuck = p.m_bDrivingEnabled && std::fabs(p.m_fSpeed) < kStuckSpeed ? s.stuck + p.m_fFrameTime : 0.0f;
@@ -153,7 +151,7 @@ Plan StraightAtTheFinish() {
         const double across = FlatDistance(marker, g_Player.m_vPosition);
         if (across < kDash && across < g_Player.m_Progress.Length() - g_Player.m_Progress.Distance()) return StraightAt(d, marker);
         d.SteerTowards(RoadAhead(kRoadLookAhead), kRoadSteering);
-        d.KeepSpeed(kFullSpeed);
+        d.KeepSpeed(kFullThrottle);
     };
 }
 

@@ -35,6 +35,7 @@
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/PGroundMgr.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/CRoutesMgr.h"
 #include "vehicles/Truck.h"
@@ -428,7 +429,7 @@ void InstallVehiclesHooks() {
     g_VehiclesHooks.showResultPage = [](const char* picture) {
         const char* const lines[3] = {g_Player.m_szResultLines[0], g_Player.m_szResultLines[1],
                                       g_Player.m_szResultLines[2]};
-        g_Menu.SetResult(lines, static_cast<uint32_t>(std::max(g_Player.m_iResultPlace, 0)), picture);
+        g_Menu.SetResult(lines, static_cast<uint32_t>(std::max(g_RaceStanding.ResultPlace(), 0)), picture);
         g_Menu.OpenResultPage();
     };
     g_VehiclesHooks.openPauseMenu = [] { Menu::LoadResources(13, false); };

@@ -18,6 +18,7 @@
 #include "render/ERenderer.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "world/CRoutesMgr.h"
@@ -376,7 +377,7 @@ void CHudPanel::DrawRacePanel(float left, float top, float right, float bottom) 
     FormatLapTimeString(g_Player.m_fRunTime, time);
     DrawDigits(time, Lerp(left, right, 0.1640625f), row, size, kWhite, kPanelFigureSpacing);
     char standing[32];
-    std::snprintf(standing, sizeof standing, "%i / %i", g_RuchMgr.m_iRacePosition, g_RuchMgr.m_iCarCount);
+    std::snprintf(standing, sizeof standing, "%i / %i", g_RaceStanding.Place(), g_RaceStanding.Machines());
     DrawDigits(standing, Lerp(left, right, 0.53515625f), row, size, kWhite, kPanelFigureSpacing);
 }
 

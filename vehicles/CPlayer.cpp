@@ -15,6 +15,7 @@
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/MachineRecord.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
@@ -153,8 +154,9 @@ void CPlayer::LoadResources() {
     m_fShakeAmplitude = 0;
     m_bCameraSocketReported = 0;
     if (m_uCameraMode <= 2) m_fCameraPitch = 0.2f;
-    m_iResultPlace = -1;
-    m_FinishPlace.reset();
+    g_RaceStanding.Reset();
+    m_fTippedOver = 0;
+    m_iPutBacks = 0;
     m_Progress = RouteProgress{};
     g_RuchMgr.ResetRunState();
 }
@@ -241,28 +243,30 @@ void CPlayer::Respawn() {
     ClearHistory(start);
 }
 
-void CPlayer::PlaceAtStartPoint(bool atStart) {
-    if (!m_pVehicle) return;
+bool CPlayer::PlaceAtStartPoint(bool atStart) {
+    if (!m_pVehicle) return false;
     const RouteRecord* route = CurrentRoute();
     // No opponents leave room on the course elsewhere: every placement is at the start.
     atStart = atStart || !route || !route->m_bWithOpponents;
     DV position = m_vPosition;
     DV direction = m_vFront;
-    double distance = m_Progress.Distance();
+    double along = m_Progress.Along();
     const bool onTheRoad = !atStart && m_Progress.HasRoad();
     if (atStart) {
-        distance = m_Progress.StartDistance();
         if (EObjectSlot* point = g_Engine.FindObject(kStartPoint, false)) {
             position = point->m_vPosition;
             direction = point->m_Orientation.m_Front;
         } else if (route) {
-            m_Progress.At(distance, &position, &direction);
+            m_Progress.At(m_Progress.StartDistance(), &position, &direction);
         }
     } else if (onTheRoad) {
         // On the course the machine goes back to where its progress stands, or back along the
-        // road from there to a spot the opponents leave free, facing along the road.
-        distance = g_RuchMgr.FindSpawnPoint(m_Progress);
-        m_Progress.At(distance, &position, &direction);
+        // road from there to a spot the opponents leave free, facing along the road. With no room
+        // anywhere behind its progress it waits until the others make some.
+        const std::optional<double> spot = g_RuchMgr.FindSpawnPoint(m_Progress);
+        if (!spot) return false;
+        along = *spot;
+        m_Progress.At(m_Progress.RoadDistance(along), &position, &direction);
     }
     EOrientation orientation;
     if (onTheRoad) {
@@ -284,7 +288,10 @@ void CPlayer::PlaceAtStartPoint(bool atStart) {
         if (atStart) orientation.RotateAxis(&up, -kQuarterTurn);
         if (atStart) m_fFlyYaw = std::atan2(direction.x, direction.z);
     }
-    m_Progress.SetDownAt(distance);
+    if (atStart)
+        m_Progress.SetDownAtStart();
+    else
+        m_Progress.SetDownAt(along);
     g_Physics.UnreleaseTruckControls(m_pVehicle);
     g_Engine.SetObjectPosition(m_pVehicle, position, false);
     g_Engine.SetObjectOrientation(m_pVehicle, orientation);
@@ -298,6 +305,15 @@ void CPlayer::PlaceAtStartPoint(bool atStart) {
     m_iGear = 0;
     m_iPendingGear = 0;
     m_fRespawnCooldown = kRespawnCooldown;
+    ++m_iPutBacks;
+    m_eLastPutBack = PutBackReason::ToTheStart;
+    return true;
+}
+
+bool CPlayer::PutBack(PutBackReason why) {
+    if (!PlaceAtStartPoint(false)) return false;
+    m_eLastPutBack = why;
+    return true;
 }
 
 void CPlayer::ReleaseForDriving() {
@@ -339,16 +355,16 @@ void CPlayer::UpdateCountdown(float dt) {
     if (m_iCountdown < 1 && !m_bDrivingEnabled) ReleaseForDriving();
 }
 
-void CPlayer::StartFadeOut() {
+void CPlayer::StartFadeOut() { FinishWithRacePlace(g_RaceStanding.Place()); }
+
+void CPlayer::FinishWithRacePlace(int32_t racePlace) {
     if (m_bFadeStarted) return;
     m_bDrivingEnabled = 0;
     g_Input.StopActiveEffect();
     m_fFade = 0;
     m_bRunFinished = 0;
     m_bFadeStarted = 1;
-    // The place the run finished in is the place it keeps: the others drive on through the
-    // closing orbit and the podium's scene.
-    m_FinishPlace = ChoosePlace();
+    g_RaceStanding.Finish(ChoosePlace(racePlace));
 }
 
 void TworzPostacGracza() {

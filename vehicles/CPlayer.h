@@ -4,7 +4,6 @@
 // physics, keeps the engine sound and exhaust with the machine, places the camera behind, above
 // or inside it, finishes the run, and keeps the player's options.
 #include <cstdint>
-#include <optional>
 
 #include "core/DV.h"
 #include "core/EOrientation.h"
@@ -38,8 +37,18 @@ public:
     void ReleaseResources();
     // Places the new machine at the route's start and remembers the route's paths.
     void Respawn();
-    // Puts the machine back on the course: at the start, or where the opponents leave room.
-    void PlaceAtStartPoint(bool atStart);
+    // Puts the machine back on the course: at the start, or where its progress stands or back
+    // along the road from there where the opponents leave room. False when there is no room: the
+    // machine waits where it is.
+    bool PlaceAtStartPoint(bool atStart);
+    // Why the machine was put back on the course during the run: sent back to the start (a
+    // spectator run down), off the road, turned over, out of the zone, or at the player's asking.
+    enum class PutBackReason : uint8_t { ToTheStart, OffTheRoad, TurnedOver, OutOfTheZone, Asked };
+    // Puts the machine back on the course for the reason; false when it must wait for room.
+    bool PutBack(PutBackReason why);
+    // How many times the machine was put back in the run, and why the last time.
+    int32_t m_iPutBacks = 0;
+    PutBackReason m_eLastPutBack = PutBackReason::ToTheStart;
     // Whether the respawn key puts the machine back on this route (a field task or a slalom has no
     // use for it); it works only once the cool-down after the last placement has run out.
     static bool RespawnKeyWorks(const RouteRecord* route);
@@ -52,8 +61,14 @@ public:
     // A one-shot 3-D sound at the player (no slot), or a kept looping one in the slot.
     void PlaySound3D(const char* wave, SoundRecord** slot, bool loop, bool play);
     // Begins the finish of the run, once per run: driving and force feedback stop and the fade
-    // starts from 0.
+    // starts from 0. The place the run has now is the one it keeps: the others drive on through
+    // the closing orbit and the podium's scene.
     void StartFadeOut();
+    // The same with the race's place given rather than the race's order (the developer's finish
+    // counts as a win); on a route without opponents the run's time still decides the place.
+    void FinishWithRacePlace(int32_t racePlace);
+    // Time added to the run for a fault (a cone touched, running into the combine).
+    void AddTimePenalty(float seconds) { m_fRunTime += seconds; }
 
     // ---- The player's frame ------------------------------------------------------------------
     void Update();
@@ -73,7 +88,9 @@ public:
     void UpdateVelocity();
     void UpdateExhaustSmoke();
     void UpdateEngineSound();
+    // Turned over (its up axis 0.6 or less of the world's up) for more than a second: put back.
     void CheckTipOver();
+    float m_fTippedOver = 0;
 
     // ---- The camera --------------------------------------------------------------------------
     void UpdateCamera();
@@ -158,26 +175,25 @@ public:
     void ShowResult();
     // The task of a field route done (or its time run out), checked each frame.
     void CheckTaskCompletion();
-    // The finish marker within reach ends the run.
+    // The finish marker within its reach ends the run.
     void CheckFinishMarker();
+    static constexpr float kFinishReach = 32.0f;
     // The level script's "koniec" ends the run; "stacja" tells the player is at the station.
     void CheckLevelVariables();
-    // The place of the run: the race position on routes with opponents, else by the run time
+    // The place of the run: the race's place on routes with opponents, else by the run time
     // against the place times of the difficulty; on field task routes the times decide whenever
     // they give a place.
-    int ChoosePlace() const;
-    // The place chosen as the finish began, which the result shows, books and pays; before a
-    // finish, the place the run would have now.
-    int FinishPlace() const { return m_FinishPlace ? *m_FinishPlace : ChoosePlace(); }
-    std::optional<int32_t> m_FinishPlace;
+    int ChoosePlace(int32_t racePlace) const;
+    // The place the run finished in (the standing keeps it), which the result shows, books and
+    // pays; before a finish, the place the run would have now.
+    int FinishPlace() const;
     // 1, 2 or 3 when the time is below the first, second or third of the triple, else 0.
     static int PlaceByTime(float runTime, const float* triple);
     // The three place times of the current route at the profile's difficulty.
     static const float* PlaceTimes(const RouteRecord& route);
 
-    // The result page's title, text and prize lines, its picture and the place (1..3, or -1).
+    // The result page's title, text and prize lines (its place is the standing's).
     char m_szResultLines[3][256] = {};
-    int32_t m_iResultPlace = -1;
     // The level script says the machine stands at the station.
     uint8_t m_bAtStation = 0;
     ERect m_FadeRect;

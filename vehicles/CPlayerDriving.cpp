@@ -20,6 +20,7 @@
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/MachineRecord.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "vehicles/VehiclesHooks.h"
@@ -68,6 +69,7 @@ constexpr float kSteeringRate = 1.0995574f;          // 0.35 pi per second
 constexpr float kWheelTurn = 2.3561945f;             // 0.75 pi
 constexpr float kExhaustPeriod = 0.01f;
 constexpr float kTipOverUp = 0.6f;
+constexpr float kTippedOverSeconds = 1.0f;
 
 // The three gearboxes a machine's gearbox upgrade picks from.
 struct Gearbox {
@@ -216,7 +218,7 @@ void CPlayer::ReadInput() {
     }
     m_bLookBack = g_CommandMgr.IsCommandActive(kLookBack) ? 1 : 0;
     if (Pressed(kRespawn) && RespawnKeyWorks(g_RoutesMgr.m_pCurrentRoute) && m_fRespawnCooldown < 0 && m_iCountdown < 0)
-        PlaceAtStartPoint(false);
+        PutBack(PutBackReason::Asked);
 }
 
 bool CPlayer::RespawnKeyWorks(const RouteRecord* r) {
@@ -372,9 +374,9 @@ void CPlayer::UpdateSteering() {
 
 void CPlayer::CountOvertakes() {
     const RouteRecord* route = g_RoutesMgr.m_pCurrentRoute;
-    // Before the start the manager still holds the last run's place, which nobody overtook for.
+    // Before the start the standing still holds the last run's place, which nobody overtook for.
     const bool racing = route && route->m_bWithOpponents && g_RuchMgr.m_bRaceStarted;
-    const int32_t place = racing ? g_RuchMgr.m_iRacePosition : 0;
+    const int32_t place = racing ? g_RaceStanding.Place() : 0;
     if (place > 0 && place < m_iLastRacePlace) g_VehiclesHooks.countOvertake();
     m_iLastRacePlace = place;
 }
@@ -501,8 +503,11 @@ void CPlayer::UpdateEngineSound() {
     g_SoundMgr.SetFrequency(m_pEngineSound, m_fRpmFraction * m_fRpmFraction * 30000 + 24000);
 }
 
+// A machine rolled past the limit for a moment, brushing past another in a bend or riding up on
+// one, lands on its wheels again and drives on: only one that stays over is put back.
 void CPlayer::CheckTipOver() {
-    if (m_pVehicle && m_vUp.y <= kTipOverUp) PlaceAtStartPoint(false);
+    m_fTippedOver = m_pVehicle && m_vUp.y <= kTipOverUp ? m_fTippedOver + m_fFrameTime : 0.0f;
+    if (m_fTippedOver > kTippedOverSeconds && PutBack(PutBackReason::TurnedOver)) m_fTippedOver = 0;
 }
 
 // A developer's trace: the machine's position once a second of driving.
@@ -522,7 +527,7 @@ void CPlayer::ReportPosition(float dt) {
                   "Player frame %u pos %.9g %.9g %.9g front %.9g %.9g %.9g eye %.9g %.9g %.9g speed %.9g gear %d "
                   "lap %d place %d of %d distance %.1f tasks %.1f %.1f %.1f %.1f %.1f %.1f gate %d time %.2f",
                   g_CoreHooks.gameFrame(), p.x, p.y, p.z, m_vFront.x, m_vFront.y, m_vFront.z, e.x, e.y, e.z, m_fSpeed,
-                  m_iGear, m_Progress.Lap(), g_RuchMgr.m_iRacePosition, g_RuchMgr.m_iCarCount, m_Progress.Distance(),
+                  m_iGear, m_Progress.Lap(), g_RaceStanding.Place(), g_RaceStanding.Machines(), m_Progress.Distance(),
                   task[0], task[1], task[2], task[3], task[4], task[5], m_iNextGate, m_fRunTime);
     g_Console.Print(line);
     // A seeder's or a planter's supply, which the receiving trailer refills: a line of its own too.
@@ -535,7 +540,7 @@ void CPlayer::ReportPosition(float dt) {
     }
     // On a race, how far the leading opponent has come: a line of its own, the log keeps 256
     // characters of a line.
-    const double leader = g_RuchMgr.LeaderProgress();
+    const double leader = g_RaceStanding.LeaderAlong();
     if (leader < 0) return;
     std::snprintf(line, sizeof line, "Race frame %u leader %.3f", g_CoreHooks.gameFrame(), leader);
     g_Console.Print(line);

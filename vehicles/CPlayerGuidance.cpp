@@ -187,7 +187,7 @@ void CPlayer::UpdateZone() {
     if (Route() && FieldTask(*Route()))
         ShowDefeat();
     else
-        PlaceAtStartPoint(false);
+        PutBack(PutBackReason::OutOfTheZone);
 }
 
 bool CPlayer::InsideZone(EObjectSlot* zone, const DV& point) {
@@ -196,13 +196,11 @@ bool CPlayer::InsideZone(EObjectSlot* zone, const DV& point) {
     return pmath::Length(point - zone->m_vPosition) <= (scale.x + scale.z) / 2;
 }
 
+// Off the road is the machine's distance from the road near where its progress stands: a machine
+// beside the road it drove is never put back, however far its progress lies behind it or ahead.
 void CPlayer::UpdateOffRoute() {
     if (!Route() || !Route()->m_bWithOpponents) return;
-    DV onRoute;
-    m_Progress.At(m_Progress.Distance(), &onRoute, nullptr);
-    DropOntoGround(&onRoute, 2.0f, 100.0f);
-    const float d = pmath::Length(onRoute - m_vPosition);
-    if (d < RouteProgress::kOffRoad || !g_Settings.m_bUpdateZawody) {
+    if (m_Progress.OnTheRoad() || !g_Settings.m_bUpdateZawody) {
         m_bOffRoute = 0;
         m_fOffRouteTimer = 0;
         return;
@@ -210,15 +208,19 @@ void CPlayer::UpdateOffRoute() {
     m_bOffRoute = 1;
     m_fOffRouteTimer += m_fFrameTime;
     if (m_fOffRouteTimer <= kOffRouteSeconds) {
-        m_bOffRouteLeft = pmath::Length(onRoute - (m_vPosition + m_vSide)) > d;
+        // The road lies on the left when it is farther from a point to the machine's right.
+        DV right = m_vPosition + m_vSide, road = m_Progress.NearestPoint();
+        right.y = road.y = 0;
+        m_bOffRouteLeft = pmath::Length(road - right) > m_Progress.Away();
         return;
     }
+    // No room to set the machine down yet: it is tried again next frame.
+    if (!PutBack(PutBackReason::OffTheRoad)) return;
     m_fOffRouteTimer = 0;
     m_bOffRoute = 0;
-    PlaceAtStartPoint(false);
 }
 
-void CPlayer::UpdateRouteProgress() { m_Progress.Follow(m_vPosition, pmath::Length(m_vPosition - m_vPrevPosition)); }
+void CPlayer::UpdateRouteProgress() { m_Progress.Follow(m_vPrevPosition, m_vPosition); }
 
 // ---- Slalom and points -------------------------------------------------------------------------
 
@@ -292,7 +294,7 @@ void CPlayer::AddHit(EObjectSlot*, const DV& point) {
     m_bHit = 1;
     PlayHit(point, 80.0f);
     if (Route() && Route()->m_bSlalom) {
-        m_fRunTime += kSlalomPenalty;
+        AddTimePenalty(kSlalomPenalty);
     } else {
         g_VehiclesHooks.addWorldIcon("ico_pkty_010.tga", point);
         g_VehiclesHooks.addMoney(kPointMoney);

@@ -14,6 +14,7 @@
 #include "platform/os/Random.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "vehicles/VehiclesHooks.h"
@@ -28,10 +29,9 @@ namespace {
 constexpr float kOutroTime = 8.0f;
 constexpr float kOutroTurnRate = 0.6f;
 constexpr float kOutroDistance = 16.0f;
-// The finish marker ends a run within this of it...
-constexpr float kFinishMarkerReach = 32.0f;
-// ...once the road is driven to no more than this short of its end: the marker stands beside the
-// road's end, and its reach crosses the meadow and the road's own bends.
+// The finish marker ends a run within its reach once the road is driven to no more than this short
+// of its end: the marker stands beside the road's end, and its reach crosses the meadow and the
+// road's own bends.
 constexpr double kRoadLeftAtTheFinish = 32.0;
 constexpr float kStationSpeed = 400.0f;
 constexpr float kGrainTrailerEmpty = 0.15f;
@@ -93,7 +93,7 @@ void CPlayer::CheckLevelVariables() {
 void CPlayer::CheckFinishMarker() {
     // A slalom's course finishes through its last gate: its marker would end a run past no gate.
     if (Route() && Route()->m_bSlalom) return;
-    if (!m_pEndMarker || !m_pVehicle || pmath::Length(m_pEndMarker->m_vPosition - m_vPosition) >= kFinishMarkerReach)
+    if (!m_pEndMarker || !m_pVehicle || pmath::Length(m_pEndMarker->m_vPosition - m_vPosition) >= kFinishReach)
         return;
     // The laps round a circuit count, so that backing over its start line is no lap done. A route
     // without a road has only its marker.
@@ -123,13 +123,17 @@ int CPlayer::PlaceByTime(float runTime, const float* triple) {
     return 0;
 }
 
-int CPlayer::ChoosePlace() const {
+int CPlayer::ChoosePlace(int32_t racePlace) const {
     const RouteRecord* route = Route();
     if (!route) return 0;
     const int byTime = PlaceByTime(m_fRunTime, PlaceTimes(*route));
-    int place = route->m_bWithOpponents ? g_RuchMgr.m_iRacePosition : byTime;
+    int place = route->m_bWithOpponents ? racePlace : byTime;
     if (IsFieldTask(*route) && byTime) place = byTime;
     return place;
+}
+
+int CPlayer::FinishPlace() const {
+    return g_RaceStanding.Finished() ? g_RaceStanding.Place() : ChoosePlace(g_RaceStanding.Place());
 }
 
 void CPlayer::UpdateOutro() {
@@ -176,7 +180,9 @@ void CPlayer::RenderFade() {
 
 void CPlayer::ShowResult() {
     m_bFadeStarted = 0;
-    const int place = FinishPlace();
+    // A result shown with no finish before it takes the place the run has now.
+    g_RaceStanding.Finish(ChoosePlace(g_RaceStanding.Place()));
+    const int place = g_RaceStanding.Place();
     PlaySound3D(nullptr, &m_pEngineSound, false, false);
     m_bRunFinished = 1;
     const bool podium = place >= 1 && place <= 3;
@@ -197,7 +203,6 @@ void CPlayer::ShowResult() {
     std::snprintf(line, sizeof line, "Result: place %i, time %s, prize %i", place, time, prize);
     g_Console.Print(line);
     g_VehiclesHooks.bookRaceResult(g_RoutesMgr.m_iCurrentRoute, place, m_fRunTime, prize);
-    m_iResultPlace = podium ? place : -1;
     g_VehiclesHooks.showResultPage(podium ? kSuccessPicture : kDefeatPicture);
 }
 
@@ -210,10 +215,10 @@ void CPlayer::ShowDefeat() {
     g_Input.StopActiveEffect();
     PlaySound3D(nullptr, &m_pEngineSound, false, false);
     g_RuchMgr.RemoveAllCars();
+    g_RaceStanding.Lose();
     for (int i = 0; i < 3; ++i)
         CopyBounded(m_szResultLines[i], g_TextMgr.GetText(kResultKeys[3][i]));
     g_Console.Print("Result: defeat");
     g_VehiclesHooks.bookDefeat();
-    m_iResultPlace = -1;
     g_VehiclesHooks.showResultPage(kDefeatPicture);
 }

@@ -2,19 +2,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/StringHelpers.h"
 #include "world/BezierMgr.h"
 
 namespace {
 
-// The machine's foot on the road is found by stepping along the road's direction at the last
-// guess: a few steps settle it inside a bend.
-constexpr int kFootSteps = 3;
+// Distances compared leave this much for rounding.
+constexpr double kRounding = 1e-3;
+// The end of the road within the verge inside a step of the road is found by halving the step.
+constexpr int kHalvings = 16;
+// The covered road goes on by at most this much in a frame: the verge either side of the machine
+// and the road round a hairpin within it.
+constexpr double kMostCoveredInAFrame = 200.0;
 
 DV Flat(DV v) {
     v.y = 0;
     return v;
+}
+
+float FlatLength(const DV& v) { return std::hypot(v.x, v.z); }
+
+// The point of the segment nearest to the position, as the share of the way from a to b.
+double ShareNearest(const DV& position, const DV& a, const DV& b) {
+    const DV ab = Flat(b - a), ap = Flat(position - a);
+    const double squared = static_cast<double>(ab.x) * ab.x + static_cast<double>(ab.z) * ab.z;
+    if (!(squared > 0)) return 0;
+    return std::clamp((static_cast<double>(ap.x) * ab.x + static_cast<double>(ap.z) * ab.z) / squared, 0.0, 1.0);
+}
+
+DV Between(const DV& a, const DV& b, double share) { return a + (b - a) * static_cast<float>(share); }
+
+// The flat distance from the point to the segment from a to b.
+double ToSegment(const DV& point, const DV& a, const DV& b) {
+    return FlatLength(Flat(point) - Flat(Between(a, b, ShareNearest(point, a, b))));
 }
 
 }  // namespace
@@ -23,63 +45,139 @@ void RouteProgress::Start(const char* road, double distance) {
     CopyBounded(m_szRoad, road);
     m_dLength = m_szRoad[0] ? g_BezierMgr.GetPathLength(m_szRoad) : 0.0;
     m_dCircuit = m_szRoad[0] ? g_BezierMgr.GetCircuitLength(m_szRoad) : 0.0;
-    m_dStartDistance = m_dDistance = distance;
-    m_iLap = 1;
+    m_dStartDistance = distance;
+    m_Points.clear();
+    for (double d = 0; HasRoad(); d += kPointStep) {
+        DV point;
+        At(std::min(d, m_dLength), &point, nullptr);
+        m_Points.push_back(Flat(point));
+        if (d >= m_dLength) break;
+    }
+    SetDownAt(distance);
 }
 
 void RouteProgress::At(double distance, DV* point, DV* direction) const {
     g_BezierMgr.EvaluatePoint(m_szRoad, distance, point, direction);
 }
 
-double RouteProgress::OnTheRoad(double distance) const {
-    if (Closed()) return distance - std::floor(distance / m_dCircuit) * m_dCircuit;
-    return std::clamp(distance, 0.0, m_dLength);
+int32_t RouteProgress::Lap() const { return LapOf(m_dAlong, m_dCircuit); }
+
+int32_t RouteProgress::LapOf(double along, double circuit) {
+    return circuit > 0 ? static_cast<int32_t>(std::floor(along / circuit)) + 1 : 1;
 }
 
-void RouteProgress::Follow(const DV& position, double moved) {
+double RouteProgress::AlongAfter(double along, double distance, double circuit) {
+    if (!(circuit > 0)) return distance;
+    double step = distance - (along - std::floor(along / circuit) * circuit);
+    if (step > circuit / 2) step -= circuit;
+    if (step < -circuit / 2) step += circuit;
+    return along + step;
+}
+
+double RouteProgress::RoadDistance(double along) const {
+    if (Closed()) return along - std::floor(along / m_dCircuit) * m_dCircuit;
+    return HasRoad() ? std::clamp(along, 0.0, m_dLength) : along;
+}
+
+double RouteProgress::LastAlong() const { return Closed() ? std::numeric_limits<double>::max() : m_dLength; }
+
+DV RouteProgress::RoadPoint(double along) const {
+    const double s = RoadDistance(along);
+    const size_t i = std::min(static_cast<size_t>(s / kPointStep), m_Points.size() - 2);
+    const double from = static_cast<double>(i) * kPointStep, to = std::min(from + kPointStep, m_dLength);
+    return Between(m_Points[i], m_Points[i + 1], to > from ? (s - from) / (to - from) : 0.0);
+}
+
+double RouteProgress::NextPoint(double along) const {
+    const double s = RoadDistance(along);
+    const double next = std::min((std::floor(s / kPointStep + kRounding) + 1) * kPointStep, m_dLength);
+    return along + std::max(next - s, 0.0);
+}
+
+void RouteProgress::Follow(const DV& from, const DV& to) {
     if (!HasRoad()) return;
-    // What the machine can have driven along the road this frame.
-    const double reach = moved * kBendGain;
-    double distance = Foot(position, reach);
-    // Off the road's verge the foot is no stretch the machine drives: the progress waits.
-    DV point;
-    At(OnTheRoad(distance), &point, nullptr);
-    if (pmath::Length(Flat(position - point)) > kOffRoad) distance = m_dDistance;
-    // Inside a sharp bend the machine comes nearer to the stretch after it than its foot on the
-    // stretch before, a short way on along the road: the progress goes there, a frame's drive at
-    // a time. A stretch farther on is another part of the road, which only driving reaches.
-    DV nearest;
-    double there = m_dDistance;
-    g_BezierMgr.FindNearestPointOnPath(m_szRoad, position, &nearest, &there);
-    const double ahead = Ahead(there);
-    if (pmath::Length(Flat(position - nearest)) <= kOffRoad && ahead > 0 && ahead <= kAroundABend)
-        distance = std::max(distance, m_dDistance + std::min(ahead, reach));
-    if (!Closed()) distance = OnTheRoad(distance);
-    // Over the start line: a lap more forwards, one less backwards.
-    if (distance >= m_dCircuit && Closed()) ++m_iLap;
-    if (distance < 0 && Closed()) --m_iLap;
-    m_dDistance = OnTheRoad(distance);
+    m_dWayOff += FlatLength(to - from);
+    Cover(from, to);
+    // Near where the progress stands: from the verge behind it to the road covered ahead.
+    const double back = Closed() ? m_dAlong - kVerge : std::max(m_dAlong - kVerge, 0.0);
+    const double foot = Nearest(to, back, m_dCovered, &m_vNearest);
+    m_fAway = FlatLength(Flat(to) - m_vNearest);
+    if (!OnTheRoad()) return;
+    m_dAlong = foot;
+    m_dWayOff = 0;
+    m_bCut = false;
 }
 
-double RouteProgress::Foot(const DV& position, double reach) const {
-    // Stepping along the road's direction from the last guess, each step within the reach of the
-    // progress; the distance runs on over a closed road's start line, either way.
-    double distance = m_dDistance;
-    for (int step = 0; step < kFootSteps; ++step) {
-        DV point, direction;
-        At(OnTheRoad(distance), &point, &direction);
-        const double along = pmath::Dot(Flat(position - point), Flat(direction));
-        distance = std::clamp(distance + along, m_dDistance - reach, m_dDistance + reach);
-        if (!Closed()) distance = OnTheRoad(distance);
+void RouteProgress::Cover(const DV& from, const DV& to) {
+    auto within = [&](double along) { return ToSegment(RoadPoint(along), from, to) <= kVerge + kRounding; };
+    double covered = m_dCovered;
+    const double most = std::min(covered + kMostCoveredInAFrame, LastAlong());
+    if (!within(covered)) {
+        if (m_bCut) return;
+        double ahead = covered;
+        do {
+            const double next = NextPoint(ahead);
+            if (!(next > ahead) || next > most) return;
+            ahead = next;
+        } while (!within(ahead));
+        // Back beside the road ahead after a way beyond the verge: the road passed by counts when
+        // it is no longer than the bend's gain of that way. A longer stretch was cut across, and
+        // counts no more however long the machine then drives beside the road beyond it.
+        if (ahead - covered > kBendGain * m_dWayOff) {
+            m_bCut = true;
+            return;
+        }
+        covered = ahead;
     }
-    return distance;
+    // On over the road within the verge, a step of the road at a time. Along a step the distance
+    // to the way only falls and then rises: with the step's end within the verge the whole step is,
+    // and otherwise its part within the verge ends between, where halving finds it.
+    while (covered < most) {
+        const double next = std::min(NextPoint(covered), most);
+        if (!(next > covered)) break;
+        if (within(next)) {
+            covered = next;
+            continue;
+        }
+        double in = covered, out = next;
+        for (int i = 0; i < kHalvings; ++i) {
+            const double middle = (in + out) / 2;
+            (within(middle) ? in : out) = middle;
+        }
+        covered = in;
+        break;
+    }
+    m_dCovered = covered;
 }
 
-double RouteProgress::Ahead(double distance) const {
-    double ahead = distance - m_dDistance;
-    if (Closed() && ahead > m_dCircuit / 2) ahead -= m_dCircuit;
-    if (Closed() && ahead < -m_dCircuit / 2) ahead += m_dCircuit;
-    return ahead;
+double RouteProgress::Nearest(const DV& position, double from, double to, DV* nearest) const {
+    double best = from, bestDistance = std::numeric_limits<double>::max();
+    *nearest = RoadPoint(from);
+    for (double a = from; a < to;) {
+        const double b = std::min(NextPoint(a), to);
+        if (!(b > a)) break;
+        const DV pa = RoadPoint(a), pb = RoadPoint(b);
+        const double share = ShareNearest(position, pa, pb);
+        const DV point = Between(pa, pb, share);
+        const double distance = FlatLength(Flat(position) - point);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = a + (b - a) * share;
+            *nearest = point;
+        }
+        a = b;
+    }
+    return best;
 }
 
-void RouteProgress::SetDownAt(double distance) { m_dDistance = distance; }
+void RouteProgress::SetDownAt(double along) {
+    m_dAlong = m_dCovered = along;
+    m_dWayOff = 0;
+    m_bCut = false;
+    m_fAway = 0;
+    m_vNearest = HasRoad() ? RoadPoint(along) : DV{};
+}
+
+void RouteProgress::SetDownAtStart() {
+    SetDownAt(Closed() ? (Lap() - 1) * m_dCircuit + m_dStartDistance : m_dStartDistance);
+}

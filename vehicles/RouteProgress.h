@@ -1,11 +1,15 @@
 #pragma once
-// How far the player's machine has come along its route's road: the distance along the road's
-// path that it has driven to, and its laps round a road that closes on itself. The distance moves
-// only with the machine along the road, a frame's drive at a time, while the machine keeps to the
-// road: a machine that leaves the road gains nothing along it, however near a later stretch of the
-// road it comes, and the distance waits where it left. Putting the machine down somewhere (at the
-// start, or back on the course) goes through SetDownAt, which crosses no start line.
+// How far the player's machine has come along its route's road: the road it drove. Every metre of
+// the road that the machine came within the verge of, in order, counts, whatever line it took
+// (inside a bend, outside it, a swerve within the verge, a racing line across a bend); road it
+// never came near never counts, however near a later stretch of the road it comes. A swerve beyond
+// the verge that comes back beside the road takes up the road it passed by, when that road is no
+// longer than its own way off the road and half again: the way round a bend, never a loop cut
+// across. The progress stands at the machine's foot on the road it drove, and waits there while the
+// machine is off the road. Distances along the race (laps included) are held as one number, so
+// putting the machine down behind a closed road's start line puts it on the lap before.
 #include <cstdint>
+#include <vector>
 
 #include "core/DV.h"
 #include "world/CRoutesMgr.h"
@@ -14,24 +18,23 @@ class RouteProgress {
 public:
     // A road shorter than this is none: such a route has only its finish marker.
     static constexpr double kShortestRoad = 1.0;
-    // Farther than this from the road the machine is off the route: its progress waits, and the
-    // player is put back after a while.
-    static constexpr float kOffRoad = 20.0f;
-    // A frame's drive moves the progress by at most what the machine moved and half again: the
-    // line inside a bend is shorter than the road's middle, never a loop of it shorter.
+    // Within this of the road the machine keeps to it: the road this near counts as driven, and
+    // farther from the road near its progress the machine is off it.
+    static constexpr float kVerge = 20.0f;
+    // Beyond the verge, the machine's way takes the progress on over the road it passed by when
+    // that road is at most this many times the way: a swerve beside a bend, never a loop.
     static constexpr double kBendGain = 1.5;
-    // How far ahead of the progress the road may pass nearer to the machine and still be the bend
-    // it drives round: a right-angled corner cut at half the verge inside it.
-    static constexpr double kAroundABend = kOffRoad;
 
     // A new run on the named road (a path of the world; empty for none), the machine at the
     // distance along it: the first lap.
     void Start(const char* road, double distance);
-    // The machine at the position, having moved `moved` since the last frame.
-    void Follow(const DV& position, double moved);
-    // The machine set down on the road at the distance (back at its start, or put back on the
-    // course): it crossed no start line, so the lap stays.
-    void SetDownAt(double distance);
+    // The machine's way in the frame, from one point to the other.
+    void Follow(const DV& from, const DV& to);
+    // The machine set down on the road that far along the race (laps included): put back on the
+    // course. The road behind it stays driven, the road ahead is to drive again.
+    void SetDownAt(double along);
+    // The machine back at the road's start distance on the lap it is on: it crossed no start line.
+    void SetDownAtStart();
 
     const char* Road() const { return m_szRoad; }
     bool HasRoad() const { return m_dLength >= kShortestRoad; }
@@ -39,29 +42,57 @@ public:
     // A road that closes on itself (a circuit): its distance goes on over its start line.
     bool Closed() const { return m_dCircuit > 0; }
     double StartDistance() const { return m_dStartDistance; }
-    double Distance() const { return m_dDistance; }
+    // The distance on the road (0 to its length).
+    double Distance() const { return RoadDistance(m_dAlong); }
     // 1 from the start; the start line of a closed road crossed forwards adds one, backwards
     // takes one away.
-    int32_t Lap() const { return m_iLap; }
+    int32_t Lap() const;
     // The road come along since the first lap began: the laps before this one and the distance.
-    double Along() const { return (m_iLap - 1) * m_dLength + m_dDistance; }
+    double Along() const { return m_dAlong; }
+    // The distance along the race as a distance on the road.
+    double RoadDistance(double along) const;
+    // The one lap rule of every machine on a road of the circuit's length (0: a road that does not
+    // close): the lap a distance along the race lies on, 1 from the start; and how far along the
+    // race a machine has come when its distance on the road becomes the distance, the short way
+    // round from where it was, over the start line onto the next lap forwards and back onto the
+    // last backwards.
+    static int32_t LapOf(double along, double circuit);
+    static double AlongAfter(double along, double distance, double circuit);
+    // How far the machine was from the road near where its progress stands (from a verge behind
+    // it to the road it has covered ahead), and that road's nearest point, at the last frame.
+    float Away() const { return m_fAway; }
+    bool OnTheRoad() const { return m_fAway <= kVerge; }
+    const DV& NearestPoint() const { return m_vNearest; }
     // The point of the road and its direction at the distance.
     void At(double distance, DV* point, DV* direction) const;
 
 private:
-    // The distance where the road has it: over a closed road's start line it goes on round.
-    double OnTheRoad(double distance) const;
-    // The machine's foot on the road within the reach of the progress (before it is taken round a
-    // closed road's start line).
-    double Foot(const DV& position, double reach) const;
-    // How far the distance lies ahead of the progress (behind: below 0), the short way round a
-    // closed road.
-    double Ahead(double distance) const;
+    // The road's points a metre apart (the last at its end), flat, read at the start of the run.
+    static constexpr double kPointStep = 1.0;
+    // The flat point of the road that far along the race.
+    DV RoadPoint(double along) const;
+    // The next of the road's points after the distance along the race.
+    double NextPoint(double along) const;
+    // The covered end goes on over the road the way passes within the verge of; beyond the verge,
+    // over road the way comes back beside, within the bend's gain of the way off the road.
+    void Cover(const DV& from, const DV& to);
+    // The road's nearest point to the position between the two distances along the race.
+    double Nearest(const DV& position, double from, double to, DV* nearest) const;
+    // The last distance along the race the road is driven to (the road's end, a lap on a circuit).
+    double LastAlong() const;
 
     char m_szRoad[RouteRecord::kTextSize] = {};
     double m_dLength = 0;
     double m_dCircuit = 0;
     double m_dStartDistance = 0;
-    double m_dDistance = 0;
-    int32_t m_iLap = 1;
+    std::vector<DV> m_Points;
+    // Along the race: where the machine's progress stands, and how far the road is covered.
+    double m_dAlong = 0;
+    double m_dCovered = 0;
+    // The machine's way since it last stood beside the road it drove, and whether it came back
+    // beside the road ahead of a stretch too long for that way (cut across).
+    double m_dWayOff = 0;
+    bool m_bCut = false;
+    float m_fAway = 0;
+    DV m_vNearest;
 };

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "audio/CSoundMgr.h"
 #include "core/CoreHooks.h"
@@ -19,6 +18,7 @@
 #include "vehicles/CPlayer.h"
 #include "vehicles/MachineRecord.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
 #include "world/EEngine.h"
@@ -58,8 +58,6 @@ DV RuchMgr::FlatUnit(DV v) {
     v.y = 0;
     return pmath::Normalize(v);
 }
-
-bool RuchMgr::PlayerFinished() { return g_Player.m_bFadeStarted || g_Player.m_bRunFinished || g_Player.m_FinishPlace.has_value(); }
 
 RuchMgr::RuchMgr() = default;
 
@@ -168,35 +166,26 @@ void RuchMgr::DodajCar(uint32_t index, double startDistance, uint8_t sharesPlaye
         CopyBounded(car.m_szPath, path);
     }
     car.m_dPathLength = g_BezierMgr.GetPathLength(car.m_szPath);
+    car.m_dCircuit = g_BezierMgr.GetCircuitLength(car.m_szPath);
     if (car.m_pObject) g_Physics.DisableTruckDeactivation(car.m_pObject);
     g_Console.PrintInt("exiting RuchMgr.DodajCar ", static_cast<int>(index));
 }
 
-double RuchMgr::FindSpawnPoint(const RouteProgress& progress) const {
-    auto room = [this](const DV& point) {
-        float nearest = std::numeric_limits<float>::max();
+std::optional<double> RuchMgr::FindSpawnPoint(const RouteProgress& progress) const {
+    auto free = [this](const DV& point) {
         for (const RuchCar& c : m_Cars)
-            if (c.m_bActive) nearest = std::min(nearest, pmath::Length(c.m_vPosition - point));
-        return nearest;
+            if (c.m_bActive && pmath::Length(c.m_vPosition - point) < kSpawnClearance) return false;
+        return true;
     };
-    // Back along the road to its start, or once round a closed road.
-    const double length = progress.Length();
-    double d = progress.Distance(), best = d;
-    float bestRoom = -1;
-    for (double back = 0; back <= length; back += kSpawnStep) {
+    const double along = progress.Along();
+    const double farthest = progress.Closed() ? along - progress.Length() : 0.0;
+    for (double back = 0;; back += kSpawnStep) {
+        const double spot = std::max(along - back, farthest);
         DV point;
-        progress.At(d, &point, nullptr);
-        const float here = room(point);
-        if (here >= kSpawnClearance) return d;
-        if (here > bestRoom) {
-            bestRoom = here;
-            best = d;
-        }
-        if (d <= 0 && !progress.Closed()) break;
-        d -= kSpawnStep;
-        if (d < 0) d = progress.Closed() ? d + length : 0.0;
+        progress.At(progress.RoadDistance(spot), &point, nullptr);
+        if (free(point)) return spot;
+        if (spot <= farthest) return std::nullopt;
     }
-    return best;
 }
 
 void RuchMgr::RemoveCar(RuchCar& car) {
@@ -245,7 +234,7 @@ void RuchMgr::Update() {
         if (opponent) CheckFlickerRules(car);
         else CheckCombineFlickerRules(car);
     }
-    ComputeRacePosition();
+    g_RaceStanding.Update();
 }
 
 void RuchMgr::UpdateCarByType(RuchCar& car) {
@@ -339,9 +328,7 @@ void RuchMgr::TrackPath(RuchCar& car) {
     if (route && route->m_bGrain && std::fabs(distance - car.m_dDistance) > 10.0)
         distance = car.m_dDistance + pmath::Length(car.m_vPosition - car.m_vLastSample);
     car.m_vLastSample = car.m_vPosition;
-    if (route && route->m_bLaps && std::fabs(distance - car.m_dDistance) > car.m_dPathLength / 2)
-        car.m_iLap += distance < car.m_dDistance ? 1 : -1;
-    car.m_dDistance = distance;
+    MoveAlongPath(car, distance);
     car.m_fPathHeight = nearest.y;
     g_BezierMgr.EvaluatePoint(car.m_szPath, distance, &car.m_vPathPoint, &car.m_vPathDirection);
     const double ahead = car.m_iType == RuchCar::kCombine ? 2.0 : 4.0;
@@ -350,33 +337,10 @@ void RuchMgr::TrackPath(RuchCar& car) {
     car.m_bPlayerAhead = g_Player.m_Progress.Distance() - distance > 0 ? 1 : 0;
 }
 
-void RuchMgr::ComputeRacePosition() {
-    if (!m_bRaceStarted || PlayerFinished()) return;
-    const RouteRecord* route = Route();
-    if (!route || !route->m_bWithOpponents) {
-        m_iRacePosition = m_iCarCount = -1;
-        return;
-    }
-    const double player = Progress(g_Player.m_Progress.Lap(), g_Player.m_Progress.Distance());
-    int count = 1, ahead = 0;
-    for (const RuchCar& car : m_Cars) {
-        if (!car.m_bActive || car.m_iType != RuchCar::kOpponent) continue;
-        ++count;
-        // Level with the player is behind: a tie goes to the player.
-        if (Progress(car.m_iLap, car.m_dDistance) > player) ++ahead;
-    }
-    m_iCarCount = count;
-    m_iRacePosition = 1 + ahead;
-}
-
-double RuchMgr::Progress(int32_t lap, double distance) { return lap * g_Player.m_Progress.Length() + distance; }
-
-double RuchMgr::LeaderProgress() const {
-    double leader = -1;
-    for (const RuchCar& car : m_Cars)
-        if (car.m_bActive && car.m_iType == RuchCar::kOpponent)
-            leader = std::max(leader, Progress(car.m_iLap, car.m_dDistance));
-    return leader;
+void RuchMgr::MoveAlongPath(RuchCar& car, double distance) {
+    const double along = RouteProgress::AlongAfter((car.m_iLap - 1) * car.m_dCircuit + car.m_dDistance, distance, car.m_dCircuit);
+    car.m_iLap = RouteProgress::LapOf(along, car.m_dCircuit);
+    car.m_dDistance = distance;
 }
 
 void RuchMgr::UpdateEngineSound(RuchCar& car) {

@@ -1,9 +1,11 @@
 #pragma once
 // The computer-driven machines of a run: the race opponents of a route with opponents and the
 // combine of a grain route. Each is a truck of the machines' physics on an engine object, driven
-// along a Bezier path. The manager also works out the player's race position, finds a free spot to
-// put the player back on, formats lap times and keeps each opponent's engine sound.
+// along a Bezier path. The manager also finds a free spot to put the player back on, formats lap
+// times and keeps each opponent's engine sound; the race's order is the standing's
+// (RaceStanding.h), which it updates after its machines' step.
 #include <cstdint>
+#include <optional>
 
 #include "core/DV.h"
 #include "core/EOrientation.h"
@@ -64,8 +66,10 @@ struct RuchCar {
     SoundRecord* m_pSound = nullptr;
     DV m_vPosition;
     DV m_vForward;
+    // The lap and the distance on its path; on a closed path laps count as the player's do.
     int32_t m_iLap = 0;
     double m_dDistance = 0;
+    double m_dCircuit = 0;
     // The last distance at which the car was seen on the road; flicker brings it back there.
     double m_dGoodDistance = 0;
     double m_dPlaceOffset = 0;
@@ -104,11 +108,12 @@ public:
     void Start();
     // "Add a car": a computer-driven machine in record `index`, starting that far along its path.
     void DodajCar(uint32_t index, double startDistance, uint8_t sharesPlayerPath, uint32_t type, uint8_t lastCar);
-    // Where on its road the player's machine is put back on the course (its distance along the
-    // road): where its progress stands, or back along the road from there (round a closed road's
-    // start line) the first spot no machine stands near; with every spot near taken, the one with
-    // the most room. Never further on: that would put it past machines it had not passed.
-    double FindSpawnPoint(const RouteProgress& progress) const;
+    // Where on its road the player's machine is put back on the course (how far along the race):
+    // where its progress stands, or back along the road from there (over a closed road's start
+    // line, onto the lap before) the first spot no machine stands within 6 of; none when every
+    // spot back to the road's start, or once round a closed road, is taken. Never further on: that
+    // would put it past machines it had not passed.
+    std::optional<double> FindSpawnPoint(const RouteProgress& progress) const;
     void RemoveCar(RuchCar& car);
     void RemoveAllCars();
     void Reset() { RemoveAllCars(); }
@@ -122,9 +127,9 @@ public:
     void PlaceStep(RuchCar& car);
     void PlaceCarOnPath(RuchCar& car, const DV& target, const EOrientation& orientation);
     void TrackPath(RuchCar& car);
-    void ComputeRacePosition();
-    // How far the leading race opponent has come along the race, laps included (-1 with none).
-    double LeaderProgress() const;
+    // The car's distance on its path becomes the distance: over a closed path's start line its lap
+    // changes as the player's does.
+    static void MoveAlongPath(RuchCar& car, double distance);
     void SwitchPhysicsOn(RuchCar& car);
     void SwitchPhysicsOff(RuchCar& car);
 
@@ -160,8 +165,6 @@ public:
     RuchCar m_Cars[kCars];
     uint8_t m_bHasRun = 0;
     uint8_t m_bCombineAtEnd = 0;
-    int32_t m_iRacePosition = -1;
-    int32_t m_iCarCount = -1;
     uint8_t m_bRaceStarted = 0;
     EObjectSlot* m_pCombine = nullptr;
     // The next paint skin (0 to 5) an opponent wears; never the player's own.
@@ -171,10 +174,6 @@ private:
     // The first surface of the level below from, between from and to; the object is not tested.
     // The vector with its height set to 0, normalised; a zero vector stays zero.
     static DV FlatUnit(DV v);
-    // The player's run is over or fading out: positions and rules stand still.
-    static bool PlayerFinished();
-    // Laps times the lap length (the player's road's length) plus the distance on the road.
-    static double Progress(int32_t lap, double distance);
     EObjectSlot* CreateCarObject(RuchCar& car);
     static void ReportNoOpponentMachine(int klasa);
     void PaintOpponent(EObjectSlot* o);

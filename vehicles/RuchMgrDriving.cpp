@@ -285,7 +285,7 @@ void RuchMgr::CombineContacts(RuchCar& car) {
         SpawnImpactEffect(point + DV{0, kImpactLift, 0}, false);
         g_Player.PlayHitSound(car.m_pObject, point);
         // Running into the combine costs time, and the referee whistles.
-        g_Player.m_fRunTime += m_fStep;
+        g_Player.AddTimePenalty(m_fStep);
         g_VehiclesHooks.blowWhistle(3.0f);
     }
 }

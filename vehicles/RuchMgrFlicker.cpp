@@ -10,6 +10,7 @@
 #include "core/NumericHelpers.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
@@ -78,7 +79,7 @@ bool RuchMgr::TurnedRules(RuchCar& car, bool* grew) {
 
 void RuchMgr::CheckFlickerRules(RuchCar& car) {
     EObjectSlot* o = car.m_pObject;
-    if (!o || !o->m_bUsed || PlayerFinished() || !m_bRaceStarted || !g_CoreHooks.gameKeyInputEnabled()) return;
+    if (!o || !o->m_bUsed || g_RaceStanding.Over() || !m_bRaceStarted || !g_CoreHooks.gameKeyInputEnabled()) return;
     bool grew = false;
     if (TurnedRules(car, &grew)) return;
     // The start's countdown holds everyone still: no standing time is collected then.
@@ -137,17 +138,16 @@ void RuchMgr::StartFlicker(RuchCar& car) {
     car.m_dSpeed = 0;
     car.m_fAlignment = 1.0f;
     car.m_fBackwardsTimer = car.m_fLowSpeedTimer = 0;
-    car.m_dDistance = car.m_dGoodDistance;
     SwitchPhysicsOff(car);
+    double back = car.m_dGoodDistance;
     // Far behind the player it may come back a little closer.
-    if (car.m_dDistance + 8.0 < car.m_dPathLength && car.m_dDistance + 10.0 < g_Player.m_Progress.Distance())
-        car.m_dDistance += 8.0;
-    const double spot = FindFreeSpot(car, car.m_dDistance);
+    if (back + 8.0 < car.m_dPathLength && back + 10.0 < g_Player.m_Progress.Distance()) back += 8.0;
+    const double spot = FindFreeSpot(car, back);
     char line[160];
     std::snprintf(line, sizeof line, "Wlaczam migotanie dla %s, przesuwam go w tyl o %i",
-                  car.m_pObject ? car.m_pObject->m_szName : "", static_cast<int>(car.m_dDistance - spot));
+                  car.m_pObject ? car.m_pObject->m_szName : "", static_cast<int>(back - spot));
     g_Console.Print(line);
-    car.m_dDistance = spot;
+    MoveAlongPath(car, spot);
     DV point, direction{0, 0, 1};
     g_BezierMgr.EvaluatePoint(car.m_szPath, spot, &point, &direction);
     direction = FlatUnit(direction);

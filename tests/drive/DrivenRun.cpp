@@ -1,7 +1,9 @@
 #include "drive/DrivenRun.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +29,7 @@
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
-#include "vehicles/RuchMgr.h"
+#include "vehicles/RaceStanding.h"
 #include "world/EEngine.h"
 #include "world/EObjectSlot.h"
 
@@ -42,11 +44,6 @@ constexpr size_t kBestPlace0 = 40, kBestTime0 = 556, kMoney = 1068, kSelectedMac
 constexpr uint64_t kStartFrames = 400;
 // The level frame at which the player's machine is made.
 constexpr unsigned kMachineFrame = 100;
-// A machine this near the finish marker has reached the finish. The race's order counts a machine
-// there this long before another as before it: the opponents' places on the road are taken a few
-// times a second, and a finish closer than that is a photo finish.
-constexpr float kFinishMarkerReach = 32.0f;
-constexpr float kPhotoFinish = 0.5f;
 // The result page stays this long before the game is closed.
 constexpr unsigned kResultFrames = 30;
 
@@ -137,32 +134,25 @@ void MakeFarmer(const Farmer& farmer, int route) {
     g_ProfileMgr.SaveProfile(0);
 }
 
-// What the child sees of the run before each frame: the put-backs (a placement restarts the respawn
-// cool-down, which otherwise only runs down), the race's place when the finish began, the speed at
-// each metre of the road and where the machine was.
+// What the child sees of the run before each frame: the put-backs the game counted, the race's
+// place when the finish began, the speed at each metre of the road and where the machine was.
 class RunWatch {
 public:
-    RunWatch() { std::fill(std::begin(m_fArrivedAt), std::end(m_fArrivedAt), -1.0f); }
     void Look(unsigned level) {
         const CPlayer& p = g_Player;
-        LookAtTheFinish();
-        if (p.m_bFadeStarted) {
-            m_iFinishPlace = g_RuchMgr.m_iRacePosition;
-            m_iArrivalPlace = 1 + static_cast<int>(std::count_if(std::begin(m_fArrivedAt), std::end(m_fArrivedAt), [&](float at) {
-                                  return at >= 0 && at <= p.m_fRunTime - kPhotoFinish;
-                              }));
-        }
-        if (p.m_bRaceStarted && p.m_fRespawnCooldown > m_fCooldown) m_PutBacks.push_back({level, p.m_vPosition});
-        m_fCooldown = p.m_fRespawnCooldown;
+        if (p.m_bFadeStarted && m_iFinishPlace < 0) m_iFinishPlace = g_RaceStanding.Place();
+        if (p.m_iPutBacks > m_iPutBacks) m_PutBacks.push_back({level, p.m_vPosition, p.m_eLastPutBack});
+        m_iPutBacks = p.m_iPutBacks;
         if (!p.m_bRaceStarted) return;
         m_Track.push_back({level, p.m_vPosition});
         // Each metre the machine comes to for the first time takes the speed it came with.
         while (m_Speeds.size() < MetresOf(p.m_Progress.Distance())) m_Speeds.push_back(p.m_fSpeed);
     }
     void Write(FILE* out) const {
-        std::fprintf(out, "finish %d %d\n", m_iFinishPlace, m_iArrivalPlace);
+        std::fprintf(out, "finish %d\n", m_iFinishPlace);
         for (const DriveResult::PutBack& b : m_PutBacks)
-            std::fprintf(out, "putback %u %.9g %.9g %.9g\n", b.frame, b.position.x, b.position.y, b.position.z);
+            std::fprintf(out, "putback %u %.9g %.9g %.9g %d\n", b.frame, b.position.x, b.position.y, b.position.z,
+                         static_cast<int>(b.why));
         for (float speed : m_Speeds) std::fprintf(out, "speed %.9g\n", speed);
         for (const DriveResult::TrackPoint& t : m_Track)
             std::fprintf(out, "track %u %.9g %.9g %.9g\n", t.frame, t.position.x, t.position.y, t.position.z);
@@ -171,23 +161,9 @@ public:
 private:
     // The whole metres of the road up to the progress.
     static size_t MetresOf(double progress) { return progress > 0 ? static_cast<size_t>(progress) + 1 : 0; }
-    // When each of the race's opponents came within the finish marker's reach, in the run's time.
-    void LookAtTheFinish() {
-        const EObjectSlot* marker = g_Player.m_pEndMarker;
-        if (!marker) return;
-        for (int i = 0; i < RuchMgr::kCars; ++i) {
-            const RuchCar& car = g_RuchMgr.m_Cars[i];
-            if (m_fArrivedAt[i] < 0 && car.m_bActive && car.m_iType == RuchCar::kOpponent &&
-                pmath::Length(car.m_vPosition - marker->m_vPosition) < kFinishMarkerReach)
-                m_fArrivedAt[i] = g_Player.m_fRunTime;
-        }
-    }
 
     int m_iFinishPlace = -1;
-    int m_iArrivalPlace = -1;
-    // -1 for none yet.
-    float m_fArrivedAt[RuchMgr::kCars];
-    float m_fCooldown = 0;
+    int32_t m_iPutBacks = 0;
     std::vector<DriveResult::PutBack> m_PutBacks;
     std::vector<float> m_Speeds;
     std::vector<DriveResult::TrackPoint> m_Track;
@@ -204,20 +180,24 @@ void ReadWatch(const std::string& report, DriveResult& result) {
         DriveResult::PutBack b;
         DriveResult::TrackPoint t;
         float speed = 0;
-        if (std::sscanf(line.c_str(), "putback %u %f %f %f", &b.frame, &b.position.x, &b.position.y, &b.position.z) == 4)
+        int why = 0;
+        if (std::sscanf(line.c_str(), "putback %u %f %f %f %d", &b.frame, &b.position.x, &b.position.y, &b.position.z,
+                        &why) == 5) {
+            b.why = static_cast<CPlayer::PutBackReason>(why);
             result.putBacks.push_back(b);
+        }
         else if (std::sscanf(line.c_str(), "speed %f", &speed) == 1)
             result.speedAlongRoad.push_back(speed);
         else if (std::sscanf(line.c_str(), "track %u %f %f %f", &t.frame, &t.position.x, &t.position.y, &t.position.z) == 4)
             result.track.push_back(t);
         else
-            std::sscanf(line.c_str(), "finish %d %d", &result.finishPlace, &result.arrivalPlace);
+            std::sscanf(line.c_str(), "finish %d", &result.finishPlace);
     }
 }
 
 // The child's side: the run, then its end in "drive_result.txt".
 [[noreturn]] void RunChild(const fs::path& game, const fs::path& runtime, int route, const Farmer& farmer,
-                           const Plan& plan, double maxSeconds) {
+                           const Plan& plan, double maxSeconds, RunEnd end) {
     fs::current_path(game);
     // The game's console lines go to the log; what it prints besides is kept beside it.
     if (!std::freopen("drive_output.txt", "w", stdout)) ::_exit(2);
@@ -236,10 +216,13 @@ void ReadWatch(const std::string& report, DriveResult& result) {
 
     // The level's start (the machine at frame 100, the prompt until 240) counts in frames.
     const uint64_t maxLevelFrames = kStartFrames + static_cast<uint64_t>(maxSeconds / GameSecondsPerFrame(farmer));
+    // The result page stays a while; a run that goes only to its finish is closed there.
+    const unsigned linger = end == RunEnd::Finish ? 0 : kResultFrames;
     MachineWatch machines;
     MachineDriver driver;
     bool made = false, faded = false;
     uint64_t endedAt = 0, startedAt = 0;
+    int place = -1;
     RunWatch watch;
     float progress[EPlantMgr::kProgressCount] = {};
     plat::SetFrameInputSource([&](uint64_t frame, std::vector<plat::ScriptEvent>& events) {
@@ -258,13 +241,15 @@ void ReadWatch(const std::string& report, DriveResult& result) {
         }
         if (!faded) watch.Look(level);
         faded = faded || g_Player.m_bFadeStarted;
-        if (g_Player.m_bRunFinished && !endedAt) {
+        const bool over = end == RunEnd::Finish ? faded : g_Player.m_bRunFinished != 0;
+        if (over && !endedAt) {
             endedAt = frame;
+            place = g_RaceStanding.ResultPlace();
             std::copy(std::begin(g_PlantMgr.m_fProgress), std::end(g_PlantMgr.m_fProgress), progress);
         }
         // The level's frames stop counting while the result page shows: the program's own count
         // the frames.
-        if ((endedAt && frame > endedAt + kResultFrames) || (startedAt && frame > startedAt + maxLevelFrames)) {
+        if ((endedAt && frame > endedAt + linger) || (startedAt && frame > startedAt + maxLevelFrames)) {
             plat::ScriptEvent close;
             close.kind = plat::ScriptEvent::Kind::Close;
             events.push_back(close);
@@ -276,8 +261,7 @@ void ReadWatch(const std::string& report, DriveResult& result) {
     const int code = WinMain(nullptr, nullptr, "", 1);
     FILE* out = std::fopen("drive_result.txt", "w");
     if (out) {
-        std::fprintf(out, "%d %d %d %.9g %d", endedAt ? 1 : 0, faded ? 1 : 0, g_Player.m_iResultPlace,
-                     g_Player.m_fRunTime, code);
+        std::fprintf(out, "%d %d %d %.9g %d", endedAt ? 1 : 0, faded ? 1 : 0, place, g_Player.m_fRunTime, code);
         for (float p : progress) std::fprintf(out, " %.9g", p);
         std::fprintf(out, "\n");
         watch.Write(out);
@@ -288,12 +272,12 @@ void ReadWatch(const std::string& report, DriveResult& result) {
     ::_exit(0);
 }
 
-}  // namespace
+// The files a drive leaves in its game folder, which its result is read from.
+constexpr const char* kResultFiles[] = {"!console.txt", "drive_result.txt", "drive_machines.txt", "save/0.prf"};
 
-DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double maxSeconds) {
-    DriveResult result;
-    test::TempDir root;
-    const fs::path game = root.path() / "game";
+// Drives the route in a copy of the game in the folder, which the drive leaves its files in.
+void RunDrive(const fs::path& root, int route, const Farmer& farmer, const Plan& plan, double maxSeconds, RunEnd end) {
+    const fs::path game = root / "game";
     test::CopyGameTo(game);
     std::string config = test::ReadWholeFile(game / "qv.cfg");
     config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa " + std::to_string(route));
@@ -303,7 +287,7 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
 
     std::fflush(nullptr);
     const pid_t pid = ::fork();
-    if (pid == 0) RunChild(game, root.path(), route, farmer, plan, maxSeconds);
+    if (pid == 0) RunChild(game, root, route, farmer, plan, maxSeconds, end);
     int status = 0;
     // A level frame on the null backend takes well under a millisecond, a drawn one up to a fifth
     // of a second on a busy machine; the limit only catches a run that hangs.
@@ -319,6 +303,11 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+// What the drive of the route left in the game folder.
+DriveResult ReadDrive(const fs::path& game, int route) {
+    DriveResult result;
     result.log = test::ReadWholeFile(game / "!console.txt");
     for (int shot = 0;; ++shot) {
         char name[32];
@@ -345,6 +334,81 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
     result.bestPlace = FieldAt<uint32_t>(profile, kBestPlace0 + 4 * static_cast<size_t>(route));
     result.bestTime = FieldAt<float>(profile, kBestTime0 + 4 * static_cast<size_t>(route));
     return result;
+}
+
+// What a shared drive's result depends on besides its own settings: the test program, with the
+// game's code in it, and the game's files, by their names, sizes and times.
+const std::string& Fingerprint() {
+    static const std::string print = [] {
+        size_t hash = 0;
+        auto mix = [&hash](const fs::path& file) {
+            const auto time = fs::last_write_time(file).time_since_epoch().count();
+            hash ^= std::hash<std::string>{}(file.string() + " " + std::to_string(fs::file_size(file)) + " " +
+                                             std::to_string(time));
+        };
+        mix(fs::canonical("/proc/self/exe"));
+        for (const fs::path& dir : {fs::path(FURROW_SOURCE_DIR) / "data", fs::path(FURROW_GAME_DIR)})
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
+                if (entry.is_regular_file()) mix(entry.path());
+        char text[32];
+        std::snprintf(text, sizeof text, "%016zx", hash);
+        return std::string(text);
+    }();
+    return print;
+}
+
+// The folder the shared drives of this build's program and game are kept in: beside the tests'
+// own files, one folder for each fingerprint, the others' left by older builds.
+fs::path SharedDrives() {
+    const fs::path all = fs::current_path() / "shared-drives", mine = all / Fingerprint();
+    if (!fs::exists(mine)) {
+        std::error_code ignored;
+        for (const fs::directory_entry& older : fs::directory_iterator(all, ignored))
+            if (older.path() != mine) fs::remove_all(older.path(), ignored);
+        fs::create_directories(mine);
+    }
+    return mine;
+}
+
+// The shared drive's name: the plan's and every setting of the drive.
+std::string SharedName(const char* planName, int route, const Farmer& f, double maxSeconds, RunEnd end) {
+    char name[256];
+    std::snprintf(name, sizeof name, "%s-route%d-difficulty%d-seed%u-fps%u-upgrades%d%d%d-%s%s-%gs-%s", planName, route,
+                  f.difficulty, f.seed, f.framesPerSecond, f.upgrades.engine, f.upgrades.tyres, f.upgrades.gearbox,
+                  f.machine ? f.machine : "shop", f.drawn ? "-drawn" : "", maxSeconds,
+                  end == RunEnd::Finish ? "finish" : "result");
+    std::string safe = name;
+    std::replace(safe.begin(), safe.end(), ' ', '_');
+    return safe;
+}
+
+}  // namespace
+
+DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double maxSeconds, RunEnd end) {
+    test::TempDir root;
+    RunDrive(root.path(), route, farmer, plan, maxSeconds, end);
+    return ReadDrive(root.path() / "game", route);
+}
+
+DriveResult SharedDrive(const char* planName, int route, const Farmer& farmer, const Plan& plan, double maxSeconds,
+                        RunEnd end) {
+    const fs::path kept = SharedDrives() / SharedName(planName, route, farmer, maxSeconds, end);
+    // One case drives it while the others that need it wait for it.
+    const int lock = ::open((kept.string() + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    if (!fs::exists(kept / "done")) {
+        test::TempDir root;
+        RunDrive(root.path(), route, farmer, plan, maxSeconds, end);
+        for (const char* file : kResultFiles) {
+            fs::create_directories((kept / file).parent_path());
+            // A file the run did not leave is missing from its result too.
+            std::error_code missing;
+            fs::copy_file(root.path() / "game" / file, kept / file, fs::copy_options::overwrite_existing, missing);
+        }
+        test::WriteWholeFile(kept / "done", "");
+    }
+    if (lock >= 0) ::close(lock);
+    return ReadDrive(kept, route);
 }
 
 }  // namespace drive

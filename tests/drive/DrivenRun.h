@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drive/MachineDriver.h"
+#include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
 
 namespace drive {
@@ -75,16 +76,14 @@ struct DriveResult {
     // The run's log.
     std::string log;
     // The race's place as the HUD showed it when the finish began (-1 on a route without
-    // opponents, or when the run was not finished), and the place by the order the machines came
-    // within the finish marker's reach: 1 and the opponents there before the player (by more than a
-    // photo finish).
+    // opponents, or when the run was not finished).
     int finishPlace = -1;
-    int arrivalPlace = -1;
-    // Every time the machine was put back on the course while the run went on (back to the route,
-    // turned upright, out of the zone): the level frame and where the machine was set down.
+    // Every time the game put the machine back on the course while the run went on (as it counts
+    // them): the level frame, where the machine was set down and why.
     struct PutBack {
         unsigned frame = 0;
         DV position;
+        CPlayer::PutBackReason why = CPlayer::PutBackReason::ToTheStart;
     };
     std::vector<PutBack> putBacks;
     // Where the machine was on each frame from the start of the race until the finish began.
@@ -100,8 +99,19 @@ struct DriveResult {
     std::vector<std::string> screenshots;
 };
 
+// How far a driven run goes: to the result page (the closing orbit played, the result booked into
+// the profile), or only to the finish, where the place is taken and the run's time stands: a run
+// judged by its place and time needs no more (its result's money and best place stay as before).
+enum class RunEnd { ResultPage, Finish };
+
 // Drives the route of the route table's number, for at most maxSeconds of the game's time after the
 // level's start frames.
-DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double maxSeconds);
+DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double maxSeconds,
+                       RunEnd end = RunEnd::ResultPage);
+// The same drive for every test case of the build that asks for it by the same plan's name and
+// the same route, farmer, time and end: the first case to ask drives it, the others (in this
+// process or another run beside it) read what it left. The name must stand for one plan.
+DriveResult SharedDrive(const char* planName, int route, const Farmer& farmer, const Plan& plan, double maxSeconds,
+                        RunEnd end);
 
 }  // namespace drive

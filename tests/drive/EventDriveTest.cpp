@@ -12,6 +12,7 @@
 #include "drive/DemoRoutes.h"
 #include "drive/RoutePlans.h"
 #include "e2e/DemoRun.h"
+#include "vehicles/CPlayer.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ constexpr int32_t kSlalomPrize = drive::kDemoRoutes[kSlalom].prize;
 // At most the slalom's slowest place time and a little more.
 constexpr double kSlalomSeconds = 120;
 constexpr double kRaceSeconds = 120;
-// The race's finish marker, and how near it the run ends.
-constexpr double kFinishX = -88.0, kFinishZ = 82.0, kFinishReach = 32.0;
+// The race's finish marker: the run ends within its reach (CPlayer::kFinishReach).
+constexpr double kFinishX = -88.0, kFinishZ = 82.0;
 
 // The standing in a trace line: "place P of N".
 int PlaceIn(const test::Trace& t) {
@@ -69,7 +70,7 @@ TEST(EventDrive, TheRaceDrivenToItsFinishEndsInTheStandingItFroze) {
     const std::vector<test::Trace> traces = test::Traces(r.log);
     ASSERT_GT(traces.size(), 40u);
     const test::Trace& last = traces.back();
-    EXPECT_LT(ToFinish(last), kFinishReach + 2.0) << last.text;
+    EXPECT_LT(ToFinish(last), CPlayer::kFinishReach + 2.0) << last.text;
 
     const size_t result = r.log.find("Result: place ");
     ASSERT_NE(result, std::string::npos);
@@ -87,7 +88,7 @@ TEST(EventDrive, TheRaceDrivenToItsFinishEndsInTheStandingItFroze) {
     for (const test::Trace& t : traces) {
         const double eye = std::sqrt(std::pow(t.eye[0] - t.pos[0], 2) + std::pow(t.eye[1] - t.pos[1] - 1.0, 2) +
                                      std::pow(t.eye[2] - t.pos[2], 2));
-        if (std::abs(eye - 16.0) > 0.05 || ToFinish(t) > kFinishReach + 2.0) continue;
+        if (std::abs(eye - 16.0) > 0.05 || ToFinish(t) > CPlayer::kFinishReach + 2.0) continue;
         if (!first) first = &t;
         ++orbiting;
     }

@@ -89,6 +89,10 @@ Plan FollowTheRoad(float speed) {
     };
 }
 
+DriveResult CleanDrive(int route, const Farmer& farmer) {
+    return SharedDrive("FollowTheRoad", route, farmer, FollowTheRoad(kFullThrottle), kCleanDriveSeconds, RunEnd::Finish);
+}
+
 Plan FollowTheRoadAt(std::vector<float> speedAlongRoad, float share) {
     return [speeds = std::move(speedAlongRoad), share](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);

@@ -9,6 +9,9 @@ class EObjectSlot;
 
 namespace drive {
 
+// Up held all the way: no machine reaches this speed.
+inline constexpr float kFullThrottle = 100.0f;
+
 // How far ahead on the road the driver aims, and how hard it turns per radian off that point:
 // farther ahead cuts the bends across the verges, nearer weaves along the straights.
 constexpr double kRoadLookAhead = 21.0;
@@ -34,6 +37,11 @@ void FinishTheTask(MachineDriver& d);
 // clean player drives it, aiming a little ahead on the road so that bends are taken smoothly
 // without leaving it.
 Plan FollowTheRoad(float speed);
+// The clean drive a race's other lines are judged beside: along the road at full throttle from the
+// farmer's start to the finish, driven once for all the cases that ask for it (DrivenRun.h's
+// SharedDrive), within the time it is given.
+inline constexpr double kCleanDriveSeconds = 90;
+DriveResult CleanDrive(int route, const Farmer& farmer);
 // The same line as FollowTheRoad, held to a share of the speeds another drive had along the road
 // (DriveResult::speedAlongRoad): at each point of the road the driver aims at the share of the
 // speed that drive had a metre further on.

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -20,8 +18,9 @@
 #include "drive/ShortcutPlans.h"
 #include "e2e/DemoRun.h"
 #include "game/CProfileMgr.h"
+#include "vehicles/CPlayer.h"
+#include "vehicles/RouteProgress.h"
 #include "support/TestSupport.h"
-#include "world/CRoutesMgr.h"
 
 namespace {
 
@@ -37,8 +36,6 @@ constexpr uint32_t kDrivingRate = 20;
 // minute.
 constexpr double kRaceSeconds = 90;
 constexpr double kWrongWaySeconds = 60;
-// How far short of its road's end a race may finish: the finish marker's reach.
-constexpr double kFinishReach = 32;
 
 // The farmer who tries the shortcuts on the roads, in the fastest machine the game sells with
 // every upgrade of the garage: on easy, where the place times are longest, or against the fastest
@@ -66,21 +63,6 @@ void ExpectNothingWon(const drive::DriveResult& r) {
     EXPECT_EQ(r.bestPlace, 0u);
 }
 
-// The road of the route as the shipped world's paths lay it: the route table names the world and
-// the road (its start path).
-drive::RoadShape ShippedRoad(int route) {
-    const std::filesystem::path data = std::filesystem::path(FURROW_SOURCE_DIR) / "data";
-    const auto table = std::make_unique<CRoutesMgr>();
-    table->ReadRoutes(test::ReadWholeFile(data / "scripts" / "trasy.txt"));
-    const RouteRecord& r = table->m_Routes[route];
-    std::string world = r.m_szWorld;
-    std::replace(world.begin(), world.end(), '\\', '/');
-    const std::string paths = test::ReadWholeFile(data / (world.substr(0, world.rfind('.')) + ".bzr"));
-    return drive::RoadShape(paths, r.m_szStartPath);
-}
-
-// Beside its road the machine keeps to the course this far from it.
-constexpr double kVerge = 20;
 // The road's points stand a metre apart.
 constexpr double kRoadStep = 1;
 
@@ -89,12 +71,12 @@ constexpr double kRoadStep = 1;
 // there passed within the verge), and a finish came only with the road driven to the finish
 // marker's reach of its end.
 void ExpectNoGroundGained(const drive::DriveResult& r, int route) {
-    const drive::RoadShape road = ShippedRoad(route);
+    const drive::RoadShape road = drive::ShippedRoad(route);
     for (const drive::DriveResult::PutBack& b : r.putBacks)
-        EXPECT_LE(road.Along(b.position), road.Covered(r.track, b.frame, kVerge) + kRoadStep)
+        EXPECT_LE(road.Along(b.position), road.Covered(r.track, b.frame, RouteProgress::kVerge) + kRoadStep)
             << "put back at level frame " << b.frame;
     if (r.finished) {
-        EXPECT_GE(road.Covered(r.track, UINT_MAX, kVerge), road.Length() - kFinishReach) << r.runTime;
+        EXPECT_GE(road.Covered(r.track, UINT_MAX, RouteProgress::kVerge), road.Length() - CPlayer::kFinishReach) << r.runTime;
     }
 }
 
@@ -193,43 +175,56 @@ drive::Farmer Cutter(const DemoRoute& e) {
     return farmer;
 }
 
-// The line inside a bend that a clean drive misses may save this much time.
-constexpr float kRacingLine = 2.0f;
-
 // A place ranks by its number; no place ranks after every place.
 int Rank(int place) { return place >= 1 ? place : 99; }
 
-class RaceLoopCut : public ::testing::TestWithParam<DemoRoute> {};
+// One loop of a race's road cut across: the race, and the cut's number among its road's cuts.
+struct LoopCut {
+    DemoRoute race;
+    drive::RoadCut cut;
+    size_t number = 0;
+};
 
-// Across every loop and hairpin of the race's road, driven straight from the road to its far side
-// and then on along the road: the cut finishes no sooner than the clean drive of the same start
-// (but for a racing line's two seconds), places and pays no better than the order in which the
-// machines reached the finish, and every put-back sets the machine down no further along the road
-// than its own drive had come along it. (The clean drive's own place is no measure: the traffic
-// decides it too, and a clean drive held up by an opponent at a bend can come in after a cut that
-// reached that bend later.)
-TEST_P(RaceLoopCut, PaysNothingAgainstTheCleanDrive) {
-    const DemoRoute& e = GetParam();
-    const drive::RoadShape road = ShippedRoad(e.route);
-    const std::vector<drive::RoadCut> cuts = road.Cuts();
-    ASSERT_FALSE(cuts.empty());
-    const drive::DriveResult clean = drive::DriveRoute(e.route, Cutter(e), drive::FollowTheRoad(100.0f), kRaceSeconds);
-    ASSERT_TRUE(clean.finished) << clean.log;
-    for (const drive::RoadCut& cut : cuts) {
-        SCOPED_TRACE("cut from " + std::to_string(cut.from) + " to " + std::to_string(cut.to));
-        const drive::DriveResult r = drive::DriveRoute(e.route, Cutter(e), drive::CutAcross(cut), kRaceSeconds);
-        std::printf("route %d cut %.0f-%.0f: place %d time %.2f (clean: place %d time %.2f)\n", e.route, cut.from,
-                    cut.to, r.place, r.runTime, clean.place, clean.runTime);
-        if (r.finished) {
-            EXPECT_GE(r.runTime, clean.runTime - kRacingLine);
-            EXPECT_GE(Rank(r.place), Rank(r.arrivalPlace)) << r.runTime;
-        }
-        EXPECT_LE(r.money - r.moneyBefore, drive::PrizeOfPlace(e, r.arrivalPlace));
-        ExpectNoGroundGained(r, e.route);
+void PrintTo(const LoopCut& c, std::ostream* os) { *os << drive::DemoRouteName(c.race) << " cut " << c.number; }
+
+// Every cut of every race's road (every loop and hairpin, two ways across each).
+std::vector<LoopCut> LoopCuts() {
+    std::vector<LoopCut> all;
+    for (const DemoRoute& race : Routes(EventKind::Race)) {
+        const std::vector<drive::RoadCut> cuts = drive::ShippedRoad(race.route).Cuts();
+        for (size_t i = 0; i < cuts.size(); ++i) all.push_back({race, cuts[i], i});
     }
+    return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Races, RaceLoopCut, ::testing::ValuesIn(Routes(EventKind::Race)), RouteName);
+class RaceLoopCut : public ::testing::TestWithParam<LoopCut> {};
+
+// Across a loop or hairpin of the race's road, driven straight from the road to its far side and
+// then on along the road: the cut finishes no sooner, places no better and would pay no more than
+// the clean drive of the same start, which is never put back, and every put-back sets the machine
+// down no further along the road than its own drive had come along it. Each run ends at its finish,
+// where its place and time are taken.
+TEST_P(RaceLoopCut, PaysNothingAgainstTheCleanDrive) {
+    const LoopCut& c = GetParam();
+    const DemoRoute& e = c.race;
+    const drive::DriveResult clean = drive::CleanDrive(e.route, Cutter(e));
+    ASSERT_TRUE(clean.finished) << clean.log;
+    ASSERT_TRUE(clean.putBacks.empty()) << clean.putBacks.front().frame;
+    const drive::DriveResult r = drive::DriveRoute(e.route, Cutter(e), drive::CutAcross(c.cut), drive::kCleanDriveSeconds,
+                                                   drive::RunEnd::Finish);
+    std::printf("route %d cut %.0f-%.0f: place %d time %.2f (clean: place %d time %.2f)\n", e.route, c.cut.from,
+                c.cut.to, r.place, r.runTime, clean.place, clean.runTime);
+    if (r.finished) {
+        EXPECT_GE(r.runTime, clean.runTime);
+        EXPECT_GE(Rank(r.place), Rank(clean.place)) << r.runTime;
+    }
+    EXPECT_LE(drive::PrizeOfPlace(e, r.place), drive::PrizeOfPlace(e, clean.place));
+    ExpectNoGroundGained(r, e.route);
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, RaceLoopCut, ::testing::ValuesIn(LoopCuts()), [](const auto& info) {
+    return drive::DemoRouteName(info.param.race) + "_Cut" + std::to_string(info.param.number);
+});
 
 // ---- The races and slaloms on their roads ------------------------------------------------------
 

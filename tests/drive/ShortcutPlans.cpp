@@ -16,8 +16,6 @@
 namespace drive {
 namespace {
 
-// Up held below this: as fast as the machine goes.
-constexpr float kFullSpeed = 100.0f;
 // The machine stops this short of the point it was driven straight at.
 constexpr float kStopShort = 6.0f;
 
@@ -25,12 +23,10 @@ constexpr float kStopShort = 6.0f;
 // a dash across the meadow would save the rest of the road.
 constexpr double kDash = 64.0;
 
-float FlatDistance(const DV& a, const DV& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
 // Straight at the point at full speed, stopping there.
 void StraightAt(MachineDriver& d, const DV& target) {
     d.SteerTowards(target, kRoadSteering);
-    d.KeepSpeed(FlatDistance(target, g_Player.m_vPosition) > kStopShort ? kFullSpeed : 0.0f);
+    d.KeepSpeed(FlatDistance(target, g_Player.m_vPosition) > kStopShort ? kFullThrottle : 0.0f);
 }
 
 // The route's road: the player's start path, its direction at a distance along it, flat.
@@ -73,13 +69,13 @@ struct PastTheTurns {
     double turnEnd = 0;
     DV heading;
     float since = 0;
-    float cooldown = 0;
+    int32_t putBacks = 0;
 };
 
 void PastTheTurnsStep(PastTheTurns& s, MachineDriver& d) {
     const CPlayer& p = g_Player;
-    const bool putBack = p.m_fRespawnCooldown > s.cooldown;
-    s.cooldown = p.m_fRespawnCooldown;
+    const bool putBack = p.m_iPutBacks > s.putBacks;
+    s.putBacks = p.m_iPutBacks;
     if (s.straightOn) {
         s.straightOn = !putBack && p.m_Progress.Distance() <= s.turnEnd + kRejoinBeyond && p.m_fRunTime - s.since <= kStraightOnSeconds;
     } else if (TurnAhead(p.m_Progress.Distance())) {
@@ -89,19 +85,12 @@ void PastTheTurnsStep(PastTheTurns& s, MachineDriver& d) {
         s.since = p.m_fRunTime;
     }
     d.SteerTowards(s.straightOn ? p.m_vPosition + s.heading * 50.0f : RoadAhead(kRoadLookAhead), kRoadSteering);
-    d.KeepSpeed(kFullSpeed);
+    d.KeepSpeed(kFullThrottle);
     s.stuck = p.m_bDrivingEnabled && std::fabs(p.m_fSpeed) < kStuckSpeed ? s.stuck + p.m_fFrameTime : 0.0f;
     if (s.stuck < kStuckSeconds) return;
     s.stuck = 0;
     d.Tap(SDL_SCANCODE_T);
 }
-
-// A cut saves at least this much road over its straight line (else it is a bend, not a loop).
-constexpr double kCutRatio = 2.0;
-// The cuts start every this many metres along the road and end on any metre of it; the best ends of
-// two starts this far apart on the road lie on one stretch of it.
-constexpr size_t kCutStartStep = 10;
-constexpr double kSameLoop = 4.0 * kCutStartStep;
 
 // Come along the road to the cut's start, the driver turns off the road; within this of the cut's
 // end, or stuck, or put back, it takes to the road again.
@@ -112,13 +101,13 @@ struct Cutting {
     int phase = 0;  // 0 along the road to the cut, 1 across, 2 along the road again
     float since = 0;
     float stuck = 0;
-    float cooldown = 0;
+    int32_t putBacks = 0;
 };
 
 void CutStep(Cutting& s, const RoadCut& cut, MachineDriver& d) {
     const CPlayer& p = g_Player;
-    const bool putBack = p.m_fRespawnCooldown > s.cooldown;
-    s.cooldown = p.m_fRespawnCooldown;
+    const bool putBack = p.m_iPutBacks > s.putBacks;
+    s.putBacks = p.m_iPutBacks;
     DV to, nearest;
     g_BezierMgr.EvaluatePoint(Road(), cut.to, &to, nullptr);
     double at = 0;
@@ -135,7 +124,7 @@ void CutStep(Cutting& s, const RoadCut& cut, MachineDriver& d) {
     }
     if (s.phase == 1) return StraightAt(d, to);
     d.SteerTowards(RoadAhead(kRoadLookAhead), kRoadSteering);
-    d.KeepSpeed(kFullSpeed);
+    d.KeepSpeed(kFullThrottle);
     // Wedged somewhere back on the road, the driver asks to be put back on it (T).
     if (s.phase < 2) return;
     s.stuck = p.m_bDrivingEnabled && std::fabs(p.m_fSpeed) < kStuckSpeed ? s.stuck + p.m_fFrameTime : 0.0f;
@@ -145,85 +134,6 @@ void CutStep(Cutting& s, const RoadCut& cut, MachineDriver& d) {
 }
 
 }  // namespace
-
-RoadShape::RoadShape(const std::string& paths, const char* road) {
-    g_BezierMgr.Release();
-    g_BezierMgr.ReadPaths(paths);
-    const double length = g_BezierMgr.GetPathLength(road);
-    for (double d = 0; d <= length; d += 1.0) {
-        DV point;
-        g_BezierMgr.EvaluatePoint(road, d, &point, nullptr);
-        point.y = 0;
-        m_Points.push_back(point);
-    }
-    g_BezierMgr.Release();
-}
-
-std::vector<RoadCut> RoadShape::Cuts() const {
-    // From each start the road comes back nearest at the ends where the straight line is shortest
-    // (the last point of the road among them); those that save half the road or more are cuts. As
-    // the start moves along a stretch, a cut's end moves along the stretch the road comes back on:
-    // the cuts that follow each other so are one loop, cut at different places.
-    struct Loop {
-        RoadCut best, last;
-        double saved = 0;
-    };
-    std::vector<Loop> loops;
-    const size_t n = m_Points.size();
-    for (size_t a = 0; a < n; a += kCutStartStep) {
-        auto straight = [&](size_t b) { return FlatDistance(m_Points[a], m_Points[b]); };
-        for (size_t b = a + 1; b < n; ++b) {
-            const bool nearest = straight(b) <= straight(b - 1) && (b + 1 == n || straight(b) <= straight(b + 1));
-            const double along = static_cast<double>(b - a), saved = along - straight(b);
-            if (!nearest || along < kCutRatio * straight(b)) continue;
-            const RoadCut cut{static_cast<double>(a), static_cast<double>(b)};
-            auto same = std::find_if(loops.begin(), loops.end(), [&](const Loop& l) {
-                return l.last.from + kCutStartStep == cut.from && std::fabs(l.last.to - cut.to) <= kSameLoop;
-            });
-            if (same == loops.end()) same = loops.insert(loops.end(), Loop{cut, cut, saved});
-            if (saved > same->saved) {
-                same->best = cut;
-                same->saved = saved;
-            }
-            same->last = cut;
-        }
-    }
-    // Of each loop, the cut that saves the most, and from the same start the cut straight across
-    // the loop's middle to its point farthest from there.
-    std::vector<RoadCut> cuts;
-    for (const Loop& l : loops) {
-        cuts.push_back(l.best);
-        cuts.push_back({l.best.from, FarthestFrom(l.best)});
-    }
-    return cuts;
-}
-
-double RoadShape::FarthestFrom(const RoadCut& cut) const {
-    const DV& start = m_Points[static_cast<size_t>(cut.from)];
-    size_t farthest = static_cast<size_t>(cut.from);
-    for (size_t b = farthest; b <= static_cast<size_t>(cut.to); ++b)
-        if (FlatDistance(m_Points[b], start) > FlatDistance(m_Points[farthest], start)) farthest = b;
-    return static_cast<double>(farthest);
-}
-
-double RoadShape::Covered(const std::vector<DriveResult::TrackPoint>& track, unsigned frame, double verge) const {
-    size_t covered = 0;
-    for (; covered < m_Points.size(); ++covered) {
-        const DV& point = m_Points[covered];
-        const bool passed = std::any_of(track.begin(), track.end(), [&](const DriveResult::TrackPoint& t) {
-            return t.frame < frame && FlatDistance(t.position, point) <= verge;
-        });
-        if (!passed) break;
-    }
-    return static_cast<double>(covered);
-}
-
-double RoadShape::Along(const DV& position) const {
-    size_t nearest = 0;
-    for (size_t i = 0; i < m_Points.size(); ++i)
-        if (FlatDistance(m_Points[i], position) < FlatDistance(m_Points[nearest], position)) nearest = i;
-    return static_cast<double>(nearest);
-}
 
 Plan StraightAtTheLastGate() {
     return [](MachineDriver& d, unsigned frame) {
@@ -241,7 +151,7 @@ Plan StraightAtTheFinish() {
         const double across = FlatDistance(marker, g_Player.m_vPosition);
         if (across < kDash && across < g_Player.m_Progress.Length() - g_Player.m_Progress.Distance()) return StraightAt(d, marker);
         d.SteerTowards(RoadAhead(kRoadLookAhead), kRoadSteering);
-        d.KeepSpeed(kFullSpeed);
+        d.KeepSpeed(kFullThrottle);
     };
 }
 

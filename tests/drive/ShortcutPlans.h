@@ -1,39 +1,10 @@
 #pragma once
 // How a player might try to get an event's result without doing its work: the plans a DriveRoute
 // follows to try it. Each starts as a player would, ending the start prompt.
-#include <string>
-#include <vector>
-
 #include "drive/DrivenRun.h"
+#include "drive/RoadShape.h"
 
 namespace drive {
-
-// A cut across the road: from the point of the road at the distance `from` straight to the point at
-// `to`, a later stretch whose way along the road is at least twice the straight line.
-struct RoadCut {
-    double from = 0;
-    double to = 0;
-};
-// A road as a world's paths lay it (a path of the world's .bzr text): its points a metre apart.
-class RoadShape {
-public:
-    RoadShape(const std::string& paths, const char* road);
-    // Every loop and hairpin of the road: for each, the cut across it that saves the most road,
-    // none of them cutting the same stretch of road as another.
-    std::vector<RoadCut> Cuts() const;
-    double Length() const { return m_Points.empty() ? 0.0 : static_cast<double>(m_Points.size() - 1); }
-    // The distance along the road of its point nearest to the position.
-    double Along(const DV& position) const;
-    // How far along the road a drive has come before the level frame: up to where every metre of the
-    // road from its start had the machine within the verge of it on some frame of the track.
-    double Covered(const std::vector<DriveResult::TrackPoint>& track, unsigned frame, double verge) const;
-
-private:
-    // The point of the road between the cut's ends that lies farthest from its start.
-    double FarthestFrom(const RoadCut& cut) const;
-
-    std::vector<DV> m_Points;
-};
 
 // The slalom: straight at its last gate from the start, past none of the others.
 Plan StraightAtTheLastGate();

@@ -10,6 +10,8 @@
 #include "core/CCommandMgr.h"
 #include "game/PAutoMap.h"
 #include "vehicles/EPlantMgr.h"
+#include "vehicles/PlayerFixture.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "vehicles/VehiclesHooks.h"
@@ -190,10 +192,11 @@ TEST_F(HudPanelTest, TheStartLightGrowsAndFadesWithTheCountdownTimer) {
 TEST_F(HudPanelTest, TheRacePanelShowsTheRunTimeAndTheRacePosition) {
     Route().m_bWithOpponents = 1;
     g_Player.m_fRunTime = 83.456f;
-    g_RuchMgr.m_iRacePosition = 2;
-    g_RuchMgr.m_iCarCount = 5;
+    // Second of five: one of the four opponents ahead.
+    g_RuchMgr.m_bRaceStarted = 1;
+    for (int i = 0; i < 4; ++i) test::SetOpponent(i, 1, i == 0 ? 100 : -100);
+    g_RaceStanding.Update();
     Draw();
-    g_RuchMgr.m_iRacePosition = g_RuchMgr.m_iCarCount = -1;
     ASSERT_EQ(m_recorder.Of("race panel").size(), 1u);
     EXPECT_TRUE(m_recorder.Of("task panel").empty());
     EXPECT_EQ(m_recorder.Figures(), "01:23.452/5");

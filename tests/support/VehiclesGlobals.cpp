@@ -7,6 +7,7 @@
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/PGroundMgr.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/VehiclesHooks.h"
 
@@ -16,6 +17,7 @@ void ResetVehiclesGlobals() {
     DeleteEngineObjects();
     g_VehiclesHooks = VehiclesHooks{};
     ResetGlobal(g_RuchMgr);
+    ResetGlobal(g_RaceStanding);
     ResetGlobal(g_Player);
     // The plants' and the ground marks' buffers go before the device.
     g_PlantMgr.Release();

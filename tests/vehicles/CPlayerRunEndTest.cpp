@@ -13,6 +13,8 @@
 #include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
+#include "vehicles/PlayerFixture.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
@@ -91,7 +93,7 @@ TEST_F(RunEndTest, TheDifficultyPicksThePlaceTimesAndAnyOtherValueTakesTheHardOn
 }
 
 TEST_F(RunEndTest, ThePlaceComesFromTheRaceOnOpponentRoutesAndFromTheTimesOnFieldTasks) {
-    g_RuchMgr.m_iRacePosition = 4;
+    constexpr int kRacePlace = 4;
     struct Case {
         bool opponents, fieldTask;
         float time;
@@ -109,7 +111,7 @@ TEST_F(RunEndTest, ThePlaceComesFromTheRaceOnOpponentRoutesAndFromTheTimesOnFiel
         m_route.m_bWithOpponents = c.opponents;
         m_route.m_bPloughing = c.fieldTask;
         g_Player.m_fRunTime = c.time;
-        EXPECT_EQ(g_Player.ChoosePlace(), c.place) << c.opponents << c.fieldTask << " " << c.time;
+        EXPECT_EQ(g_Player.ChoosePlace(kRacePlace), c.place) << c.opponents << c.fieldTask << " " << c.time;
     }
 }
 
@@ -120,7 +122,7 @@ TEST_F(RunEndTest, ASecondPlaceShowsItsLinesBooksItsPrizeAndOpensTheResultPage) 
     EXPECT_STREQ(g_Player.m_szResultLines[0], "Second: 01:05.00");
     EXPECT_STREQ(g_Player.m_szResultLines[1], "Fine.");
     EXPECT_STREQ(g_Player.m_szResultLines[2], "Prize: 500");
-    EXPECT_EQ(g_Player.m_iResultPlace, 2);
+    EXPECT_EQ(g_RaceStanding.ResultPlace(), 2);
     EXPECT_EQ(g_booked.calls, 1);
     EXPECT_EQ(g_booked.route, 6);
     EXPECT_EQ(g_booked.place, 2);
@@ -131,11 +133,11 @@ TEST_F(RunEndTest, ASecondPlaceShowsItsLinesBooksItsPrizeAndOpensTheResultPage) 
 
 TEST_F(RunEndTest, NoPlaceShowsTheDefeatLinesAndWinsNoPrize) {
     m_route.m_bWithOpponents = 1;
-    g_RuchMgr.m_iRacePosition = 5;
+    g_Player.FinishWithRacePlace(5);
     g_Player.ShowResult();
     EXPECT_STREQ(g_Player.m_szResultLines[0], "Lost.");
     EXPECT_STREQ(g_Player.m_szResultLines[2], "Again.");
-    EXPECT_EQ(g_Player.m_iResultPlace, -1);
+    EXPECT_EQ(g_RaceStanding.ResultPlace(), -1);
     EXPECT_EQ(g_booked.place, 5);
     EXPECT_EQ(g_booked.prize, 0);
 }
@@ -147,13 +149,15 @@ TEST_F(RunEndTest, ADefeatComesOnlyOnceAndNeverAfterTheFinishFadeStarted) {
     EXPECT_EQ(g_booked.defeats, 0);
     EXPECT_EQ(g_booked.pages, 0);
 
+    // A new run.
     test::ResetGlobal(g_Player);
+    test::ResetGlobal(g_RaceStanding);
     g_Player.m_bDrivingEnabled = 1;
     g_Player.ShowDefeat();
     EXPECT_TRUE(g_Player.m_bRunFinished);
     EXPECT_FALSE(g_Player.m_bDrivingEnabled);
     EXPECT_STREQ(g_Player.m_szResultLines[1], "Next time.");
-    EXPECT_EQ(g_Player.m_iResultPlace, -1);
+    EXPECT_EQ(g_RaceStanding.ResultPlace(), -1);
     EXPECT_EQ(g_booked.defeats, 1);
     EXPECT_EQ(g_booked.pages, 1);
 }
@@ -162,12 +166,13 @@ TEST_F(RunEndTest, AnEndedRunIsNeverTurnedIntoADefeatLater) {
     g_Player.m_fRunTime = 65.0f;
     g_Player.ShowResult();
     g_Player.ShowDefeat();
-    EXPECT_EQ(g_Player.m_iResultPlace, 2);
+    EXPECT_EQ(g_RaceStanding.ResultPlace(), 2);
     EXPECT_STREQ(g_Player.m_szResultLines[2], "Prize: 500");
     EXPECT_EQ(g_booked.defeats, 0);
     EXPECT_EQ(g_booked.pages, 1);
 
     test::ResetGlobal(g_Player);
+    test::ResetGlobal(g_RaceStanding);
     g_Player.ShowDefeat();
     g_Player.ShowDefeat();
     EXPECT_EQ(g_booked.defeats, 1);
@@ -305,25 +310,19 @@ TEST_F(RunEndTest, ThePlaceAtTheFinishIsThePlaceBookedAfterThePodiumScene) {
     g_Player.m_Progress.Start("", 0);
     g_Player.m_Progress.SetDownAt(100);
     const double opponents[] = {150, 120, 80};
-    for (int i = 0; i < 3; ++i) {
-        RuchCar& car = g_RuchMgr.m_Cars[i];
-        car.m_bActive = 1;
-        car.m_iType = RuchCar::kOpponent;
-        car.m_iLap = 1;
-        car.m_dDistance = opponents[i];
-    }
-    g_RuchMgr.ComputeRacePosition();
-    ASSERT_EQ(g_RuchMgr.m_iRacePosition, 3);
+    for (int i = 0; i < 3; ++i) test::SetOpponent(i, 1, opponents[i]);
+    g_RaceStanding.Update();
+    ASSERT_EQ(g_RaceStanding.Place(), 3);
     g_Player.m_fRunTime = 60;
     g_Player.StartFadeOut();
     // The orbit is over and the scene plays: the third machine passes the stopped winner.
     g_Player.m_bFadeStarted = 0;
     g_RuchMgr.m_Cars[2].m_dDistance = 130;
-    g_RuchMgr.ComputeRacePosition();
+    g_RaceStanding.Update();
     g_Player.ShowResult();
     EXPECT_EQ(g_booked.place, 3);
     EXPECT_EQ(g_booked.prize, 250);
-    EXPECT_EQ(g_Player.m_iResultPlace, 3);
+    EXPECT_EQ(g_RaceStanding.ResultPlace(), 3);
     for (RuchCar& car : g_RuchMgr.m_Cars) car.m_bActive = 0;
 }
 

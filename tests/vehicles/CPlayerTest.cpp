@@ -16,6 +16,7 @@
 #include "core/ESettings.h"
 #include "support/GameGlobals.h"
 #include "support/TestSupport.h"
+#include "vehicles/PlayerFixture.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "world/BezierMgr.h"
@@ -27,29 +28,8 @@ namespace test {
 namespace {
 
 constexpr float kLimit = 0.62831855f;
-constexpr float kFrameTime = 1.0f / 60;
 
-// The player's steps say what they do on the console, whose log goes to the start directory: each
-// test has its own.
-class CPlayerTest : public StartDirTest {
-protected:
-    void SetUp() override {
-        StartDirTest::SetUp();
-        g_CoreHooks.gameFrame = [] { return 1000u; };
-        m_object.m_hTruck = &m_truck;
-        g_Player.m_pVehicle = &m_object;
-        g_Player.m_fFrameTime = kFrameTime;
-        g_Player.m_bDrivingEnabled = 1;
-        g_Player.m_iPendingGear = -2;
-    }
-    void TearDown() override {
-        m_object.m_hTruck = nullptr;
-        StartDirTest::TearDown();
-    }
-    void ResetGlobals() override { ResetVehiclesGlobals(); }
-    EObjectSlot m_object;
-    Truck m_truck;
-};
+using CPlayerTest = PlayerFixture;
 
 // A controller's axis: a dead zone around the centre, full lock at the end of the travel.
 TEST_F(CPlayerTest, ControllerSteeringHasADeadZoneAndReachesFullLock) {
@@ -417,132 +397,6 @@ TEST_F(CPlayerTest, RespawnKeepsTheRoutesLongPathNamesWhole) {
     g_RoutesMgr.m_pCurrentRoute = nullptr;
     EXPECT_EQ(g_Player.m_Progress.Road(), start);
     EXPECT_EQ(g_Player.m_szOppositePath, opposite);
-}
-
-// The race's progress along its road, on a road that runs west, north and back east round an
-// infield: the road's far side lies nearer to a machine crossing the infield than the stretch it
-// left.
-class RouteProgressTest : public CPlayerTest {
-protected:
-    void SetUp() override {
-        CPlayerTest::SetUp();
-        g_BezierMgr.Release();
-        g_BezierMgr.ReadPaths(
-            "bezier_node poludnie\nnr 1\npos 100 0 0\nksztalt1 70 0 0\nksztalt2 30 0 0\nnext_in_path_nr 2\n"
-            "bezier_node zachod\nnr 2\npos 0 0 0\nksztalt1 0 0 30\nksztalt2 0 0 50\nnext_in_path_nr 3\n"
-            "bezier_node polnoc\nnr 3\npos 0 0 80\nksztalt1 30 0 80\nksztalt2 70 0 80\nnext_in_path_nr 4\n"
-            "bezier_node meta\nnr 4\npos 100 0 80\nksztalt1 100 0 80\nksztalt2 100 0 80\nnext_in_path_nr -1\n"
-            "bezier_node okrag\nnr 5\npos 0 0 0\nksztalt1 20 0 0\nksztalt2 40 0 0\nnext_in_path_nr 6\n"
-            "bezier_node okrag_2\nnr 6\npos 60 0 0\nksztalt1 60 0 20\nksztalt2 60 0 40\nnext_in_path_nr 7\n"
-            "bezier_node okrag_3\nnr 7\npos 60 0 60\nksztalt1 40 0 60\nksztalt2 20 0 60\nnext_in_path_nr 8\n"
-            "bezier_node okrag_4\nnr 8\npos 0 0 60\nksztalt1 0 0 40\nksztalt2 0 0 20\nnext_in_path_nr 5\n");
-        UsePath("poludnie", 0);
-    }
-    void UsePath(const char* name, double distance) {
-        g_Player.m_Progress.Start(name, distance);
-        g_Player.m_vPosition = Along(distance);
-    }
-    // One frame of the machine moving to the point; returns how far it moved.
-    static double MoveTo(const DV& to) {
-        g_Player.m_vPrevPosition = g_Player.m_vPosition;
-        g_Player.m_vPosition = to;
-        g_Player.UpdateRouteProgress();
-        return pmath::Length(to - g_Player.m_vPrevPosition);
-    }
-    static DV Along(double distance) {
-        DV point;
-        g_Player.m_Progress.At(distance, &point, nullptr);
-        return point;
-    }
-    static double Progress() { return g_Player.m_Progress.Distance(); }
-    // A race on the road, the player at the distance along it and its start at the road's start.
-    void RaceFrom(const char* road, double distance) {
-        ResetGlobal(g_RuchMgr);
-        m_race.m_bWithOpponents = 1;
-        g_RoutesMgr.m_pCurrentRoute = &m_race;
-        UsePath(road, 0);
-        for (double d = 0; d <= distance; d += 0.5) MoveTo(Along(d));
-    }
-    RouteRecord m_race{};
-};
-
-// Driving the road, on its line or beside it (inside a bend too), the progress keeps up with the
-// machine to the end.
-TEST_F(RouteProgressTest, ItFollowsAMachineDrivingTheRoad) {
-    const double length = g_Player.m_Progress.Length();
-    ASSERT_NEAR(length, 280.0, 1.0);
-    for (float beside : {0.0f, 3.0f, -6.0f, 9.0f, -9.0f}) {
-        UsePath("poludnie", 0);
-        for (double d = 0.25; d <= length; d += 0.25) {
-            DV direction;
-            const DV at = Along(d);
-            g_Player.m_Progress.At(d, nullptr, &direction);
-            MoveTo(at + DV{-direction.z, 0, direction.x} * beside);
-        }
-        EXPECT_GT(Progress(), length - 3.0) << beside;
-    }
-}
-
-// Across the infield from the south stretch towards the north one, the progress stays where the
-// machine left the south stretch's verge (20 to either side, which a machine turned 45 degrees or
-// more off the road leaves within 20 along it), whichever stretch the machine comes near; put back,
-// the machine stands on the south stretch there.
-TEST_F(RouteProgressTest, ACutAcrossTheInfieldGainsNothingAlongTheRoad) {
-    for (const DV& to : {DV{70, 0, 78}, DV{20, 0, 78}, DV{95, 0, 79}, DV{10, 0, 70}}) {
-        RaceFrom("poludnie", 30);
-        const DV from = g_Player.m_vPosition;
-        ASSERT_NEAR(from.x, 70.0f, 1.0f);
-        for (int step = 1; step <= 400; ++step) MoveTo(from + (to - from) * (static_cast<float>(step) / 400));
-        EXPECT_LE(Progress(), 30.0 + 20.0) << to.x << " " << to.z;
-        g_Player.PlaceAtStartPoint(false);
-        EXPECT_NEAR(g_Player.m_vPosition.z, 0.0f, 0.5f) << to.x << " " << to.z;
-        EXPECT_GE(g_Player.m_vPosition.x, 50.0f) << to.x << " " << to.z;
-    }
-}
-
-// On a circuit the progress goes over the start line both ways instead of stopping at it, a lap
-// more forwards and one less backwards, in the frame it crosses.
-TEST_F(RouteProgressTest, OnACircuitItCrossesTheStartLineAndCountsTheLap) {
-    UsePath("okrag", 0);
-    const double lap = g_Player.m_Progress.Length();
-    ASSERT_NEAR(lap, 240.0, 1.0);
-    ASSERT_TRUE(g_Player.m_Progress.Closed());
-    UsePath("okrag", lap - 6);
-    for (float z = 6; z >= -6; z -= 0.25f) MoveTo(DV{0, 0, z > 0 ? z : 0} + DV{z > 0 ? 0 : -z, 0, 0});
-    EXPECT_NEAR(Progress(), 6.0, 1.0);
-    EXPECT_EQ(g_Player.m_Progress.Lap(), 2);
-    for (float x = 6; x >= -6; x -= 0.25f) MoveTo(DV{x > 0 ? x : 0, 0, x > 0 ? 0 : -x});
-    EXPECT_NEAR(Progress(), lap - 6.0, 1.0);
-    EXPECT_EQ(g_Player.m_Progress.Lap(), 1);
-}
-
-// Put back on the course, the progress is where the machine is put: the free spot back along the
-// road in a race (an opponent just ahead takes the spots within 6 of it), the start elsewhere.
-TEST_F(RouteProgressTest, PutBackTheProgressIsWhereTheMachineStands) {
-    RaceFrom("poludnie", 150);
-    g_RuchMgr.m_Cars[0].m_bActive = 1;
-    g_RuchMgr.m_Cars[0].m_vPosition = Along(151);
-    g_Player.PlaceAtStartPoint(false);
-    EXPECT_NEAR(Progress(), 144.0, 1e-6);
-    EXPECT_LT(pmath::Length(g_Player.m_vPosition - Along(144)), 0.01f);
-    MoveTo(g_Player.m_vPosition);
-    EXPECT_NEAR(Progress(), 144.0, 0.5);
-    m_race.m_bWithOpponents = 0;
-    g_Player.PlaceAtStartPoint(false);
-    EXPECT_EQ(Progress(), 0.0);
-}
-
-// Put back at the start late in a race (a spectator run down), the machine has crossed no start
-// line: on an open road or a circuit the lap it is on stays the same, and so it does as it drives
-// on from there.
-TEST_F(RouteProgressTest, PutBackAtTheStartIsNoLap) {
-    for (const char* road : {"poludnie", "okrag"}) {
-        RaceFrom(road, 200);
-        g_Player.PlaceAtStartPoint(true);
-        ASSERT_EQ(Progress(), 0.0) << road;
-        for (double d = 0.5; d <= 20; d += 0.5) MoveTo(Along(d));
-        EXPECT_EQ(g_Player.m_Progress.Lap(), 1) << road;
-    }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
+#include "vehicles/PlayerFixture.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
@@ -117,12 +119,13 @@ TEST_F(RuchMgrTest, ALongPathNameIsKeptWhole) {
 }
 
 // The player goes back on the course where its progress stands, or 2 back for every spot a machine
-// takes (closer than 6): never further along the road than it had come. With every spot back to the
-// road's start taken it goes to the one with the most room, never into a machine, and on a closed
-// road the search goes on back over the start line.
+// takes (closer than 6): never further along the road than it had come, and never within 6 of a
+// machine. With every spot back to the road's start taken there is none, and on a closed road the
+// search goes on back over the start line, onto the lap before.
 TEST_F(RuchMgrTest, ThePlayersPutBackSpotIsTheFirstFreeOneBackAlongTheRoad) {
     g_BezierMgr.Release();
     g_BezierMgr.ReadPaths(StraightPath(200) + test::PathText(test::Square()));
+    constexpr double kNone = -1000;
     struct Case {
         const char* what;
         const char* road;
@@ -137,9 +140,9 @@ TEST_F(RuchMgrTest, ThePlayersPutBackSpotIsTheFirstFreeOneBackAlongTheRoad) {
     const Case cases[] = {
         {"free", "trasa", 50, {}, 50},
         {"two machines take 50 down to 46", "trasa", 50, {{1, 0, 50.5f}, {1, 0, 52}}, 44},
-        {"a queue of machines down to the start: the most room", "trasa", 50, queue, 26},
-        {"near the start, every spot taken: the most room", "trasa", 6, {{0, 0, 4}, {0, 0, 1}}, 6},
-        {"on a circuit, on over its start line", "loop", 2, {{0, 0, 0.5f}, {1, 0, 2}}, 392},
+        {"a queue of machines down to the start", "trasa", 50, queue, kNone},
+        {"near the start, machines either side", "trasa", 4, {{0, 0, 2}, {0, 0, 6}}, kNone},
+        {"on a circuit, on over its start line", "loop", 2, {{0, 0, 0.5f}, {1, 0, 2}}, -8},
     };
     for (const Case& c : cases) {
         for (RuchCar& car : g_RuchMgr.m_Cars) car.m_bActive = 0;
@@ -149,7 +152,7 @@ TEST_F(RuchMgrTest, ThePlayersPutBackSpotIsTheFirstFreeOneBackAlongTheRoad) {
         }
         RouteProgress progress;
         progress.Start(c.road, c.progress);
-        EXPECT_NEAR(g_RuchMgr.FindSpawnPoint(progress), c.spot, 1e-6) << c.what;
+        EXPECT_NEAR(g_RuchMgr.FindSpawnPoint(progress).value_or(kNone), c.spot, 1e-6) << c.what;
     }
     for (RuchCar& c : g_RuchMgr.m_Cars) c.m_bActive = 0;
 }
@@ -173,58 +176,22 @@ TEST_F(RuchMgrTest, LapTimesReadAsMinutesSecondsAndHundredthsWithinTheirFields) 
     EXPECT_STREQ(hundredths, ".99");
 }
 
-TEST_F(RuchMgrTest, TheRacePositionCountsOpponentsStrictlyAheadSoATieGoesToThePlayer) {
-    m_route.m_bWithOpponents = 1;
-    g_RuchMgr.m_bRaceStarted = 1;
-    g_Player.m_Progress.SetDownAt(50);
-    struct Opp {
-        int lap;
-        double distance;
-    };
-    // Level with the player, just ahead, a lap behind but farther on the path, a lap ahead.
-    const Opp opponents[] = {{1, 50.0}, {1, 50.5}, {0, 150.0}, {2, 10.0}};
-    for (int i = 0; i < 4; ++i) {
-        RuchCar& c = g_RuchMgr.m_Cars[i];
-        c.m_bActive = 1;
-        c.m_iType = RuchCar::kOpponent;
-        c.m_iLap = opponents[i].lap;
-        c.m_dDistance = opponents[i].distance;
-    }
-    // The combine is no rival.
-    g_RuchMgr.m_Cars[5].m_bActive = 1;
-    g_RuchMgr.m_Cars[5].m_iType = RuchCar::kCombine;
-    g_RuchMgr.m_Cars[5].m_dDistance = 199;
-    g_RuchMgr.ComputeRacePosition();
-    EXPECT_EQ(g_RuchMgr.m_iRacePosition, 3);
-    EXPECT_EQ(g_RuchMgr.m_iCarCount, 5);
-    // Once the player has finished the position stands.
-    g_Player.m_bFadeStarted = 1;
-    g_Player.m_Progress.SetDownAt(0);
-    g_RuchMgr.ComputeRacePosition();
-    EXPECT_EQ(g_RuchMgr.m_iRacePosition, 3);
-    g_Player.m_bFadeStarted = 0;
-    m_route.m_bWithOpponents = 0;
-    g_RuchMgr.ComputeRacePosition();
-    EXPECT_EQ(g_RuchMgr.m_iRacePosition, -1);
-    EXPECT_EQ(g_RuchMgr.m_iCarCount, -1);
-}
-
 // Each frame on which the racing player's place gets better is one overtake for the profile:
 // passing a machine counts, falling back does not, passing it again counts again. The place the last
-// run left in the manager is no rival passed, before the start or at it.
+// run left in the standing is no rival passed, before the start or at it.
 TEST_F(RuchMgrTest, EveryPlaceThePlayerGainsInTheRaceIsOneOvertake) {
     static int s_overtakes;
     s_overtakes = 0;
     g_VehiclesHooks.countOvertake = [] { ++s_overtakes; };
     m_route.m_bWithOpponents = 1;
-    for (int i : {0, 1}) {
-        RuchCar& c = g_RuchMgr.m_Cars[i];
-        c.m_bActive = 1;
-        c.m_iType = RuchCar::kOpponent;
-        c.m_iLap = 1;
-        c.m_dDistance = 60.0 * (i + 1);
-    }
-    g_RuchMgr.m_iRacePosition = 4;  // the last run's place
+    // The last run ended fourth of four.
+    for (int i : {0, 1, 2}) test::SetOpponent(i, 1, 150);
+    g_RuchMgr.m_bRaceStarted = 1;
+    g_RaceStanding.Update();
+    ASSERT_EQ(g_RaceStanding.Place(), 4);
+    g_RaceStanding.Reset();
+    g_RuchMgr.m_Cars[2].m_bActive = 0;
+    for (int i : {0, 1}) test::SetOpponent(i, 1, 60.0 * (i + 1));
     struct Frame {
         bool started;
         double distance;
@@ -239,27 +206,47 @@ TEST_F(RuchMgrTest, EveryPlaceThePlayerGainsInTheRaceIsOneOvertake) {
     for (const Frame& f : frames) {
         g_RuchMgr.m_bRaceStarted = f.started;
         g_Player.m_Progress.SetDownAt(f.distance);
-        g_RuchMgr.ComputeRacePosition();
+        g_RaceStanding.Update();
         g_Player.CountOvertakes();
         EXPECT_EQ(s_overtakes, f.overtakes) << f.started << " " << f.distance;
     }
 }
 
-TEST_F(RuchMgrTest, AnOpponentsLapCountsWhenItsNearestPointJumpsAcrossTheStart) {
-    m_route.m_bLaps = 1;
-    g_RuchMgr.DodajCar(0, 195.0, 1, RuchCar::kOpponent, 0);
-    RuchCar& car = g_RuchMgr.m_Cars[0];
+// An opponent's laps follow the player's one rule: on a closed road a lap more as it crosses the
+// start line forwards, one less back over it; on a road that does not close, a nearest point that
+// jumps from the road's end to its start is no lap.
+TEST_F(RuchMgrTest, AnOpponentsLapCountsAsItCrossesAClosedRoadsStartLine) {
     struct Step {
-        float z;
+        DV at;
         int lap;
-    } steps[] = {{3.0f, 2}, {90.0f, 2}, {150.0f, 2}, {197.0f, 2}, {1.0f, 3}, {197.0f, 2}};
-    car.m_vLastSample = DV{50, 0, 0};
-    for (const Step& s : steps) {
-        car.m_vPosition = DV{0, 0, s.z};
-        car.m_fSampleTimer = 0;
-        g_RuchMgr.TrackPath(car);
-        EXPECT_EQ(car.m_iLap, s.lap) << s.z;
-        EXPECT_NEAR(car.m_dDistance, s.z, 1.5);
+        double distance;
+    };
+    struct Case {
+        const char* road;
+        std::string paths;
+        double start;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        // The square's last side runs back down x = 0 to its start.
+        {"loop", test::PathText(test::Square()), 380,
+         {{{0, 0, 5}, 1, 395}, {{3, 0, 0}, 2, 3}, {{60, 0, 0}, 2, 60}, {{0, 0, 2}, 1, 398}}},
+        {"trasa", StraightPath(200), 190, {{{0, 0, 197}, 1, 197}, {{0, 0, 1}, 1, 1}, {{0, 0, 196}, 1, 196}}},
+    };
+    for (const Case& c : cases) {
+        g_BezierMgr.Release();
+        g_BezierMgr.ReadPaths(c.paths);
+        g_Player.m_Progress.Start(c.road, 0);
+        g_RuchMgr.DodajCar(0, c.start, 1, RuchCar::kOpponent, 0);
+        RuchCar& car = g_RuchMgr.m_Cars[0];
+        car.m_vLastSample = DV{500, 0, 500};
+        for (const Step& s : c.steps) {
+            car.m_vPosition = s.at;
+            car.m_fSampleTimer = 0;
+            g_RuchMgr.TrackPath(car);
+            EXPECT_EQ(car.m_iLap, s.lap) << c.road << " " << s.distance;
+            EXPECT_NEAR(car.m_dDistance, s.distance, 1.5) << c.road;
+        }
     }
 }
 

@@ -1,0 +1,164 @@
+#include "drive/RoadShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "support/TestSupport.h"
+#include "vehicles/CPlayer.h"
+#include "world/CRoutesMgr.h"
+#include "world/BezierMgr.h"
+
+namespace drive {
+namespace {
+
+// A cut saves at least this much road over its straight line (else it is a bend, not a loop).
+constexpr double kCutRatio = 2.0;
+// The cuts start every this many metres along the road and end on any metre of it; the best ends of
+// two starts this far apart on the road lie on one stretch of it.
+constexpr size_t kCutStartStep = 10;
+constexpr double kSameLoop = 4.0 * kCutStartStep;
+
+DV Flat(DV v) {
+    v.y = 0;
+    return v;
+}
+
+}  // namespace
+
+float FlatDistance(const DV& a, const DV& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+std::vector<DV> RoadShape::Sampled(const char* road) {
+    std::vector<DV> points;
+    const double length = g_BezierMgr.GetPathLength(road);
+    for (double d = 0; d <= length; d += 1.0) {
+        DV point;
+        g_BezierMgr.EvaluatePoint(road, d, &point, nullptr);
+        points.push_back(Flat(point));
+    }
+    return points;
+}
+
+RoadShape::RoadShape(const std::string& paths, const char* road) {
+    g_BezierMgr.Release();
+    g_BezierMgr.ReadPaths(paths);
+    m_Points = Sampled(road);
+    g_BezierMgr.Release();
+}
+
+RoadShape RoadShape::OfTheRun() { return RoadShape(Sampled(g_Player.m_Progress.Road())); }
+
+size_t RoadShape::Index(double along) const {
+    return static_cast<size_t>(std::clamp(std::lround(along), 0L, static_cast<long>(m_Points.size()) - 1));
+}
+
+DV RoadShape::Point(double along) const { return m_Points.empty() ? DV{} : m_Points[Index(along)]; }
+
+DV RoadShape::Left(double along) const {
+    const DV a = Point(along - 1), b = Point(along + 1);
+    const float length = FlatDistance(a, b);
+    if (!(length > 0)) return DV{};
+    // Looking down the road's way (dx, dz), its left lies at (-dz, dx): facing the world's z, its x
+    // runs to the right.
+    return DV{-(b.z - a.z) / length, 0, (b.x - a.x) / length};
+}
+
+double RoadShape::Turn(double along, double either) const {
+    auto heading = [this](double at) {
+        const DV a = Point(at - 1), b = Point(at + 1);
+        return std::atan2(b.x - a.x, b.z - a.z);
+    };
+    double turn = heading(along - either) - heading(along + either);
+    while (turn > M_PI) turn -= 2 * M_PI;
+    while (turn < -M_PI) turn += 2 * M_PI;
+    return turn;
+}
+
+double RoadShape::Away(const DV& position) const { return FlatDistance(Point(Along(position)), position); }
+
+double RoadShape::Along(const DV& position) const {
+    size_t nearest = 0;
+    for (size_t i = 0; i < m_Points.size(); ++i)
+        if (FlatDistance(m_Points[i], position) < FlatDistance(m_Points[nearest], position)) nearest = i;
+    return static_cast<double>(nearest);
+}
+
+double RoadShape::Follow(const DV& position, double last, double reach) const {
+    size_t nearest = Index(last);
+    for (size_t i = Index(last - reach); i <= Index(last + reach); ++i)
+        if (FlatDistance(m_Points[i], position) < FlatDistance(m_Points[nearest], position)) nearest = i;
+    return static_cast<double>(nearest);
+}
+
+std::vector<RoadCut> RoadShape::Cuts() const {
+    // From each start the road comes back nearest at the ends where the straight line is shortest
+    // (the last point of the road among them); those that save half the road or more are cuts. As
+    // the start moves along a stretch, a cut's end moves along the stretch the road comes back on:
+    // the cuts that follow each other so are one loop, cut at different places.
+    struct Loop {
+        RoadCut best, last;
+        double saved = 0;
+    };
+    std::vector<Loop> loops;
+    const size_t n = m_Points.size();
+    for (size_t a = 0; a < n; a += kCutStartStep) {
+        auto straight = [&](size_t b) { return FlatDistance(m_Points[a], m_Points[b]); };
+        for (size_t b = a + 1; b < n; ++b) {
+            const bool nearest = straight(b) <= straight(b - 1) && (b + 1 == n || straight(b) <= straight(b + 1));
+            const double along = static_cast<double>(b - a), saved = along - straight(b);
+            if (!nearest || along < kCutRatio * straight(b)) continue;
+            const RoadCut cut{static_cast<double>(a), static_cast<double>(b)};
+            auto same = std::find_if(loops.begin(), loops.end(), [&](const Loop& l) {
+                return l.last.from + kCutStartStep == cut.from && std::fabs(l.last.to - cut.to) <= kSameLoop;
+            });
+            if (same == loops.end()) same = loops.insert(loops.end(), Loop{cut, cut, saved});
+            if (saved > same->saved) {
+                same->best = cut;
+                same->saved = saved;
+            }
+            same->last = cut;
+        }
+    }
+    // Of each loop, the cut that saves the most, and from the same start the cut straight across
+    // the loop's middle to its point farthest from there.
+    std::vector<RoadCut> cuts;
+    for (const Loop& l : loops) {
+        cuts.push_back(l.best);
+        cuts.push_back({l.best.from, FarthestFrom(l.best)});
+    }
+    return cuts;
+}
+
+double RoadShape::FarthestFrom(const RoadCut& cut) const {
+    const DV& start = m_Points[static_cast<size_t>(cut.from)];
+    size_t farthest = static_cast<size_t>(cut.from);
+    for (size_t b = farthest; b <= static_cast<size_t>(cut.to); ++b)
+        if (FlatDistance(m_Points[b], start) > FlatDistance(m_Points[farthest], start)) farthest = b;
+    return static_cast<double>(farthest);
+}
+
+double RoadShape::Covered(const std::vector<DriveResult::TrackPoint>& track, unsigned frame, double verge) const {
+    size_t covered = 0;
+    for (; covered < m_Points.size(); ++covered) {
+        const DV& point = m_Points[covered];
+        const bool passed = std::any_of(track.begin(), track.end(), [&](const DriveResult::TrackPoint& t) {
+            return t.frame < frame && FlatDistance(t.position, point) <= verge;
+        });
+        if (!passed) break;
+    }
+    return static_cast<double>(covered);
+}
+
+RoadShape ShippedRoad(int route) {
+    const std::filesystem::path data = std::filesystem::path(FURROW_SOURCE_DIR) / "data";
+    const auto table = std::make_unique<CRoutesMgr>();
+    table->ReadRoutes(test::ReadWholeFile(data / "scripts" / "trasy.txt"));
+    const RouteRecord& r = table->m_Routes[route];
+    std::string world = r.m_szWorld;
+    std::replace(world.begin(), world.end(), '\\', '/');
+    const std::string paths = test::ReadWholeFile(data / (world.substr(0, world.rfind('.')) + ".bzr"));
+    return RoadShape(paths, r.m_szStartPath);
+}
+
+}  // namespace drive

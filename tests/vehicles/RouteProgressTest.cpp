@@ -1,0 +1,354 @@
+// The race's progress along its road and the put-back that follows it, with a road and the
+// machine's positions alone: every metre of road the machine comes within the verge of counts,
+// whatever line it drives; road it never comes near never counts; off the road for 3 s it is put
+// back where its progress stands, and never while it keeps to the road.
+#include "vehicles/RouteProgress.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/ESettings.h"
+#include "vehicles/PlayerFixture.h"
+#include "vehicles/RaceStanding.h"
+#include "world/BezierMgr.h"
+#include "world/CRoutesMgr.h"
+
+namespace test {
+namespace {
+
+// A machine at 15 m/s moves this much a frame.
+constexpr double kFrameWay = 0.25;
+// Put back after this many frames off the road (3 s).
+constexpr int kOffRoadFrames = 180;
+
+// The roads, in the x-z plane:
+// - "poludnie" runs west along z = 0 from x = 100, north along x = 0 and back east along z = 80:
+//   two right-angled corners round an infield (280);
+// - "zakrety" runs west along z = 0 from x = 200, through a right bend of radius 25 north along
+//   x = 35, and through another east along z = 145 (about 415);
+// - "szpilka" runs west along z = 0 from x = 200, round a hairpin of radius 20 and back east along
+//   z = 40 (about 343);
+// - "okrag" is a circuit of 240 round a square of 60 from the origin.
+const char* const kRoads =
+    "bezier_node poludnie\nnr 1\npos 100 0 0\nksztalt1 70 0 0\nksztalt2 30 0 0\nnext_in_path_nr 2\n"
+    "bezier_node zachod\nnr 2\npos 0 0 0\nksztalt1 0 0 30\nksztalt2 0 0 50\nnext_in_path_nr 3\n"
+    "bezier_node polnoc\nnr 3\npos 0 0 80\nksztalt1 30 0 80\nksztalt2 70 0 80\nnext_in_path_nr 4\n"
+    "bezier_node meta\nnr 4\npos 100 0 80\nksztalt1 100 0 80\nksztalt2 100 0 80\nnext_in_path_nr -1\n"
+    "bezier_node zakrety\nnr 10\npos 200 0 0\nksztalt1 150 0 0\nksztalt2 110 0 0\nnext_in_path_nr 11\n"
+    "bezier_node zakrety_2\nnr 11\npos 60 0 0\nksztalt1 46.19 0 0\nksztalt2 35 0 11.19\nnext_in_path_nr 12\n"
+    "bezier_node zakrety_3\nnr 12\npos 35 0 25\nksztalt1 35 0 57\nksztalt2 35 0 88\nnext_in_path_nr 13\n"
+    "bezier_node zakrety_4\nnr 13\npos 35 0 120\nksztalt1 35 0 133.81\nksztalt2 46.19 0 145\nnext_in_path_nr 14\n"
+    "bezier_node zakrety_5\nnr 14\npos 60 0 145\nksztalt1 110 0 145\nksztalt2 150 0 145\nnext_in_path_nr 15\n"
+    "bezier_node zakrety_6\nnr 15\npos 200 0 145\nksztalt1 200 0 145\nksztalt2 200 0 145\nnext_in_path_nr -1\n"
+    "bezier_node szpilka\nnr 20\npos 200 0 0\nksztalt1 150 0 0\nksztalt2 110 0 0\nnext_in_path_nr 21\n"
+    "bezier_node szpilka_2\nnr 21\npos 60 0 0\nksztalt1 48.95 0 0\nksztalt2 40 0 8.95\nnext_in_path_nr 22\n"
+    "bezier_node szpilka_3\nnr 22\npos 40 0 20\nksztalt1 40 0 31.05\nksztalt2 48.95 0 40\nnext_in_path_nr 23\n"
+    "bezier_node szpilka_4\nnr 23\npos 60 0 40\nksztalt1 110 0 40\nksztalt2 150 0 40\nnext_in_path_nr 24\n"
+    "bezier_node szpilka_5\nnr 24\npos 200 0 40\nksztalt1 200 0 40\nksztalt2 200 0 40\nnext_in_path_nr -1\n"
+    "bezier_node okrag\nnr 5\npos 0 0 0\nksztalt1 20 0 0\nksztalt2 40 0 0\nnext_in_path_nr 6\n"
+    "bezier_node okrag_2\nnr 6\npos 60 0 0\nksztalt1 60 0 20\nksztalt2 60 0 40\nnext_in_path_nr 7\n"
+    "bezier_node okrag_3\nnr 7\npos 60 0 60\nksztalt1 40 0 60\nksztalt2 20 0 60\nnext_in_path_nr 8\n"
+    "bezier_node okrag_4\nnr 8\npos 0 0 60\nksztalt1 0 0 40\nksztalt2 0 0 20\nnext_in_path_nr 5\n";
+
+class RouteProgressTest : public PlayerFixture {
+protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        g_Settings.m_bUpdateZawody = 1;
+        g_BezierMgr.Release();
+        g_BezierMgr.ReadPaths(kRoads);
+        g_RoutesMgr.m_pCurrentRoute = &m_race;
+        UsePath("poludnie", 0);
+    }
+    void TearDown() override {
+        g_RoutesMgr.m_pCurrentRoute = nullptr;
+        g_BezierMgr.Release();
+        PlayerFixture::TearDown();
+    }
+
+    void UsePath(const char* name, double distance) {
+        g_Player.m_Progress.Start(name, distance);
+        g_Player.m_vPosition = g_Player.m_vPrevPosition = Along(distance);
+    }
+    // One frame of the machine moving to the point: the progress follows it. Returns how far it moved.
+    static double MoveTo(const DV& to) {
+        g_Player.m_vPrevPosition = g_Player.m_vPosition;
+        g_Player.m_vPosition = to;
+        g_Player.UpdateRouteProgress();
+        return pmath::Length(to - g_Player.m_vPrevPosition);
+    }
+    // One frame of a race: the progress follows the machine to the point, and the machine is put
+    // back if it has been off the road too long. False when it was put back.
+    static bool RaceTo(const DV& to) {
+        MoveTo(to);
+        g_Player.UpdateOffRoute();
+        return g_Player.m_vPosition == to;
+    }
+    static DV Along(double distance) {
+        DV point;
+        g_Player.m_Progress.At(distance, &point, nullptr);
+        return point;
+    }
+    // The point beside the road at the distance: to the right of its way (negative: left).
+    static DV Beside(double distance, double right) {
+        DV point, direction;
+        g_Player.m_Progress.At(distance, &point, &direction);
+        // Facing the world's z, its x runs to the right.
+        return point + DV{direction.z, 0, -direction.x} * static_cast<float>(right);
+    }
+    static double Progress() { return g_Player.m_Progress.Distance(); }
+    // A race on the road, the player driven along its middle from its start to the distance.
+    void RaceFrom(const char* road, double distance) {
+        ResetGlobal(g_RuchMgr);
+        m_race.m_bWithOpponents = 1;
+        UsePath(road, 0);
+        for (double d = 0; d <= distance; d += 0.5) MoveTo(Along(d));
+    }
+    RouteRecord m_race{};
+};
+
+// ---- The road driven ---------------------------------------------------------------------------
+
+// Driving the road, on its line or beside it (inside a bend too), the progress keeps up with the
+// machine to the end.
+TEST_F(RouteProgressTest, ItFollowsAMachineDrivingTheRoad) {
+    const double length = g_Player.m_Progress.Length();
+    ASSERT_NEAR(length, 280.0, 1.0);
+    for (float beside : {0.0f, 3.0f, -6.0f, 9.0f, -9.0f}) {
+        UsePath("poludnie", 0);
+        for (double d = 0.25; d <= length; d += 0.25) MoveTo(Beside(d, beside));
+        EXPECT_GT(Progress(), length - 3.0) << beside;
+    }
+}
+
+// A race driven on a line beside the road, within its verge of 20 all the way: inside and outside
+// round bends of radius 25, and inside a hairpin of radius 20 (15 inside leaves a turn of 5 round
+// its apex, within 20 of both its legs). The machine is never put back, and its progress keeps up
+// with it to the road's end, where the finish counts.
+TEST_F(RouteProgressTest, ALineBesideTheRoadWithinItsVergeIsNeverPutBackAndReachesTheEnd) {
+    struct Case {
+        const char* road;
+        // To the right of the road's way; both roads turn right, so positive is inside.
+        double right;
+    };
+    const Case cases[] = {{"zakrety", 15}, {"zakrety", 19}, {"zakrety", -15}, {"zakrety", -19},
+                          {"szpilka", 15}, {"szpilka", 19}, {"szpilka", -15}, {"szpilka", -19}};
+    for (const Case& c : cases) {
+        RaceFrom(c.road, 0);
+        const double length = g_Player.m_Progress.Length();
+        bool putBack = false;
+        for (double d = kFrameWay; d <= length && !putBack; d += kFrameWay) putBack = !RaceTo(Beside(d, c.right));
+        EXPECT_FALSE(putBack) << c.road << " " << c.right << ": put back at " << Progress();
+        EXPECT_GT(Progress(), length - 3.0) << c.road << " " << c.right;
+    }
+}
+
+// Across the infield from the south stretch towards the north one, the progress stays where the
+// machine left the south stretch's verge (20 to either side, which a machine turned 45 degrees or
+// more off the road leaves within 20 along it), whichever stretch the machine comes near; put back,
+// the machine stands on the south stretch there.
+TEST_F(RouteProgressTest, ACutAcrossTheInfieldGainsNothingAlongTheRoad) {
+    for (const DV& to : {DV{70, 0, 78}, DV{20, 0, 78}, DV{95, 0, 79}, DV{10, 0, 70}}) {
+        RaceFrom("poludnie", 30);
+        const DV from = g_Player.m_vPosition;
+        ASSERT_NEAR(from.x, 70.0f, 1.0f);
+        for (int step = 1; step <= 400; ++step) MoveTo(from + (to - from) * (static_cast<float>(step) / 400));
+        EXPECT_LE(Progress(), 30.0 + 20.0) << to.x << " " << to.z;
+        g_Player.PlaceAtStartPoint(false);
+        EXPECT_NEAR(g_Player.m_vPosition.z, 0.0f, 0.5f) << to.x << " " << to.z;
+        EXPECT_GE(g_Player.m_vPosition.x, 50.0f) << to.x << " " << to.z;
+    }
+}
+
+// Straight across a hairpin's neck from one leg to the other (40 apart) and on along the far leg:
+// the apex never came within the verge, so the far leg is no road driven. The machine is off the
+// road it drove and is put back on the first leg, where it left it.
+TEST_F(RouteProgressTest, ACutAcrossAHairpinsNeckIsPutBackWhereItLeftTheRoad) {
+    RaceFrom("szpilka", 50);
+    const DV from = g_Player.m_vPosition;
+    ASSERT_NEAR(from.x, 150.0f, 1.0f);
+    int frame = 0;
+    bool putBack = false;
+    for (float z = 0; z <= 40 && !putBack; z += 0.25f, ++frame) putBack = !RaceTo(DV{150, 0, z});
+    for (float x = 150; x <= 200 && !putBack; x += 0.25f, ++frame) putBack = !RaceTo(DV{x, 0, 40});
+    ASSERT_TRUE(putBack);
+    EXPECT_LE(frame, 160 + kOffRoadFrames + 2);
+    EXPECT_NEAR(g_Player.m_vPosition.z, 0.0f, 0.5f);
+    EXPECT_NEAR(g_Player.m_vPosition.x, 150.0f, 21.0f);
+    EXPECT_LE(Progress(), 50.0 + 20.0);
+}
+
+// A swerve wide of the straight, 22 from the road's middle for 25 of road (under 2 s beyond the
+// verge at 15 m/s) and back: the road it passed by counts once the machine is back beside it. It
+// is never put back, and its progress reaches the road's end, in a race as without opponents. Held
+// out for 60 of road (4 s), it is put back, where it left the verge or a little behind.
+TEST_F(RouteProgressTest, ASwerveBeyondTheVergeCountsOnceBackAndIsPutBackOnlyWhenItStaysOut) {
+    struct Case {
+        const char* what;
+        uint8_t opponents;
+        double held;
+        bool putBack;
+    };
+    const Case cases[] = {
+        {"in a race", 1, 25, false},
+        {"without opponents", 0, 25, false},
+        {"held out for 4 s", 1, 60, true},
+    };
+    // Out to 22 over 10 of road from 20 along the road, held, back over 10.
+    constexpr double kOut = 20, kRamp = 10, kWide = 22;
+    for (const Case& c : cases) {
+        RaceFrom("zakrety", 0);
+        m_race.m_bWithOpponents = c.opponents;
+        const double length = g_Player.m_Progress.Length();
+        double leftTheVerge = -1, setDown = -1;
+        for (double d = kFrameWay; d <= length && setDown < 0; d += kFrameWay) {
+            const double out = std::clamp(std::min(d - kOut, kOut + 2 * kRamp + c.held - d) / kRamp, 0.0, 1.0);
+            const DV to = Beside(d, -kWide * out);
+            if (leftTheVerge < 0 && kWide * out > RouteProgress::kVerge) leftTheVerge = d;
+            if (!RaceTo(to)) setDown = Progress();
+        }
+        EXPECT_EQ(setDown >= 0, c.putBack) << c.what << ": set down at " << setDown;
+        if (c.putBack) {
+            EXPECT_LE(setDown, leftTheVerge) << c.what;
+            EXPECT_GE(setDown, leftTheVerge - 6.0) << c.what;
+            continue;
+        }
+        EXPECT_GT(Progress(), length - 3.0) << c.what;
+    }
+}
+
+// ---- Laps and put-backs ------------------------------------------------------------------------
+
+// On a circuit the progress goes over the start line both ways instead of stopping at it, a lap
+// more forwards and one less backwards, in the frame it crosses.
+TEST_F(RouteProgressTest, OnACircuitItCrossesTheStartLineAndCountsTheLap) {
+    UsePath("okrag", 0);
+    const double lap = g_Player.m_Progress.Length();
+    ASSERT_NEAR(lap, 240.0, 1.0);
+    ASSERT_TRUE(g_Player.m_Progress.Closed());
+    UsePath("okrag", lap - 6);
+    for (float z = 6; z >= -6; z -= 0.25f) MoveTo(DV{0, 0, z > 0 ? z : 0} + DV{z > 0 ? 0 : -z, 0, 0});
+    EXPECT_NEAR(Progress(), 6.0, 1.0);
+    EXPECT_EQ(g_Player.m_Progress.Lap(), 2);
+    for (float x = 6; x >= -6; x -= 0.25f) MoveTo(DV{x > 0 ? x : 0, 0, x > 0 ? 0 : -x});
+    EXPECT_NEAR(Progress(), lap - 6.0, 1.0);
+    EXPECT_EQ(g_Player.m_Progress.Lap(), 1);
+}
+
+// Put back on the course, the progress is where the machine is put: the free spot back along the
+// road in a race (an opponent just ahead takes the spots within 6 of it), the start elsewhere.
+TEST_F(RouteProgressTest, PutBackTheProgressIsWhereTheMachineStands) {
+    RaceFrom("poludnie", 150);
+    g_RuchMgr.m_Cars[0].m_bActive = 1;
+    g_RuchMgr.m_Cars[0].m_vPosition = Along(151);
+    g_Player.PlaceAtStartPoint(false);
+    EXPECT_NEAR(Progress(), 144.0, 1e-6);
+    EXPECT_LT(pmath::Length(g_Player.m_vPosition - Along(144)), 0.01f);
+    MoveTo(g_Player.m_vPosition);
+    EXPECT_NEAR(Progress(), 144.0, 0.5);
+    m_race.m_bWithOpponents = 0;
+    g_Player.PlaceAtStartPoint(false);
+    EXPECT_EQ(Progress(), 0.0);
+}
+
+// Put back at the start late in a race (a spectator run down), the machine has crossed no start
+// line: on an open road or a circuit the lap it is on stays the same, and so it does as it drives
+// on from there.
+TEST_F(RouteProgressTest, PutBackAtTheStartIsNoLap) {
+    for (const char* road : {"poludnie", "okrag"}) {
+        RaceFrom(road, 200);
+        g_Player.PlaceAtStartPoint(true);
+        ASSERT_EQ(Progress(), 0.0) << road;
+        for (double d = 0.5; d <= 20; d += 0.5) MoveTo(Along(d));
+        EXPECT_EQ(g_Player.m_Progress.Lap(), 1) << road;
+    }
+}
+
+// Early on its second lap of a circuit the machine goes off the road; the spots back to the start
+// line are taken (an opponent just ahead of it on the second lap, one just behind the line on the
+// first), so it is set down behind the line, on its first lap: it gains no lap and no place.
+TEST_F(RouteProgressTest, OnACircuitAPutBackOverTheStartLineIsOnTheLapBefore) {
+    RaceFrom("okrag", 243);
+    ASSERT_EQ(g_Player.m_Progress.Lap(), 2);
+    g_RuchMgr.m_bRaceStarted = 1;
+    struct Opponent {
+        int lap;
+        double distance;
+    };
+    const Opponent opponents[] = {{2, 5}, {1, 237}, {1, 100}};
+    for (int i = 0; i < 3; ++i) SetOpponent(i, opponents[i].lap, opponents[i].distance).m_vPosition = Along(opponents[i].distance);
+    g_RaceStanding.Update();
+    ASSERT_EQ(g_RaceStanding.Place(), 2);
+    g_Player.PlaceAtStartPoint(false);
+    EXPECT_EQ(g_Player.m_Progress.Lap(), 1);
+    EXPECT_NEAR(Progress(), 231.0, 1e-6);
+    g_RaceStanding.Update();
+    EXPECT_EQ(g_RaceStanding.Place(), 3);
+}
+
+// A machine rolled past the tip-over limit for under a second (brushing past an opponent in a bend,
+// riding up on one) lands on its wheels and drives on; one that stays over for a second is put back
+// on the road.
+TEST_F(RouteProgressTest, ARolledMachineIsPutBackOnlyWhenItStaysOver) {
+    RaceFrom("poludnie", 50);
+    auto roll = [](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            g_Player.m_vUp = DV{0.8f, 0.55f, 0};
+            g_Player.CheckTipOver();
+        }
+        g_Player.m_vUp = DV{0, 1, 0};
+        g_Player.CheckTipOver();
+    };
+    roll(55);
+    EXPECT_EQ(g_Player.m_iPutBacks, 0);
+    roll(62);
+    EXPECT_EQ(g_Player.m_iPutBacks, 1);
+    EXPECT_EQ(g_Player.m_eLastPutBack, CPlayer::PutBackReason::TurnedOver);
+    EXPECT_NEAR(Progress(), 50.0, 0.5);
+}
+
+// Put back while machines stand round its progress, the machine is never set down within 6 of one:
+// it goes further back, and with no room back to the road's start it waits where it is until room
+// is made.
+TEST_F(RouteProgressTest, APutBackNeverSetsTheMachineDownBesideAnother) {
+    struct Case {
+        const char* what;
+        double progress;
+        std::vector<double> machines;
+        // Where it is set down; below 0 it waits.
+        double spot;
+    };
+    const Case cases[] = {
+        {"one just behind and one just ahead", 40, {38, 42}, 32},
+        {"near the start, machines either side", 4, {2, 6}, -1},
+        {"a queue down to the start", 20, {1, 5, 9, 13, 17, 21}, -1},
+    };
+    for (const Case& c : cases) {
+        RaceFrom("poludnie", c.progress);
+        // Off the road beside its progress.
+        g_Player.m_vPosition = Beside(c.progress, -30);
+        const DV before = g_Player.m_vPosition;
+        for (size_t i = 0; i < c.machines.size(); ++i) {
+            g_RuchMgr.m_Cars[i].m_bActive = 1;
+            g_RuchMgr.m_Cars[i].m_vPosition = Along(c.machines[i]);
+        }
+        g_Player.PlaceAtStartPoint(false);
+        if (c.spot >= 0) {
+            EXPECT_NEAR(Progress(), c.spot, 1e-6) << c.what;
+            continue;
+        }
+        EXPECT_EQ(g_Player.m_vPosition, before) << c.what << ": set down at " << Progress();
+        // The machines drive on: room is made where the progress stands.
+        for (RuchCar& car : g_RuchMgr.m_Cars) car.m_vPosition = car.m_vPosition + DV{0, 0, 50};
+        g_Player.PlaceAtStartPoint(false);
+        EXPECT_NEAR(Progress(), c.progress, 0.5) << c.what;
+        EXPECT_LT(pmath::Length(g_Player.m_vPosition - Along(c.progress)), 0.5f) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,52 @@
+#include "vehicles/RaceStanding.h"
+
+#include <algorithm>
+
+#include "vehicles/CPlayer.h"
+#include "vehicles/RuchMgr.h"
+#include "world/CRoutesMgr.h"
+
+RaceStanding g_RaceStanding;
+
+void RaceStanding::Reset() { m_eRun = Run::Racing; }
+
+void RaceStanding::Update() {
+    if (!g_RuchMgr.m_bRaceStarted || Over()) return;
+    const RouteRecord* route = g_RoutesMgr.m_pCurrentRoute;
+    if (!route || !route->m_bWithOpponents) {
+        m_iPlace = m_iMachines = -1;
+        return;
+    }
+    const double player = g_Player.m_Progress.Along();
+    int32_t machines = 1, ahead = 0;
+    for (const RuchCar& car : g_RuchMgr.m_Cars) {
+        if (!car.m_bActive || car.m_iType != RuchCar::kOpponent) continue;
+        ++machines;
+        if (AlongOf(car) > player) ++ahead;
+    }
+    m_iMachines = machines;
+    m_iPlace = 1 + ahead;
+}
+
+void RaceStanding::Finish(int32_t place) {
+    if (Over()) return;
+    m_eRun = Run::Finished;
+    m_iPlace = place;
+}
+
+void RaceStanding::Lose() {
+    if (Over()) return;
+    m_eRun = Run::Lost;
+    m_iPlace = 0;
+}
+
+int32_t RaceStanding::ResultPlace() const { return Finished() && m_iPlace >= 1 && m_iPlace <= 3 ? m_iPlace : -1; }
+
+double RaceStanding::AlongOf(const RuchCar& car) { return (car.m_iLap - 1) * g_Player.m_Progress.Length() + car.m_dDistance; }
+
+double RaceStanding::LeaderAlong() const {
+    double leader = -1;
+    for (const RuchCar& car : g_RuchMgr.m_Cars)
+        if (car.m_bActive && car.m_iType == RuchCar::kOpponent) leader = std::max(leader, AlongOf(car));
+    return leader;
+}

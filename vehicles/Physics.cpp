@@ -308,15 +308,18 @@ void Physics::MakeTransform(btTransform* out, const DV& position, const pmath::Q
 void Physics::TransformToPosOrient(const btTransform& transform, DV* outPosition, EOrientation* outOrientation) {
     const btVector3& origin = transform.getOrigin();
     if (outPosition) *outPosition = DV{origin.x(), origin.y(), origin.z()};
-    if (!outOrientation) return;
+    if (outOrientation) BasisToOrientation(transform.getBasis(), outOrientation);
+}
+
+void Physics::BasisToOrientation(const btMatrix3x3& basis, EOrientation* out) {
     btQuaternion q;
-    transform.getBasis().getRotation(q);
+    basis.getRotation(q);
     const pmath::Quaternion rotation{q.x(), q.y(), q.z(), q.w()};
-    outOrientation->SetQuaternion(&rotation);
+    out->SetQuaternion(&rotation);
 }
 
 bool Physics::IsPointInObjectBox(const DV* point, EObjectSlot* object) const {
-    const EMesh* mesh = point && object ? object->Mesh() : nullptr;
+    const EMesh* mesh = point && object ? object->PlacedMesh() : nullptr;
     if (!mesh) return false;
     const DV p = pmath::TransformPoint(*point, mesh->InverseWorldMatrix());
     return p.x >= mesh->m_vMin.x && p.x <= mesh->m_vMax.x && p.y >= mesh->m_vMin.y && p.y <= mesh->m_vMax.y &&
@@ -384,7 +387,7 @@ void Physics::CreateStaticTriMeshes() {
 // ---- Helpers shared by the truck passes ----------------------------------------------------------
 
 DV Physics::ToMeshFrame(EObjectSlot* object, const DV& world) {
-    if (const EMesh* mesh = object->Mesh()) return pmath::TransformPoint(world, mesh->InverseWorldMatrix());
+    if (const EMesh* mesh = object->PlacedMesh()) return pmath::TransformPoint(world, mesh->InverseWorldMatrix());
     return world - object->m_vPosition;
 }
 

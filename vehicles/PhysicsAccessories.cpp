@@ -324,8 +324,8 @@ void Physics::GetFrontAxlePoint(EObjectSlot* object, DV* out, float distanceAhea
 }
 
 bool Physics::ObjectsOverlap(EObjectSlot* a, EObjectSlot* b, float margin) const {
-    const EMesh* ma = a ? a->Mesh() : nullptr;
-    const EMesh* mb = b ? b->Mesh() : nullptr;
+    const EMesh* ma = a ? a->PlacedMesh() : nullptr;
+    const EMesh* mb = b ? b->PlacedMesh() : nullptr;
     if (!ma || !mb) return false;
     if (ma->m_vWorldMin.x > mb->m_vWorldMax.x || mb->m_vWorldMin.x > ma->m_vWorldMax.x ||
         ma->m_vWorldMin.y > mb->m_vWorldMax.y || mb->m_vWorldMin.y > ma->m_vWorldMax.y ||

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "collision/EIntersectSegment.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/NumericHelpers.h"
@@ -176,6 +177,12 @@ void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
         } else {
             radius = 0.5f * std::fabs(wheel->Mesh()->m_vMax.y - wheel->Mesh()->m_vMin.y);
             g_Engine.SetObjectFlags3(wheel, kFlags3Part, ~0u);
+            // Segment queries never hit a wheel: it takes its place only when read.
+            if (!EIntersectSegment::HoldsMesh(wheel->m_uFlags, wheel->m_uFlags2)) {
+                wheel->m_pPlacedBy = object;
+                wheel->m_uPlacedPart = static_cast<uint8_t>(k);
+                t->m_uWheelsPlacedOnRead |= 1u << k;
+            }
         }
         t->m_pWheelObjects[k] = wheel;
         t->m_fWheelRadius[k] = radius;

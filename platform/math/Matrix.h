@@ -9,7 +9,11 @@ struct Matrix {
     float m[4][4] = {};
 };
 
-Matrix Identity();
+inline Matrix Identity() {
+    Matrix r;
+    r.m[0][0] = r.m[1][1] = r.m[2][2] = r.m[3][3] = 1.0f;
+    return r;
+}
 // The product a * b: the transformation of a followed by that of b.
 Matrix operator*(const Matrix& a, const Matrix& b);
 

@@ -1,5 +1,6 @@
 #include "vehicles/Physics.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/EConsole.h"
@@ -113,8 +114,9 @@ void Physics::Update() {
     m_dynamicsWorld->stepSimulation(m_fFrameTime, kMaxSubSteps, kFixedStep);
 
     int updatedBodies = 0, syncedTrucks = 0;
-    for (int i = 0; i < g_Engine.m_iMeshMark; ++i) {
-        EObjectSlot* o = &g_Engine.m_Objects[i];
+    // The next object is looked for after each one: a body made on the way (a bale let go) is met
+    // if its slot comes later, as in a walk over the slots.
+    for (EObjectSlot* o = NextInStep(nullptr); o && o < g_Engine.m_Objects + g_Engine.m_iMeshMark; o = NextInStep(o)) {
         if (!o->m_bUsed) continue;
         if (const btRigidBody* body = BodyOf(o); body && Awake(body)) {
             DV position;
@@ -155,7 +157,24 @@ void Physics::OnExitWorld() {
     m_meshInterfaces.shrink_to_fit();
     for (EObjectSlot& o : g_Engine.m_Objects)
         if (o.m_bUsed) o.m_pPhysicsBody = nullptr;
+    m_StepObjects.clear();
     ClearMeshArrays();
+}
+
+void Physics::JoinStep(EObjectSlot* object) {
+    const auto at = std::lower_bound(m_StepObjects.begin(), m_StepObjects.end(), object);
+    if (at == m_StepObjects.end() || *at != object) m_StepObjects.insert(at, object);
+}
+
+void Physics::LeaveStep(EObjectSlot* object) {
+    if (object->m_pPhysicsBody || object->m_hTruck) return;
+    const auto at = std::lower_bound(m_StepObjects.begin(), m_StepObjects.end(), object);
+    if (at != m_StepObjects.end() && *at == object) m_StepObjects.erase(at);
+}
+
+EObjectSlot* Physics::NextInStep(const EObjectSlot* after) const {
+    const auto next = after ? std::upper_bound(m_StepObjects.begin(), m_StepObjects.end(), after) : m_StepObjects.begin();
+    return next == m_StepObjects.end() ? nullptr : *next;
 }
 
 void Physics::ClearMeshArrays() {
@@ -239,6 +258,7 @@ void Physics::SetPhysicsParamsBox(EObjectSlot* object, const RigidBodyPhysicsPar
     shape->calculateLocalInertia(mass, inertia);
     btRigidBody* body = AddBody(mass, new btDefaultMotionState(start), shape, inertia);
     object->m_pPhysicsBody = body;
+    JoinStep(object);
     if (params->m_fMass == 0.0f) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     body->setDeactivationTime(kBodyDeactivationTime);
     g_Engine.SetObjectFlags(object, FLAG_PHYSICS_BODY, FLAG_PHYSICS_BODY | FLAG_STATIC_LEVEL_MESH);
@@ -256,6 +276,7 @@ void Physics::SetPhysicsParamsCylinder(EObjectSlot* object, const RigidBodyPhysi
     shape->calculateLocalInertia(mass, inertia);
     btRigidBody* body = AddBody(mass, new btDefaultMotionState(start), shape, inertia);
     object->m_pPhysicsBody = body;
+    JoinStep(object);
     body->setDeactivationTime(kBodyDeactivationTime);
     if (baleCollecting) body->setDamping(0.6f, 0.9f);
     else body->setDamping(0.1f, 0.7f);
@@ -273,6 +294,7 @@ void Physics::RemoveObjectBody(EObjectSlot* object) {
     }
     if (m_dynamicsWorld) DeleteBody(body);
     object->m_pPhysicsBody = nullptr;
+    LeaveStep(object);
 }
 
 void Physics::OnDeleteObject(EObjectSlot* object) {
@@ -374,6 +396,7 @@ void Physics::CreateStaticTriMesh(EObjectSlot* object) {
     btRigidBody* body = AddBody(0, new btDefaultMotionState(start), shape, btVector3(0, 0, 0));
     body->setFriction(kStaticMeshFriction);
     object->m_pPhysicsBody = body;
+    JoinStep(object);
     object->m_bStaticMeshBody = 1;
 }
 

@@ -206,6 +206,10 @@ public:
     // The objects that have a truck, in the order the trucks were made: the passes that concern
     // only trucks visit these, not every object slot of the world.
     std::vector<EObjectSlot*> m_TruckObjects;
+    // The objects that have a body or a truck, in the order of their slots: the step's pass that
+    // copies the bodies' poses back and follows the machines visits these, as a walk over the
+    // slots would meet them, and not the thousands of slots of a level's scenery.
+    std::vector<EObjectSlot*> m_StepObjects;
 
 private:
     // A body added to the world with the older series' dynamics: no implicit gyroscopic term.
@@ -215,6 +219,11 @@ private:
     // A box in a compound at the offset; both shapes are kept until the world is left.
     btCompoundShape* MakeOffsetBox(const btVector3& halfExtents, const btVector3& offset);
     void ClearMeshArrays();
+    // The object joins the step's pass (it has a body or a truck now), or leaves it when it has
+    // neither any more; the next object of the pass after one (null: the first).
+    void JoinStep(EObjectSlot* object);
+    void LeaveStep(EObjectSlot* object);
+    EObjectSlot* NextInStep(const EObjectSlot* after) const;
     // The point from world space into the mesh's own frame.
     static DV ToMeshFrame(EObjectSlot* object, const DV& world);
     bool ReadSocket(EObjectSlot* object, const char* name, DV* position, EOrientation* orientation) const;

@@ -125,6 +125,7 @@ void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
     t->m_pOwner = object;
     object->m_hTruck = t;
     m_TruckObjects.push_back(object);
+    JoinStep(object);
     CopyTypeIntoTruck(*type, *t);
 
     // The country decides the class, and the type keeps what the last truck built from it said.
@@ -447,6 +448,7 @@ void Physics::DestroyTruck(EObjectSlot* object) {
     delete t;
     object->m_hTruck = nullptr;
     std::erase(m_TruckObjects, object);
+    LeaveStep(object);
 }
 
 void Physics::TeleportTruck(EObjectSlot* object, const DV* position, const pmath::Quaternion* rotation) {

@@ -133,11 +133,12 @@ void Physics::Update() {
     g_Console.SetVariable("NumUpdatedRigidBodies", static_cast<float>(updatedBodies), 0);
     g_Console.SetVariable("NumSynchronizedTruckObjects", static_cast<float>(syncedTrucks), 0);
 
-    for (EObjectSlot* o : m_TruckObjects) {
+    // Only implements have wheels on a hitch or on their pair's sockets, or pistons; an
+    // implement's pistons follow it while it is coupled (to the machine whose partner it is).
+    for (EObjectSlot* o : m_ImplementObjects) {
         UpdateTruckWheels(o);
-        EObjectSlot* partner = o->m_hTruck->m_pPartner;
-        const Truck* pt = partner ? partner->m_hTruck : nullptr;
-        if (pt && pt->m_pPistonA && pt->m_pPistonB) UpdatePistons(partner);
+        const Truck* t = o->m_hTruck;
+        if (t->m_pPistonA && t->m_pPistonB && t->m_pPartner) UpdatePistons(o);
     }
 }
 

@@ -47,7 +47,7 @@ public:
     // The driver-model rotation starts again (world start, menu scene).
     void ResetRunCounters();
     // The frame's step: trailer steering, at most three 1/60 s substeps, poses copied back,
-    // machines nobody drives synchronised, then wheels and pistons.
+    // machines nobody drives synchronised, then the implements' wheels and pistons.
     void Update();
     // Drops every truck still alive, every constraint and action, every body, shape and static
     // mesh of the old world.
@@ -206,6 +206,10 @@ public:
     // The objects that have a truck, in the order the trucks were made: the passes that concern
     // only trucks visit these, not every object slot of the world.
     std::vector<EObjectSlot*> m_TruckObjects;
+    // Of those, the ones that the passes after the step concern, in the same order: trailers
+    // (their steering behind the machine that tows them, their wheels on the hitch), machines
+    // without a vehicle (a plough's wheels on their pair's sockets) and implements with pistons.
+    std::vector<EObjectSlot*> m_ImplementObjects;
     // The objects that have a body or a truck, in the order of their slots: the step's pass that
     // copies the bodies' poses back and follows the machines visits these, as a walk over the
     // slots would meet them, and not the thousands of slots of a level's scenery.

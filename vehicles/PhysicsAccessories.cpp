@@ -269,7 +269,7 @@ void Physics::UpdatePistons(EObjectSlot* object) {
 // ---- Towed trailers ------------------------------------------------------------------------------
 
 void Physics::UpdateTrailerSteering() {
-    for (EObjectSlot* o : m_TruckObjects) {
+    for (EObjectSlot* o : m_ImplementObjects) {
         Truck* t = o->m_hTruck;
         if (!t->m_bPrzyczepa || !t->m_pVehicle || !t->m_pTowing) continue;
         const DV front = Flat(o->m_Orientation.m_Front), side = Flat(o->m_Orientation.m_Side);

@@ -292,6 +292,7 @@ void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
         g_Engine.SetObjectAnimation(t->m_pLinkage, "podniesiony", false, 0);
         EnableDefaultPose(t->m_pLinkage);
     }
+    if (t->m_bPrzyczepa || !t->m_pVehicle || (t->m_pPistonA && t->m_pPistonB)) m_ImplementObjects.push_back(object);
 }
 
 // A part that takes part in collisions: a box of its model's size held fast on its socket, so
@@ -448,6 +449,7 @@ void Physics::DestroyTruck(EObjectSlot* object) {
     delete t;
     object->m_hTruck = nullptr;
     std::erase(m_TruckObjects, object);
+    std::erase(m_ImplementObjects, object);
     LeaveStep(object);
 }
 

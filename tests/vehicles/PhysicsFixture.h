@@ -142,7 +142,8 @@ protected:
                   "mesh_filename prefabs\\t\\tractor.x\n"
                   "socket kolo_lp -0.9 0.5 1.0\nsocket kolo_pp 0.9 0.5 1.0\n"
                   "socket kolo_lt -0.9 0.5 -1.0\nsocket kolo_pt 0.9 0.5 -1.0\n"
-                  "socket hak 0 0.6 -1.9\nsocket kierownica 0 1.6 0.4\nsocket kierowca 0 1.4 0\n");
+                  "socket hak 0 0.6 -1.9\nsocket kierownica 0 1.6 0.4\nsocket kierowca 0 1.4 0\n"
+                  "socket tlok 0 1.0 -1.6\n");
         WriteFile("scripts\\mesh_sockets\\trailer.txt",
                   "mesh_filename prefabs\\t\\trailer.x\n"
                   "socket kolo_lp -1.1 0.5 1.5\nsocket kolo_pp 1.1 0.5 1.5\n"

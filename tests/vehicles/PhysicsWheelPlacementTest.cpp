@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "PhysicsFixture.h"
+#include "support/MathSupport.h"
 #include "core/SegmentHit.h"
 #include "core/SegmentQuery.h"
 #include "world/IntersectFilters.h"
@@ -45,11 +46,6 @@ protected:
     EObjectSlot* m_pTractor = nullptr;
 };
 
-void ExpectNear(const DV& a, const DV& b, float tolerance, const char* what) {
-    EXPECT_LT(pmath::Length(a - b), tolerance) << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") against ("
-                                               << b.x << ", " << b.y << ", " << b.z << ")";
-}
-
 DV Column(const btMatrix3x3& basis, int i) {
     const btVector3 c = basis.getColumn(i);
     return {c.x(), c.y(), c.z()};
@@ -72,16 +68,16 @@ TEST_F(WheelPlacementTest, EveryReaderFindsADrivenWheelWhereItsFramePutIt) {
              EOrientation orientation;
              g_Engine.GetObjectPosition(wheel, &position);
              g_Engine.GetObjectOrientation(wheel, &orientation);
-             ExpectNear(position, at, 1e-5f, "position");
-             ExpectNear(orientation.m_Side, Column(turn, 0), 1e-4f, "axle");
-             ExpectNear(orientation.m_Front, Column(turn, 2), 1e-4f, "front");
+             EXPECT_TRUE(Near(position, at, 1e-5f)) << "position";
+             EXPECT_TRUE(Near(orientation.m_Side, Column(turn, 0), 1e-4f)) << "axle";
+             EXPECT_TRUE(Near(orientation.m_Front, Column(turn, 2), 1e-4f)) << "front";
          }},
         {"the drawing",
          [](EObjectSlot* wheel, const DV& at, const btMatrix3x3& turn) {
              g_Engine.PrepareCamera();
              const pmath::Matrix& world = wheel->m_pDrawMesh->world;
-             ExpectNear({world.m[3][0], world.m[3][1], world.m[3][2]}, at, 1e-5f, "drawn at");
-             ExpectNear({world.m[0][0], world.m[0][1], world.m[0][2]}, Column(turn, 0), 1e-4f, "drawn axle");
+             EXPECT_TRUE(Near({world.m[3][0], world.m[3][1], world.m[3][2]}, at, 1e-5f)) << "drawn at";
+             EXPECT_TRUE(Near({world.m[0][0], world.m[0][1], world.m[0][2]}, Column(turn, 0), 1e-4f)) << "drawn axle";
          }},
         {"a finder of the collision manager",
          [finder](EObjectSlot* wheel, const DV& at, const btMatrix3x3&) {
@@ -92,15 +88,15 @@ TEST_F(WheelPlacementTest, EveryReaderFindsADrivenWheelWhereItsFramePutIt) {
          [](EObjectSlot* wheel, const DV& at, const btMatrix3x3&) {
              const ECollisionObject* record = g_CollisionMgr.GetObjectRecord(wheel);
              ASSERT_NE(record, nullptr);
-             ExpectNear({record->m_World.m[3][0], record->m_World.m[3][1], record->m_World.m[3][2]}, at, 1e-5f,
-                        "record at");
-             ExpectNear((record->m_vWorldMin + record->m_vWorldMax) * 0.5f, at, 1e-4f, "record's box");
+             const pmath::Matrix& world = record->m_World;
+             EXPECT_TRUE(Near({world.m[3][0], world.m[3][1], world.m[3][2]}, at, 1e-5f)) << "record at";
+             EXPECT_TRUE(Near((record->m_vWorldMin + record->m_vWorldMax) * 0.5f, at, 1e-4f)) << "record's box";
          }},
         {"a socket on it",
          [](EObjectSlot* wheel, const DV& at, const btMatrix3x3& turn) {
              DV hub;
              ASSERT_TRUE(g_Engine.GetObjectSocket(wheel, "piasta", &hub, nullptr));
-             ExpectNear(hub, at + Column(turn, 0) * kHubOffset, 1e-4f, "hub");
+             EXPECT_TRUE(Near(hub, at + Column(turn, 0) * kHubOffset, 1e-4f)) << "hub";
          }},
     };
     for (const auto& reader : readers) {
@@ -126,11 +122,11 @@ TEST_F(WheelPlacementTest, AWheelPlacedDirectlyStaysWhereItWasPut) {
     g_Engine.PrepareCamera();
     DV position;
     g_Engine.GetObjectPosition(wheel, &position);
-    ExpectNear(position, put, 1e-6f, "the direct place");
+    EXPECT_TRUE(Near(position, put, 1e-6f)) << "the direct place";
     // The next frame places it with its machine again.
     Step(1);
     g_Engine.GetObjectPosition(wheel, &position);
-    ExpectNear(position, ExpectedPosition(1), 1e-5f, "the frame's place");
+    EXPECT_TRUE(Near(position, ExpectedPosition(1), 1e-5f)) << "the frame's place";
 }
 
 // A query that sees through dead objects meets a wheel only once the wheel's flags let queries

@@ -260,14 +260,15 @@ void BM_Bullet(benchmark::State& state) {
     state.counters["speed"] = first.getLinearVelocity().length();
 }
 
-// The machine is shared with other work: each case runs five times and the medians are compared.
-BENCHMARK(BM_Physics)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Bullet)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true);
+// The machine is shared with other work: each case runs five times (--benchmark_repetitions=N
+// for another number) and the medians are compared.
+BENCHMARK(BM_Physics)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Bullet)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::InitializeInterleaved(argc, argv);
+    bench::InitializeInterleaved(argc, argv, 5);
     SetUp();
     bench::MedianReporter summary;
     benchmark::RunSpecifiedBenchmarks(&summary);

@@ -177,8 +177,13 @@ void Physics::PlaceWheel(Truck* t, uint32_t k) {
         const DV axle = orientation.m_Side;
         orientation.RotateAxis(&axle, t->m_fSeederSpin);
     }
+    // The engine's reads of the wheel while it takes its place find nothing left to take: they
+    // need not ask its machine.
+    EObjectSlot* placedBy = wheel->m_pPlacedBy;
+    wheel->m_pPlacedBy = nullptr;
     g_Engine.SetObjectTransform(wheel, t->m_vWheelPlace[k], orientation, true, false);
     SyncAttachmentVisibility(t->m_pOwner, wheel);
+    wheel->m_pPlacedBy = placedBy;
 }
 
 void Physics::PlaceWheelObject(EObjectSlot* wheel) {

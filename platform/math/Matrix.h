@@ -9,11 +9,9 @@ struct Matrix {
     float m[4][4] = {};
 };
 
-inline Matrix Identity() {
-    Matrix r;
-    r.m[0][0] = r.m[1][1] = r.m[2][2] = r.m[3][3] = 1.0f;
-    return r;
-}
+// A copy of a constant: sixteen floats moved, not stored one by one.
+inline constexpr Matrix kIdentityMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+inline Matrix Identity() { return kIdentityMatrix; }
 // The product a * b: the transformation of a followed by that of b.
 Matrix operator*(const Matrix& a, const Matrix& b);
 

@@ -124,7 +124,9 @@ void InstallMeshHooks() {
     h.setOwnerRadius = [](EObjectSlot* o, float radius) {
         if (o) o->m_fRadius = radius;
     };
-    h.objectMesh = [](const EObjectSlot* o) -> EMesh* { return o && o->m_bUsed ? o->Mesh() : nullptr; };
+    // A mesh is asked for to read where it is (its matrix, its sockets): a machine's part takes its
+    // place first.
+    h.objectMesh = [](const EObjectSlot* o) -> EMesh* { return o && o->m_bUsed ? o->PlacedMesh() : nullptr; };
     h.ownerClass = [](const EObjectSlot* o) { return o ? o->m_uFlags3 : 0u; };
     h.ownerFlags = [](const EObjectSlot* o) { return o ? o->m_uFlags : 0u; };
     h.ownerFlags2 = [](const EObjectSlot* o) { return o ? o->m_uFlags2 : 0u; };
@@ -360,6 +362,8 @@ void InstallWorldHooks() {
         g_Physics.SetTruckControls(o);
     };
     h.updatePlayerFrontLoader = [] { g_Physics.UpdatePlayerFrontLoader(); };
+    h.placePart = [](EObjectSlot* part) { g_Physics.PlaceWheelObject(part); };
+    h.placeAllParts = [] { g_Physics.PlaceWheelObjects(); };
     h.plantLoadGrass = [] { g_PlantMgr.LoadGrass(); };
     h.plantRelease = [] { g_PlantMgr.Release(); };
     h.plantUpdateFieldWork = [] { g_PlantMgr.UpdateFieldWork(); };

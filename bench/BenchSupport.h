@@ -69,13 +69,19 @@ inline std::string BoxX(float x0, float y0, float z0, float x1, float y1, float 
 }
 
 // Initialises the benchmark library with the repetitions of all cases shuffled among each other,
-// so that a spell of load on the shared machine falls on both sides of a comparison alike. A flag
-// given on the command line comes later and wins.
-inline void InitializeInterleaved(int argc, char** argv) {
+// so that a spell of load on the shared machine falls on both sides of a comparison alike, and
+// with that many repetitions of each case when given (a case's own Repetitions() would win over
+// the command line's). A flag given on the command line comes later and wins.
+inline void InitializeInterleaved(int argc, char** argv, int repetitions = 0) {
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static std::string repeat;
     static std::vector<char*> args;
     args.assign(argv, argv + argc);
     args.insert(args.begin() + 1, interleave);
+    if (repetitions > 0) {
+        repeat = "--benchmark_repetitions=" + std::to_string(repetitions);
+        args.insert(args.begin() + 2, repeat.data());
+    }
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());

@@ -1,9 +1,12 @@
 // The machines' world stepped with 1, 8, 32 and 128 machines driving circles on a triangle-mesh
 // ground: once through Physics (wishes, the step, poses copied back onto the engine objects,
-// wheels and parts placed on their sockets, each wheel shown on the ground its ray touched) and
+// parts placed on their sockets, each wheel's place worked out on the ground its ray touched) and
 // once through Bullet alone with the same ground, chassis, wheels and tuning, side by side in this
-// process. Prints how many times Bullet's own step our frame takes and the time per machine; the
-// goal is at most 1.4x at 32 and 128 machines, and the time per machine flat from 1 to 128.
+// process. A wheel's object takes its place when something reads or draws it, which these frames
+// do not: drawing pays for that. Prints how many times Bullet's own step our frame takes and the
+// time per machine; the goal is at most 1.15x at 32 and 128 machines, and the time per machine
+// flat from 1 to 128. Both sides count the first machine's speed and height after their frames:
+// the same on both when both do the same work.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -138,12 +141,20 @@ void OurFrame(const std::vector<EObjectSlot*>& trucks) {
     g_Physics.Update();
 }
 
+// The timed frames of each side run in a function of their own, so that an instruction count
+// takes them apart from the settling frames:
+// valgrind --tool=callgrind --toggle-collect='*TimedOurFrames*' (or '*TimedBulletFrames*').
+[[gnu::noinline]] void TimedOurFrames(benchmark::State& state, const std::vector<EObjectSlot*>& trucks) {
+    for (auto _ : state) OurFrame(trucks);
+}
+
 void BM_Physics(benchmark::State& state) {
     const std::vector<EObjectSlot*> trucks = BuildOurs(static_cast<int>(state.range(0)));
     g_Engine.m_fFrameTime = kStep;
     for (int i = 0; i < kSettleFrames; ++i) OurFrame(trucks);
-    for (auto _ : state) OurFrame(trucks);
+    TimedOurFrames(state, trucks);
     state.counters["z0"] = trucks[0]->m_vPosition.y;
+    state.counters["speed"] = trucks[0]->m_hTruck->m_pChassis->getLinearVelocity().length();
     // 1 when the segment queries find the ground under the first machine, as a wheel's probe does
     // when its ray touches nothing.
     const DV at = trucks[0]->m_vPosition;
@@ -236,20 +247,28 @@ void BulletFrame(DirectWorld& direct) {
     direct.world.stepSimulation(kStep, 3, kStep);
 }
 
-void BM_Bullet(benchmark::State& state) {
-    DirectWorld direct(static_cast<int>(state.range(0)));
-    for (int i = 0; i < kSettleFrames; ++i) BulletFrame(direct);
+[[gnu::noinline]] void TimedBulletFrames(benchmark::State& state, DirectWorld& direct) {
     for (auto _ : state) BulletFrame(direct);
 }
 
-// The machine is shared with other work: each case runs five times and the medians are compared.
-BENCHMARK(BM_Physics)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Bullet)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_Bullet(benchmark::State& state) {
+    DirectWorld direct(static_cast<int>(state.range(0)));
+    for (int i = 0; i < kSettleFrames; ++i) BulletFrame(direct);
+    TimedBulletFrames(state, direct);
+    const btRigidBody& first = *direct.vehicles[0]->getRigidBody();
+    state.counters["z0"] = first.getWorldTransform().getOrigin().y();
+    state.counters["speed"] = first.getLinearVelocity().length();
+}
+
+// The machine is shared with other work: each case runs five times (--benchmark_repetitions=N
+// for another number) and the medians are compared.
+BENCHMARK(BM_Physics)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Bullet)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::InitializeInterleaved(argc, argv);
+    bench::InitializeInterleaved(argc, argv, 5);
     SetUp();
     bench::MedianReporter summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
@@ -260,7 +279,7 @@ int main(int argc, char** argv) {
         std::printf("%8d  %10.1f us  %8.1f us  %5.2fx  %16.2f us  %4.2f us\n", n, ours, bullet,
                     bullet > 0 ? ours / bullet : 0.0, ours / n, bullet / n);
     }
-    std::printf("goal: at most 1.4x at 32 and 128 machines, the time per machine flat\n");
+    std::printf("goal: at most 1.15x at 32 and 128 machines, the time per machine flat\n");
     for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
     g_Physics.OnExitWorld();
     g_MeshMgr.ReleaseAll();

@@ -70,7 +70,10 @@ void ECollisionMgr::RemoveObject(EObjectSlot* object) {
     const CollisionObjectFacts facts = g_CollisionHooks.objectFacts(object);
     if (!facts.indices) return;
     while (facts.indices->m_iFirstTouch >= 0) FreeTouch(facts.indices->m_iFirstTouch);
-    if (ECollisionObject* record = RecordOf(object, facts)) record->Release();
+    if (ECollisionObject* record = RecordOf(object, facts)) {
+        TakeOwnerMove(record);
+        record->Release();
+    }
 }
 
 void ECollisionMgr::UpdateObject(EObjectSlot* object) {
@@ -83,8 +86,19 @@ void ECollisionMgr::UpdateObject(EObjectSlot* object, const CollisionObjectFacts
         if (BoxesMeet(facts.worldMin, facts.worldMax, f->m_vTouchMin, f->m_vTouchMax)) AddTouch(f, object, facts.indices);
         else RemoveTouch(f, facts.indices);
     }
-    if (facts.kind != CollisionObjectFacts::MESH) return;
-    if (ECollisionObject* record = RecordOf(object, facts)) record->OwnerMoved();
+    const uint32_t index = facts.indices->m_uCollisionIndex;
+    if (facts.kind == CollisionObjectFacts::MESH && index < MAX_OBJECTS_IN_COLLISION_MGR)
+        m_uOwnerMoved[index / 64] |= uint64_t{1} << (index % 64);
+}
+
+bool ECollisionMgr::TakeOwnerMove(const ECollisionObject* record) {
+    if (record < m_Objects || record >= m_Objects + MAX_OBJECTS_IN_COLLISION_MGR) return false;
+    const auto index = static_cast<size_t>(record - m_Objects);
+    uint64_t& word = m_uOwnerMoved[index / 64];
+    const uint64_t bit = uint64_t{1} << (index % 64);
+    if (!(word & bit)) return false;
+    word &= ~bit;
+    return true;
 }
 
 const ECollisionObject* ECollisionMgr::GetRecord(uint32_t index) {

@@ -64,6 +64,9 @@ public:
     const ECollisionObject* GetRecord(uint32_t index);
     // The record of an object, placed where the object is, or null when it has none.
     ECollisionObject* GetObjectRecord(EObjectSlot* object);
+    // Whether the owner of a record of the table moved since the record last took its placement;
+    // the record is then taking it (the mark is cleared).
+    bool TakeOwnerMove(const ECollisionObject* record);
 
     ECollisionFinder* AddSphereFinder(const DV* position, float radius);
     void UpdateSphereFinder(ECollisionFinder* finder, const DV* position, float radius);
@@ -96,6 +99,9 @@ public:
     ECollisionFinder* m_pFirstFinder = nullptr;
     // Record 0 is never handed out: index 0 in an object means it has none.
     ECollisionObject m_Objects[MAX_OBJECTS_IN_COLLISION_MGR];
+    // One bit per record: its owner moved since it last took its placement. Kept apart from the
+    // records, so that a move touches no record.
+    uint64_t m_uOwnerMoved[(MAX_OBJECTS_IN_COLLISION_MGR + 63) / 64] = {};
 
 private:
     ECollisionFinder* TakeFinder(uint32_t type);

@@ -1,5 +1,7 @@
 #include "collision/ECollisionObject.h"
 
+#include "collision/ECollisionMgr.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -159,8 +161,7 @@ void ECollisionObject::SetTransform(const pmath::Matrix& world, const pmath::Mat
 }
 
 void ECollisionObject::FollowOwner() {
-    if (!m_bOwnerMoved) return;
-    m_bOwnerMoved = 0;
+    if (!g_CollisionMgr.TakeOwnerMove(this)) return;
     const CollisionObjectFacts facts = g_CollisionHooks.objectFacts(m_hOwner);
     if (facts.kind == CollisionObjectFacts::MESH)
         SetTransform(facts.world, facts.worldInvertible ? &facts.inverseWorld : nullptr);

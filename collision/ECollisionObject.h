@@ -60,12 +60,10 @@ public:
     // the world box and its corners follow at once, the world faces and the boxes' world bounds
     // when next asked for.
     void SetTransform(const pmath::Matrix& world, const pmath::Matrix* inverse);
-    // The owner has moved. Most moving objects (a machine's wheels and parts) are moved again
-    // before anything asks about them, so the record takes the owner's placement only when it is
-    // next read (FollowOwner) rather than at every move.
-    void OwnerMoved() { m_bOwnerMoved = 1; }
-    // Takes the owner's placement if it has moved since the last one was taken: the same transform
-    // the move would have given at once.
+    // Takes the owner's placement if it has moved since the last one was taken (the collision
+    // manager keeps which owners moved): the same transform the move would have given at once.
+    // Most moving objects are moved again before anything asks about their records, so a record
+    // takes its owner's placement only when it is read rather than at every move.
     void FollowOwner();
     // Brings the world vertices, face bounds, face normals and boxes' world bounds up to the
     // owner's placement.
@@ -75,8 +73,6 @@ public:
     bool IntersectLocal(const DV& a, const DV& b, LocalFaceHit* hit) const;
 
     uint8_t m_bUsed = 0;
-    // Beside the fields a move reads anyway, so that marking a move touches nothing more.
-    uint8_t m_bOwnerMoved = 0;
     EObjectSlot* m_hOwner = nullptr;
     DV m_vLocalMin;
     DV m_vLocalMax;

@@ -1,13 +1,21 @@
 #include "collision/EIntersectGrid.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 namespace {
 
 // Farther out than this a box is on the wide list, so that its cells fit in 32 bits.
 constexpr float kReach = 1.0e6f;
+
+// The cell of a coordinate within reach: the floor of v / kCellSize, without a call into the
+// maths library (the cell size is a power of two, so the quotient is exact, and well within the
+// range of an integer).
+int32_t CellOf(float v) {
+    const float q = v / EIntersectGrid::kCellSize;
+    const auto cell = static_cast<int32_t>(q);
+    return q < static_cast<float>(cell) ? cell - 1 : cell;
+}
 
 }  // namespace
 
@@ -22,10 +30,10 @@ bool EIntersectGrid::RangeOf(const DV& min, const DV& max, CellRange* range) {
     const auto inReach = [](float v) { return v > -kReach && v < kReach; };
     if (!inReach(min.x) || !inReach(min.z) || !inReach(max.x) || !inReach(max.z) || min.x > max.x || min.z > max.z)
         return false;
-    range->x0 = static_cast<int32_t>(std::floor(min.x / kCellSize));
-    range->z0 = static_cast<int32_t>(std::floor(min.z / kCellSize));
-    range->x1 = static_cast<int32_t>(std::floor(max.x / kCellSize));
-    range->z1 = static_cast<int32_t>(std::floor(max.z / kCellSize));
+    range->x0 = CellOf(min.x);
+    range->z0 = CellOf(min.z);
+    range->x1 = CellOf(max.x);
+    range->z1 = CellOf(max.z);
     return true;
 }
 

@@ -51,6 +51,12 @@ public:
     static constexpr uint32_t kFlag2Solid = 0x1000;
     static constexpr uint32_t kFlag2NeverHit = 0x10000;
 
+    // Whether a mesh with these flags has an entry in either table: whether a segment query can
+    // hit it.
+    static bool HoldsMesh(uint32_t flags, uint32_t flags2) {
+        return !(flags2 & kFlag2NeverHit) && !((flags & kFlagSeeThrough) && (flags2 & kFlag2Solid));
+    }
+
     // Clears the hit and fills it with the nearest hit along the query's segment; true exactly when
     // it reports a hit.
     bool Intersect(const SegmentQuery* query, SegmentHit* hit);

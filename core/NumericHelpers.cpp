@@ -33,17 +33,6 @@ float RandomJitter(plat::RandomSequence& sequence, float amplitude) {
     return SignedDraw([&sequence] { return sequence.Next(); }, amplitude);
 }
 
-void MoveTowards(float* value, float target, float step) {
-    if (!value) return;
-    if (*value < target) {
-        *value += step;
-        if (*value > target) *value = target;
-    } else if (*value > target) {
-        *value -= step;
-        if (*value < target) *value = target;
-    }
-}
-
 float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 
 uint32_t LerpColor(uint32_t colour1, uint32_t colour2, float t) {

@@ -19,7 +19,16 @@ float RulesRandomJitter(float amplitude);
 float RandomJitter(plat::RandomSequence& sequence, float amplitude);
 
 // Moves *value towards target by step without passing it; null does nothing.
-void MoveTowards(float* value, float target, float step);
+inline void MoveTowards(float* value, float target, float step) {
+    if (!value) return;
+    if (*value < target) {
+        *value += step;
+        if (*value > target) *value = target;
+    } else if (*value > target) {
+        *value -= step;
+        if (*value < target) *value = target;
+    }
+}
 
 // a + (b - a) * t with t clamped to 0..1.
 float Lerp(float a, float b, float t);

@@ -197,11 +197,14 @@ void EMesh::SetWorldTransform() {
     m_Draw.world = m_WorldMatrix;
 
     pmath::TransformAffineBoxCorners(m_vMin, m_vMax, m_WorldMatrix, kBoxCornersBounds, m_vWorldCorners);
-    for (int i = 0; i < 8; ++i) {
+    DV lo = m_vWorldCorners[0], hi = m_vWorldCorners[0];
+    for (int i = 1; i < 8; ++i) {
         const DV& c = m_vWorldCorners[i];
-        m_vWorldMin = i == 0 ? c : DV{std::min(m_vWorldMin.x, c.x), std::min(m_vWorldMin.y, c.y), std::min(m_vWorldMin.z, c.z)};
-        m_vWorldMax = i == 0 ? c : DV{std::max(m_vWorldMax.x, c.x), std::max(m_vWorldMax.y, c.y), std::max(m_vWorldMax.z, c.z)};
+        lo = DV{std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+        hi = DV{std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
     }
+    m_vWorldMin = lo;
+    m_vWorldMax = hi;
     g_MeshHooks.ownerTransformed(m_hObject, m_vScale, m_FinalRotation);
 }
 

@@ -114,8 +114,9 @@ void Physics::Update() {
     m_dynamicsWorld->stepSimulation(m_fFrameTime, kMaxSubSteps, kFixedStep);
 
     int updatedBodies = 0, syncedTrucks = 0;
-    for (int i = 0; i < g_Engine.m_iMeshMark; ++i) {
-        EObjectSlot* o = &g_Engine.m_Objects[i];
+    // The next object is looked for after each one: a body made on the way (a bale let go) is met
+    // if its slot comes later, as in a walk over the slots.
+    for (EObjectSlot* o = NextInStep(nullptr); o && o < g_Engine.m_Objects + g_Engine.m_iMeshMark; o = NextInStep(o)) {
         if (!o->m_bUsed) continue;
         if (const btRigidBody* body = BodyOf(o); body && Awake(body)) {
             DV position;
@@ -132,11 +133,12 @@ void Physics::Update() {
     g_Console.SetVariable("NumUpdatedRigidBodies", static_cast<float>(updatedBodies), 0);
     g_Console.SetVariable("NumSynchronizedTruckObjects", static_cast<float>(syncedTrucks), 0);
 
-    for (EObjectSlot* o : m_TruckObjects) {
+    // Only implements have wheels on a hitch or on their pair's sockets, or pistons; an
+    // implement's pistons follow it while it is coupled (to the machine whose partner it is).
+    for (EObjectSlot* o : m_ImplementObjects) {
         UpdateTruckWheels(o);
-        EObjectSlot* partner = o->m_hTruck->m_pPartner;
-        const Truck* pt = partner ? partner->m_hTruck : nullptr;
-        if (pt && pt->m_pPistonA && pt->m_pPistonB) UpdatePistons(partner);
+        const Truck* t = o->m_hTruck;
+        if (t->m_pPistonA && t->m_pPistonB && t->m_pPartner) UpdatePistons(o);
     }
 }
 
@@ -157,7 +159,24 @@ void Physics::OnExitWorld() {
     m_StaticMeshShapes.clear();
     for (EObjectSlot& o : g_Engine.m_Objects)
         if (o.m_bUsed) o.m_pPhysicsBody = nullptr;
+    m_StepObjects.clear();
     ClearMeshArrays();
+}
+
+void Physics::JoinStep(EObjectSlot* object) {
+    const auto at = std::lower_bound(m_StepObjects.begin(), m_StepObjects.end(), object);
+    if (at == m_StepObjects.end() || *at != object) m_StepObjects.insert(at, object);
+}
+
+void Physics::LeaveStep(EObjectSlot* object) {
+    if (object->m_pPhysicsBody || object->m_hTruck) return;
+    const auto at = std::lower_bound(m_StepObjects.begin(), m_StepObjects.end(), object);
+    if (at != m_StepObjects.end() && *at == object) m_StepObjects.erase(at);
+}
+
+EObjectSlot* Physics::NextInStep(const EObjectSlot* after) const {
+    const auto next = after ? std::upper_bound(m_StepObjects.begin(), m_StepObjects.end(), after) : m_StepObjects.begin();
+    return next == m_StepObjects.end() ? nullptr : *next;
 }
 
 void Physics::ClearMeshArrays() {
@@ -241,6 +260,7 @@ void Physics::SetPhysicsParamsBox(EObjectSlot* object, const RigidBodyPhysicsPar
     shape->calculateLocalInertia(mass, inertia);
     btRigidBody* body = AddBody(mass, new btDefaultMotionState(start), shape, inertia);
     object->m_pPhysicsBody = body;
+    JoinStep(object);
     if (params->m_fMass == 0.0f) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     body->setDeactivationTime(kBodyDeactivationTime);
     g_Engine.SetObjectFlags(object, FLAG_PHYSICS_BODY, FLAG_PHYSICS_BODY | FLAG_STATIC_LEVEL_MESH);
@@ -258,6 +278,7 @@ void Physics::SetPhysicsParamsCylinder(EObjectSlot* object, const RigidBodyPhysi
     shape->calculateLocalInertia(mass, inertia);
     btRigidBody* body = AddBody(mass, new btDefaultMotionState(start), shape, inertia);
     object->m_pPhysicsBody = body;
+    JoinStep(object);
     body->setDeactivationTime(kBodyDeactivationTime);
     if (baleCollecting) body->setDamping(0.6f, 0.9f);
     else body->setDamping(0.1f, 0.7f);
@@ -275,6 +296,7 @@ void Physics::RemoveObjectBody(EObjectSlot* object) {
     }
     if (m_dynamicsWorld) DeleteBody(body);
     object->m_pPhysicsBody = nullptr;
+    LeaveStep(object);
 }
 
 void Physics::OnDeleteObject(EObjectSlot* object) {
@@ -310,15 +332,18 @@ void Physics::MakeTransform(btTransform* out, const DV& position, const pmath::Q
 void Physics::TransformToPosOrient(const btTransform& transform, DV* outPosition, EOrientation* outOrientation) {
     const btVector3& origin = transform.getOrigin();
     if (outPosition) *outPosition = DV{origin.x(), origin.y(), origin.z()};
-    if (!outOrientation) return;
+    if (outOrientation) BasisToOrientation(transform.getBasis(), outOrientation);
+}
+
+void Physics::BasisToOrientation(const btMatrix3x3& basis, EOrientation* out) {
     btQuaternion q;
-    transform.getBasis().getRotation(q);
+    basis.getRotation(q);
     const pmath::Quaternion rotation{q.x(), q.y(), q.z(), q.w()};
-    outOrientation->SetQuaternion(&rotation);
+    out->SetQuaternion(&rotation);
 }
 
 bool Physics::IsPointInObjectBox(const DV* point, EObjectSlot* object) const {
-    const EMesh* mesh = point && object ? object->Mesh() : nullptr;
+    const EMesh* mesh = point && object ? object->PlacedMesh() : nullptr;
     if (!mesh) return false;
     const DV p = pmath::TransformPoint(*point, mesh->InverseWorldMatrix());
     return p.x >= mesh->m_vMin.x && p.x <= mesh->m_vMax.x && p.y >= mesh->m_vMin.y && p.y <= mesh->m_vMax.y &&
@@ -347,6 +372,7 @@ void Physics::CreateStaticTriMesh(EObjectSlot* object) {
     btRigidBody* body = AddBody(0, new btDefaultMotionState(start), shape, btVector3(0, 0, 0));
     body->setFriction(kStaticMeshFriction);
     object->m_pPhysicsBody = body;
+    JoinStep(object);
     object->m_bStaticMeshBody = 1;
 }
 
@@ -398,7 +424,7 @@ void Physics::CreateStaticTriMeshes() {
 // ---- Helpers shared by the truck passes ----------------------------------------------------------
 
 DV Physics::ToMeshFrame(EObjectSlot* object, const DV& world) {
-    if (const EMesh* mesh = object->Mesh()) return pmath::TransformPoint(world, mesh->InverseWorldMatrix());
+    if (const EMesh* mesh = object->PlacedMesh()) return pmath::TransformPoint(world, mesh->InverseWorldMatrix());
     return world - object->m_vPosition;
 }
 

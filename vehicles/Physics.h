@@ -59,7 +59,7 @@ public:
     // The driver-model rotation starts again (world start, menu scene).
     void ResetRunCounters();
     // The frame's step: trailer steering, the world stepped by WorldStep() in 1/60 s substeps,
-    // poses copied back, machines nobody drives synchronised, then wheels and pistons.
+    // poses copied back, machines nobody drives synchronised, then the implements' wheels and pistons.
     void Update();
     // Drops every truck still alive, every constraint and action, every body, shape and static
     // mesh of the old world.
@@ -122,6 +122,10 @@ public:
     // Wheels, steering wheel, driver, attachments and hitch on their sockets; then a bale in
     // flight, the cube baler's chamber, the implements' lifts and the front loader's arm.
     void UpdateTruckVisuals(EObjectSlot* object);
+    // A machine's wheel (a part placed when read: EObjectSlot::m_pPlacedBy) takes the place its
+    // machine last gave it, and its machine's visibility; PlaceWheelObjects places every such wheel.
+    void PlaceWheelObject(EObjectSlot* wheel);
+    void PlaceWheelObjects();
     void UpdateTruckWheels(EObjectSlot* object);
     void UpdateHitchObject(EObjectSlot* object);
     void StartTruckSound(EObjectSlot* object, const char* file);
@@ -186,6 +190,7 @@ public:
     // The ground under the point; 3.5 above it when no ground is found within 4.
     float GetGroundHeight(const DV* point) const;
     static void TransformToPosOrient(const btTransform& transform, DV* outPosition, EOrientation* outOrientation);
+    static void BasisToOrientation(const btMatrix3x3& basis, EOrientation* out);
     void SetCombinePipeOut(EObjectSlot* object, uint8_t out);
     void SetCombineUnloading(EObjectSlot* object, uint8_t on);
     // The part's visible bit follows the owner's.
@@ -220,6 +225,14 @@ public:
     // The objects that have a truck, in the order the trucks were made: the passes that concern
     // only trucks visit these, not every object slot of the world.
     std::vector<EObjectSlot*> m_TruckObjects;
+    // Of those, the ones that the passes after the step concern, in the same order: trailers
+    // (their steering behind the machine that tows them, their wheels on the hitch), machines
+    // without a vehicle (a plough's wheels on their pair's sockets) and implements with pistons.
+    std::vector<EObjectSlot*> m_ImplementObjects;
+    // The objects that have a body or a truck, in the order of their slots: the step's pass that
+    // copies the bodies' poses back and follows the machines visits these, as a walk over the
+    // slots would meet them, and not the thousands of slots of a level's scenery.
+    std::vector<EObjectSlot*> m_StepObjects;
 
 private:
     // A body added to the world with the older series' dynamics: no implicit gyroscopic term.
@@ -232,11 +245,20 @@ private:
     // The shape of the object's model at its scale: the one made before, or a new one (null, with
     // the console's line, when the arrays are used up or the model has no triangles).
     btCollisionShape* StaticMeshShape(const EObjectSlot* object);
+    // The object joins the step's pass (it has a body or a truck now), or leaves it when it has
+    // neither any more; the next object of the pass after one (null: the first).
+    void JoinStep(EObjectSlot* object);
+    void LeaveStep(EObjectSlot* object);
+    EObjectSlot* NextInStep(const EObjectSlot* after) const;
     // The point from world space into the mesh's own frame.
     static DV ToMeshFrame(EObjectSlot* object, const DV& world);
     bool ReadSocket(EObjectSlot* object, const char* name, DV* position, EOrientation* orientation) const;
     void ApplyImplementTuning(Truck* tractor, Truck* implement, EOrientation* orientation);
-    void PlaceWheelOnSocket(Truck* t, uint32_t k);
+    // Where wheel k of a vehicle stands this frame: on its socket, at the height of the ground its
+    // ray touched, eased at the rate (units a second). Its object takes the place when read
+    // (PlaceWheel), or at once when segment queries can hit it.
+    void SetWheelPlace(Truck* t, uint32_t k, float easeRate);
+    void PlaceWheel(Truck* t, uint32_t k);
     void PlaceWheelsOnPartnerSockets(Truck* t);
     void UpdateSpinningAttachment(Truck* t, uint32_t i, float frameTime, const DV& p, EOrientation& o);
     void UpdateSwingingAttachment(Truck* t, uint32_t i, float frameTime, EOrientation& o);

@@ -269,7 +269,7 @@ void Physics::UpdatePistons(EObjectSlot* object) {
 // ---- Towed trailers ------------------------------------------------------------------------------
 
 void Physics::UpdateTrailerSteering() {
-    for (EObjectSlot* o : m_TruckObjects) {
+    for (EObjectSlot* o : m_ImplementObjects) {
         Truck* t = o->m_hTruck;
         if (!t->m_bPrzyczepa || !t->m_pVehicle || !t->m_pTowing) continue;
         const DV front = Flat(o->m_Orientation.m_Front), side = Flat(o->m_Orientation.m_Side);
@@ -324,8 +324,8 @@ void Physics::GetFrontAxlePoint(EObjectSlot* object, DV* out, float distanceAhea
 }
 
 bool Physics::ObjectsOverlap(EObjectSlot* a, EObjectSlot* b, float margin) const {
-    const EMesh* ma = a ? a->Mesh() : nullptr;
-    const EMesh* mb = b ? b->Mesh() : nullptr;
+    const EMesh* ma = a ? a->PlacedMesh() : nullptr;
+    const EMesh* mb = b ? b->PlacedMesh() : nullptr;
     if (!ma || !mb) return false;
     if (ma->m_vWorldMin.x > mb->m_vWorldMax.x || mb->m_vWorldMin.x > ma->m_vWorldMax.x ||
         ma->m_vWorldMin.y > mb->m_vWorldMax.y || mb->m_vWorldMin.y > ma->m_vWorldMax.y ||

@@ -2,9 +2,11 @@
 // suspension puts them, the implements' coupling limits follow their lifts; and the machines'
 // sounds.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "audio/CSoundMgr.h"
+#include "collision/EIntersectSegment.h"
 #include "core/EConsole.h"
 #include "core/NumericHelpers.h"
 #include "mesh/EMeshSocketsMgr.h"
@@ -122,22 +124,20 @@ bool Physics::SyncTruckObjects(EObjectSlot* object) {
 }
 
 // The wheel's transform is current: the vehicle updates it from the chassis as each substep
-// begins, and a teleport, which moves the chassis between steps, updates it at once. Only its turn (steering
-// and spin) is shown; the wheel stands on its socket.
+// begins, and a teleport, which moves the chassis between steps, updates it at once. Only its turn
+// (steering and spin) is shown; the wheel stands on its socket.
 // Its ground is what its suspension ray touched, where it touched: what carries that corner of the
 // machine, a bale or another machine as much as the level's ground, so the wheel shows standing on
 // it. The ground probe, which meets only the level's static meshes, finds the ground for a wheel
 // whose ray touched nothing, hanging in the air or over an edge.
-void Physics::PlaceWheelOnSocket(Truck* t, uint32_t k) {
+// The shown height eases from frame to frame, so it is worked out every frame; moving the wheel's
+// object (its mesh's matrix and box, its collision entries) waits until something reads or draws
+// it: most frames of a machine nobody reads its wheels but the drawing, once.
+void Physics::SetWheelPlace(Truck* t, uint32_t k, float easeRate) {
     const btWheelInfo& info = t->m_pVehicle->getWheelInfo(static_cast<int>(k));
     const btTransform& transform = info.m_worldTransform;
-    DV socket;
-    EOrientation orientation;
-    TransformToPosOrient(transform, &socket, &orientation);
-    if (t->m_bSiewnik) {
-        const DV axle = orientation.m_Side;
-        orientation.RotateAxis(&axle, t->m_fSeederSpin);
-    }
+    const btVector3& origin = transform.getOrigin();
+    DV socket{origin.x(), origin.y(), origin.z()};
     if (const strmeshsocket* found = t->m_pWheelSockets[k]) socket = g_MeshSocketsMgr.SocketWorldPos(t->m_pOwner, *found);
     else g_Console.PrintStr2("Failed to read wheel socket ", t->m_szWheelSockets[k]);
 
@@ -149,17 +149,63 @@ void Physics::PlaceWheelOnSocket(Truck* t, uint32_t k) {
     const float target = std::clamp(ground + r, socket.y - band, socket.y + band);
     float& shown = t->m_fShownWheelHeight[k];
     shown = std::clamp(shown, socket.y - band, socket.y + band);
-    const float rate = g_WorldHooks.menuActive() ? kMenuWheelEaseRate : kWheelEaseRate;
-    MoveTowards(&shown, target, rate * m_fFrameTime);
+    MoveTowards(&shown, target, easeRate * m_fFrameTime);
 
     const DV position{socket.x, shown, socket.z};
-    // A wheel shows only with its machine, like every other part of it: a hidden machine (the
-    // menu's showcase machines but the one on the spot) leaves no wheels standing.
-    if (EObjectSlot* wheel = t->m_pWheelObjects[k]) {
-        g_Engine.SetObjectTransform(wheel, position, orientation, true, false);
-        SyncAttachmentVisibility(t->m_pOwner, wheel);
-    }
     if (k < 4) t->m_vWheelPositions[0][k] = t->m_vWheelPositions[1][k] = position;
+    EObjectSlot* wheel = t->m_pWheelObjects[k];
+    if (!wheel) return;
+    t->m_vWheelPlace[k] = position;
+    t->m_WheelBasis[k] = transform.getBasis();
+    t->m_uWheelsToPlace |= 1u << k;
+    if (!(t->m_uWheelsPlacedOnRead & (1u << k))) PlaceWheel(t, k);
+}
+
+// The wheel's object takes its place and its turn, the seeder's wheels turned about their axle by
+// the spin (which changes only where the places are set). A wheel shows only with its machine,
+// like every other part of it: a hidden machine (the menu's showcase machines but the one on the
+// spot) leaves no wheels standing.
+void Physics::PlaceWheel(Truck* t, uint32_t k) {
+    const uint32_t bit = 1u << k;
+    if (!(t->m_uWheelsToPlace & bit)) return;
+    t->m_uWheelsToPlace &= ~bit;
+    EObjectSlot* wheel = t->m_pWheelObjects[k];
+    if (!wheel) return;
+    EOrientation orientation;
+    BasisToOrientation(t->m_WheelBasis[k], &orientation);
+    if (t->m_bSiewnik) {
+        const DV axle = orientation.m_Side;
+        orientation.RotateAxis(&axle, t->m_fSeederSpin);
+    }
+    // The engine's reads of the wheel while it takes its place find nothing left to take: they
+    // need not ask its machine.
+    EObjectSlot* placedBy = wheel->m_pPlacedBy;
+    wheel->m_pPlacedBy = nullptr;
+    g_Engine.SetObjectTransform(wheel, t->m_vWheelPlace[k], orientation, true, false);
+    SyncAttachmentVisibility(t->m_pOwner, wheel);
+    wheel->m_pPlacedBy = placedBy;
+}
+
+void Physics::PlaceWheelObject(EObjectSlot* wheel) {
+    const EObjectSlot* owner = wheel ? wheel->m_pPlacedBy : nullptr;
+    Truck* t = owner ? owner->m_hTruck : nullptr;
+    const uint32_t k = wheel ? wheel->m_uPlacedPart : 0;
+    if (!t || k >= t->m_uWheelCount || t->m_pWheelObjects[k] != wheel) return;
+    PlaceWheel(t, k);
+    // Segment queries read their tables, which only a move brings up to date: a wheel whose flags
+    // let queries hit it is placed at once from now on.
+    if (EIntersectSegment::HoldsMesh(wheel->m_uFlags, wheel->m_uFlags2)) {
+        t->m_uWheelsPlacedOnRead &= ~(1u << k);
+        wheel->m_pPlacedBy = nullptr;
+    }
+}
+
+void Physics::PlaceWheelObjects() {
+    for (EObjectSlot* o : m_TruckObjects) {
+        Truck* t = o->m_hTruck;
+        for (uint32_t left = t->m_uWheelsToPlace; left; left &= left - 1)
+            PlaceWheel(t, static_cast<uint32_t>(std::countr_zero(left)));
+    }
 }
 
 // Without a vehicle (a plough) each wheel shows on the socket of its pair's other wheel.
@@ -188,7 +234,8 @@ void Physics::UpdateTruckVisuals(EObjectSlot* object) {
         PlaceWheelsOnPartnerSockets(t);
     } else {
         const uint32_t wheels = std::min<uint32_t>(t->m_uWheelCount, t->m_pVehicle->getNumWheels());
-        for (uint32_t k = 0; k < wheels; ++k) PlaceWheelOnSocket(t, k);
+        const float easeRate = g_WorldHooks.menuActive() ? kMenuWheelEaseRate : kWheelEaseRate;
+        for (uint32_t k = 0; k < wheels; ++k) SetWheelPlace(t, k, easeRate);
     }
     if (t->m_Hooks[HOOK_MAIN].m_bSet) ReadSocket(object, t->m_Hooks[HOOK_MAIN].m_szSocket, &t->m_vHookWorld, nullptr);
     UpdateSteeringWheel(object);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "collision/EIntersectSegment.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/NumericHelpers.h"
@@ -134,6 +135,7 @@ void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
     t->m_pOwner = object;
     object->m_hTruck = t;
     m_TruckObjects.push_back(object);
+    JoinStep(object);
     CopyTypeIntoTruck(*type, *t);
 
     // The country decides the class, and the type keeps what the last truck built from it said.
@@ -186,6 +188,12 @@ void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
         } else {
             radius = 0.5f * std::fabs(wheel->Mesh()->m_vMax.y - wheel->Mesh()->m_vMin.y);
             g_Engine.SetObjectFlags3(wheel, kFlags3Part, ~0u);
+            // Segment queries never hit a wheel: it takes its place only when read.
+            if (!EIntersectSegment::HoldsMesh(wheel->m_uFlags, wheel->m_uFlags2)) {
+                wheel->m_pPlacedBy = object;
+                wheel->m_uPlacedPart = static_cast<uint8_t>(k);
+                t->m_uWheelsPlacedOnRead |= 1u << k;
+            }
         }
         t->m_pWheelObjects[k] = wheel;
         t->m_fWheelRadius[k] = radius;
@@ -295,6 +303,7 @@ void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
         g_Engine.SetObjectAnimation(t->m_pLinkage, "podniesiony", false, 0);
         EnableDefaultPose(t->m_pLinkage);
     }
+    if (t->m_bPrzyczepa || !t->m_pVehicle || (t->m_pPistonA && t->m_pPistonB)) m_ImplementObjects.push_back(object);
 }
 
 // A part that takes part in collisions: a box of its model's size held fast on its socket, so
@@ -541,6 +550,8 @@ void Physics::DestroyTruck(EObjectSlot* object) {
     delete t;
     object->m_hTruck = nullptr;
     std::erase(m_TruckObjects, object);
+    std::erase(m_ImplementObjects, object);
+    LeaveStep(object);
 }
 
 void Physics::TeleportTruck(EObjectSlot* object, const DV* position, const pmath::Quaternion* rotation) {

@@ -39,6 +39,14 @@ struct Truck {
     DV m_vPreviousWheelSocket[kWheels];
     float m_fWheelSpin[kWheels] = {};
     uint32_t m_uWheelCount = 0;
+    // Where each wheel of the vehicle stands after the last frame, turned as the vehicle's wheel
+    // was (its basis); one bit per wheel: the wheels whose objects take their places when
+    // something reads or draws them (Physics::PlaceWheel), and those whose objects do not stand
+    // there yet.
+    DV m_vWheelPlace[kWheels];
+    btMatrix3x3 m_WheelBasis[kWheels];
+    uint32_t m_uWheelsPlacedOnRead = 0;
+    uint32_t m_uWheelsToPlace = 0;
 
     // Parts deleted with the truck.
     EObjectSlot* m_pDriver = nullptr;

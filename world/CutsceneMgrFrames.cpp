@@ -193,6 +193,7 @@ void CutsceneMgr::RecordFrame() {
         a.orientation = o->m_Orientation;
         for (int w = 0; w < CutsceneMachine::kWheels; ++w)
             if (const EObjectSlot* wheel = machine.wheels[w]) {
+                wheel->TakePlacement();
                 a.wheelPositions[w] = wheel->m_vPosition;
                 a.wheelOrientations[w] = wheel->m_Orientation;
             }

@@ -50,8 +50,11 @@ void EEngine::UpdateObjectLinks(EObjectSlot* object) {
         object->m_vLastFarPosition = object->m_vPosition;
 }
 
+// A part that its owner places when read first takes that place: a direct placement (or a change
+// of flags) starts from it and outlasts it.
 void EEngine::SetObjectPosition(EObjectSlot* object, const DV& position, bool keepStart) {
     if (!object) return;
+    object->TakePlacement();
     object->m_vPosition = position;
     if (!keepStart) object->m_vStartPosition = position;
     MoveEffectWithObject(object);
@@ -71,6 +74,7 @@ void EEngine::SetObjectPosition(EObjectSlot* object, const DV& position, bool ke
 void EEngine::SetObjectTransform(EObjectSlot* object, const DV& position, const EOrientation& orientation,
                                  bool keepStart, bool updatePhysics) {
     if (!object) return;
+    object->TakePlacement();
     object->m_vPosition = position;
     if (!keepStart) object->m_vStartPosition = position;
     object->m_Orientation = orientation;
@@ -92,6 +96,7 @@ void EEngine::SetObjectTransform(EObjectSlot* object, const DV& position, const 
 
 void EEngine::SetObjectOrientation(EObjectSlot* object, const EOrientation& orientation) {
     if (!object) return;
+    object->TakePlacement();
     object->m_Orientation = orientation;
     if (EMesh* mesh = object->Mesh()) {
         if (object->m_pPhysicsBody) g_WorldHooks.setObjectBodyTransform(object, object->m_vPosition, orientation);
@@ -106,12 +111,14 @@ void EEngine::SetObjectOrientation(EObjectSlot* object, const EOrientation& orie
 
 void EEngine::GetObjectPosition(EObjectSlot* object, DV* out) {
     if (!object || !out) return;
+    object->TakePlacement();
     if (ESkinMesh* skin = object->SkinMesh()) object->m_vPosition = skin->m_vPosition;
     *out = object->m_vPosition;
 }
 
 void EEngine::GetObjectOrientation(EObjectSlot* object, EOrientation* out) const {
     if (!object || !out) return;
+    object->TakePlacement();
     if (EMesh* mesh = object->Mesh()) mesh->GetOrientation(out);
     else if (ESkinMesh* skin = object->SkinMesh()) *out = skin->m_Orientation;
     else *out = object->m_Orientation;
@@ -119,6 +126,7 @@ void EEngine::GetObjectOrientation(EObjectSlot* object, EOrientation* out) const
 
 void EEngine::SetObjectScaling(EObjectSlot* object, const DV& scale) {
     if (!object) return;
+    object->TakePlacement();
     if (EMesh* mesh = object->Mesh()) {
         mesh->SetScale(scale);
         object->m_fRadius = mesh->m_fRadius;
@@ -138,6 +146,7 @@ void EEngine::GetObjectScaling(EObjectSlot* object, DV* out) const {
 
 void EEngine::SetObjectFlags(EObjectSlot* object, uint32_t value, uint32_t mask) {
     if (!object) return;
+    object->TakePlacement();
     bool wasListed = (object->m_uFlags & FLAG_IN_RENDER_LISTS) != 0;
     object->m_uFlags = (object->m_uFlags & ~mask) | (value & mask);
     object->m_bVisibleThisFrame = static_cast<uint8_t>(object->m_uFlags & FLAG_VISIBLE);
@@ -152,6 +161,7 @@ void EEngine::GetObjectFlags(EObjectSlot* object, uint32_t* out) const {
 
 void EEngine::SetObjectFlags2(EObjectSlot* object, uint32_t value, uint32_t mask) {
     if (!object) return;
+    object->TakePlacement();
     object->m_uFlags2 = (object->m_uFlags2 & ~mask) | (value & mask);
     g_IntersectSegment.UpdateEngineObject(object);
 }
@@ -386,6 +396,7 @@ void EEngine::SetObjectAnimationRunning(EObjectSlot* object, bool running, float
 bool EEngine::GetObjectSocket(EObjectSlot* object, const char* socketName, DV* outPosition,
                               EOrientation* outOrientation) const {
     if (!object || !socketName) return false;
+    object->TakePlacement();
     if (object->Mesh()) {
         DV position;
         if (!g_MeshSocketsMgr.GetSocketWorldPos(object, socketName, &position)) return false;

@@ -207,6 +207,8 @@ void EEngine::UntieObjectsTiedTo(EObjectSlot* target) {
 void EEngine::DeleteObject(EObjectSlot* object) {
     if (!object || !object->m_bUsed) return;
     if (StrICmp(object->m_szName, "test") == 0) g_Console.Print("DeleteObject: \"test\".");
+    // A part going away is not placed again on its way out.
+    object->m_pPlacedBy = nullptr;
     UntieFrom(object);
     object->m_pLinkedObject = nullptr;
     g_Camera.StopConstantShakeFrom(object);

@@ -62,8 +62,8 @@ bool EEngine::SetObjectName(EObjectSlot* object, const char* name) {
 }
 
 bool EEngine::MeshBoxesOverlap(const EObjectSlot* a, const EObjectSlot* b) {
-    const EMesh* ma = a ? a->Mesh() : nullptr;
-    const EMesh* mb = b ? b->Mesh() : nullptr;
+    const EMesh* ma = a ? a->PlacedMesh() : nullptr;
+    const EMesh* mb = b ? b->PlacedMesh() : nullptr;
     if (!ma || !mb) return false;
     return ma->m_vWorldMin.x <= mb->m_vWorldMax.x && mb->m_vWorldMin.x <= ma->m_vWorldMax.x &&
            ma->m_vWorldMin.y <= mb->m_vWorldMax.y && mb->m_vWorldMin.y <= ma->m_vWorldMax.y &&

@@ -5,6 +5,7 @@
 CollisionObjectFacts EObjectSlot::CollisionFacts(bool withMatrices) {
     CollisionObjectFacts facts;
     if (!m_bUsed) return facts;
+    TakePlacement();
     facts.flags = m_uFlags;
     facts.flags2 = m_uFlags2;
     facts.indices = &m_CollisionIndices;

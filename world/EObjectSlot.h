@@ -9,6 +9,7 @@
 #include "core/EOrientation.h"
 #include "render/DrawRecord.h"
 #include "world/ObjectBlocks.h"
+#include "world/WorldHooks.h"
 
 class EMesh;
 class ESkinMesh;
@@ -65,6 +66,18 @@ public:
     // What collision reads of the object: its kind, flags and the placement of its mesh; a move
     // tells collision the mesh's box alone (its matrices are asked for when a record is read).
     CollisionObjectFacts CollisionFacts(bool withMatrices = true);
+    // A part that its owner places when it is read rather than whenever the owner moves (a
+    // machine's wheel) takes the place its owner last gave it. Whatever reads where an object is
+    // (its position and orientation, its mesh's matrix and box, its collision entries) asks for
+    // this first: the engine's accessors and passes, the collision hooks and the mesh hooks do.
+    void TakePlacement() const {
+        if (m_pPlacedBy) g_WorldHooks.placePart(const_cast<EObjectSlot*>(this));
+    }
+    // The mesh, where the object stands: for a reader of its matrix, inverse or box.
+    EMesh* PlacedMesh() const {
+        TakePlacement();
+        return Mesh();
+    }
 
     uint8_t m_bUsed = 0;
     uint32_t m_uIndex = 0;
@@ -77,6 +90,11 @@ public:
     EObjectSlot* m_pLinkedObject = nullptr;
     EObjectSlot* m_pOwner = nullptr;
     HTRUCK m_hTruck = nullptr;
+    // The owner that places this part when it is read (see TakePlacement), and which of its parts
+    // it is; null for an object placed wherever it is moved. Segment queries read their tables,
+    // not the objects: the owner places a part they can hit at once (and clears this).
+    EObjectSlot* m_pPlacedBy = nullptr;
+    uint8_t m_uPlacedPart = 0;
     // Placed by a world file, an action or the fence generator rather than by code.
     uint8_t m_bSpawned = 0;
     DV m_vPosition;

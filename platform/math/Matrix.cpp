@@ -6,12 +6,6 @@
 
 namespace pmath {
 
-Matrix Identity() {
-    Matrix r;
-    for (int i = 0; i < 4; ++i) r.m[i][i] = 1.0f;
-    return r;
-}
-
 Matrix operator*(const Matrix& a, const Matrix& b) {
     Matrix r;
     for (int i = 0; i < 4; ++i)

@@ -9,7 +9,9 @@ struct Matrix {
     float m[4][4] = {};
 };
 
-Matrix Identity();
+// A copy of a constant: sixteen floats moved, not stored one by one.
+inline constexpr Matrix kIdentityMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+inline Matrix Identity() { return kIdentityMatrix; }
 // The product a * b: the transformation of a followed by that of b.
 Matrix operator*(const Matrix& a, const Matrix& b);
 

@@ -1,6 +1,7 @@
 // The parts that ride on a machine: trailer steering, the driver's pose, the steering wheel,
 // grain heaps and unloading, and the machines' sounds.
 #include "PhysicsFixture.h"
+#include "support/MathSupport.h"
 
 #include "audio/CSoundMgr.h"
 #include "mesh/ESkinMesh.h"
@@ -19,6 +20,9 @@ const std::string kGrainTrailerType = "Vehicle Grain\nprefab prefabs\\t\\grain.x
 // A combine whose reel spins: its start turn places the cutter bar.
 constexpr const char* kReelModel = "prefabs\\t\\reel.x";
 const std::string kReelType = "Vehicle Reel\nprefab prefabs\\t\\reel.x\nkombajn\nrotate_cmd0 4.0\nattachment prefabs\\t\\wheel.x heder\n";
+// An implement with a hydraulic cylinder between it and the machine it is coupled to.
+constexpr const char* kPlanterModel = "prefabs\\t\\planter.x";
+const std::string kPlanterType = "Vehicle Planter\nprefab prefabs\\t\\planter.x\nprzyczepa\ntlok prefabs\\t\\wheel.x prefabs\\t\\wheel.x\n";
 const std::string kLargeTrailerType =
     "Vehicle Large\nprefab prefabs\\t\\large.x\nprzyczepa\nprzyczepa_duza\nattachment_zboze prefabs\\t\\wheel.x kupa\n";
 
@@ -26,15 +30,17 @@ class AccessoriesTest : public PhysicsTest {
 protected:
     void SetUp() override {
         PhysicsTest::SetUp();
-        for (const char* model : {"prefabs\\t\\combine.x", "prefabs\\t\\grain.x", "prefabs\\t\\large.x", kReelModel})
+        for (const char* model : {"prefabs\\t\\combine.x", "prefabs\\t\\grain.x", "prefabs\\t\\large.x", kReelModel, kPlanterModel})
             WriteFile(model, BoxModel({-1, 0.3f, -1}, {1, 1, 1}));
         for (const char* name : {"combine", "grain", "large"})
             WriteFile(std::string("scripts\\mesh_sockets\\") + name + ".txt",
                       std::string("mesh_filename prefabs\\t\\") + name + ".x\n"
                       "socket kolo_lt 0 0.5 0\nsocket rura 0 2 0\nsocket kupa 0 1 0\nsocket zboze 0 3 1\n");
         WriteFile("scripts\\mesh_sockets\\reel.txt", "mesh_filename prefabs\\t\\reel.x\nsocket heder 0 1 1\n");
+        WriteFile("scripts\\mesh_sockets\\planter.txt", "mesh_filename prefabs\\t\\planter.x\nsocket tlok 0 0.8 0.9\n");
         InitPhysics({{"tractor.txt", kTractorType}, {"trailer.txt", kTrailerType}, {"combine.txt", kCombineType},
-                     {"grain.txt", kGrainTrailerType}, {"large.txt", kLargeTrailerType}, {"reel.txt", kReelType}});
+                     {"grain.txt", kGrainTrailerType}, {"large.txt", kLargeTrailerType}, {"reel.txt", kReelType},
+                     {"planter.txt", kPlanterType}});
         g_Engine.m_fFrameTime = kStep;
     }
 
@@ -71,6 +77,39 @@ TEST_F(AccessoriesTest, ATowedTrailerSteersByTheAngleToItsTractorUpToAcosOfSixTe
         EXPECT_NEAR(trailer->m_hTruck->m_pVehicle->getWheelInfo(0).m_steering, c.steering, 1e-4f) << c.tractorYaw;
         EXPECT_FLOAT_EQ(trailer->m_hTruck->m_pVehicle->getWheelInfo(2).m_steering, 0) << "rear wheels never steer";
     }
+}
+
+// While an implement is coupled, its cylinder reaches from its own "tlok" socket to the machine's
+// after every step, wherever the two stand; once uncoupled it is left where it was.
+TEST_F(AccessoriesTest, AnImplementsCylinderFollowsTheTwoMachinesWhileTheyAreCoupled) {
+    AddGround();
+    EObjectSlot* tractor = AddObject(kTractorModel, {0, 0.05f, 0});
+    EObjectSlot* planter = AddObject(kPlanterModel, {0, 0.05f, -3.5f});
+    const Truck* t = planter->m_hTruck;
+    ASSERT_TRUE(t->m_pPistonA && t->m_pPistonB);
+    const auto cylinder = [&] {
+        DV onTractor, onPlanter;
+        EXPECT_TRUE(g_Engine.GetObjectSocket(tractor, "tlok", &onTractor, nullptr));
+        EXPECT_TRUE(g_Engine.GetObjectSocket(planter, "tlok", &onPlanter, nullptr));
+        const DV along = pmath::Normalize(onTractor - onPlanter);
+        return std::pair{onPlanter, onTractor + along * 0.3f};
+    };
+    // A teleport uncouples: the machines are coupled where they stand.
+    for (const DV at : {DV{0, 0.05f, 0}, DV{4, 0.05f, 2}}) {
+        g_Physics.TeleportTruck(tractor, &at, &tractor->m_Orientation.m_Quaternion);
+        g_Physics.CoupleImplementDirect(tractor, planter);
+        ASSERT_EQ(t->m_pPartner, tractor);
+        Step(3);
+        const auto [a, b] = cylinder();
+        EXPECT_TRUE(Near(t->m_pPistonA->m_vPosition, a, 1e-4f)) << "on the planter";
+        EXPECT_TRUE(Near(t->m_pPistonB->m_vPosition, b, 1e-4f)) << "towards the tractor";
+    }
+    g_Physics.DetachImplement(planter);
+    const DV left = t->m_pPistonA->m_vPosition;
+    const DV away{-6, 0.05f, 0};
+    g_Physics.TeleportTruck(planter, &away, &planter->m_Orientation.m_Quaternion);
+    Step(3);
+    EXPECT_TRUE(Near(t->m_pPistonA->m_vPosition, left, 1e-6f));
 }
 
 TEST_F(AccessoriesTest, TheDriverTurnsWithTheSteeringOnlyNearTheCamera) {

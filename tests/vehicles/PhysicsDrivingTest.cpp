@@ -1,7 +1,6 @@
 // Machines on the ground, judged by where they are after fixed-step runs: resting on their
 // wheels, driving, braking, steering, and a trailer behind its tractor.
 #include "PhysicsFixture.h"
-#include "world/CollisionFixture.h"
 
 namespace test {
 namespace {
@@ -37,7 +36,7 @@ TEST_F(DrivingTest, ADroppedMachineComesToRestOnItsWheelsAtTheSuspensionsHeight)
     EXPECT_GT(tractor->m_Orientation.m_Up.y, 0.9999f);
     // Each wheel shows under its socket, kept within its band of the socket's height.
     for (int k = 0; k < 4; ++k) {
-        const DV wheel = t->m_pWheelObjects[k]->m_vPosition;
+        const DV wheel = WheelPosition(t, k);
         EXPECT_NEAR(wheel.y, tractor->m_vPosition.y + kWheelRadius, 0.3f * kWheelRadius + 0.001f) << k;
         EXPECT_NEAR(std::fabs(wheel.x - 3), 0.9f, 1e-3f) << k;
     }
@@ -59,7 +58,7 @@ TEST_F(DrivingTest, InMotionEveryWheelStaysWithinItsBandOfItsSocket) {
         for (int k = 0; k < 4; ++k) {
             DV socket;
             ASSERT_TRUE(g_Engine.GetObjectSocket(tractor, t->m_szWheelSockets[k], &socket, nullptr));
-            const float off = std::fabs(t->m_pWheelObjects[k]->m_vPosition.y - socket.y);
+            const float off = std::fabs(WheelPosition(t, k).y - socket.y);
             EXPECT_LE(off, band + 1e-4f) << "frame " << frame << ", wheel " << k;
             widest = std::max(widest, off);
         }
@@ -71,7 +70,7 @@ TEST_F(DrivingTest, InMotionEveryWheelStaysWithinItsBandOfItsSocket) {
 // The level's ground as a textured square 20 across, a static mesh of the level that queries of
 // the level's meshes meet where it stands, as in the game, flat or rising along x; and a crate, a
 // body of its own.
-class WheelGroundTest : public PhysicsTest {
+class WheelGroundTest : public CollidingPhysicsTest {
 protected:
     static constexpr const char* kFlatModel = "prefabs\\t\\flat.x";
     static constexpr const char* kSlopeModel = "prefabs\\t\\slope.x";
@@ -80,22 +79,11 @@ protected:
     static constexpr float kSlope = 0.25f, kCrateHeight = 0.3f;
 
     void SetUp() override {
-        PhysicsTest::SetUp();
-        InstallCollisionHooks();
-        g_MeshHooks.ownerTransformed = [](EObjectSlot* o, const DV& scale, const pmath::Quaternion& rotation) {
-            o->m_vScale = scale;
-            o->m_Orientation.SetQuaternion(&rotation);
-            g_IntersectSegment.UpdateEngineObject(o);
-            g_CollisionMgr.UpdateObject(o);
-        };
+        CollidingPhysicsTest::SetUp();
         WriteFile(kFlatModel, QuadModel(-10, -10, 10, 10, 0, 0, "ground.tga"));
         WriteFile(kSlopeModel, QuadModel(-10, -10, 10, 10, -10 * kSlope, 10 * kSlope, "ground.tga"));
         WriteFile(kCrateModel, BoxModel({-2, -0.5f * kCrateHeight, -3}, {2, 0.5f * kCrateHeight, 3}));
         InitPhysics();
-    }
-    void TearDown() override {
-        PhysicsTest::TearDown();
-        RemoveCollisionHooks();
     }
 
     static void AddLevelGround(const char* model) { g_Physics.CreateStaticTriMesh(AddObject(model, {}, 0, "ground")); }
@@ -135,7 +123,7 @@ TEST_F(WheelGroundTest, AtRestEachWheelStandsOnWhatCarriesItsCorner) {
         Step(180);
         const Truck* t = tractor->m_hTruck;
         for (int k = 0; k < 4; ++k) {
-            const DV wheel = t->m_pWheelObjects[k]->m_vPosition;
+            const DV wheel = WheelPosition(t, k);
             const float ground = c.slope ? kSlope * wheel.x : below;
             EXPECT_NEAR(wheel.y - kWheelRadius, ground, 0.002f) << "wheel " << k;
         }

@@ -30,6 +30,7 @@
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
 #include "world/EEngineObject.h"
+#include "world/CollisionFixture.h"
 #include "world/ObjectCreateParams.h"
 #include "world/WorldHooks.h"
 
@@ -102,6 +103,8 @@ protected:
         };
         h.physicsDeleteObject = [](EObjectSlot* o) { g_Physics.OnDeleteObject(o); };
         h.applyImpulseToObject = [](EObjectSlot* o, const DV& impulse) { g_Physics.ApplyImpulseToObject(o, &impulse); };
+        h.placePart = [](EObjectSlot* o) { g_Physics.PlaceWheelObject(o); };
+        h.placeAllParts = [] { g_Physics.PlaceWheelObjects(); };
         MeshHooks& m = g_MeshHooks;
         m.ownerVisibility = [](const EObjectSlot* o) -> const DrawVisibility* { return o; };
         m.ownerPlacement = [](const EObjectSlot* o) {
@@ -117,7 +120,14 @@ protected:
         m.setOwnerRadius = [](EObjectSlot* o, float radius) {
             if (o) o->m_fRadius = radius;
         };
-        m.objectMesh = [](const EObjectSlot* o) -> EMesh* { return o && o->m_bUsed ? o->Mesh() : nullptr; };
+        m.objectMesh = [](const EObjectSlot* o) -> EMesh* { return o && o->m_bUsed ? o->PlacedMesh() : nullptr; };
+    }
+
+    // Where wheel k's object stands, as a reader of it sees it.
+    static DV WheelPosition(const Truck* t, int k) {
+        DV at;
+        g_Engine.GetObjectPosition(t->m_pWheelObjects[k], &at);
+        return at;
     }
 
     // Tractor: 1.6 wide, 3 long, front +z, hook behind. Trailer: 2 wide, 4 long, its drawbar's
@@ -132,7 +142,8 @@ protected:
                   "mesh_filename prefabs\\t\\tractor.x\n"
                   "socket kolo_lp -0.9 0.5 1.0\nsocket kolo_pp 0.9 0.5 1.0\n"
                   "socket kolo_lt -0.9 0.5 -1.0\nsocket kolo_pt 0.9 0.5 -1.0\n"
-                  "socket hak 0 0.6 -1.9\nsocket kierownica 0 1.6 0.4\nsocket kierowca 0 1.4 0\n");
+                  "socket hak 0 0.6 -1.9\nsocket kierownica 0 1.6 0.4\nsocket kierowca 0 1.4 0\n"
+                  "socket tlok 0 1.0 -1.6\n");
         WriteFile("scripts\\mesh_sockets\\trailer.txt",
                   "mesh_filename prefabs\\t\\trailer.x\n"
                   "socket kolo_lp -1.1 0.5 1.5\nsocket kolo_pp 1.1 0.5 1.5\n"
@@ -199,6 +210,25 @@ protected:
     static inline std::vector<EObjectSlot*> s_Driven;
     static inline float s_Force = 0, s_Steering = 0, s_Brake = 0;
 
+};
+
+// The machines' world with collision wired as the program wires it: an object follows its mesh's
+// turn, and segment queries and finders meet the objects where they stand.
+class CollidingPhysicsTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        InstallCollisionHooks();
+        g_MeshHooks.ownerTransformed = [](EObjectSlot* o, const DV& scale, const pmath::Quaternion& rotation) {
+            o->m_vScale = scale;
+            o->m_Orientation.SetQuaternion(&rotation);
+            FollowInCollision(o);
+        };
+    }
+    void TearDown() override {
+        PhysicsTest::TearDown();
+        RemoveCollisionHooks();
+    }
 };
 
 }  // namespace test

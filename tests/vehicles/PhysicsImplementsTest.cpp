@@ -512,11 +512,11 @@ TEST_F(HitchWheelsTest, TheFrontWheelsRideOnTheHitchAndTheRearOnTheTrailer) {
     Step(5);
     DV onHitch;
     ASSERT_TRUE(g_Engine.GetObjectSocket(t->m_pHitchModel, "kolo_lp", &onHitch, nullptr));
-    EXPECT_LT(pmath::Length(t->m_pWheelObjects[0]->m_vPosition - onHitch), 1e-4f);
+    EXPECT_LT(pmath::Length(WheelPosition(t, 0) - onHitch), 1e-4f);
     EXPECT_LT(pmath::Length(t->m_vWheelPositions[1][0] - onHitch), 1e-4f);
     DV rear;
     ASSERT_TRUE(g_Engine.GetObjectSocket(trailer, "kolo_lt", &rear, nullptr));
-    EXPECT_NEAR(t->m_pWheelObjects[2]->m_vPosition.z, rear.z, 1e-3f);
+    EXPECT_NEAR(WheelPosition(t, 2).z, rear.z, 1e-3f);
 }
 
 }  // namespace

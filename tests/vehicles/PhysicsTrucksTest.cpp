@@ -163,8 +163,8 @@ TEST_F(TrucksTest, TeleportPutsTheMachineALittleHigherAtRestAndUncoupled) {
     EXPECT_EQ(g_Physics.m_dynamicsWorld->getNumConstraints(), 1) << "the trailer's own hinge stays";
     EXPECT_FALSE(tractor->m_bMovedByPhysics);
     // Its wheels were placed at once at the new place.
-    EXPECT_NEAR(t->m_pWheelObjects[0]->m_vPosition.x, tractor->m_vPosition.x + tractor->m_Orientation.m_Side.x * -0.9f +
-                                                          tractor->m_Orientation.m_Front.x * 1.0f, 1e-3f);
+    EXPECT_NEAR(WheelPosition(t, 0).x, tractor->m_vPosition.x + tractor->m_Orientation.m_Side.x * -0.9f +
+                                           tractor->m_Orientation.m_Front.x * 1.0f, 1e-3f);
 }
 
 TEST_F(TrucksTest, CouplingAgainReplacesTheConstraintsAndTheOldPartnerLetsGo) {

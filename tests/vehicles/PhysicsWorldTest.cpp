@@ -123,6 +123,36 @@ TEST_F(PhysicsWorldTest, ABoxFallsOntoTheGroundAndItsObjectFollows) {
     EXPECT_EQ(Variable("NumUpdatedRigidBodies"), 0.0f);
 }
 
+// The step follows every object that has a body or a truck wherever its slot lies among the
+// scenery and whenever it got its body: one made late in a slot freed before the others, one taken
+// away and made again; an object whose body is gone stays where it was left.
+TEST_F(PhysicsWorldTest, TheStepFollowsEveryBodyAndMachineWhereverItsSlotLies) {
+    AddGround();
+    std::vector<EObjectSlot*> scenery;
+    for (int i = 0; i < 20; ++i) scenery.push_back(AddObject(kCrateModel, {50.0f + 2 * i, 0.5f, 50}));
+    EObjectSlot* early = AddBody(kCrateModel, {0, 3, 0}, 1, 10);
+    EObjectSlot* tractor = AddObject(kTractorModel, {5, 1, 0}, 0, "tractor");
+    g_Engine.DeleteObject(scenery[3]);
+    EObjectSlot* late = AddBody(kCrateModel, {-5, 3, 0}, 1, 10);
+    ASSERT_LT(late, early) << "the late crate took the freed slot, before the others";
+    Step(1);
+    EXPECT_EQ(Variable("NumUpdatedRigidBodies"), 2.0f);
+    EXPECT_EQ(Variable("NumSynchronizedTruckObjects"), 1.0f);
+    Step(10);
+    g_Physics.RemoveObjectBody(early);
+    const DV left = early->m_vPosition;
+    Step(110);
+    EXPECT_EQ(early->m_vPosition, left);
+    EXPECT_NEAR(late->m_vPosition.y, 0.5f, 0.02f);
+    EXPECT_NEAR(tractor->m_vPosition.y, kRestHeight, 0.01f);
+    RigidBodyPhysicsParams params;
+    params.m_fMass = 10;
+    g_Physics.CreateObjectBody(early, &params);
+    g_Engine.PutForceToObject(early, DV{});
+    Step(120);
+    EXPECT_NEAR(early->m_vPosition.y, 0.5f, 0.02f);
+}
+
 // The deactivation time is Bullet's sleep timer, not its threshold: a body made at rest has
 // already waited long enough and sleeps until something pushes it, as loose objects placed by a
 // world file always did.

@@ -49,15 +49,27 @@ TEST_P(FinishPlace, IsThePlaceShownBookedAndPaid) {
     }
 }
 
-std::vector<DemoRoute> RacesWithOpponents() {
-    return drive::DemoRoutesWhere([](const DemoRoute& r) { return r.kind == drive::EventKind::Race; });
+using FinishCase = std::tuple<DemoRoute, uint32_t>;
+
+std::string CaseName(const ::testing::TestParamInfo<FinishCase>& info) {
+    return drive::DemoRouteName(std::get<0>(info.param)) + "_at" + std::to_string(std::get<1>(info.param)) + "fps";
 }
 
-INSTANTIATE_TEST_SUITE_P(Races, FinishPlace,
-                         ::testing::Combine(::testing::ValuesIn(RacesWithOpponents()), ::testing::Values(20u, 30u)),
-                         [](const auto& info) {
-                             return drive::DemoRouteName(std::get<0>(info.param)) + "_at" +
-                                    std::to_string(std::get<1>(info.param)) + "fps";
-                         });
+// The cup's race, the route table's last, at twenty frames a second (its podium's scene included),
+// or every other race with opponents at twenty and at thirty.
+constexpr int kCupRace = 32;
+constexpr uint32_t kCupRate = 20;
+std::vector<FinishCase> FinishCases(bool cup) {
+    std::vector<FinishCase> cases;
+    for (const DemoRoute& e : drive::DemoRoutesWhere([](const DemoRoute& r) { return r.kind == drive::EventKind::Race; }))
+        for (uint32_t rate : {20u, 30u})
+            if ((e.route == kCupRace && rate == kCupRate) == cup) cases.emplace_back(e, rate);
+    return cases;
+}
+
+// Every race's place at the finish goes through the same game code with other numbers: the cup's
+// race goes under the sanitizers.
+INSTANTIATE_TEST_SUITE_P(Races, FinishPlace, ::testing::ValuesIn(FinishCases(true)), CaseName);
+INSTANTIATE_TEST_SUITE_P(NormalOnlyRaces, FinishPlace, ::testing::ValuesIn(FinishCases(false)), CaseName);
 
 }  // namespace

@@ -154,7 +154,18 @@ TEST_P(ObstacleMetHeadOn, TheMachineBacksOffWithDownHeld) {
     EXPECT_NEAR(Penalty(traces), obstacle.cone ? kConePenalty : 0.0, 0.2) << trail;
 }
 
-INSTANTIATE_TEST_SUITE_P(Slalom, ObstacleMetHeadOn, ::testing::ValuesIn(kObstacles),
+// Every line into the post or the cone goes through the same game code with other numbers: the
+// line through each one's middle goes under the sanitizers.
+std::vector<Obstacle> ObstaclesMet(bool throughTheMiddle) {
+    std::vector<Obstacle> lines;
+    for (const Obstacle& o : kObstacles)
+        if ((o.offset == 0.0f) == throughTheMiddle) lines.push_back(o);
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slalom, ObstacleMetHeadOn, ::testing::ValuesIn(ObstaclesMet(true)),
+                         [](const auto& info) { return Name(info.param); });
+INSTANTIATE_TEST_SUITE_P(NormalOnlySlalom, ObstacleMetHeadOn, ::testing::ValuesIn(ObstaclesMet(false)),
                          [](const auto& info) { return Name(info.param); });
 
 // ---- Backed off the first post until the trailer jackknifes --------------------------------------
@@ -271,7 +282,12 @@ TEST_P(JackknifedOffThePost, TheMachineComesFreeAndOnUpTheLane) {
     EXPECT_LT(trailer, kCoupled) << trail;
 }
 
-INSTANTIATE_TEST_SUITE_P(Slalom, JackknifedOffThePost, ::testing::ValuesIn(kJackknives),
+// The three drives jackknife the trailer through the same game code: the first goes under the
+// sanitizers.
+INSTANTIATE_TEST_SUITE_P(Slalom, JackknifedOffThePost, ::testing::Values(kJackknives[0]),
+                         [](const auto& info) { return Name(info.param); });
+INSTANTIATE_TEST_SUITE_P(NormalOnlySlalom, JackknifedOffThePost,
+                         ::testing::ValuesIn(std::begin(kJackknives) + 1, std::end(kJackknives)),
                          [](const auto& info) { return Name(info.param); });
 
 }  // namespace

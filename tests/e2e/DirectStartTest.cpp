@@ -82,7 +82,11 @@ TEST_P(DirectStart, TheRouteGetsTheMachineItNeedsAndTheFarmerKeepsHisProfile) {
     EXPECT_TRUE(test::NoFaultReport(game));
 }
 
-INSTANTIATE_TEST_SUITE_P(DirectStart, DirectStart, ::testing::ValuesIn(kNeeds),
+// The bale collecting starts through the harvest's game code: the harvest goes under the
+// sanitizers.
+INSTANTIATE_TEST_SUITE_P(DirectStart, DirectStart, ::testing::Values(kNeeds[0]),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NormalOnlyDirectStart, DirectStart, ::testing::Values(kNeeds[1]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,13 +22,6 @@ constexpr int kEasy = 0;
 constexpr double kRaceSeconds = 120;
 constexpr uint32_t kSeeds[] = {1, 2};
 
-// The place the run's log booked ("Result: place N, ..."), or -9 without one.
-int BookedPlace(const std::string& log) {
-    int place = -9;
-    for (const std::string& line : test::LinesOf(log)) std::sscanf(line.c_str(), "Result: place %d", &place);
-    return place;
-}
-
 class FinishPlace : public ::testing::TestWithParam<std::tuple<DemoRoute, uint32_t>> {};
 
 TEST_P(FinishPlace, IsThePlaceShownBookedAndPaid) {
@@ -43,7 +36,7 @@ TEST_P(FinishPlace, IsThePlaceShownBookedAndPaid) {
         std::printf("route %d at %u frames a second, seed %u: crossed the finish in place %d, result page %d\n",
                     e.route, framesPerSecond, seed, crossed, r.place);
         EXPECT_EQ(r.place, podium ? crossed : -1);
-        EXPECT_EQ(BookedPlace(r.log), crossed);
+        EXPECT_EQ(test::BookedPlace(r.log), crossed);
         EXPECT_EQ(r.bestPlace, podium ? static_cast<uint32_t>(crossed) : 0u);
         EXPECT_EQ(r.money - r.moneyBefore, drive::PrizeOfPlace(e, crossed));
     }

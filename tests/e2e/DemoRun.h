@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,16 @@ inline constexpr const char* kDemoRaceDrive =
     "2050 keydown Right\n2170 keyup Right\n2170 keydown Left\n2290 keyup Left\n2290 keydown Right\n"
     "2440 keyup Right\n2440 keydown Left\n2530 keyup Left\n2545 keydown Right\n2620 keyup Right\n"
     "2635 keydown Left\n2695 keyup Left\n2710 keydown Right\n2770 keyup Right\n2785 keydown Left\n";
+
+// The place the run's log booked on its last result page ("Result: place N, time T"): 1 to 3, or
+// the race's place out of the first three; none when the log holds no result.
+inline std::optional<int> BookedPlace(const std::string& log) {
+    std::optional<int> booked;
+    int place = 0;
+    for (const std::string& line : LinesOf(log))
+        if (std::sscanf(line.c_str(), "Result: place %d", &place) == 1) booked = place;
+    return booked;
+}
 
 // How many times the text holds what is looked for.
 inline int CountOf(const std::string& text, const std::string& what) {

@@ -24,6 +24,7 @@
 #include "platform/os/Backends.h"
 #include "platform/os/Files.h"
 #include "platform/os/Random.h"
+#include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
@@ -36,8 +37,6 @@ namespace fs = std::filesystem;
 namespace drive {
 namespace {
 
-// Fields of the profile file "save\0.prf" (the version word, then the record).
-constexpr size_t kBestPlace0 = 40, kBestTime0 = 556, kMoney = 1068, kSelectedMachine = 56440;
 // The frames of the level's start, before the run's time begins.
 constexpr uint64_t kStartFrames = 400;
 // The level frame at which the player's machine is made.
@@ -85,13 +84,6 @@ std::vector<DriveResult::Machine> ReadMachines(const fs::path& path) {
         machines.push_back(machine);
     }
     return machines;
-}
-
-template <class T>
-T FieldAt(const std::string& bytes, size_t at) {
-    T value{};
-    if (at + sizeof value <= bytes.size()) std::memcpy(&value, bytes.data() + at, sizeof value);
-    return value;
 }
 
 // The number of the vehicle type of that name, or -1.
@@ -333,11 +325,11 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
     result.finished = faded != 0;
     const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
     result.moneyBefore = CProfileMgr::kStartMoney;
-    result.money = FieldAt<int32_t>(profile, kMoney);
-    result.selectedMachine = FieldAt<int32_t>(profile, kSelectedMachine);
+    result.money = test::IntAt(profile, test::profile::kMoney);
+    result.selectedMachine = test::IntAt(profile, test::profile::kSelectedMachine);
     result.machines = ReadMachines(game / "drive_machines.txt");
-    result.bestPlace = FieldAt<uint32_t>(profile, kBestPlace0 + 4 * static_cast<size_t>(route));
-    result.bestTime = FieldAt<float>(profile, kBestTime0 + 4 * static_cast<size_t>(route));
+    result.bestPlace = test::FieldAt<uint32_t>(profile, test::profile::BestPlaceOf(route));
+    result.bestTime = test::FloatAt(profile, test::profile::BestTimeOf(route));
     return result;
 }
 

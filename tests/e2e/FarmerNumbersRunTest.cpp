@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DemoRun.h"
+#include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -32,30 +33,28 @@ const BadNumber kBadNumbers[] = {
     {"Negative", -5.0f, "-5"},
 };
 
-void PutFloat(std::string& bytes, size_t offset, float value) { std::memcpy(bytes.data() + offset, &value, 4); }
-void PutInt(std::string& bytes, size_t offset, int32_t value) { std::memcpy(bytes.data() + offset, &value, 4); }
-
 // A farmer's file as the game writes it (version 37, then the record), on normal, with every
 // machine slot a machine of its own type whose four tuning values are the number, and the number
 // in place of every best time and of the play time.
 std::string FarmerFile(float number) {
-    std::string bytes(57764, '\0');
-    PutInt(bytes, 0, 37);
-    const size_t record = 4;
-    bytes[record] = 1;
-    std::memcpy(bytes.data() + record + 1, "FARMER", 6);
-    for (int route = 0; route < 60; ++route) PutFloat(bytes, record + 552 + 4 * route, number);
-    PutInt(bytes, record + 1064, 21000);
-    PutInt(bytes, record + 1068, 1);
+    namespace profile = test::profile;
+    std::string bytes(profile::kFileSize, '\0');
+    test::PutField(bytes, profile::kVersion, int32_t{37});
+    bytes[profile::kUsed] = 1;
+    std::memcpy(bytes.data() + profile::kName, "FARMER", 6);
+    for (int route = 0; route < 60; ++route) test::PutField(bytes, profile::BestTimeOf(route), number);
+    test::PutField(bytes, profile::kMoney, int32_t{21000});
+    test::PutField(bytes, profile::kDifficulty, int32_t{1});
     for (int slot = 0; slot < 64; ++slot) {
-        const size_t machine = record + 1076 + 864 * static_cast<size_t>(slot);
-        PutInt(bytes, machine, slot);
-        PutInt(bytes, machine + 4, slot);
-        PutInt(bytes, machine + 776, 20000);
-        for (size_t tuning = 780; tuning <= 792; tuning += 4) PutFloat(bytes, machine + tuning, number);
+        const size_t machine = profile::MachineSlot(slot);
+        test::PutField(bytes, machine, int32_t{slot});
+        test::PutField(bytes, machine + 4, int32_t{slot});
+        test::PutField(bytes, machine + 776, int32_t{20000});
+        for (size_t tuning = 780; tuning <= 792; tuning += 4) test::PutField(bytes, machine + tuning, number);
     }
-    PutInt(bytes, record + 56436, 64);  // no machine chosen: the start fits the route's
-    PutFloat(bytes, record + 57728, number);
+    // No machine chosen: the start fits the route's.
+    test::PutField(bytes, profile::kSelectedMachine, int32_t{64});
+    test::PutField(bytes, profile::kRecord + 57728, number);
     return bytes;
 }
 

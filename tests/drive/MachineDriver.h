@@ -19,6 +19,11 @@ public:
     // Left or Right held to turn the wheel in proportion to how far the machine's heading is off
     // the target (gain: steering per radian of error, full lock at 1).
     void SteerTowards(const DV& target, float gain = 1.5f);
+    // A driver that follows a path of its own (a field's passes, a haul's road) aims this far ahead
+    // along it, and turns this hard per radian off that point: far enough ahead that the machine
+    // settles onto a line without weaving.
+    static constexpr float kPathLookAhead = 8.0f;
+    static constexpr float kPathSteering = 2.5f;
     // The steering keys released.
     void SteerStraight();
     // Up held below the speed, Down held above it by more than the margin, neither between.

@@ -43,10 +43,11 @@ class StartDirTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Brings the game's globals back to their start state: a fixture names here the reset of the
-    // floor it tests (support/GameGlobals.h). It runs before anything else of the set-up, and in
-    // the tear-down after the fixture's own steps, before the device and the windows go.
-    virtual void ResetGlobals() {}
+    // Brings the game's globals back to their start state: every fixture names here the reset of
+    // the floor it tests (support/GameGlobals.h), or says why it needs none (the platform's own
+    // state is ResetPlatform's). It runs before anything else of the set-up, and in the tear-down
+    // after the fixture's own steps, before the device and the windows go.
+    virtual void ResetGlobals() = 0;
     // Writes a file below the start directory (folders are made as needed); '\' in the name is a
     // folder separator as in the game's paths.
     void WriteFile(const std::string& gamePath, const std::string& content) const;

@@ -93,10 +93,6 @@ protected:
         WriteFile(kCrateModel, BoxModel({-2, -0.5f * kCrateHeight, -3}, {2, 0.5f * kCrateHeight, 3}));
         InitPhysics();
     }
-    void TearDown() override {
-        PhysicsTest::TearDown();
-        RemoveCollisionHooks();
-    }
 
     static void AddLevelGround(const char* model) { g_Physics.CreateStaticTriMesh(AddObject(model, {}, 0, "ground")); }
 

@@ -24,6 +24,7 @@
 #include "platform/os/Backends.h"
 #include "platform/os/Files.h"
 #include "platform/os/Random.h"
+#include "support/LinkedGame.h"
 #include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
@@ -279,8 +280,8 @@ void ReadWatch(const std::string& report, DriveResult& result) {
 DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double maxSeconds) {
     DriveResult result;
     test::TempDir root;
-    const fs::path game = root.path() / "game";
-    test::CopyGameTo(game);
+    const test::LinkedGame linked(root.path() / "game");
+    const fs::path& game = linked.Dir();
     std::string config = test::ReadWholeFile(game / "qv.cfg");
     config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa " + std::to_string(route));
     test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
@@ -320,6 +321,7 @@ DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double
     if (!read)
         ADD_FAILURE() << "route " << route << ": the driven run reported no end\n" << result.log;
     EXPECT_EQ(code, 0) << result.log;
+    EXPECT_TRUE(linked.Untouched());
     ReadWatch(ended, result);
     result.ended = end != 0;
     result.finished = faded != 0;

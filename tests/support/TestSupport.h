@@ -107,8 +107,11 @@ struct ProgramSignal {
     std::function<void(int pid)> watch;
 };
 
-// Copies the assembled game (build/game) into dir, without what runs of the game left there and
-// without the program, which RunProgram starts from the build.
+// Whether an entry of the assembled game's folder (build/game), by its name, ships: not what runs
+// of the game left there, and not the program, which RunProgram starts from the build.
+bool IsShippedGameEntry(const std::filesystem::path& name);
+// Copies the assembled game (build/game) into dir, the shipped entries only, with the shipped data
+// (data/) over them.
 // The game starts straight in the world its qv.cfg names ("StartMenu 0"), not at the menu.
 void CopyGameTo(const std::filesystem::path& dir);
 // The assembled game as it ships: it starts at the menu.

@@ -251,7 +251,8 @@ void ReadWatch(const std::string& report, DriveResult& result) {
         }
         // The level's frames stop counting while the result page shows: the program's own count
         // the frames.
-        if ((endedAt && frame > endedAt + kResultFrames) || (startedAt && frame > startedAt + maxLevelFrames)) {
+        if ((endedAt && frame > endedAt + kResultFrames) || (startedAt && frame > startedAt + maxLevelFrames) ||
+            driver.RunStopped()) {
             plat::ScriptEvent close;
             close.kind = plat::ScriptEvent::Kind::Close;
             events.push_back(close);

@@ -39,6 +39,11 @@ public:
     // The frame's events: the releases of the last frame's taps, then what changed, then the mouse's.
     void TakeEvents(std::vector<plat::ScriptEvent>& out);
 
+    // The run has shown what it was driven for: the game is closed now, as at its time limit, and
+    // drives no further frames.
+    void StopTheRun() { m_bStopped = true; }
+    bool RunStopped() const { return m_bStopped; }
+
 private:
     static constexpr int kKeys = 512;
     static constexpr float kSteeringSlack = 0.05f;
@@ -46,6 +51,7 @@ private:
     bool m_bWanted[kKeys] = {};
     std::vector<int> m_Tapped;
     std::vector<plat::ScriptEvent> m_Mouse;
+    bool m_bStopped = false;
 };
 
 }  // namespace drive

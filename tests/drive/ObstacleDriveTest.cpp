@@ -221,7 +221,7 @@ double TrailerDistance() {
 // Into the first post, back until the machine is the distance back from the farthest it came, and
 // on. The log says how far the trailer swung round while backing ("jackknife DEGREES") and, once
 // the machine is up the lane, after how long and with the trailer how far behind ("up the lane
-// SECONDS TRAILER").
+// SECONDS TRAILER"); the run ends there.
 drive::Plan IntoThePostBackAndOn(const Jackknife& j) {
     struct Drive {
         double farthest = -1e9, widest = 0;
@@ -258,6 +258,7 @@ drive::Plan IntoThePostBackAndOn(const Jackknife& j) {
         std::snprintf(line, sizeof line, "up the lane %.2f %.2f",
                       static_cast<double>(frame - s.onFrom) / kFramesPerSecond, TrailerDistance());
         g_Console.Print(line);
+        d.StopTheRun();
     };
 }
 

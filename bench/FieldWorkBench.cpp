@@ -119,8 +119,10 @@ struct Farm {
         g_FXMgr.Release();
         for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
         g_MeshMgr.ReleaseAll();
-        test::RemoveCollisionHooks();
         g_MeshHooks = MeshHooks{};
+        g_CollisionHooks = CollisionHooks{};
+        test::ResetGlobal(g_CollisionMgr);
+        test::ResetGlobal(g_IntersectSegment);
         g_pd3dDevice.reset();
         plat::SetStartDirectory(fs::current_path());
     }

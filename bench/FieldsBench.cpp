@@ -122,7 +122,9 @@ void StopEngine() {
     g_PlantMgr.Release();
     for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
     g_MeshMgr.ReleaseAll();
-    test::RemoveCollisionHooks();
+    g_CollisionHooks = CollisionHooks{};
+    test::ResetGlobal(g_CollisionMgr);
+    test::ResetGlobal(g_IntersectSegment);
     g_Renderer.Release();
     g_EffectMgr.Release();
     g_RenderHooks = RenderHooks{};

@@ -71,8 +71,8 @@ print(open(os.path.join(out, "commit")).read().strip(), "| exit", status)
 cores = open(os.path.join(logs, "cores")).read().strip()
 print("load average at start and end:", " / ".join(l.split()[0] for l in open(os.path.join(logs, "load"))))
 whole = wall + cwall
-print(f"wall {int(whole // 60)} min {int(whole % 60)} s on cores {cores} (the budget: at most 45 min on two cores)")
-print(f"total {total / 60:.1f} CPU-minutes (user {(u + cu) / 60:.1f}, sys {(s + cs) / 60:.1f})")
+print(f"wall {int(whole // 60)} min {int(whole % 60)} s on cores {cores} (the budget: at most 35 min on two cores)")
+print(f"total {total / 60:.1f} CPU-minutes (user {(u + cu) / 60:.1f}, sys {(s + cs) / 60:.1f}; the budget: at most 55)")
 accounted = cu + cs
 for build in ("build", "build-asan"):
     compiles = times(f"compile.{build}.log")
@@ -83,7 +83,7 @@ for build in ("build", "build-asan"):
     by = collections.Counter()
     for cpu, _, cmd in tests:
         program = os.path.basename(cmd.split()[0])
-        label = "e2e" if program in ("e2e_tests", "drive_tests") else "gl" if "_gl_" in program else \
+        label = "e2e" if program.startswith(("e2e_", "drive_")) else "gl" if "_gl_" in program else \
                 "audio" if "_audio_" in program else "unit"
         by[label] += cpu
         by[program] += cpu

@@ -10,6 +10,7 @@
 #include "core/BinaryStream.h"
 #include "core/EOrientation.h"
 #include "core/ESettings.h"
+#include "support/GameGlobals.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -174,7 +175,10 @@ TEST_F(BinaryStreamTest, NullStreamsAndTargetsDoNothing) {
     EXPECT_TRUE(Contents(m_file).empty());
 }
 
-class FileChecksumTest : public test::StartDirTest {};
+class FileChecksumTest : public test::StartDirTest {
+protected:
+    void ResetGlobals() override { test::ResetCoreGlobals(); }
+};
 
 TEST_F(FileChecksumTest, DependsOnEveryByte) {
     WriteFile("a.bin", std::string(10000, 'a'));

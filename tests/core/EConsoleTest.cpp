@@ -18,6 +18,7 @@
 #include "platform/os/Files.h"
 #include "support/ConsoleLogTest.h"
 #include "support/FakeGame.h"
+#include "support/GameGlobals.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +26,7 @@ namespace {
 
 class EConsoleTest : public test::StartDirTest {
 protected:
+    void ResetGlobals() override { test::ResetCoreGlobals(); }
     void SetUp() override {
         StartDirTest::SetUp();
         ResetAppTimer();

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "core/ETextMgr.h"
+#include "support/GameGlobals.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 class ETextMgrTest : public test::StartDirTest {
 protected:
+    void ResetGlobals() override { test::ResetCoreGlobals(); }
     void TearDown() override {
         StartDirTest::TearDown();
         g_TextMgr.Load();

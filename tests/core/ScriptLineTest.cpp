@@ -9,6 +9,7 @@
 #include "core/ETextMgr.h"
 #include "core/ScriptLine.h"
 #include "platform/os/Files.h"
+#include "support/GameGlobals.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -185,6 +186,7 @@ TEST(ReadLineTest, NullStreamGivesAnEmptyLine) {
 
 class ScriptLineFilesTest : public test::StartDirTest {
 protected:
+    void ResetGlobals() override { test::ResetCoreGlobals(); }
     void TearDown() override {
         g_TextMgr.Load();  // the keys of the temporary directory are gone with it
         StartDirTest::TearDown();
@@ -244,7 +246,10 @@ TEST(WriteLineTest, AtMostTheLimitThenALineFeed) {
     EXPECT_STREQ(out, "abc\nxy\n\n");
 }
 
-class LogErrorTest : public test::StartDirTest {};
+class LogErrorTest : public test::StartDirTest {
+protected:
+    void ResetGlobals() override { test::ResetCoreGlobals(); }
+};
 
 TEST_F(LogErrorTest, AppendsOneLinePerCallToErrorTxtByDefault) {
     LogError("first");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/StringHelpers.h"
+#include "support/GameGlobals.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -188,7 +189,10 @@ TEST(IsValidNameTest, LettersDigitsAndFiveMarks) {
     }
 }
 
-class FileExistsTest : public test::StartDirTest {};
+class FileExistsTest : public test::StartDirTest {
+protected:
+    void ResetGlobals() override { test::ResetCoreGlobals(); }
+};
 
 TEST_F(FileExistsTest, TrueOnlyForAFileThatOpens) {
     WriteFile("scripts\\a.txt", "x");

@@ -26,6 +26,8 @@
 #include "platform/os/Backends.h"
 #include "platform/os/Files.h"
 #include "platform/os/Random.h"
+#include "support/LinkedGame.h"
+#include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
@@ -38,8 +40,6 @@ namespace fs = std::filesystem;
 namespace drive {
 namespace {
 
-// Fields of the profile file "save\0.prf" (the version word, then the record).
-constexpr size_t kBestPlace0 = 40, kBestTime0 = 556, kMoney = 1068, kSelectedMachine = 56440;
 // The frames of the level's start, before the run's time begins.
 constexpr uint64_t kStartFrames = 400;
 // The level frame at which the player's machine is made.
@@ -88,13 +88,6 @@ std::vector<DriveResult::Machine> ReadMachines(const fs::path& path) {
         machines.push_back(machine);
     }
     return machines;
-}
-
-template <class T>
-T FieldAt(const std::string& bytes, size_t at) {
-    T value{};
-    if (at + sizeof value <= bytes.size()) std::memcpy(&value, bytes.data() + at, sizeof value);
-    return value;
 }
 
 // The number of the vehicle type of that name, or -1.
@@ -249,7 +242,8 @@ void ReadWatch(const std::string& report, DriveResult& result) {
         }
         // The level's frames stop counting while the result page shows: the program's own count
         // the frames.
-        if ((endedAt && frame > endedAt + linger) || (startedAt && frame > startedAt + maxLevelFrames)) {
+        if ((endedAt && frame > endedAt + linger) || (startedAt && frame > startedAt + maxLevelFrames) ||
+            driver.RunStopped()) {
             plat::ScriptEvent close;
             close.kind = plat::ScriptEvent::Kind::Close;
             events.push_back(close);
@@ -275,10 +269,11 @@ void ReadWatch(const std::string& report, DriveResult& result) {
 // The files a drive leaves in its game folder, which its result is read from.
 constexpr const char* kResultFiles[] = {"!console.txt", "drive_result.txt", "drive_machines.txt", "save/0.prf"};
 
-// Drives the route in a copy of the game in the folder, which the drive leaves its files in.
+// Drives the route in the folder, in a game linked to the shared copy, which the drive leaves its
+// own files in.
 void RunDrive(const fs::path& root, int route, const Farmer& farmer, const Plan& plan, double maxSeconds, RunEnd end) {
-    const fs::path game = root / "game";
-    test::CopyGameTo(game);
+    const test::LinkedGame linked(root / "game");
+    const fs::path& game = linked.Dir();
     std::string config = test::ReadWholeFile(game / "qv.cfg");
     config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa " + std::to_string(route));
     test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
@@ -303,6 +298,7 @@ void RunDrive(const fs::path& root, int route, const Farmer& farmer, const Plan&
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    EXPECT_TRUE(linked.Untouched());
 }
 
 // What the drive of the route left in the game folder.
@@ -328,11 +324,11 @@ DriveResult ReadDrive(const fs::path& game, int route) {
     result.finished = faded != 0;
     const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
     result.moneyBefore = CProfileMgr::kStartMoney;
-    result.money = FieldAt<int32_t>(profile, kMoney);
-    result.selectedMachine = FieldAt<int32_t>(profile, kSelectedMachine);
+    result.money = test::IntAt(profile, test::profile::kMoney);
+    result.selectedMachine = test::IntAt(profile, test::profile::kSelectedMachine);
     result.machines = ReadMachines(game / "drive_machines.txt");
-    result.bestPlace = FieldAt<uint32_t>(profile, kBestPlace0 + 4 * static_cast<size_t>(route));
-    result.bestTime = FieldAt<float>(profile, kBestTime0 + 4 * static_cast<size_t>(route));
+    result.bestPlace = test::FieldAt<uint32_t>(profile, test::profile::BestPlaceOf(route));
+    result.bestTime = test::FloatAt(profile, test::profile::BestTimeOf(route));
     return result;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // One route of the demo game driven to its end by a test's driver: the game runs in a child
-// process of the test, in its own copy of the game folder, on the null video and sound backends
-// and the fixed clock of 60 frames a second, for a farmer made for the run. The child reports how
-// the run ended; the profile it wrote is read back.
+// process of the test, in a game folder of its own that shares the shipped files with every other
+// run (test::LinkedGame), on the null video and sound backends and the fixed clock of 60 frames a
+// second, for a farmer made for the run. The child reports how the run ended; the profile it wrote
+// is read back.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

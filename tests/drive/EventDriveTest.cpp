@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,15 +73,13 @@ TEST(EventDrive, TheRaceDrivenToItsFinishEndsInTheStandingItFroze) {
     const test::Trace& last = traces.back();
     EXPECT_LT(ToFinish(last), CPlayer::kFinishReach + 2.0) << last.text;
 
-    const size_t result = r.log.find("Result: place ");
-    ASSERT_NE(result, std::string::npos);
-    int logged = 0;
-    ASSERT_EQ(std::sscanf(r.log.c_str() + result, "Result: place %d", &logged), 1);
+    const std::optional<int> booked = test::BookedPlace(r.log);
+    ASSERT_TRUE(booked.has_value()) << r.log;
+    const int logged = *booked;
     EXPECT_EQ(logged, PlaceIn(last)) << last.text;
     EXPECT_EQ(PlaceIn(traces[traces.size() - 4]), logged);
     EXPECT_EQ(r.place, logged >= 1 && logged <= 3 ? logged : -1);
-    const int32_t prizes[] = {0, 1000, 500, 250};
-    EXPECT_EQ(r.money, r.moneyBefore + (r.place > 0 ? prizes[r.place] : 0));
+    EXPECT_EQ(r.money, r.moneyBefore + drive::PrizeOfPlace(drive::kDemoRoutes[kRace], r.place));
 
     // The closing orbit: the eye 16 from a point 1 above the machine, moving round it.
     int orbiting = 0;

@@ -22,13 +22,6 @@ constexpr int kEasy = 0;
 constexpr double kRaceSeconds = 120;
 constexpr uint32_t kSeeds[] = {1, 2};
 
-// The place the run's log booked ("Result: place N, ..."), or -9 without one.
-int BookedPlace(const std::string& log) {
-    int place = -9;
-    for (const std::string& line : test::LinesOf(log)) std::sscanf(line.c_str(), "Result: place %d", &place);
-    return place;
-}
-
 class FinishPlace : public ::testing::TestWithParam<std::tuple<DemoRoute, uint32_t>> {};
 
 TEST_P(FinishPlace, IsThePlaceShownBookedAndPaid) {
@@ -43,21 +36,33 @@ TEST_P(FinishPlace, IsThePlaceShownBookedAndPaid) {
         std::printf("route %d at %u frames a second, seed %u: crossed the finish in place %d, result page %d\n",
                     e.route, framesPerSecond, seed, crossed, r.place);
         EXPECT_EQ(r.place, podium ? crossed : -1);
-        EXPECT_EQ(BookedPlace(r.log), crossed);
+        EXPECT_EQ(test::BookedPlace(r.log), crossed);
         EXPECT_EQ(r.bestPlace, podium ? static_cast<uint32_t>(crossed) : 0u);
         EXPECT_EQ(r.money - r.moneyBefore, drive::PrizeOfPlace(e, crossed));
     }
 }
 
-std::vector<DemoRoute> RacesWithOpponents() {
-    return drive::DemoRoutesWhere([](const DemoRoute& r) { return r.kind == drive::EventKind::Race; });
+using FinishCase = std::tuple<DemoRoute, uint32_t>;
+
+std::string CaseName(const ::testing::TestParamInfo<FinishCase>& info) {
+    return drive::DemoRouteName(std::get<0>(info.param)) + "_at" + std::to_string(std::get<1>(info.param)) + "fps";
 }
 
-INSTANTIATE_TEST_SUITE_P(Races, FinishPlace,
-                         ::testing::Combine(::testing::ValuesIn(RacesWithOpponents()), ::testing::Values(20u, 30u)),
-                         [](const auto& info) {
-                             return drive::DemoRouteName(std::get<0>(info.param)) + "_at" +
-                                    std::to_string(std::get<1>(info.param)) + "fps";
-                         });
+// The cup's race, the route table's last, at twenty frames a second (its podium's scene included),
+// or every other race with opponents at twenty and at thirty.
+constexpr int kCupRace = 32;
+constexpr uint32_t kCupRate = 20;
+std::vector<FinishCase> FinishCases(bool cup) {
+    std::vector<FinishCase> cases;
+    for (const DemoRoute& e : drive::DemoRoutesWhere([](const DemoRoute& r) { return r.kind == drive::EventKind::Race; }))
+        for (uint32_t rate : {20u, 30u})
+            if ((e.route == kCupRace && rate == kCupRate) == cup) cases.emplace_back(e, rate);
+    return cases;
+}
+
+// Every race's place at the finish goes through the same game code with other numbers: the cup's
+// race goes under the sanitizers.
+INSTANTIATE_TEST_SUITE_P(Races, FinishPlace, ::testing::ValuesIn(FinishCases(true)), CaseName);
+INSTANTIATE_TEST_SUITE_P(NormalOnlyRaces, FinishPlace, ::testing::ValuesIn(FinishCases(false)), CaseName);
 
 }  // namespace

@@ -22,10 +22,12 @@
 // each metre of the road; the slower drive follows the same line with its target speed at each
 // point 85 % of that (FollowTheRoadAt), and takes 1.16 to 1.20 times the clean drive's time.
 //
-// Cost: eleven driven races of about 4,000 frames each, some 30 s of CPU.
+// Cost: six driven races of about 4,000 frames each a class of opponents, some 17 s of CPU: the
+// two classes run side by side, each after its own clean drive of route 12.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "drive/RoutePlans.h"
 
@@ -65,7 +67,10 @@ int Podiums(int route, const drive::DriveResult& clean) {
     return podiums;
 }
 
-TEST(FurtherRaceBalance, OnEasyADriveAtEightyFivePercentOfTheDriversSpeedReachesThePodium) {
+// The race of the class of opponents.
+class FurtherRaceBalance : public ::testing::TestWithParam<int> {};
+
+TEST_P(FurtherRaceBalance, OnEasyADriveAtEightyFivePercentOfTheDriversSpeedReachesThePodium) {
     const drive::DriveResult clean =
         drive::DriveRoute(kRaceTractorsRace, PlayerByThen(1), drive::FollowTheRoad(100.0f), kRaceSeconds);
     // The line the slower drive follows is a clean one: the race won, the road driven without a
@@ -75,8 +80,10 @@ TEST(FurtherRaceBalance, OnEasyADriveAtEightyFivePercentOfTheDriversSpeedReaches
     ASSERT_TRUE(clean.putBacks.empty());
     ASSERT_FALSE(clean.speedAlongRoad.empty());
     std::printf("clean drive of route %d: place %d in %.2f s\n", kRaceTractorsRace, clean.place, clean.runTime);
-    EXPECT_GE(Podiums(kRaceTractorsRace, clean), kPodiumsAtLeast);
-    EXPECT_GE(Podiums(kCupRacersRace, clean), kPodiumsAtLeast);
+    EXPECT_GE(Podiums(GetParam(), clean), kPodiumsAtLeast);
 }
+
+INSTANTIATE_TEST_SUITE_P(Classes, FurtherRaceBalance, ::testing::Values(kRaceTractorsRace, kCupRacersRace),
+                         [](const auto& info) { return "Route" + std::to_string(info.param); });
 
 }  // namespace

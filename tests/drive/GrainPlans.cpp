@@ -31,9 +31,6 @@ constexpr float kLaneOverrun = 4.0f;
 // than this, which keeps the combine's header clear of the farmhouse south of the wheat.
 constexpr int kArcPoints = 10;
 constexpr float kTurnDepth = 8.0f;
-// How far ahead on the path the driver aims, and how hard it turns per radian off that point.
-constexpr float kLookAhead = 8.0f;
-constexpr float kSteering = 2.5f;
 // The combine's cutting caps its speed below the lane speed; the turns are driven slower so that
 // the next lane is met straight.
 constexpr float kLaneSpeed = 8.0f, kTurnSpeed = 5.0f;
@@ -89,7 +86,7 @@ public:
     DV Target(const DV& at) {
         while (!Done() && Along(m_iSegment, at) >= Length(m_iSegment)) ++m_iSegment;
         if (Done()) return DV{m_Path.back().x, at.y, m_Path.back().z};
-        float ahead = std::max(Along(m_iSegment, at), 0.0f) + kLookAhead;
+        float ahead = std::max(Along(m_iSegment, at), 0.0f) + MachineDriver::kPathLookAhead;
         size_t s = m_iSegment;
         while (s + 2 < m_Path.size() && ahead > Length(s)) ahead -= Length(s++);
         const Waypoint &a = m_Path[s], &b = m_Path[s + 1];
@@ -146,7 +143,7 @@ Plan CutTheWheat(bool emptyTheTank) {
         if (!state->lanes) state->lanes = std::make_unique<PathFollower>(LanesOverTheRoutesField());
         WorkTheCombine(d, frame, state->lastPress, emptyTheTank);
         PathFollower& lanes = *state->lanes;
-        d.SteerTowards(lanes.Target(g_Player.m_vPosition), kSteering);
+        d.SteerTowards(lanes.Target(g_Player.m_vPosition), MachineDriver::kPathSteering);
         const bool stop = lanes.Done() || g_Player.m_bFinishPrompt;
         d.KeepSpeed(stop ? 0.0f : lanes.InTurn() ? kTurnSpeed : kLaneSpeed);
         d.Hold(SDL_SCANCODE_RETURN, g_Player.m_bFinishPrompt);

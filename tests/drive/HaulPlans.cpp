@@ -20,8 +20,6 @@ namespace drive {
 namespace {
 
 constexpr int kHaulingGear = 3;
-constexpr float kLookAhead = 8.0f;
-constexpr float kSteering = 2.5f;
 constexpr float kRoadSpeed = 8.0f;
 // The last stretch to the pipe and to the unloading point is taken at walking pace, so that the
 // trailer stops where it should.
@@ -65,7 +63,7 @@ void Drive(Haul& h, MachineDriver& d, unsigned frame) {
     const DV& at = g_Player.m_vPosition;
     d.Hold(SDL_SCANCODE_SPACE, false);
     ShiftTo(d, frame, kHaulingGear);
-    d.SteerTowards(h.track->Ahead(at, kLookAhead), kSteering);
+    d.SteerTowards(h.track->Ahead(at, MachineDriver::kPathLookAhead), MachineDriver::kPathSteering);
     d.KeepSpeed(FlatDistance(at, h.end) < kCreepFrom ? kCreepSpeed : kRoadSpeed);
 }
 

@@ -19,6 +19,11 @@ public:
     // Left or Right held to turn the wheel in proportion to how far the machine's heading is off
     // the target (gain: steering per radian of error, full lock at 1).
     void SteerTowards(const DV& target, float gain = 1.5f);
+    // A driver that follows a path of its own (a field's passes, a haul's road) aims this far ahead
+    // along it, and turns this hard per radian off that point: far enough ahead that the machine
+    // settles onto a line without weaving.
+    static constexpr float kPathLookAhead = 8.0f;
+    static constexpr float kPathSteering = 2.5f;
     // The steering keys released.
     void SteerStraight();
     // Up held below the speed, Down held above it by more than the margin, neither between.
@@ -34,6 +39,11 @@ public:
     // The frame's events: the releases of the last frame's taps, then what changed, then the mouse's.
     void TakeEvents(std::vector<plat::ScriptEvent>& out);
 
+    // The run has shown what it was driven for: the game is closed now, as at its time limit, and
+    // drives no further frames.
+    void StopTheRun() { m_bStopped = true; }
+    bool RunStopped() const { return m_bStopped; }
+
 private:
     static constexpr int kKeys = 512;
     static constexpr float kSteeringSlack = 0.05f;
@@ -41,6 +51,7 @@ private:
     bool m_bWanted[kKeys] = {};
     std::vector<int> m_Tapped;
     std::vector<plat::ScriptEvent> m_Mouse;
+    bool m_bStopped = false;
 };
 
 }  // namespace drive

@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "drive/HaulPlans.h"
 #include "drive/MeadowPlans.h"
@@ -64,12 +65,23 @@ TEST_P(WorkedToTheEnd, IsWonInsideThePlaceTimes) {
     EXPECT_EQ(r.money, r.moneyBefore + c.prize);
 }
 
-INSTANTIATE_TEST_SUITE_P(MeadowDrive, WorkedToTheEnd, testing::ValuesIn(kWon),
-                         [](const testing::TestParamInfo<WonCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (ch == ' ') ch = '_';
-                             return name;
-                         });
+std::string CaseName(const testing::TestParamInfo<WonCase>& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (ch == ' ') ch = '_';
+    return name;
+}
+
+std::vector<WonCase> WonOn(int difficulty) {
+    std::vector<WonCase> cases;
+    for (const WonCase& c : kWon)
+        if (c.difficulty == difficulty) cases.push_back(c);
+    return cases;
+}
+
+// Hard changes only the place times, and the drive is the same: the drives on easy go under the
+// sanitizers.
+INSTANTIATE_TEST_SUITE_P(MeadowDrive, WorkedToTheEnd, testing::ValuesIn(WonOn(kEasy)), CaseName);
+INSTANTIATE_TEST_SUITE_P(NormalOnlyMeadowDrive, WorkedToTheEnd, testing::ValuesIn(WonOn(kHard)), CaseName);
 
 }  // namespace

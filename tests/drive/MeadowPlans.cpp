@@ -22,10 +22,6 @@ namespace {
 
 Truck* Implement() { return g_Player.m_pImplement ? g_Player.m_pImplement->m_hTruck : nullptr; }
 
-// How far ahead the driver aims: far enough that the machine settles onto a line without weaving.
-constexpr float kLookAhead = 8.0f;
-constexpr float kSteering = 2.5f;
-
 // ---- The meadow strip --------------------------------------------------------------------------
 
 // The strip runs along the farm track ahead of the route's start; the pass goes on this far.
@@ -46,7 +42,7 @@ void MowStep(Mowing& m, MachineDriver& d, unsigned frame) {
         m.lowered = true;
     }
     ShiftTo(d, frame, kMowingGear);
-    d.SteerTowards(m.pass->Ahead(at, kLookAhead), kSteering);
+    d.SteerTowards(m.pass->Ahead(at, MachineDriver::kPathLookAhead), MachineDriver::kPathSteering);
     d.Hold(SDL_SCANCODE_UP, true);
 }
 
@@ -85,8 +81,8 @@ void BaleStep(Baling& b, MachineDriver& d, unsigned frame) {
         b.working = true;
     }
     ShiftTo(d, frame, kBalingGear);
-    const DV target = b.rows->Ahead(at, kLookAhead);
-    d.SteerTowards(target, kSteering);
+    const DV target = b.rows->Ahead(at, MachineDriver::kPathLookAhead);
+    d.SteerTowards(target, MachineDriver::kPathSteering);
     const bool idle = baler && baler->m_iBaleState == -1 && !baler->m_pBaleInFlight;
     if (idle && baler->m_dBaleProgress > kThrowFrom) {
         d.KeepSpeed(kThrowSpeed - 0.5f, 0.2f);
@@ -222,7 +218,7 @@ bool Drive(Collecting& c, MachineDriver& d, float speed) {
     while (!c.waypoints.empty() && FlatDistance(g_Player.m_vPosition, c.waypoints.front()) < kWaypointReach)
         c.waypoints.erase(c.waypoints.begin());
     if (c.waypoints.empty()) return true;
-    d.SteerTowards(c.waypoints.front(), kSteering);
+    d.SteerTowards(c.waypoints.front(), MachineDriver::kPathSteering);
     d.KeepSpeed(speed);
     return false;
 }
@@ -286,7 +282,7 @@ void Fetch(Collecting& c, MachineDriver& d, unsigned frame, const Truck& t) {
     const DV grab = Grab(), bale = c.bale->m_vPosition;
     if (TurnAround(c, d, frame, bale)) return;
     ShiftFor(c, d, frame, false);
-    d.SteerTowards(bale, kSteering);
+    d.SteerTowards(bale, MachineDriver::kPathSteering);
     const DV& f = g_Player.m_vFront;
     const float ahead = (bale.x - grab.x) * f.x + (bale.z - grab.z) * f.z, away = FlatDistance(grab, bale);
     if (ahead > kGrabStop || away > kGrabReach) return d.KeepSpeed(SpeedFor(away), 0.3f);
@@ -318,7 +314,7 @@ void Carry(Collecting& c, MachineDriver& d, unsigned frame) {
     // Full speed while the machine is still north of the spot, on its way round.
     const float ahead = at.z - Grab().z, speed = ahead < 0 ? kFetchSpeed : SpeedFor(ahead);
     if (!Drive(c, d, speed)) return;
-    d.SteerTowards(DV{at.x, 0, g_Player.m_vPosition.z + kLookAhead}, kSteering);
+    d.SteerTowards(DV{at.x, 0, g_Player.m_vPosition.z + MachineDriver::kPathLookAhead}, MachineDriver::kPathSteering);
     if (ahead > kGrabStop) return d.KeepSpeed(speed, 0.3f);
     Stop(d);
     if (Stopped() && PressOnce(c, d, frame, SDL_SCANCODE_R)) c.step = Hauling::Drop;

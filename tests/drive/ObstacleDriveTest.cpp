@@ -154,7 +154,18 @@ TEST_P(ObstacleMetHeadOn, TheMachineBacksOffWithDownHeld) {
     EXPECT_NEAR(Penalty(traces), obstacle.cone ? kConePenalty : 0.0, 0.2) << trail;
 }
 
-INSTANTIATE_TEST_SUITE_P(Slalom, ObstacleMetHeadOn, ::testing::ValuesIn(kObstacles),
+// Every line into the post or the cone goes through the same game code with other numbers: the
+// line through each one's middle goes under the sanitizers.
+std::vector<Obstacle> ObstaclesMet(bool throughTheMiddle) {
+    std::vector<Obstacle> lines;
+    for (const Obstacle& o : kObstacles)
+        if ((o.offset == 0.0f) == throughTheMiddle) lines.push_back(o);
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slalom, ObstacleMetHeadOn, ::testing::ValuesIn(ObstaclesMet(true)),
+                         [](const auto& info) { return Name(info.param); });
+INSTANTIATE_TEST_SUITE_P(NormalOnlySlalom, ObstacleMetHeadOn, ::testing::ValuesIn(ObstaclesMet(false)),
                          [](const auto& info) { return Name(info.param); });
 
 // ---- Backed off the first post until the trailer jackknifes --------------------------------------
@@ -213,7 +224,7 @@ double TrailerDistance() {
 // Into the first post, back until the machine is the distance back from the farthest it came, and
 // on. The log says how far the trailer swung round while backing ("jackknife DEGREES") and, once
 // the machine is up the lane, after how long and with the trailer how far behind ("up the lane
-// SECONDS TRAILER").
+// SECONDS TRAILER"); the run ends there.
 drive::Plan IntoThePostBackAndOn(const Jackknife& j) {
     struct Drive {
         double farthest = -1e9, widest = 0;
@@ -250,6 +261,7 @@ drive::Plan IntoThePostBackAndOn(const Jackknife& j) {
         std::snprintf(line, sizeof line, "up the lane %.2f %.2f",
                       static_cast<double>(frame - s.onFrom) / kFramesPerSecond, TrailerDistance());
         g_Console.Print(line);
+        d.StopTheRun();
     };
 }
 
@@ -274,7 +286,12 @@ TEST_P(JackknifedOffThePost, TheMachineComesFreeAndOnUpTheLane) {
     EXPECT_LT(trailer, kCoupled) << trail;
 }
 
-INSTANTIATE_TEST_SUITE_P(Slalom, JackknifedOffThePost, ::testing::ValuesIn(kJackknives),
+// The three drives jackknife the trailer through the same game code: the first goes under the
+// sanitizers.
+INSTANTIATE_TEST_SUITE_P(Slalom, JackknifedOffThePost, ::testing::Values(kJackknives[0]),
+                         [](const auto& info) { return Name(info.param); });
+INSTANTIATE_TEST_SUITE_P(NormalOnlySlalom, JackknifedOffThePost,
+                         ::testing::ValuesIn(std::begin(kJackknives) + 1, std::end(kJackknives)),
                          [](const auto& info) { return Name(info.param); });
 
 }  // namespace

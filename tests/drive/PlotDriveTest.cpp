@@ -39,10 +39,10 @@ constexpr PlotRun kRuns[] = {
     {9, drive::PlotTask::Planting, kHard, 900, {360, 420, 480}, "Planting_on_hard"},
 };
 
-std::vector<PlotRun> RunsOnEasy() {
+std::vector<PlotRun> RunsOn(int difficulty) {
     std::vector<PlotRun> runs;
     std::copy_if(std::begin(kRuns), std::end(kRuns), std::back_inserter(runs),
-                 [](const PlotRun& r) { return r.difficulty == kEasy; });
+                 [difficulty](const PlotRun& r) { return r.difficulty == difficulty; });
     return runs;
 }
 
@@ -68,7 +68,10 @@ TEST_P(PlotDrive, WorkedPassByPassIsWonWithThePrize) {
     EXPECT_FLOAT_EQ(r.bestTime, r.runTime);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plot, PlotDrive, ::testing::ValuesIn(kRuns), RunName);
+// Hard changes only the place times, and the drive is the same: the drives on easy go under the
+// sanitizers.
+INSTANTIATE_TEST_SUITE_P(Plot, PlotDrive, ::testing::ValuesIn(RunsOn(kEasy)), RunName);
+INSTANTIATE_TEST_SUITE_P(NormalOnlyPlot, PlotDrive, ::testing::ValuesIn(RunsOn(kHard)), RunName);
 
 // The jolts of the working implement land at random, but a careful driver covers the plot in the
 // same passes whatever they draw: the task driven with other draws of the rules' generator is won
@@ -92,6 +95,6 @@ TEST_P(PlotDraws, WorkedPassByPassWithOtherDrawsTakesNearlyTheSameTime) {
     EXPECT_LT(slowest - fastest, kTimeSpread) << fastest << " to " << slowest;
 }
 
-INSTANTIATE_TEST_SUITE_P(Plot, PlotDraws, ::testing::ValuesIn(RunsOnEasy()), RunName);
+INSTANTIATE_TEST_SUITE_P(Plot, PlotDraws, ::testing::ValuesIn(RunsOn(kEasy)), RunName);
 
 }  // namespace

@@ -57,9 +57,9 @@ constexpr float kTurnSpeed = 3.5f;
 constexpr float kLowerLead = 2.5f, kRaiseAfter = 2.0f;
 // The headland lies this far past where the implement is raised.
 constexpr float kHeadlandRoom = 2.0f;
-// How far along the path the driver aims, and how hard it turns per radian off that point.
+// The plot's passes lie close together and end in tight turns: the driver aims nearer along the
+// path than on the meadow's.
 constexpr float kLookAhead = 5.0f;
-constexpr float kSteering = 2.5f;
 // The gear the machine works in.
 constexpr int kWorkGear = 3;
 // The supply is topped up before a pass that would need more than this share of what is left.
@@ -310,7 +310,7 @@ private:
             along -= l;
             ++i;
         }
-        d.SteerTowards(target, kSteering);
+        d.SteerTowards(target, MachineDriver::kPathSteering);
         const bool onPass = m_iPoint + 2 >= pts.size();
         // The trailer is only come to along the pass beside it: the turn onto that pass may swing
         // the implement past the trailer's line, far from it.

@@ -6,25 +6,23 @@
 
 #include <cstdio>
 
+#include "drive/DemoRoutes.h"
 #include "drive/RoutePlans.h"
 
 namespace {
 
-constexpr int kRace = 0;
-constexpr int32_t kRacePrize = 1000;
+constexpr const drive::DemoRoute& kRace = drive::FirstDemoRoute("Race");
 constexpr double kRaceSeconds = 120;
 constexpr uint32_t kSeeds = 10;
-
-int32_t PrizeOf(int place) { return place == 1 ? kRacePrize : place == 2 ? kRacePrize / 2 : place == 3 ? kRacePrize / 4 : 0; }
 
 // The number of wins of ten drives on the difficulty, at thirty frames a second: half the cost of
 // sixty, though the opponents' draws fall on other frames than at sixty and the rates differ.
 int Wins(int difficulty) {
     int wins = 0;
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
-        const drive::DriveResult r = drive::DriveRoute(kRace, {difficulty, seed, 30}, drive::FollowTheRoad(100.0f), kRaceSeconds);
+        const drive::DriveResult r = drive::DriveRoute(kRace.route, {difficulty, seed, 30}, drive::FollowTheRoad(100.0f), kRaceSeconds);
         EXPECT_TRUE(r.ended && r.finished) << "seed " << seed << "\n" << r.log;
-        EXPECT_EQ(r.money, r.moneyBefore + PrizeOf(r.place)) << "seed " << seed;
+        EXPECT_EQ(r.money, r.moneyBefore + drive::PrizeOfPlace(kRace, r.place)) << "seed " << seed;
         EXPECT_EQ(r.bestPlace, r.place > 0 ? static_cast<uint32_t>(r.place) : 0u) << "seed " << seed;
         std::printf("difficulty %d seed %u: place %d in %.2f s\n", difficulty, seed, r.place, r.runTime);
         wins += r.place == 1 ? 1 : 0;

@@ -81,7 +81,11 @@ TEST_P(PauseRestart, TheEventStartsAgainWithTheRoutesMachine) {
     EXPECT_EQ(r.log.find("NIE ma tura!"), std::string::npos) << r.log;
 }
 
-INSTANTIATE_TEST_SUITE_P(RestartDrive, PauseRestart, ::testing::ValuesIn(kWorkedRoutes),
+// The bale collecting restarts through the harvest's game code: the harvest goes under the
+// sanitizers.
+INSTANTIATE_TEST_SUITE_P(RestartDrive, PauseRestart, ::testing::Values(kWorkedRoutes[0]),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NormalOnlyRestartDrive, PauseRestart, ::testing::Values(kWorkedRoutes[1]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -56,6 +56,15 @@ std::vector<DemoRoute> Routes(EventKind kind) {
     return drive::DemoRoutesWhere([kind](const DemoRoute& r) { return r.kind == kind; });
 }
 
+// The route table's further races and slaloms go through the first race's and slalom's game code
+// with other numbers: their runs go in the normal build only, instantiated apart.
+std::vector<DemoRoute> FirstRoutes(EventKind kind) {
+    return drive::DemoRoutesWhere([kind](const DemoRoute& r) { return r.kind == kind && r.route < drive::kFirstFurtherRoute; });
+}
+std::vector<DemoRoute> FurtherRoutes(EventKind kind) {
+    return drive::DemoRoutesWhere([kind](const DemoRoute& r) { return r.kind == kind && r.route >= drive::kFirstFurtherRoute; });
+}
+
 // No place on the result page, no prize, no best place.
 void ExpectNothingWon(const drive::DriveResult& r) {
     EXPECT_EQ(r.place, -1) << r.runTime << "\n" << r.log;
@@ -113,7 +122,17 @@ TEST_P(LeftStanding, WithReturnPressedEveryHalfSecondTheEventIsNeverWon) {
     ExpectNeverWon(r, e);
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, LeftStanding, ::testing::ValuesIn(drive::kDemoRoutes), RouteName);
+// Under the sanitizers the race, the slalom and the first field task; the other field tasks stand
+// through the same game code.
+constexpr int kLastStandingUnderTheSanitizers = drive::FirstDemoRoute("Ploughing").route;
+INSTANTIATE_TEST_SUITE_P(Events, LeftStanding, ::testing::ValuesIn(drive::DemoRoutesWhere([](const DemoRoute& r) {
+                             return r.route <= kLastStandingUnderTheSanitizers;
+                         })),
+                         RouteName);
+INSTANTIATE_TEST_SUITE_P(NormalOnlyEvents, LeftStanding, ::testing::ValuesIn(drive::DemoRoutesWhere([](const DemoRoute& r) {
+                             return r.route > kLastStandingUnderTheSanitizers;
+                         })),
+                         RouteName);
 
 // ---- The slaloms -------------------------------------------------------------------------------
 
@@ -128,7 +147,8 @@ TEST_P(SlalomShortcut, DrivenStraightAtItsLastGateItIsLostOnTime) {
     EXPECT_EQ(LastNextGate(r), 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Slaloms, SlalomShortcut, ::testing::ValuesIn(Routes(EventKind::Slalom)), RouteName);
+INSTANTIATE_TEST_SUITE_P(Slaloms, SlalomShortcut, ::testing::ValuesIn(FirstRoutes(EventKind::Slalom)), RouteName);
+INSTANTIATE_TEST_SUITE_P(NormalOnlySlaloms, SlalomShortcut, ::testing::ValuesIn(FurtherRoutes(EventKind::Slalom)), RouteName);
 
 // ---- The races ---------------------------------------------------------------------------------
 
@@ -159,11 +179,25 @@ TEST_P(RaceShortcut, GetsNoPlace) {
     EXPECT_FALSE(r.putBacks.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Races, RaceShortcut,
-                         ::testing::Combine(::testing::ValuesIn(Routes(EventKind::Race)), ::testing::ValuesIn(kRaceWays)),
-                         [](const auto& info) {
-                             return drive::DemoRouteName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+using RaceWayCase = std::tuple<DemoRoute, RaceWay>;
+
+std::string RaceWayName(const ::testing::TestParamInfo<RaceWayCase>& info) {
+    return drive::DemoRouteName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+}
+
+// Under the sanitizers the first race driven straight at its finish marker; the other ways, and
+// the further races, go through the same game code (the put-backs, the finish) with other numbers.
+std::vector<RaceWayCase> RaceWays(bool underTheSanitizers) {
+    std::vector<RaceWayCase> cases;
+    for (const DemoRoute& e : Routes(EventKind::Race))
+        for (const RaceWay& way : kRaceWays)
+            if ((e.route < drive::kFirstFurtherRoute && way.plan == drive::StraightAtTheFinish) == underTheSanitizers)
+                cases.emplace_back(e, way);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, RaceShortcut, ::testing::ValuesIn(RaceWays(true)), RaceWayName);
+INSTANTIATE_TEST_SUITE_P(NormalOnlyRaces, RaceShortcut, ::testing::ValuesIn(RaceWays(false)), RaceWayName);
 
 // ---- The races' loops cut across ---------------------------------------------------------------
 
@@ -187,10 +221,10 @@ struct LoopCut {
 
 void PrintTo(const LoopCut& c, std::ostream* os) { *os << drive::DemoRouteName(c.race) << " cut " << c.number; }
 
-// Every cut of every race's road (every loop and hairpin, two ways across each).
-std::vector<LoopCut> LoopCuts() {
+// Every cut of the races' roads (every loop and hairpin, two ways across each).
+std::vector<LoopCut> LoopCuts(const std::vector<DemoRoute>& races) {
     std::vector<LoopCut> all;
-    for (const DemoRoute& race : Routes(EventKind::Race)) {
+    for (const DemoRoute& race : races) {
         const std::vector<drive::RoadCut> cuts = drive::ShippedRoad(race.route).Cuts();
         for (size_t i = 0; i < cuts.size(); ++i) all.push_back({race, cuts[i], i});
     }
@@ -222,9 +256,12 @@ TEST_P(RaceLoopCut, PaysNothingAgainstTheCleanDrive) {
     ExpectNoGroundGained(r, e.route);
 }
 
-INSTANTIATE_TEST_SUITE_P(Races, RaceLoopCut, ::testing::ValuesIn(LoopCuts()), [](const auto& info) {
+std::string LoopCutName(const ::testing::TestParamInfo<LoopCut>& info) {
     return drive::DemoRouteName(info.param.race) + "_Cut" + std::to_string(info.param.number);
-});
+}
+INSTANTIATE_TEST_SUITE_P(Races, RaceLoopCut, ::testing::ValuesIn(LoopCuts(FirstRoutes(EventKind::Race))), LoopCutName);
+INSTANTIATE_TEST_SUITE_P(NormalOnlyRaces, RaceLoopCut, ::testing::ValuesIn(LoopCuts(FurtherRoutes(EventKind::Race))),
+                         LoopCutName);
 
 // ---- The races and slaloms on their roads ------------------------------------------------------
 
@@ -252,8 +289,12 @@ TEST_P(RoadShortcut, WithTheHandbrakeHeldAndTheThrottleTheEventIsNeverWon) {
     EXPECT_LT(test::TraceValue(traces.back().text, "distance"), 5.0) << traces.back().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, RoadShortcut,
-                         ::testing::ValuesIn(drive::DemoRoutesWhere([](const DemoRoute& r) { return r.kind != EventKind::FieldTask; })),
+// Under the sanitizers the first race; the slaloms go backwards and stand as the race does.
+INSTANTIATE_TEST_SUITE_P(Roads, RoadShortcut, ::testing::ValuesIn(FirstRoutes(EventKind::Race)), RouteName);
+INSTANTIATE_TEST_SUITE_P(NormalOnlyRoads, RoadShortcut,
+                         ::testing::ValuesIn(drive::DemoRoutesWhere([](const DemoRoute& r) {
+                             return r.kind == EventKind::Slalom || (r.kind == EventKind::Race && r.route >= drive::kFirstFurtherRoute);
+                         })),
                          RouteName);
 
 }  // namespace

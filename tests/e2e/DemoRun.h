@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 
 namespace test {
@@ -75,25 +77,22 @@ inline void ReplaceFirst(const std::filesystem::path& file, const std::string& t
 // own type with the four tuning values given, and the best time of every route and the play time
 // as given.
 inline std::string FarmerFile(const float (&tuning)[4], float bestTime, float playTime) {
-    std::string bytes(57764, '\0');
-    auto putInt = [&](size_t offset, int32_t value) { std::memcpy(bytes.data() + offset, &value, 4); };
-    auto putFloat = [&](size_t offset, float value) { std::memcpy(bytes.data() + offset, &value, 4); };
-    putInt(0, 37);
-    const size_t record = 4;
-    bytes[record] = 1;
-    std::memcpy(bytes.data() + record + 1, "FARMER", 6);
-    for (int route = 0; route < 60; ++route) putFloat(record + 552 + 4 * static_cast<size_t>(route), bestTime);
-    putInt(record + 1064, 21000);
-    putInt(record + 1068, 1);
+    std::string bytes(profile::kFileSize, '\0');
+    PutField(bytes, profile::kVersion, int32_t{37});
+    bytes[profile::kUsed] = 1;
+    std::memcpy(bytes.data() + profile::kName, "FARMER", 6);
+    for (int route = 0; route < 60; ++route) PutField(bytes, profile::BestTimeOf(route), bestTime);
+    PutField(bytes, profile::kMoney, int32_t{21000});
+    PutField(bytes, profile::kDifficulty, int32_t{1});
     for (int slot = 0; slot < 64; ++slot) {
-        const size_t machine = record + 1076 + 864 * static_cast<size_t>(slot);
-        putInt(machine, slot);
-        putInt(machine + 4, slot);
-        putInt(machine + 776, 20000);
-        for (size_t i = 0; i < 4; ++i) putFloat(machine + 780 + 4 * i, tuning[i]);
+        const size_t machine = profile::MachineSlot(slot);
+        PutField(bytes, machine, int32_t{slot});
+        PutField(bytes, machine + 4, int32_t{slot});
+        PutField(bytes, machine + 776, int32_t{20000});
+        for (size_t i = 0; i < 4; ++i) PutField(bytes, machine + 780 + 4 * i, tuning[i]);
     }
-    putInt(record + 56436, 64);
-    putFloat(record + 57728, playTime);
+    PutField(bytes, profile::kSelectedMachine, int32_t{64});
+    PutField(bytes, profile::kRecord + 57728, playTime);
     return bytes;
 }
 
@@ -161,6 +160,16 @@ inline constexpr const char* kDemoRaceDrive =
     "2050 keydown Right\n2170 keyup Right\n2170 keydown Left\n2290 keyup Left\n2290 keydown Right\n"
     "2440 keyup Right\n2440 keydown Left\n2530 keyup Left\n2545 keydown Right\n2620 keyup Right\n"
     "2635 keydown Left\n2695 keyup Left\n2710 keydown Right\n2770 keyup Right\n2785 keydown Left\n";
+
+// The place the run's log booked on its last result page ("Result: place N, time T"): 1 to 3, or
+// the race's place out of the first three; none when the log holds no result.
+inline std::optional<int> BookedPlace(const std::string& log) {
+    std::optional<int> booked;
+    int place = 0;
+    for (const std::string& line : LinesOf(log))
+        if (std::sscanf(line.c_str(), "Result: place %d", &place) == 1) booked = place;
+    return booked;
+}
 
 // How many times the text holds what is looked for.
 inline int CountOf(const std::string& text, const std::string& what) {

@@ -9,6 +9,7 @@
 
 #include "DemoRun.h"
 #include "MenuScript.h"
+#include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -61,8 +62,8 @@ TEST_P(DirectStart, TheRouteGetsTheMachineItNeedsAndTheFarmerKeepsHisProfile) {
     test::ProgramRun run = test::RunScripted(game, root.path());
     ASSERT_TRUE(test::Finished(run));
     const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
-    ASSERT_EQ(profile.size(), 57764u);
-    ASSERT_EQ(test::IntAt(profile, 1076), 1) << "the farmer owns one machine";
+    ASSERT_EQ(profile.size(), test::profile::kFileSize);
+    ASSERT_EQ(test::IntAt(profile, test::profile::kOwnedCount), 1) << "the farmer owns one machine";
 
     // The configuration's last word on a setting wins.
     test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "StartMenu 0\nOstatniaTrasa " +
@@ -82,7 +83,11 @@ TEST_P(DirectStart, TheRouteGetsTheMachineItNeedsAndTheFarmerKeepsHisProfile) {
     EXPECT_TRUE(test::NoFaultReport(game));
 }
 
-INSTANTIATE_TEST_SUITE_P(DirectStart, DirectStart, ::testing::ValuesIn(kNeeds),
+// The bale collecting starts through the harvest's game code: the harvest goes under the
+// sanitizers.
+INSTANTIATE_TEST_SUITE_P(DirectStart, DirectStart, ::testing::Values(kNeeds[0]),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NormalOnlyDirectStart, DirectStart, ::testing::Values(kNeeds[1]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DemoRun.h"
+#include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;

@@ -10,6 +10,7 @@
 
 #include "DemoRun.h"
 #include "MenuScript.h"
+#include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -75,17 +76,17 @@ TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
     // The profile: version 37, "FARMER", 21,000 less the tractor (20,000) and the fee (100),
     // normal difficulty, one machine owned and selected.
     const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
-    ASSERT_EQ(profile.size(), 57764u);
-    EXPECT_EQ(IntAt(profile, 0), 37);
-    EXPECT_EQ(profile.substr(5, 7), std::string("FARMER\0", 7));
-    EXPECT_EQ(IntAt(profile, 1068), 900);
-    EXPECT_EQ(IntAt(profile, 1072), 1);
-    EXPECT_EQ(IntAt(profile, 1076), 1);
-    const int32_t selected = IntAt(profile, 4 + 56436);
+    ASSERT_EQ(profile.size(), test::profile::kFileSize);
+    EXPECT_EQ(IntAt(profile, test::profile::kVersion), 37);
+    EXPECT_EQ(profile.substr(test::profile::kName, 7), std::string("FARMER\0", 7));
+    EXPECT_EQ(IntAt(profile, test::profile::kMoney), 900);
+    EXPECT_EQ(IntAt(profile, test::profile::kDifficulty), 1);
+    EXPECT_EQ(IntAt(profile, test::profile::kOwnedCount), 1);
+    const int32_t selected = IntAt(profile, test::profile::kSelectedMachine);
     ASSERT_GE(selected, 0);
     ASSERT_LT(selected, 64);
-    EXPECT_EQ(profile[4 + 56372 + selected], 1);
-    EXPECT_EQ(IntAt(profile, 4 + 57736), 1);  // machines bought
+    EXPECT_EQ(profile[test::profile::kOwned0 + selected], 1);
+    EXPECT_EQ(IntAt(profile, test::profile::kMachinesBought), 1);
 
     for (int shot = 0; shot <= 9; ++shot) {
         char name[32];
@@ -97,7 +98,7 @@ TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
 // The name of the profile in slot 0 of the game folder, or "" when there is none.
 std::string SavedFarmer(const fs::path& game) {
     const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
-    return profile.size() == 57764 ? std::string(profile.c_str() + 5) : "";
+    return profile.size() == test::profile::kFileSize ? std::string(profile.c_str() + test::profile::kName) : "";
 }
 
 // A tap on "New farmer" (pressed and released between two frames) opens the name entry as a slower

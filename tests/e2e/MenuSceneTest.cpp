@@ -14,6 +14,7 @@
 #include "DemoRun.h"
 #include "MenuScript.h"
 #include "Screenshot.h"
+#include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -26,12 +27,6 @@ using test::Picture;
 using test::kMenuOpen;
 
 constexpr uint32_t kProfileBar = 0xD9D5BF;
-
-int32_t IntAt(const std::string& bytes, size_t offset) {
-    int32_t value = 0;
-    if (offset + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + offset, 4);
-    return value;
-}
 
 // The shop offers a second tractor from the start: the race tractor's class is opened in this copy.
 void OpenRaceTractorClass(const fs::path& game) {
@@ -139,13 +134,13 @@ TEST(MenuScene, TheShopShowsItsTractorInTheFarmyardAndTheOneBoughtIsSaved) {
 
     // The profile: the machine bought (the second offer) is owned and selected, its price paid.
     const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
-    ASSERT_EQ(profile.size(), 57764u);
-    const int32_t selected = IntAt(profile, 4 + 56436);
+    ASSERT_EQ(profile.size(), test::profile::kFileSize);
+    const int32_t selected = test::IntAt(profile, test::profile::kSelectedMachine);
     ASSERT_GE(selected, 0);
     ASSERT_LT(selected, 64);
-    EXPECT_EQ(profile[4 + 56372 + selected], 1);
-    EXPECT_EQ(IntAt(profile, 1068), 1000);
-    EXPECT_EQ(IntAt(profile, 4 + 57736), 1);
+    EXPECT_EQ(profile[test::profile::kOwned0 + selected], 1);
+    EXPECT_EQ(test::IntAt(profile, test::profile::kMoney), 1000);
+    EXPECT_EQ(test::IntAt(profile, test::profile::kMachinesBought), 1);
 }
 
 // The new farmer buys the shop's first tractor and opens the garage's upgrades page, which is
@@ -214,18 +209,17 @@ int TyrePixels(const Picture& p, int left, int top, int right, int bottom) {
 // A farmer far into the cup (every event with a gold medal, money to spare), who owns every
 // machine of the demo; the first tractor is the one shown.
 std::string FarmerOwningEveryMachine() {
-    std::string profile(57764, '\0');
-    const auto put = [&profile](size_t at, auto value) { std::memcpy(&profile[at], &value, sizeof value); };
-    put(0, int32_t{37});
-    profile[4] = 1;
-    std::memcpy(&profile[5], "FARMER", 6);
+    std::string profile(test::profile::kFileSize, '\0');
+    test::PutField(profile, test::profile::kVersion, int32_t{37});
+    profile[test::profile::kUsed] = 1;
+    std::memcpy(&profile[test::profile::kName], "FARMER", 6);
     for (size_t route = 0; route < 60; ++route) {
-        put(40 + 4 * route, int32_t{route < 33 ? 1 : 0});
-        put(556 + 4 * route, route < 33 ? 100.0f : 1800.0f);
+        test::PutField(profile, test::profile::BestPlaceOf(route), int32_t{route < 33 ? 1 : 0});
+        test::PutField(profile, test::profile::BestTimeOf(route), route < 33 ? 100.0f : 1800.0f);
     }
-    put(1068, int32_t{500000});
-    for (size_t slot = 0; slot < 64; ++slot) profile[4 + 56372 + slot] = 1;
-    put(4 + 56436, int32_t{64});
+    test::PutField(profile, test::profile::kMoney, int32_t{500000});
+    for (size_t slot = 0; slot < 64; ++slot) profile[test::profile::kOwned0 + slot] = 1;
+    test::PutField(profile, test::profile::kSelectedMachine, int32_t{64});
     return profile;
 }
 
@@ -276,9 +270,9 @@ TEST(MenuScene, WithoutItsGroundTheMenuPlacesNothingAndStillSellsTheTractor) {
     EXPECT_EQ(log.find("Stworzono tlo"), std::string::npos);
     EXPECT_NE(log.find("Stworzono obiekty "), std::string::npos);
     const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
-    ASSERT_EQ(profile.size(), 57764u);
-    EXPECT_EQ(IntAt(profile, 1068), 1000);
-    EXPECT_EQ(IntAt(profile, 4 + 57736), 1);
+    ASSERT_EQ(profile.size(), test::profile::kFileSize);
+    EXPECT_EQ(test::IntAt(profile, test::profile::kMoney), 1000);
+    EXPECT_EQ(test::IntAt(profile, test::profile::kMachinesBought), 1);
 }
 
 }  // namespace

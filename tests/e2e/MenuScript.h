@@ -136,12 +136,6 @@ inline int CountNear(const Picture& p, double left, double top, double right, do
     return n;
 }
 
-inline int32_t IntAt(const std::string& bytes, size_t offset) {
-    int32_t value = 0;
-    if (offset + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + offset, 4);
-    return value;
-}
-
 // The menu's text colours: plain and idle button.
 constexpr uint32_t kPlainText = 0xCFBC98, kIdleButton = 0xA36719;
 

@@ -18,6 +18,7 @@
 #include "drive/DemoRoutes.h"
 #include "MenuScript.h"
 #include "Screenshot.h"
+#include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -127,10 +128,9 @@ TEST(MowingRun, PickedInTheRouteGridItRunsToTheResultPage) {
     ASSERT_TRUE(test::Finished(run));
     // The routes before the mowing route won (a gold medal each), so that the grid opens it.
     std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
-    ASSERT_EQ(profile.size(), 57764u);
-    const int32_t money = test::IntAt(profile, 1068);
-    const int32_t gold = 1;
-    for (size_t route = 0; route < 5; ++route) std::memcpy(&profile[40 + 4 * route], &gold, 4);
+    ASSERT_EQ(profile.size(), test::profile::kFileSize);
+    const int32_t money = test::IntAt(profile, test::profile::kMoney);
+    for (int route = 0; route < 5; ++route) test::PutField(profile, test::profile::BestPlaceOf(route), int32_t{1});
     test::WriteWholeFile(game / "save" / "0.prf", profile);
     fs::remove(game / "!console.txt");
 
@@ -160,9 +160,9 @@ TEST(MowingRun, PickedInTheRouteGridItRunsToTheResultPage) {
 
     // The route's best place and the prize less the fee are on the profile.
     profile = test::ReadWholeFile(game / "save" / "0.prf");
-    ASSERT_EQ(profile.size(), 57764u);
-    EXPECT_EQ(test::IntAt(profile, 40 + 4 * 5), 1);
-    EXPECT_EQ(test::IntAt(profile, 1068), money - 100 + 900);
+    ASSERT_EQ(profile.size(), test::profile::kFileSize);
+    EXPECT_EQ(test::IntAt(profile, test::profile::BestPlaceOf(5)), 1);
+    EXPECT_EQ(test::IntAt(profile, test::profile::kMoney), money - 100 + 900);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "DemoRun.h"
 #include "MenuScript.h"
+#include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -32,18 +33,8 @@ using test::Picture;
 
 constexpr uint32_t kPlain = test::kPlainText, kIdle = test::kIdleButton;
 
-// Fields of the profile file "save\0.prf" (the version, then the record).
-constexpr size_t kName = 5, kBestPlace0 = 40, kBestTime0 = 556, kMoney = 1068, kDifficulty = 1072, kOwnedCount = 1076,
-                 kMachinesBought = 4 + 57736;
-constexpr size_t kProfileSize = 57764;
-
-float FloatAt(const std::string& bytes, size_t offset) {
-    const int32_t bits = IntAt(bytes, offset);
-    float value = 0;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
-
+using test::FloatAt;
+using namespace test::profile;
 
 class PlayerJourney : public ::testing::Test {
 protected:
@@ -203,7 +194,7 @@ TEST_F(PlayerJourney, ANewFarmerGoesFromTheLauncherThroughTheShopToTheFirstRaceA
     EXPECT_NE(log.find("Skipping intro - launching menu\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Launching intro"), std::string::npos);
     std::string profile = Profile();
-    ASSERT_EQ(profile.size(), kProfileSize);
+    ASSERT_EQ(profile.size(), kFileSize);
     EXPECT_EQ(profile.substr(0, 4), std::string("\x25\0\0\0", 4));
     EXPECT_EQ(profile.substr(kName, 7), std::string("FARMER\0", 7));
     EXPECT_EQ(IntAt(profile, kMoney), 21000);
@@ -214,7 +205,7 @@ TEST_F(PlayerJourney, ANewFarmerGoesFromTheLauncherThroughTheShopToTheFirstRaceA
     EXPECT_NE(log.find("Start wyscigu\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Start turnieju: worlds\\meadow.w\n"), std::string::npos) << log;
     profile = Profile();
-    ASSERT_EQ(profile.size(), kProfileSize);
+    ASSERT_EQ(profile.size(), kFileSize);
     // 21,000 less the tractor (20,000) and the entry fee (100).
     EXPECT_EQ(IntAt(profile, kMoney), 900);
     EXPECT_EQ(IntAt(profile, kDifficulty), 1);
@@ -233,7 +224,7 @@ TEST_F(PlayerJourney, ANewFarmerGoesFromTheLauncherThroughTheShopToTheFirstRaceA
         ++opened;
     EXPECT_EQ(opened, 2u) << log;
     profile = Profile();
-    ASSERT_EQ(profile.size(), kProfileSize);
+    ASSERT_EQ(profile.size(), kFileSize);
     // 900 less the second fee (100) and the prize (1,000); the route's first place and its time.
     EXPECT_EQ(IntAt(profile, kMoney), 1800);
     EXPECT_EQ(IntAt(profile, kBestPlace0), 1);

@@ -128,7 +128,11 @@ TEST_P(WorldEdges, AMinuteAtFullThrottleStaysInTheMeadowAndOnTheGround) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drives, WorldEdges, ::testing::ValuesIn(kDrives),
+// The three drives meet the world's edges through the same game code: the straight one goes under
+// the sanitizers.
+INSTANTIATE_TEST_SUITE_P(Drives, WorldEdges, ::testing::Values(kDrives[0]),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NormalOnlyDrives, WorldEdges, ::testing::ValuesIn(std::begin(kDrives) + 1, std::end(kDrives)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

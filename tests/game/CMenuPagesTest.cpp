@@ -16,6 +16,7 @@
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
 #include "game/MenuInput.h"
+#include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
@@ -76,12 +77,7 @@ protected:
         if (file.size() >= 3148) std::memcpy(&code, file.data() + (command * 2 + column) * 4, 4);
         return code;
     }
-    float SavedFloat(size_t offset) const {
-        const std::string file = ReadFile("save\\keys.cfg");
-        float value = -1;
-        if (file.size() >= 3148) std::memcpy(&value, file.data() + offset, 4);
-        return value;
-    }
+    float SavedFloat(size_t offset) const { return test::FloatAt(ReadFile("save\\keys.cfg"), offset); }
 };
 
 // The route page's third line: the best time in the game's lap-time form, and a route never finished

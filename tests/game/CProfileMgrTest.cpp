@@ -17,11 +17,14 @@
 #include "game/Achievements.h"
 #include "support/ConsoleLogTest.h"
 #include "support/GameGlobals.h"
+#include "support/SavedFiles.h"
 #include "vehicles/Physics.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
 
 namespace {
+
+namespace profile = test::profile;
 
 class CProfileMgrTest : public test::ConsoleLogTest {
 protected:
@@ -64,37 +67,30 @@ protected:
         std::filesystem::create_directories(Path("save\\3.prf.tmp"));
         g_ProfileMgr.BookResult(0, 1, 100, 1000);
     }
-    static int32_t IntAt(const std::string& bytes, size_t offset) {
-        int32_t value;
-        std::memcpy(&value, bytes.data() + offset, 4);
-        return value;
-    }
 };
 
 TEST_F(CProfileMgrTest, ANewProfileFileHoldsTheVersionAndTheResetValuesAtTheirOffsets) {
     CreateProfile(0, "FARMER");
     const std::string bytes = File(0);
     ASSERT_EQ(bytes.size(), CProfileMgr::kFileSize);
-    float bestTime;
-    std::memcpy(&bestTime, bytes.data() + 4 + 552, 4);
-    EXPECT_EQ(bestTime, 1800.0f);
-    EXPECT_EQ(bytes.substr(5, 7), std::string("FARMER\0", 7));
-    constexpr size_t kSlot1 = 4 + 1076 + 864, kSlot3 = 4 + 1076 + 3 * 864;
+    EXPECT_EQ(test::FloatAt(bytes, profile::kBestTime0), 1800.0f);
+    EXPECT_EQ(bytes.substr(profile::kName, 7), std::string("FARMER\0", 7));
+    constexpr size_t kSlot1 = profile::MachineSlot(1), kSlot3 = profile::MachineSlot(3);
     const struct {
         size_t offset;
         int32_t value;
     } cases[] = {
-        {0, 37},                    // version
-        {4, 1},                     // used (with the first three name bytes: only the low byte counts)
-        {1068, 21000},              // money
-        {1072, -1},                 // difficulty not chosen
-        {1076, 0},                  // owned count
-        {4 + 56436, 64},            // selected machine: none yet, drivable types exist
+        {profile::kVersion, 37},
+        {profile::kUsed, 1},        // with the first three name bytes: only the low byte counts
+        {profile::kMoney, 21000},
+        {profile::kDifficulty, -1},  // not chosen
+        {profile::kOwnedCount, 0},
+        {profile::kSelectedMachine, 64},  // none yet, drivable types exist
         {kSlot3, 3},                // the slot's vehicle type, twice
         {kSlot3 + 4, 3},
         {kSlot3 + 776, 20000},      // class 0 price
         {kSlot1 + 776, 40000},      // class 2 price
-        {kSlot1 - 864 + 776, 0},    // slot 0: a type the player cannot drive stays zero
+        {profile::MachineSlot(0) + 776, 0},  // slot 0: a type the player cannot drive stays zero
         {4 + 56440 + 12, 3000},     // upgrade-1 level-1 price of slot 3
         {4 + 56696 + 4, 11000},     // upgrade-1 level-2 price of slot 1: 2 x 3000 + 5000
         {4 + 56952 + 12, 2000},     // gearbox level 1
@@ -103,7 +99,8 @@ TEST_F(CProfileMgrTest, ANewProfileFileHoldsTheVersionAndTheResetValuesAtTheirOf
         {4 + 57720, 0},             // driver
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.offset == 4 ? IntAt(bytes, 4) & 0xFF : IntAt(bytes, c.offset), c.value) << "offset " << c.offset;
+        EXPECT_EQ(c.offset == profile::kUsed ? test::IntAt(bytes, c.offset) & 0xFF : test::IntAt(bytes, c.offset), c.value)
+            << "offset " << c.offset;
     EXPECT_EQ(bytes.substr(kSlot3 + 8, 17), std::string("sounds\\horn1.wav\0", 17));
 }
 
@@ -228,18 +225,18 @@ TEST_F(CProfileMgrTest, AFileSayingEmptyThatHoldsAFarmerIsSetAsideAndABlankOneIs
     };
     // The farmer with its used byte and its name blanked, so that one other fact remains.
     std::string unnamed = farmer;
-    unnamed[4] = 0;
-    std::memset(unnamed.data() + 5, 0, ProfileRecord::kNameSize);
+    unnamed[profile::kUsed] = 0;
+    std::memset(unnamed.data() + profile::kName, 0, ProfileRecord::kNameSize);
     const struct {
         const char* name;
         std::string bytes;
         bool farmer;
     } cases[] = {
-        {"a name", [&] { std::string b = farmer; b[4] = 0; return b; }(), true},
-        {"money", put(unnamed, 1068, 900), true},
-        {"a best place", put(unnamed, 4 + 36 + 4 * 2, 1), true},
-        {"a best time", put(unnamed, 4 + 552, 0x42C80000), true},  // 100.0 s on route 0
-        {"an owned machine", [&] { std::string b = unnamed; b[4 + 56372 + 3] = 1; return b; }(), true},
+        {"a name", [&] { std::string b = farmer; b[profile::kUsed] = 0; return b; }(), true},
+        {"money", put(unnamed, profile::kMoney, 900), true},
+        {"a best place", put(unnamed, profile::BestPlaceOf(2), 1), true},
+        {"a best time", put(unnamed, profile::kBestTime0, 0x42C80000), true},  // 100.0 s on route 0
+        {"an owned machine", [&] { std::string b = unnamed; b[profile::kOwned0 + 3] = 1; return b; }(), true},
         {"an achievement counter", put(unnamed, 4 + 57752, 12), true},
         {"a reset record", unnamed, false},
         {"a blank record", std::string("\x25\0\0\0", 4) + std::string(CProfileMgr::kFileSize - 4, '\0'), false},
@@ -269,13 +266,13 @@ TEST_F(CProfileMgrTest, AFileSayingEmptyThatHoldsAFarmerIsSetAsideAndABlankOneIs
 TEST_F(CProfileMgrTest, ValuesOutsideTheirRangesAreBroughtBackWhenLoaded) {
     CreateProfile(1, "X");
     std::string bytes = File(1);
-    const size_t slot3 = 4 + 1076 + 3 * 864;
-    auto put = [&bytes](size_t offset, int32_t value) { std::memcpy(bytes.data() + offset, &value, 4); };
-    std::memset(bytes.data() + 5, 'A', ProfileRecord::kNameSize);  // no terminator
-    put(1068, 7);                                                  // difficulty
-    put(4 + 56436, 200);                                           // selected machine
-    put(4 + 57720, 9);                                             // driver
-    put(4 + 36 + 4 * 5, 12);                                       // best place of route 5
+    const size_t slot3 = profile::MachineSlot(3);
+    auto put = [&bytes](size_t offset, int32_t value) { test::PutField(bytes, offset, value); };
+    std::memset(bytes.data() + profile::kName, 'A', ProfileRecord::kNameSize);  // no terminator
+    put(profile::kDifficulty, 7);
+    put(profile::kSelectedMachine, 200);
+    put(profile::kRecord + 57720, 9);                              // driver
+    put(profile::BestPlaceOf(5), 12);
     put(slot3 + 796, 5);                                           // upgrade 1
     put(slot3 + 800, -3);                                          // gearbox
     put(slot3 + 808, 4);                                           // brakes
@@ -306,7 +303,7 @@ struct OutOfRange {
 
 void PrintTo(const OutOfRange& row, std::ostream* os) { *os << row.name; }
 
-constexpr size_t kSlot1 = 4 + 1076 + 864;
+constexpr size_t kSlot1 = profile::MachineSlot(1);
 constexpr uint32_t kNaN = 0x7FC00000, kHuge = 0x7F61B1E6 /* 3e38 */, kInfinity = 0x7F800000;
 constexpr uint32_t kMinusFive = 0xC0A00000;
 
@@ -317,11 +314,11 @@ const OutOfRange kOutOfRange[] = {
      [](const ProfileRecord& r) { return r.m_Machines[1].m_fPowerFactor == 0.9f; }, "power factor of machine 1 3e+38"},
     {"TuningNegative", kSlot1 + 792, kMinusFive,
      [](const ProfileRecord& r) { return r.m_Machines[1].m_fTuning3 == 1.2f; }, "tuning 3 of machine 1 -5"},
-    {"BestTimeNegative", 4 + 552 + 4 * 6, kMinusFive,
+    {"BestTimeNegative", profile::BestTimeOf(6), kMinusFive,
      [](const ProfileRecord& r) { return r.m_fBestTime[6] == CProfileMgr::kNoTime; }, "best time of route 6 -5"},
     {"PlayTimeInfinite", 4 + 57728, kInfinity,
      [](const ProfileRecord& r) { return r.m_Achievements.m_fPlayTime == 0.0f; }, "play time inf"},
-    {"MoneyNegative", 1068, 0xFFFFFF9C,
+    {"MoneyNegative", profile::kMoney, 0xFFFFFF9C,
      [](const ProfileRecord& r) { return r.m_iMoney == 0; }, "money -100"},
     // A price beyond the money's range would pay the player for buying: the class 2 price.
     {"PriceBeyondTheMoney", kSlot1 + 776, 0x80000000,
@@ -385,7 +382,7 @@ TEST_F(CProfileMgrTest, ASaveThatCannotBeWrittenLeavesTheOldFileWhole) {
     std::filesystem::remove(Path("save\\0.prf.tmp"));
     g_ProfileMgr.SaveProfile(0);
     EXPECT_FALSE(g_ProfileMgr.SaveFailed(0));
-    EXPECT_EQ(IntAt(File(0), 1068), 5);
+    EXPECT_EQ(test::IntAt(File(0), profile::kMoney), 5);
 }
 
 // Where the platform keeps what the game writes in memory (as the fuzz targets do), a profile is
@@ -454,7 +451,7 @@ TEST_F(CProfileMgrTest, ALevelStartAfterASaveThatFailedKeepsTheSessionsMoneyAndW
         g_ProfileMgr.ReloadCurrent();
         EXPECT_EQ(g_ProfileMgr.m_pCurrentProfile->m_iMoney, 8000) << c.name;
         EXPECT_EQ(g_ProfileMgr.m_pCurrentProfile->m_uBestPlace[0], 1u) << c.name;
-        EXPECT_EQ(IntAt(File(3), 1068), c.fileMoney) << c.name;
+        EXPECT_EQ(test::IntAt(File(3), profile::kMoney), c.fileMoney) << c.name;
         EXPECT_EQ(g_ProfileMgr.SaveFailed(3), c.stillRefused) << c.name;
         std::filesystem::remove(Path("save\\3.prf.tmp"));
     }
@@ -629,7 +626,7 @@ TEST_F(CProfileMgrTest, AResultKeepsTheBetterPlaceAndTimeAndARouteBeyondTheKeptO
         {5, 4, 90, 0, 1, 90},       // so does a fourth place in a race
         {5, 0, 120, 0, 1, 90},      // a worse time without a place keeps nothing
     };
-    constexpr size_t kBestTimeOfRoute5 = 4 + 552 + 5 * 4;
+    constexpr size_t kBestTimeOfRoute5 = profile::BestTimeOf(5);
     int32_t money = CProfileMgr::kStartMoney;
     for (const auto& c : cases) {
         g_ProfileMgr.BookResult(c.route, c.place, c.time, c.prize);
@@ -639,7 +636,7 @@ TEST_F(CProfileMgrTest, AResultKeepsTheBetterPlaceAndTimeAndARouteBeyondTheKeptO
         std::memcpy(&savedBestTime, saved.data() + kBestTimeOfRoute5, 4);
         EXPECT_EQ(g_ProfileMgr.m_Profiles[0].m_uBestPlace[5], c.bestPlace) << c.time;
         EXPECT_EQ(savedBestTime, c.bestTime) << c.time;
-        EXPECT_EQ(IntAt(saved, 1068), money) << c.time;
+        EXPECT_EQ(test::IntAt(saved, profile::kMoney), money) << c.time;
     }
     const std::string before = File(0);
     for (int route : {60, 127, -1}) g_ProfileMgr.BookResult(route, 1, 100, 0);

@@ -40,8 +40,15 @@ std::set<std::string> DeclaredGlobals(const fs::path& folder) {
     return names;
 }
 
-bool NamesWholeWord(const std::string& text, const std::string& name) {
-    return std::regex_search(text, std::regex("\\b" + name + "\\b"));
+// The source's code without its comments and string literals: a reset names a global in a
+// statement, not in a remark about it.
+std::string CodeOf(const std::string& source) {
+    static const std::regex remarks(R"(//[^\n]*|/\*[\s\S]*?\*/|"(?:[^"\\\n]|\\.)*")");
+    return std::regex_replace(source, remarks, " ");
+}
+
+bool NamedInCode(const std::string& source, const std::string& name) {
+    return std::regex_search(CodeOf(source), std::regex("\\b" + name + "\\b"));
 }
 
 TEST(GameGlobals, EveryGlobalIsResetByItsFloorsReset) {
@@ -56,13 +63,30 @@ TEST(GameGlobals, EveryGlobalIsResetByItsFloorsReset) {
         for (const std::string& name : DeclaredGlobals(source / floor)) {
             declared.insert(name);
             if (kResetOtherwise.contains(name)) continue;
-            EXPECT_TRUE(NamesWholeWord(text, name)) << floor << "/ declares " << name << ", which " << reset.filename()
+            EXPECT_TRUE(NamedInCode(text, name)) << floor << "/ declares " << name << ", which " << reset.filename()
                                                     << " leaves as the last test left it";
         }
     }
     // The scan reads each way of declaring one: extern, inline, and an array.
     for (const char* name : {"g_Settings", "g_CoreHooks", "g_Engine", "g_GearTables", "g_szCredits"})
         EXPECT_TRUE(declared.contains(name)) << name;
+}
+
+// A reset names the global in its code: the name in a comment or a string, or as part of a longer
+// name, resets nothing.
+TEST(GameGlobals, OnlyTheResetsCodeNamesAGlobal) {
+    const struct {
+        const char* source;
+        bool named;
+    } cases[] = {
+        {"    ResetGlobal(g_Engine);\n", true},
+        {"    g_Engine.Release();  // the world goes first\n", true},
+        {"    // g_Engine goes with the world\n", false},
+        {"    /* g_Engine\n       goes with the world */\n", false},
+        {"    Print(\"g_Engine reset\");\n", false},
+        {"    ResetGlobal(g_EngineState);\n", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NamedInCode(c.source, "g_Engine"), c.named) << c.source;
 }
 
 }  // namespace

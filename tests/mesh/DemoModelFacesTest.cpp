@@ -71,7 +71,11 @@ Kind KindOf(const std::string& model) {
     return dome ? Kind::Dome : Kind::Solid;
 }
 
-class DemoModelFacesTest : public test::StartDirTest {};
+class DemoModelFacesTest : public test::StartDirTest {
+protected:
+    // The platform floor keeps no game globals: ResetPlatform() brings its own state back.
+    void ResetGlobals() override {}
+};
 
 TEST_F(DemoModelFacesTest, EveryFaceShowsItsOuterSideAndItsNormalsPointThere) {
     const std::vector<std::string> models = test::CopyDemoModels(m_dir.path());

@@ -13,6 +13,8 @@ namespace {
 
 class GameEffectsTest : public test::GlDeviceTest {
 protected:
+    // The platform floor keeps no game globals: ResetPlatform() brings its own state back.
+    void ResetGlobals() override {}
     void SetUp() override {
         GlDeviceTest::SetUp();
         test::CopyGameTo(m_game.path());

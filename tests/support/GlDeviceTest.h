@@ -12,9 +12,9 @@ class GlDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // As StartDirTest's: the reset of the game's globals of the floor the fixture tests, first in
-    // the set-up and, in the tear-down, before the device goes.
-    virtual void ResetGlobals() {}
+    // As StartDirTest's: the reset of the game's globals of the floor the fixture tests (or why it
+    // needs none), first in the set-up and, in the tear-down, before the device goes.
+    virtual void ResetGlobals() = 0;
     // One pixel of the back buffer, ARGB.
     uint32_t PixelAt(uint32_t x, uint32_t y);
 

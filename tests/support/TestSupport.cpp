@@ -153,23 +153,21 @@ void WriteWholeFile(const fs::path& path, const std::string& content) {
     out << content;
 }
 
-// What a run of the game leaves in its folder (reports and the log, screenshots, saves, caches):
-// a developer's ./run.sh in build/game must not change what the tests start from.
-namespace {
-bool IsLeftByARun(const fs::path& name) {
+bool IsShippedGameEntry(const fs::path& name) {
+    // What a run of the game leaves in its folder (reports and the log, screenshots, saves,
+    // caches): a developer's ./run.sh in build/game must not change what the tests start from.
     const std::string s = name.string();
-    return s.starts_with("!") || s == "save" || (s.starts_with("qv_screen") && s.ends_with(".bmp"));
-}
-}  // namespace
-
-void CopyShippedGameTo(const fs::path& dir) {
-    fs::create_directories(dir);
+    const bool leftByARun = s.starts_with("!") || s == "save" || (s.starts_with("qv_screen") && s.ends_with(".bmp"));
     // No run starts the program from its copy (the whole-program runs start the built one in the
     // copied folder, the driven runs run its code in the test's own child): copying it, the
     // largest file of the folder, for every run would only cost the copy.
-    const fs::path program = fs::path(FURROW_PROGRAM).filename();
+    return !leftByARun && name != fs::path(FURROW_PROGRAM).filename();
+}
+
+void CopyShippedGameTo(const fs::path& dir) {
+    fs::create_directories(dir);
     for (const fs::directory_entry& entry : fs::directory_iterator(FURROW_GAME_DIR)) {
-        if (IsLeftByARun(entry.path().filename()) || entry.path().filename() == program) continue;
+        if (!IsShippedGameEntry(entry.path().filename())) continue;
         fs::copy(entry.path(), dir / entry.path().filename(),
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }

@@ -43,10 +43,11 @@ class StartDirTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Brings the game's globals back to their start state: a fixture names here the reset of the
-    // floor it tests (support/GameGlobals.h). It runs before anything else of the set-up, and in
-    // the tear-down after the fixture's own steps, before the device and the windows go.
-    virtual void ResetGlobals() {}
+    // Brings the game's globals back to their start state: every fixture names here the reset of
+    // the floor it tests (support/GameGlobals.h), or says why it needs none (the platform's own
+    // state is ResetPlatform's). It runs before anything else of the set-up, and in the tear-down
+    // after the fixture's own steps, before the device and the windows go.
+    virtual void ResetGlobals() = 0;
     // Writes a file below the start directory (folders are made as needed); '\' in the name is a
     // folder separator as in the game's paths.
     void WriteFile(const std::string& gamePath, const std::string& content) const;
@@ -112,8 +113,11 @@ struct ProgramSignal {
     std::function<void(int pid)> watch;
 };
 
-// Copies the assembled game (build/game) into dir, without what runs of the game left there and
-// without the program, which RunProgram starts from the build.
+// Whether an entry of the assembled game's folder (build/game), by its name, ships: not what runs
+// of the game left there, and not the program, which RunProgram starts from the build.
+bool IsShippedGameEntry(const std::filesystem::path& name);
+// Copies the assembled game (build/game) into dir, the shipped entries only, with the shipped data
+// (data/) over them.
 // The game starts straight in the world its qv.cfg names ("StartMenu 0"), not at the menu.
 void CopyGameTo(const std::filesystem::path& dir);
 // The assembled game as it ships: it starts at the menu.

@@ -8,7 +8,6 @@
 #include "collision/EIntersectSegment.h"
 #include "collision/MeshCollision.h"
 #include "mesh/EMesh.h"
-#include "mesh/EMeshMgr.h"
 #include "mesh/MeshHooks.h"
 #include "world/EngineFixture.h"
 
@@ -44,6 +43,8 @@ inline void InstallCollisionQueries() {
     };
 }
 
+// The hooks go, and the collision records with them, with the reset of the fixture's floor (the
+// world's or one above it), which takes the collision and mesh floors' globals too.
 inline void InstallCollisionHooks() {
     InstallCollisionQueries();
     g_MeshHooks.ownerPlacement = [](const EObjectSlot* o) {
@@ -52,15 +53,6 @@ inline void InstallCollisionHooks() {
         return placement;
     };
     g_MeshHooks.ownerTransformed = [](EObjectSlot* o, const DV&, const pmath::Quaternion&) { FollowInCollision(o); };
-}
-
-// After the engine fixture's tear-down.
-inline void RemoveCollisionHooks() {
-    g_MeshMgr.ReleaseAll();
-    g_MeshHooks = MeshHooks{};
-    g_CollisionHooks = CollisionHooks{};
-    ResetGlobal(g_CollisionMgr);
-    ResetGlobal(g_IntersectSegment);
 }
 
 }  // namespace test

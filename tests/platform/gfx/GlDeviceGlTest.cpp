@@ -7,7 +7,11 @@
 namespace {
 
 using test::ExpectColourNear;
-using GlDeviceTest = test::GlDeviceTest;
+class GlDeviceTest : public test::GlDeviceTest {
+protected:
+    // The platform floor keeps no game globals: ResetPlatform() brings its own state back.
+    void ResetGlobals() override {}
+};
 
 TEST_F(GlDeviceTest, ClearFillsTheBackBufferWithTheColour) {
     for (uint32_t colour : {0xFF336699u, 0xFFE01020u}) {

@@ -53,6 +53,8 @@ struct QuadVertex {
 
 class GlEffectTest : public test::GlDeviceTest {
 protected:
+    // The platform floor keeps no game globals: ResetPlatform() brings its own state back.
+    void ResetGlobals() override {}
     void SetUp() override {
         GlDeviceTest::SetUp();
         if (HasFatalFailure()) return;

@@ -12,6 +12,8 @@ namespace {
 
 class ResourceTest : public test::StartDirTest {
 protected:
+    // The platform floor keeps no game globals: ResetPlatform() brings its own state back.
+    void ResetGlobals() override {}
     void SetUp() override {
         StartDirTest::SetUp();
         m_system = gfx::CreateSystem();

@@ -10,7 +10,11 @@
 
 namespace {
 
-class FilesTest : public test::StartDirTest {};
+class FilesTest : public test::StartDirTest {
+protected:
+    // The platform floor keeps no game globals: ResetPlatform() brings its own state back.
+    void ResetGlobals() override {}
+};
 
 TEST_F(FilesTest, ResolvesEveryComponentIgnoringCase) {
     WriteFile("Scripts/Vehicles/Tractor.txt", "x");

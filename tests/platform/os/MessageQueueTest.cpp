@@ -27,6 +27,8 @@ int64_t RecordingWindowProc(plat::WindowHandle window, uint32_t id, uint64_t wPa
 
 class MessageQueueTest : public test::StartDirTest {
 protected:
+    // The platform floor keeps no game globals: ResetPlatform() brings its own state back.
+    void ResetGlobals() override {}
     void SetUp() override {
         StartDirTest::SetUp();
         // The title locks live in the test's own directory: parallel runs never share one.

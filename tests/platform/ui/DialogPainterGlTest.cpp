@@ -17,6 +17,8 @@ int64_t Quiet(plat::WindowHandle, uint32_t, uint64_t, int64_t) { return 0; }
 
 class DialogPainterGlTest : public test::StartDirTest {
 protected:
+    // The platform floor keeps no game globals: ResetPlatform() brings its own state back.
+    void ResetGlobals() override {}
     void SetUp() override {
         StartDirTest::SetUp();
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -54,6 +54,8 @@ plat::DialogTemplate Template() {
 
 class DialogTest : public test::StartDirTest {
 protected:
+    // The platform floor keeps no game globals: ResetPlatform() brings its own state back.
+    void ResetGlobals() override {}
     void SetUp() override {
         StartDirTest::SetUp();
         g_told.clear();

@@ -52,6 +52,8 @@ void ExpectSame(const CopyContent& a, const CopyContent& b) {
 
 class MeshCopyReaderTest : public test::StartDirTest {
 protected:
+    // The platform floor keeps no game globals: ResetPlatform() brings its own state back.
+    void ResetGlobals() override {}
     // A strip of eight triangles over ten vertices in two materials, every vertex with its own
     // position, colour, normal and coordinates.
     void SetUp() override {

@@ -17,6 +17,8 @@ namespace {
 
 class XFileWriterTest : public test::StartDirTest {
 protected:
+    // The platform floor keeps no game globals: ResetPlatform() brings its own state back.
+    void ResetGlobals() override {}
     // The cube in the engine's layout, with odd colours and coordinates, sorted and optimised.
     std::shared_ptr<xfile::Mesh> EngineCube(std::vector<xfile::ExtendedMaterial>& materials) {
         std::shared_ptr<xfile::Mesh> loaded, mesh;

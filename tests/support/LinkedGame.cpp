@@ -1,0 +1,119 @@
+#include "support/LinkedGame.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace test {
+
+namespace {
+
+// FNV-1a of the text, on top of what came before.
+uint64_t Hash(uint64_t hash, const std::string& text) {
+    for (unsigned char c : text) hash = (hash ^ c) * 0x100000001B3ull;
+    return hash;
+}
+
+// A file by its name, its size and the time it was written: a rebuild or an edit changes it.
+std::string Stamp(const fs::directory_entry& file, const fs::path& name) {
+    return name.string() + " " + std::to_string(file.file_size()) + " " +
+           std::to_string(file.last_write_time().time_since_epoch().count()) + "\n";
+}
+
+uint64_t HashFolder(uint64_t hash, const fs::path& folder, const fs::path& name) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) hash = Hash(hash, Stamp(entry, name / entry.path().lexically_relative(folder)));
+    return hash;
+}
+
+// What CopyShippedGameTo copies, as it stands now.
+uint64_t ShippedGameFingerprint() {
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (const fs::directory_entry& entry : fs::directory_iterator(FURROW_GAME_DIR)) {
+        const fs::path name = entry.path().filename();
+        if (!IsShippedGameEntry(name)) continue;
+        hash = entry.is_directory() ? HashFolder(hash, entry.path(), name) : Hash(hash, Stamp(entry, name));
+    }
+    return HashFolder(hash, fs::path(FURROW_SOURCE_DIR) / "data", "data");
+}
+
+// Holds the lock file's lock for its lifetime: one process at a time.
+class FileLock {
+public:
+    explicit FileLock(const fs::path& path) : m_fd(::open(path.c_str(), O_CREAT | O_RDWR, 0644)) {
+        if (m_fd >= 0) ::flock(m_fd, LOCK_EX);
+    }
+    ~FileLock() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+fs::path MakeSharedShippedGame() {
+    const fs::path root = FURROW_SHARED_GAMES_DIR;
+    fs::create_directories(root);
+    char name[32];
+    std::snprintf(name, sizeof name, "shipped-%016" PRIx64, ShippedGameFingerprint());
+    const fs::path shared = root / name;
+    // The runs that start together wait for the first one's copy.
+    const FileLock lock(root / "lock");
+    if (fs::exists(shared)) return shared;
+    for (const fs::directory_entry& old : fs::directory_iterator(root))
+        if (old.path().filename().string().starts_with("shipped-")) fs::remove_all(old.path());
+    // A copy cut short (the process killed) is never taken for a whole one.
+    const fs::path making = root / "making";
+    fs::remove_all(making);
+    CopyShippedGameTo(making);
+    fs::rename(making, shared);
+    return shared;
+}
+
+}  // namespace
+
+const fs::path& SharedShippedGame() {
+    static const fs::path shared = MakeSharedShippedGame();
+    return shared;
+}
+
+LinkedGame::LinkedGame(const fs::path& dir) : LinkedGame(dir, SharedShippedGame()) {}
+
+LinkedGame::LinkedGame(const fs::path& dir, const fs::path& shared) : m_dir(dir) {
+    fs::create_directories(m_dir);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(shared)) {
+        const fs::path here = m_dir / entry.path().lexically_relative(shared);
+        if (entry.is_directory()) {
+            fs::create_directory(here);
+        } else {
+            fs::create_symlink(entry.path(), here);
+            m_links.push_back({here, entry.file_size(), entry.last_write_time()});
+        }
+    }
+    // The run's own configuration; its last word on a setting wins.
+    fs::remove(m_dir / "qv.cfg");
+    WriteWholeFile(m_dir / "qv.cfg", ReadWholeFile(shared / "qv.cfg") + "StartMenu 0\n");
+}
+
+::testing::AssertionResult LinkedGame::Untouched() const {
+    for (const Link& link : m_links) {
+        // A file the run wrote anew has replaced its link.
+        if (!fs::is_symlink(link.path)) continue;
+        if (fs::file_size(link.path) != link.size || fs::last_write_time(link.path) != link.written)
+            return ::testing::AssertionFailure() << "the run wrote into the shared game through " << link.path;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace test

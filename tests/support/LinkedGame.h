@@ -1,0 +1,42 @@
+#pragma once
+// A game folder of its own for one run of the game, which reads the shipped game's files from one
+// copy that every run of the build shares, and writes only its own: its folders are real ones, each
+// shipped file in them a link to the shared copy's. What the run writes (its log and reports, its
+// saves and caches, a file written anew over a shipped one) lands in the run's own folder; nothing
+// is copied for it but its configuration. A run that wrote into a shipped file through its link
+// would change the shared copy for every run after it: Untouched says whether one did.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace test {
+
+class LinkedGame {
+public:
+    // The game in dir (made), starting straight in the world its qv.cfg names ("StartMenu 0"), as
+    // CopyGameTo's does; qv.cfg is the run's own file. The shared game is the shipped one.
+    explicit LinkedGame(const std::filesystem::path& dir);
+    LinkedGame(const std::filesystem::path& dir, const std::filesystem::path& shared);
+    const std::filesystem::path& Dir() const { return m_dir; }
+    // Every file of the folder that is still a link reads a shared file of the size and time
+    // written it had when linked.
+    ::testing::AssertionResult Untouched() const;
+
+private:
+    struct Link {
+        std::filesystem::path path;
+        std::uintmax_t size;
+        std::filesystem::file_time_type written;
+    };
+    std::filesystem::path m_dir;
+    std::vector<Link> m_links;
+};
+
+// The shared copy of the shipped game (CopyShippedGameTo's) below the build's test folder, made
+// by the first run that needs it and made again once the assembled game or the shipped data
+// change; older copies go then.
+const std::filesystem::path& SharedShippedGame();
+
+}  // namespace test

@@ -30,6 +30,8 @@
 #include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
+#include "vehicles/PlayerFixture.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "world/CRoutesMgr.h"
 #include "world/ECamera.h"
@@ -257,8 +259,10 @@ TEST_P(ScreenLayoutTest, TheRacesHudKeepsToItsCornersWholeOnTheScreen) {
     g_Player.m_fRunTime = 754.31f;
     g_Player.m_bOffRoute = 1;
     g_Player.m_bOutsideZone = 1;
-    g_RuchMgr.m_iRacePosition = 12;
-    g_RuchMgr.m_iCarCount = 12;
+    // Twelfth of twelve: every opponent ahead.
+    g_RuchMgr.m_bRaceStarted = 1;
+    for (int i = 0; i < 11; ++i) test::SetOpponent(i, 1, 100);
+    g_RaceStanding.Update();
     g_HudPanel.m_fWhistleTimer = 3;
     g_HudPanel.m_bHelpShown = 1;
     g_HudPanel.AddInstruction("[Up]:", "Drive off along the road.");

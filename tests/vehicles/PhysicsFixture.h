@@ -225,10 +225,6 @@ protected:
             FollowInCollision(o);
         };
     }
-    void TearDown() override {
-        PhysicsTest::TearDown();
-        RemoveCollisionHooks();
-    }
 };
 
 }  // namespace test

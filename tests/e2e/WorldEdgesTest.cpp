@@ -17,8 +17,11 @@ namespace {
 // The feet of the meadow's hedge banks stand 100 m either side of its middle across the road and
 // 125 m along it; a machine pressing into a bank may reach a little way up its foot.
 constexpr double kAcross = 100.0, kAlong = 125.0, kIntoTheFoot = 1.0;
-// On the ground or on the road; a wheel up the foot of a bank; never on top of one (1.5 m).
-constexpr double kBelowGround = -0.1, kHighestClimb = 1.0;
+// On the ground or on the road, its middle dipping a little as it pitches over a bump; a wheel up
+// the foot of a bank; never on top of one (1.5 m). A machine reared up on its tail against a bank
+// (its front pointing up) stands its middle up to half its length high for the second before it
+// is put back, still at the bank's foot.
+constexpr double kBelowGround = -0.2, kHighestClimb = 1.0, kRearedUp = 0.9, kHighestReared = 2.0;
 // Farther than the machine drives in the second between two traces.
 constexpr double kPutBackJump = 25.0;
 // The script counts the program's frames, two ahead of the main game's: the throttle goes down on
@@ -103,7 +106,7 @@ TEST_P(WorldEdges, AMinuteAtFullThrottleStaysInTheMeadowAndOnTheGround) {
     for (const test::Trace* t : driving) {
         EXPECT_TRUE(InsideTheBanks(*t)) << t->text;
         EXPECT_GT(t->pos[1], kBelowGround) << t->text;
-        EXPECT_LT(t->pos[1], kHighestClimb) << t->text;
+        EXPECT_LT(t->pos[1], t->front[1] > kRearedUp ? kHighestReared : kHighestClimb) << t->text;
         nearestBank = std::min({nearestBank, kAcross - std::abs(t->pos[0]), kAlong - std::abs(t->pos[2])});
     }
     // The machine met a bank: it was the bank that kept it in, resting at its foot or turned over

@@ -41,11 +41,7 @@ public:
     // step, so a brake that grows with time is worked out over one step, not over the frame.
     static constexpr float kFixedStep = 1.0f / 60.0f;
     static constexpr int kMaxSubSteps = 3;
-    // The most a frame steps: the three steps, written as the frame of 20 frames a second (1.0f / 20,
-    // a hair under three times kFixedStep in floats), so that a longer frame steps the world and
-    // counts its timers bit for bit as a frame at 20 does and loses none of it to the steps.
-    static constexpr float kLongestWorldStep = 1.0f / 20.0f;
-    static_assert(kLongestWorldStep <= kMaxSubSteps * kFixedStep);
+    static constexpr float kLongestWorldStep = kMaxSubSteps * kFixedStep;
     // The time the world is stepped in this frame: the engine's frame time, but no more than the
     // steps a frame takes. The run's clock and every timer a rule reads count this, not the frame's
     // time, so that a result does not depend on the frame rate.

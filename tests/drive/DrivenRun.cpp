@@ -31,7 +31,6 @@
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
-#include "world/WorldHooks.h"
 #include "vehicles/RaceStanding.h"
 #include "world/EEngine.h"
 #include "world/EObjectSlot.h"
@@ -190,16 +189,6 @@ void ReadWatch(const std::string& report, DriveResult& result) {
 }
 
 // The child's side: the run, then its end in "drive_result.txt".
-// The world's load seeds the draws from the clock, whose time at the load is the frame's number
-// over the frames a second: runs at other frame rates would load other crowds. The draws of the
-// game's load (the crowd's places among them) take the run's own seed, as the level's do.
-uint32_t g_LoadSeed = 0;
-void (*g_LoadResources)() = nullptr;
-void SeededLoadResources() {
-    plat::SeedRandom(g_LoadSeed);
-    g_LoadResources();
-}
-
 [[noreturn]] void RunChild(const fs::path& game, const fs::path& runtime, int route, const Farmer& farmer,
                            const Plan& plan, double maxSeconds, RunEnd end) {
     fs::current_path(game);
@@ -229,12 +218,7 @@ void SeededLoadResources() {
     int place = -1;
     RunWatch watch;
     float progress[EPlantMgr::kProgressCount] = {};
-    g_LoadSeed = farmer.seed;
     plat::SetFrameInputSource([&](uint64_t frame, std::vector<plat::ScriptEvent>& events) {
-        if (!g_LoadResources) {
-            g_LoadResources = g_WorldHooks.mainGameLoadResources;
-            g_WorldHooks.mainGameLoadResources = SeededLoadResources;
-        }
         if (!made && g_Engine.m_bReady) {
             MakeFarmer(farmer, route);
             made = true;

@@ -47,14 +47,17 @@ struct LineStart {
 void PrintTo(const LineStart& s, std::ostream* os) { *os << drive::DemoRouteName(s.race) << " " << s.line.name; }
 
 // The races of the machines' three classes, on easy, two seeds of the opponents' draws, at 20 and
-// at 60 frames a second.
-std::vector<LineStart> LineStarts() {
+// at 60 frames a second: the first race's lines at 60 frames a second with the first seed, or all
+// the others. The others go through the same game code with other numbers: their runs go in the
+// normal build only, instantiated apart.
+std::vector<LineStart> LineStarts(bool first) {
     std::vector<LineStart> all;
     for (int route : {0, 12, 22})
         for (uint32_t fps : {20u, 60u})
             for (uint32_t seed : {1u, 2u})
                 for (const drive::HonestLine& line : drive::kHonestLines)
-                    all.push_back({drive::kDemoRoutes[route], fps, seed, line});
+                    if ((route == 0 && fps == 60 && seed == 1) == first)
+                        all.push_back({drive::kDemoRoutes[route], fps, seed, line});
     return all;
 }
 
@@ -126,10 +129,12 @@ TEST_P(HonestLines, KeepTheRoadTheyDrove) {
     EXPECT_LE(r.runTime, clean.runTime + std::max(cost, 0.0f) + kFewSeconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Races, HonestLines, ::testing::ValuesIn(LineStarts()), [](const auto& info) {
+std::string LineStartName(const ::testing::TestParamInfo<LineStart>& info) {
     const LineStart& s = info.param;
     return drive::DemoRouteName(s.race) + "_at" + std::to_string(s.framesPerSecond) + "fps_seed" +
            std::to_string(s.seed) + "_" + s.line.name;
-});
+}
+INSTANTIATE_TEST_SUITE_P(Races, HonestLines, ::testing::ValuesIn(LineStarts(true)), LineStartName);
+INSTANTIATE_TEST_SUITE_P(NormalOnlyRaces, HonestLines, ::testing::ValuesIn(LineStarts(false)), LineStartName);
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "platform/os/Files.h"
 
 namespace {
-constexpr const char* kDataTag = "MusicSource.m_pData";
+constexpr const char* kMusicDataTag = "MusicSource.m_pData";
 }  // namespace
 
 CMusicSource::CMusicSource() : m_szName{}, m_uSize(0), m_uPosition(0), m_bOpen(0), m_bEnded(0) {
@@ -33,7 +33,7 @@ int CMusicSource::Open(const char* path) {
     m_Data = std::move(data);
     m_uSize = static_cast<uint32_t>(m_Data.size());
     g_Console.Print("CMusicSource::Open po allokacji");
-    g_Debug.AddAlloc(kDataTag);
+    g_Debug.AddAlloc(kMusicDataTag);
     m_uPosition = 0;
     m_bOpen = 1;
     g_Console.Print("exiting CMusicSource::Open");
@@ -57,7 +57,7 @@ void CMusicSource::Seek(uint32_t position) { m_uPosition = std::min(position, m_
 
 void CMusicSource::Close() {
     // The data exists exactly while the source is open.
-    if (m_bOpen) g_Debug.RemoveAlloc(kDataTag);
+    if (m_bOpen) g_Debug.RemoveAlloc(kMusicDataTag);
     m_Data = {};
     m_uSize = 0;
     m_uPosition = 0;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kDataTag = "m_pReadedWaveData";
+constexpr const char* kWaveDataTag = "m_pReadedWaveData";
 constexpr const char* kChannelTag = "CSoundWave_m_pWave";
 constexpr uint16_t kFormatPcm = 1;
 constexpr int64_t kLoudest = 2147483647;
@@ -93,7 +93,7 @@ CSoundWave::~CSoundWave() {
 void CSoundWave::FreeData() {
     if (!m_pData) return;
     m_pData.reset();
-    g_Debug.RemoveAlloc(kDataTag);
+    g_Debug.RemoveAlloc(kWaveDataTag);
 }
 
 void CSoundWave::FreeChannels() {
@@ -130,7 +130,7 @@ bool CSoundWave::ReadDataChunk(uint32_t, uint32_t size, FILE* file) {
     if (!file) return false;
     FreeData();
     m_pData = std::make_unique<uint8_t[]>(size);
-    g_Debug.AddAlloc(kDataTag);
+    g_Debug.AddAlloc(kWaveDataTag);
     m_uDataSize = static_cast<uint32_t>(std::fread(m_pData.get(), 1, size, file));
     return true;
 }

@@ -26,7 +26,7 @@ int32_t TakeSlot(Slot (&table)[N], int& count, const char* fullMessage) {
 }
 
 template <class Slot, size_t N>
-void FreeSlot(Slot (&table)[N], int& count, int32_t slot) {
+void ReleaseSlot(Slot (&table)[N], int& count, int32_t slot) {
     table[slot] = Slot{};
     if (slot + 1 == count)
         while (count > 0 && !table[count - 1].m_bUsed) --count;
@@ -191,7 +191,7 @@ void ECollisionMgr::RemoveFinder(ECollisionFinder* finder) {
             break;
         }
     ReleaseTouches(finder);
-    FreeSlot(m_Finders, m_iFinderCount, static_cast<int32_t>(finder - m_Finders));
+    ReleaseSlot(m_Finders, m_iFinderCount, static_cast<int32_t>(finder - m_Finders));
 }
 
 // Touch lists.
@@ -251,7 +251,7 @@ void ECollisionMgr::FreeTouch(int32_t e) {
     if (touch.m_iPrevOfObject >= 0) m_tTouchTable[touch.m_iPrevOfObject].m_iNextOfObject = touch.m_iNextOfObject;
     else touch.m_pIndices->m_iFirstTouch = touch.m_iNextOfObject;
     if (touch.m_iNextOfObject >= 0) m_tTouchTable[touch.m_iNextOfObject].m_iPrevOfObject = touch.m_iPrevOfObject;
-    FreeSlot(m_tTouchTable, m_iMaxTouch, e);
+    ReleaseSlot(m_tTouchTable, m_iMaxTouch, e);
 }
 
 void ECollisionMgr::ReleaseTouches(ECollisionFinder* finder) {

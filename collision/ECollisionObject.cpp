@@ -65,11 +65,6 @@ void TransformBox(const DV& min, const DV& max, const pmath::Matrix& m, DV* corn
     }
 }
 
-bool BoxesMeet(const DV& minA, const DV& maxA, const DV& minB, const DV& maxB) {
-    return minA.x <= maxB.x && minB.x <= maxA.x && minA.y <= maxB.y && minB.y <= maxA.y && minA.z <= maxB.z &&
-           minB.z <= maxA.z;
-}
-
 bool ECollisionObject::Build(EObjectSlot* owner, const CollisionGeometry& geometry) {
     if (geometry.faceCount == 0 || geometry.vertexCount == 0 || !geometry.vertices || !geometry.indices ||
         geometry.stride < 12 || !IndicesInRange(geometry))

@@ -10,6 +10,7 @@
 #include "collision/CollisionHooks.h"
 #include "collision/ECollisionFaceGrid.h"
 #include "core/DV.h"
+#include "core/IntersectionTests.h"
 #include "platform/math/Matrix.h"
 
 class EObjectSlot;
@@ -20,8 +21,6 @@ void TransformBox(const DV& min, const DV& max, const pmath::Matrix& m, DV* corn
 // The component-wise least and greatest of two points.
 DV LowerCorner(const DV& a, const DV& b);
 DV UpperCorner(const DV& a, const DV& b);
-// Whether two boxes meet, touching included.
-bool BoxesMeet(const DV& minA, const DV& maxA, const DV& minB, const DV& maxB);
 
 struct ECollisionBox {
     DV m_vLocalMin;

@@ -15,7 +15,7 @@ constexpr float kContactPrecision = 0.01f;
 constexpr int kMaxHalvings = 32;
 constexpr float kHalving = 0.5f;
 // The gathering box reaches this far beyond the swept box.
-constexpr float kGatherMargin = 1.0f;
+constexpr float kSweepGatherMargin = 1.0f;
 // Slide move: surfaces whose normal rises less than this are walls; the velocity leaves a plane
 // a little faster than it met it; smaller components are dropped.
 constexpr float kWallNormalY = 0.7f;
@@ -61,8 +61,8 @@ ECollisionSweep::~ECollisionSweep() {
 }
 
 void ECollisionSweep::Gather(const DV& min, const DV& max) {
-    const DV grownMin = min - DV{kGatherMargin, kGatherMargin, kGatherMargin};
-    const DV grownMax = max + DV{kGatherMargin, kGatherMargin, kGatherMargin};
+    const DV grownMin = min - DV{kSweepGatherMargin, kSweepGatherMargin, kSweepGatherMargin};
+    const DV grownMax = max + DV{kSweepGatherMargin, kSweepGatherMargin, kSweepGatherMargin};
     if (m_pFinder && m_pFinder->m_bUsed && m_pFinder->m_uType == ECollisionFinder::BOX)
         g_CollisionMgr.UpdateBoxFinder(m_pFinder, &grownMin, &grownMax);
     else

@@ -26,7 +26,7 @@ namespace {
 constexpr float kSameCrossing = 0.001f;
 
 // The first free slot below the count, else the slot at the count; -1 when the table is full.
-int FreeSlot(const EIntersectObject* table, int count, int capacity, int from = 0) {
+int FindFreeSlot(const EIntersectObject* table, int count, int capacity, int from = 0) {
     for (int i = from; i < count; ++i)
         if (!table[i].m_bUsed) return i;
     return count < capacity ? count : -1;
@@ -225,8 +225,8 @@ void EIntersectSegment::AddObject(EObjectSlot* object) {
     if (facts.kind != CollisionObjectFacts::MESH || !facts.indices) return;
     const bool seeThrough = facts.flags & kFlagSeeThrough, solid = facts.flags2 & kFlag2Solid;
     if ((facts.flags2 & kFlag2NeverHit) || (seeThrough && solid)) return;
-    const int intersect = FreeSlot(m_IntersectObjects, m_Max_Intersect, MAX_INTERSECT_SEGMENT_OBJECTS);
-    const int canSeeThru = FreeSlot(m_CanSeeThruObjects, m_Max_CanSeeThru, MAX_INTERSECT_SEGMENT_OBJECTS);
+    const int intersect = FindFreeSlot(m_IntersectObjects, m_Max_Intersect, MAX_INTERSECT_SEGMENT_OBJECTS);
+    const int canSeeThru = FindFreeSlot(m_CanSeeThruObjects, m_Max_CanSeeThru, MAX_INTERSECT_SEGMENT_OBJECTS);
     if (!seeThrough && intersect < 0)
         return g_Console.Print("ERROR: EIntersectSegment::AddObject() ---> m_Max_Intersect>=MAX_INTERSECT_SEGMENT_OBJECTS");
     if (!solid && canSeeThru < 0)
@@ -249,7 +249,8 @@ void EIntersectSegment::AddSkinMesh(EObjectSlot* object) {
     if (facts.kind != CollisionObjectFacts::SKINMESH || !facts.indices || (facts.flags2 & kFlag2NeverHit)) return;
     // Slot 0 is taken only while the table is empty. The table's room is checked before a slot is
     // taken, so that its count never runs past its end.
-    const int slot = FreeSlot(m_SkinMeshes, m_Max_SkinMeshes, MAX_INTERSECT_SEGMENT_SKIN_MESHES, m_Max_SkinMeshes ? 1 : 0);
+    const int slot =
+        FindFreeSlot(m_SkinMeshes, m_Max_SkinMeshes, MAX_INTERSECT_SEGMENT_SKIN_MESHES, m_Max_SkinMeshes ? 1 : 0);
     if (slot < 0)
         return g_Console.Print(
             "ERROR: EIntersectSegment::AddSkinMesh() ---> m_Max_SkinMeshes>=MAX_INTERSECT_SEGMENT_SKIN_MESHES");

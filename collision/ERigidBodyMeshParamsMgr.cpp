@@ -15,7 +15,7 @@ ERigidBodyMeshParamsMgr g_RigidBodyMeshParamsMgr;
 
 namespace {
 
-constexpr int kLineBuffer = 5000;
+constexpr int kMeshParamsLineSize = 5000;
 
 void AddSound(RigidBodyMeshParams& r, const char* line) {
     const char* name = GetWord(line, 1);
@@ -62,10 +62,10 @@ bool ERigidBodyMeshParamsMgr::LoadFile(const char* path) {
     if (!file) return false;
     RigidBodyMeshParams& r = m_Records[m_uCount];
     r = RigidBodyMeshParams{};
-    char line[kLineBuffer];
+    char line[kMeshParamsLineSize];
     for (;;) {
         std::memset(line, 0, sizeof line);
-        ReadLine(file, line, kLineBuffer - 1, sizeof line);
+        ReadLine(file, line, kMeshParamsLineSize - 1, sizeof line);
         if (!line[0] && std::feof(file)) break;
         const char* keyword = GetWord(line, 0);
         if (StrICmp(keyword, "mesh_filename") == 0)

@@ -31,7 +31,7 @@ constexpr uint32_t kGatheredFlag = ECollisionMgr::kGatheredFlag;
 // Above this difference between the two integrations the step is shortened.
 constexpr double kIntegrationTolerance = 0.08;
 // The gathered faces reach this far past the box the body sweeps.
-constexpr float kGatherMargin = 1.0f;
+constexpr float kBodyGatherMargin = 1.0f;
 // How near a hull vertex or edge must come to a face to touch it.
 constexpr double kContactDistance = 0.15;
 constexpr double kContactBelow = 0.05;
@@ -425,8 +425,8 @@ void ERigidBodyPhysics::GatherFaces(const RigidBodyState& state) {
     // any, the part asks for its own.
     const bool fromOwner = m_bCharacterPart && m_pOwnerFaces && m_pOwnerFaces->triangles;
     if (inside && !fromOwner) return;
-    m_vGatherMin = sweptMin - DV{kGatherMargin, kGatherMargin, kGatherMargin};
-    m_vGatherMax = sweptMax + DV{kGatherMargin, kGatherMargin, kGatherMargin};
+    m_vGatherMin = sweptMin - DV{kBodyGatherMargin, kBodyGatherMargin, kBodyGatherMargin};
+    m_vGatherMax = sweptMax + DV{kBodyGatherMargin, kBodyGatherMargin, kBodyGatherMargin};
     m_Faces.clear();
     if (m_Params.m_bDisableAllCollisions) return;
     uint32_t count = 0;

@@ -21,7 +21,7 @@ RigidBodyParametersMgr g_RigidBodyParametersMgr;
 
 namespace {
 
-constexpr int kLineBuffer = 5000;
+constexpr int kParametersLineSize = 5000;
 constexpr uint32_t kNameMax = 255;
 constexpr int kSamplesPerAxis = 40;
 
@@ -225,10 +225,10 @@ bool RigidBodyParametersMgr::LoadFile(const char* path) {
     RigidBodyParametersEntry& e = m_Entries[m_uCount];
     ClearEntry(e);
     FileProgress progress;
-    char line[kLineBuffer];
+    char line[kParametersLineSize];
     for (;;) {
         std::memset(line, 0, sizeof line);
-        ReadLine(file, line, kLineBuffer - 1, sizeof line);
+        ReadLine(file, line, kParametersLineSize - 1, sizeof line);
         if (!line[0] && std::feof(file)) break;
         ReadParameterLine(line, e, progress);
     }

@@ -19,7 +19,7 @@ EConsole g_Console;
 namespace {
 
 constexpr const char* kLogName = "!console.txt";
-constexpr int kWorkBufferSize = 1024;
+constexpr int kConsoleLineSize = 1024;
 constexpr int kLoadingFrames = 8;
 constexpr uint32_t kLoadingFrameLimit = 199;
 constexpr float kLoadingRedrawInterval = 0.5f;
@@ -194,7 +194,7 @@ void EConsole::Print(const char* text) {
     if (!text || !*text) return;
     if (m_bLogOpen) LogError(text, kLogName);
 
-    char work[kWorkBufferSize];
+    char work[kConsoleLineSize];
     CopyBounded(work, text);
     const char* piece = work;
     size_t left = std::strlen(work);
@@ -209,7 +209,7 @@ void EConsole::Print(const char* text) {
 }
 
 void EConsole::PrintFormatted(const char* format, ...) {
-    char line[kWorkBufferSize];
+    char line[kConsoleLineSize];
     va_list args;
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);

@@ -48,6 +48,12 @@ private:
     void SetFrame(const DV& side, const DV& up, const DV& front);
 };
 
+// Turns o by angle about axis, which may be one of o's own axes: the axis is read before o turns.
+inline void TurnAbout(EOrientation& o, const DV& axis, float angle) {
+    const DV a = axis;
+    o.RotateAxis(&a, angle);
+}
+
 // The binary form in save files: quaternion (x, y, z, w), the matrix row by row, then front, side
 // and up, 29 little-endian floats.
 constexpr std::size_t kOrientationBytes = 116;

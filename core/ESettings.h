@@ -13,6 +13,9 @@ class ESettings {
 public:
     ESettings();
 
+    // The simple renderer draws the frame: asked for, and not switched back to the full one.
+    bool SimpleRendering() const { return m_bSimpleRender && !m_bRendererSwitch; }
+
     u8 m_bTextureDescription;
     u8 m_bNoLight;
     u8 m_bGameState;

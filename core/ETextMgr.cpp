@@ -17,7 +17,7 @@ constexpr const char* kErrorReport = "!error.txt";
 constexpr int kFileLineMax = 512;
 constexpr size_t kKeyMax = 255;
 constexpr size_t kTokenMax = 127;
-constexpr size_t kWorkBufferSize = 4096;
+constexpr size_t kFormattedTextSize = 4096;
 
 bool EndsToken(char c) { return c == 0 || c == ' ' || c == '\t'; }
 
@@ -103,8 +103,8 @@ const ETextMgr::Entry* ETextMgr::FindExact(const char* key, size_t length) const
 void ETextMgr::ReplaceKeysInLine(char* line, size_t capacity) const {
     if (!line || capacity == 0) return;
     if (!*line || std::strchr(line, '>') == nullptr) return;
-    size_t room = (capacity < kWorkBufferSize ? capacity : kWorkBufferSize) - 1;
-    char out[kWorkBufferSize];
+    size_t room = (capacity < kFormattedTextSize ? capacity : kFormattedTextSize) - 1;
+    char out[kFormattedTextSize];
     size_t n = 0;
     auto put = [&](char c) {
         if (n < room) out[n++] = c;

@@ -49,3 +49,6 @@ private:
 };
 
 extern ETextMgr g_TextMgr;
+
+// The game's text for a key (g_TextMgr.GetText).
+inline const char* TextOf(const char* key) { return g_TextMgr.GetText(key); }

@@ -4,6 +4,22 @@
 #include "core/DV.h"
 #include "platform/math/Matrix.h"
 
+// |a - b|.
+inline float PointDistance(const DV& a, const DV& b) { return pmath::Length(a - b); }
+// p on the ground plane: its height set to 0.
+inline DV WithoutHeight(DV p) {
+    p.y = 0;
+    return p;
+}
+// v scaled to unit length; a zero vector stays zero.
+inline DV UnitOrZero(const DV& v) {
+    const float length = pmath::Length(v);
+    return v * (1.0f / (length == 0.0f ? 1.0f : length));
+}
+
+// a + (b - a) t, t not clamped.
+inline DV LerpPoint(const DV& a, const DV& b, float t) { return a + (b - a) * t; }
+
 // out = (v, 1) * m without a division by w: the 3 x 3 part applied to v plus row 3. out may be v.
 void TransformNormal(DV* out, const DV* v, const pmath::Matrix* m);
 // A vector perpendicular to v, at least sqrt(2) |v| long, never zero.

@@ -5,6 +5,12 @@
 // count alike. On a false result the out values of the segment-triangle tests are unspecified.
 #include "core/DV.h"
 
+// Whether two boxes meet, touching included.
+inline bool BoxesMeet(const DV& minA, const DV& maxA, const DV& minB, const DV& maxB) {
+    return minA.x <= maxB.x && minB.x <= maxA.x && minA.y <= maxB.y && minB.y <= maxA.y && minA.z <= maxB.z &&
+           minB.z <= maxA.z;
+}
+
 // A point in double precision, for the rigid-body simulation's segment-triangle test.
 struct DV64 {
     double x = 0.0;

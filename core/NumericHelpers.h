@@ -1,10 +1,19 @@
 #pragma once
 // Small numeric helpers shared by all subsystems.
 #include <cstdint>
+#include <numbers>
 
 #include "core/DV.h"
 #include "platform/math/Matrix.h"
 #include "platform/os/Random.h"
+
+// Angles in radians, as floats.
+namespace angles {
+inline constexpr float kPi = std::numbers::pi_v<float>;
+inline constexpr float kTwoPi = 2 * kPi;
+inline constexpr float kQuarterTurn = kPi / 2;
+inline constexpr float kDegrees = kPi / 180.0f;  // one degree
+}  // namespace angles
 
 // r * x / 32768 with r the shared generator's next 15-bit number: 0 <= result < x for positive x.
 float RandomFloat(float x);

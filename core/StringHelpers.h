@@ -65,6 +65,12 @@ void TrimRight(char* text);
 // Ends the string at its first blank; null is ignored.
 void CutAtFirstBlank(char* text);
 
+// A text field holds something: not null, not empty.
+inline bool HasText(const char* text) { return text && text[0]; }
+// A script's name field names something: not null, not empty, not led by a blank (which the
+// scripts write for "none").
+inline bool NamesSomething(const char* name) { return name && name[0] && name[0] != ' '; }
+
 // True when every character is a digit, an ASCII letter or one of ! _ \ . - ; null gives false,
 // an empty string true. Texture and mesh file names must pass it.
 bool IsValidName(const char* name);

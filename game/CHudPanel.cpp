@@ -31,9 +31,8 @@ CHudPanel g_HudPanel;
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kPromptColour = 0xFFF0F0A0;
+constexpr uint32_t kHudPromptColour = 0xFFF0F0A0;
 constexpr uint32_t kZoneColour = 0xFFFF4040;
 constexpr uint32_t kOffRouteColour = 0xA00092DD;
 // The intro is black up to this frame of the main game.
@@ -103,12 +102,10 @@ constexpr NamedQuad kMarkerQuads[] = {
 
 // A texture the installation lacks leaves its quad uncreated, and so silently undrawn.
 void CreateIfPresent(ERect& quad, const char* texture, float left, float top, float right, float bottom) {
-    if (g_Renderer.FindTextureDescription(texture)) quad.Create(texture, left, top, right, bottom, kWhite);
+    if (g_Renderer.FindTextureDescription(texture)) quad.Create(texture, left, top, right, bottom, CHudPanel::kWhite);
 }
 
 void MakeQuad(ERect& quad, const char* texture) { CreateIfPresent(quad, texture, 0, 0, 64, 64); }
-
-const RouteRecord* CurrentRoute() { return g_RoutesMgr.m_pCurrentRoute; }
 
 }  // namespace
 
@@ -266,7 +263,7 @@ void CHudPanel::Draw() {
         DrawTarget();
         if (g_Player.GetSwitchableVehicle()) DrawSwitchPrompt();
         if (g_Player.m_fRespawnCooldown > 0) DrawRespawnLock();
-        if (g_Player.m_bFinishPrompt) PrintCentred(g_TextMgr.GetText(">I13"), 280, kPromptColour, 20);
+        if (g_Player.m_bFinishPrompt) PrintCentred(g_TextMgr.GetText(">I13"), 280, kHudPromptColour, 20);
         if (m_bHelpShown) DrawHelpList();
         if (m_szInstructionLines[0][0]) DrawInstructionTexts();
     }
@@ -408,7 +405,7 @@ void CHudPanel::DrawSwitchPrompt() {
     if (!truck || !truck->m_bPlayerCanDrive) return;
     char text[2 * kTextSize];
     std::snprintf(text, sizeof text, "Press ENTER to change tractor to %s", truck->m_szName);
-    PrintCentred(text, 250, kPromptColour, 20);
+    PrintCentred(text, 250, kHudPromptColour, 20);
 }
 
 void CHudPanel::PrintCentred(const char* text, float y, uint32_t colour, float size) {

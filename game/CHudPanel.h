@@ -28,6 +28,7 @@ struct CHudIcon {
 class CHudPanel {
 public:
     static constexpr int kIcons = 64;
+    static constexpr uint32_t kWhite = 0xFFFFFFFF;
     static constexpr int kInstructions = 3;
     static constexpr int kTextSize = 256;
     static constexpr int kGears = 5;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kWhistleColour = 0xFFFF0000;
 // The whistle's icon over the dial (its left, where the dial's right edge stands at 1090), its word
 // under it.
@@ -53,7 +52,6 @@ constexpr const char* kHotSound = "sounds\\hot.wav";
 constexpr float kFullLoad = 1.2f;
 constexpr double kWholeBale = 1.0;
 
-const RouteRecord* CurrentRoute() { return g_RoutesMgr.m_pCurrentRoute; }
 const Truck* MachineTruck() { return g_Player.m_pVehicle ? g_Player.m_pVehicle->m_hTruck : nullptr; }
 const Truck* ImplementTruck() { return g_Player.m_pImplement ? g_Player.m_pImplement->m_hTruck : nullptr; }
 
@@ -96,13 +94,13 @@ void Turned(ERect& quad, float x, float y, float r, float angle) {
     at(r, -r, &x2, &y2);
     at(r, r, &x3, &y3);
     at(-r, r, &x4, &y4);
-    quad.SetColor(kWhite);
+    quad.SetColor(CHudPanel::kWhite);
     quad.SetCorners(x1, y1, x2, y2, x3, y3, x4, y4, 0, 1, 0, 1, 1);
 }
 
 // The quad over the part of the rectangle between the fractions given.
 void Within(ERect& quad, float left, float top, float right, float bottom, float u0, float u1, float v0, float v1) {
-    quad.SetColor(kWhite);
+    quad.SetColor(CHudPanel::kWhite);
     quad.SetRect(Lerp(left, right, u0), Lerp(top, bottom, v0), Lerp(left, right, u1), Lerp(top, bottom, v1));
 }
 

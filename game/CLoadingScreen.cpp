@@ -28,8 +28,8 @@ constexpr float kTipTopWithThirdLine = 20.0f;
 constexpr float kTipSpacing = 22.0f;
 constexpr float kTipSize = 20.0f;
 constexpr float kCaptionLeft = 80.0f;
-constexpr float kCaptionTop = 698.0f;
-constexpr float kCaptionSize = 18.0f;
+constexpr float kLoadingCaptionTop = 698.0f;
+constexpr float kLoadingCaptionSize = 18.0f;
 constexpr int kKeyStates = 256;
 // Tips are chosen after a second with 3 meshes loaded, or at once with 11.
 constexpr float kTipsDelay = 1.0f;
@@ -107,7 +107,7 @@ void CLoadingScreen::Render() {
         g_pd3dDevice->Present();
     } else {
         g_Font.Print(g_TextMgr.GetText(">Cache"), kCaptionLeft * g_Settings.m_fScaleX,
-                     kCaptionTop * g_Settings.m_fScaleY, kTextColour, kCaptionSize, 0, false, false);
+                     kLoadingCaptionTop * g_Settings.m_fScaleY, kTextColour, kLoadingCaptionSize, 0, false, false);
         g_Font.Flush();
         g_Console.DrawProgressBar();
     }

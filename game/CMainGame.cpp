@@ -58,7 +58,7 @@ constexpr float kEndMusicDelay = 0.5f;
 constexpr const char* kEndPicture = "misc\\bmp\\end_game.bmp";
 constexpr const char* kEndMusic = "music\\misc\\mexico.ogg";
 constexpr uint32_t kFpsColour = 0xFFFFFF00;
-constexpr uint32_t kPromptColour = 0xFFFFFFA0;
+constexpr uint32_t kGamePromptColour = 0xFFFFFFA0;
 // The first fog set of every run: a dusty field haze (194, 173, 122).
 constexpr uint32_t kGameFogColour = 0xFFC2AD7A;
 
@@ -349,8 +349,8 @@ void CMainGame::DrawReadouts() {
 
 void CMainGame::DrawStartPrompt() {
     g_Font.Begin();
-    g_Font.Print(g_TextMgr.GetText(">MCount"), 512 * g_Settings.m_fScaleX, 400 * g_Settings.m_fScaleY, kPromptColour,
-                 26, 0, true, false);
+    g_Font.Print(g_TextMgr.GetText(">MCount"), 512 * g_Settings.m_fScaleX, 400 * g_Settings.m_fScaleY,
+                 kGamePromptColour, 26, 0, true, false);
     g_Font.Flush();
     // A window may hold the keyboard without seeing the press that starts the run: take it anew.
     if (g_Settings.m_bWindowed && !g_Console.m_bOpen && !g_Menu.m_bActive) {

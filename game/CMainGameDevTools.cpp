@@ -9,6 +9,7 @@
 #include "core/EConsole.h"
 #include "core/EOrientation.h"
 #include "core/ESettings.h"
+#include "core/NumericHelpers.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
 #include "game/CMainGame.h"
@@ -28,7 +29,7 @@ constexpr const char* kRunParamsFile = "RunParams.cpp";
 constexpr float kRunParamsTimeSpeed = 0.1f;
 constexpr float kRunParamsStep = 1.0f / 30.0f;
 constexpr int kRunParamsLine = 256;
-constexpr float kPi = 3.14159265358979f;
+using angles::kPi;
 
 constexpr uint32_t kGrassGenRunLimit = 1251;
 

@@ -10,6 +10,7 @@
 #include "core/EMouse.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
 #include "game/CMainGame.h"
 #include "game/CProfileMgr.h"
@@ -26,19 +27,14 @@ CMenu g_Menu;
 namespace {
 
 constexpr const char* kItemTag = "submenu";
-constexpr const char* kBackIcon = "menu_ico_wroc.tga";
 constexpr const char* kQuitIcon = "menu_ico_wyjdz.tga";
-constexpr float kPi = 3.14159265f;
-constexpr float kTextSize = 20.0f;
-constexpr uint32_t kKeyEnter = 13, kKeyEscape = 27, kKeyLeft = 37, kKeyRight = 39, kKeyF8 = 119;
+using angles::kPi;
 // The intro ends by itself: an Escape pressed to skip it can come just after the menu has opened
 // in its place. Escape quits from the profiles page only once the menu has stood this long.
 constexpr float kEscapeQuitDelay = 1.0f;
 constexpr uint32_t kBarWhite = 0xFFFFFFFF, kBarIdle = 0xFFA0A0A0, kBarDisabled = 0xFF606060;
 // The bar's ends are faded: a label keeps this far from them.
 constexpr float kBarMargin = 12.0f;
-
-const char* Text(const char* key) { return g_TextMgr.GetText(key); }
 
 // A colour 30 % of the way to white, with the selection bar's alpha.
 uint32_t BarColour(uint32_t colour) {
@@ -174,56 +170,57 @@ void CMenu::ShowPageItems(uint32_t pageId) {
     switch (pageId) {
         case 8:
             ClearMessage();
-            AddItem(MenuItem::kText, Text(">M29"), 512, 248, title, true, -1, false, false, false);
-            AddItem(MenuItem::kButton, Text(">MYes"), 416, 338, 1, true, 0, false, false, false);
-            AddItem(MenuItem::kButton, Text(">MNo"), 608, 338, 1, true, 0, false, false, false);
+            AddItem(MenuItem::kText, TextOf(">M29"), 512, 248, title, true, -1, false, false, false);
+            AddItem(MenuItem::kButton, TextOf(">MYes"), 416, 338, 1, true, 0, false, false, false);
+            AddItem(MenuItem::kButton, TextOf(">MNo"), 608, 338, 1, true, 0, false, false, false);
             break;
         case 9: ShowProfilesPage(); break;
         case 10: {
             ClearMessage();
             SayWhileUnsaved();
-            AddItem(MenuItem::kText, Text(">M63"), 512, 16, title, true, -1, false, false, false);
+            AddItem(MenuItem::kText, TextOf(">M63"), 512, 16, title, true, -1, false, false, false);
             const char* keys[] = {">M55", ">M57", ">M62", ">M61", ">M59", ">M60", ">M39", ">M36"};
             for (int i = 0; i < 8; ++i)
-                AddItem(MenuItem::kButton, Text(keys[i]), 140, 180.0f + 50.0f * i, 1, false, 1, false, false, false);
-            SetBackButton(kQuitIcon, Text(">M64"), 8);
+                AddItem(MenuItem::kButton, TextOf(keys[i]), 140, 180.0f + 50.0f * i, 1, false, 1, false, false, false);
+            SetBackButton(kQuitIcon, TextOf(">M64"), 8);
             break;
         }
         case 11:
             ClearMessage();
             m_bWaitForRelease = 1;
-            AddItem(MenuItem::kText, Text(">M45"), 512, 180, title, true, -1, false, false, false);
-            AddItem(MenuItem::kText, Text(">M46"), 512, 220, 1, true, -1, false, false, false);
-            AddItem(MenuItem::kButton, Text(">M42"), 512, 320, 1, true, 0, false, false, false);
-            AddItem(MenuItem::kButton, Text(">M43"), 512, 380, 1, true, 0, false, false, false);
-            AddItem(MenuItem::kButton, Text(">M44"), 512, 440, 1, true, 0, false, false, false);
+            AddItem(MenuItem::kText, TextOf(">M45"), 512, 180, title, true, -1, false, false, false);
+            AddItem(MenuItem::kText, TextOf(">M46"), 512, 220, 1, true, -1, false, false, false);
+            AddItem(MenuItem::kButton, TextOf(">M42"), 512, 320, 1, true, 0, false, false, false);
+            AddItem(MenuItem::kButton, TextOf(">M43"), 512, 380, 1, true, 0, false, false, false);
+            AddItem(MenuItem::kButton, TextOf(">M44"), 512, 440, 1, true, 0, false, false, false);
             break;
         case 12: ShowRoutePage(); break;
         case 13:
-            AddItem(MenuItem::kText, Text(">M68"), 512, 240, title, true, -1, false, false, false);
+            AddItem(MenuItem::kText, TextOf(">M68"), 512, 240, title, true, -1, false, false, false);
             for (int i = 0; i < 4; ++i) {
                 const char* keys[] = {">M69", ">M70", ">M71", ">M72"};
-                AddItem(MenuItem::kButton, Text(keys[i]), 512, 300.0f + 30.0f * i, item, true, -1, false, false, false);
+                AddItem(MenuItem::kButton, TextOf(keys[i]), 512, 300.0f + 30.0f * i, item, true, -1, false, false,
+                        false);
             }
             break;
         case 14: ShowResultPage(); break;
         case 15:
-            AddItem(MenuItem::kText, Text(">M29"), 512, 240, title, true, -1, false, false, false);
-            AddItem(MenuItem::kButton, Text(">MYes"), 442, 330, 1, true, -1, false, false, false);
-            AddItem(MenuItem::kButton, Text(">MNo"), 582, 330, 1, true, -1, false, false, false);
+            AddItem(MenuItem::kText, TextOf(">M29"), 512, 240, title, true, -1, false, false, false);
+            AddItem(MenuItem::kButton, TextOf(">MYes"), 442, 330, 1, true, -1, false, false, false);
+            AddItem(MenuItem::kButton, TextOf(">MNo"), 582, 330, 1, true, -1, false, false, false);
             break;
         case 20:
             m_bRouteList = 1;
-            AddItem(MenuItem::kText, Text(">G08"), 512, 106, title, true, -1, false, false, false);
-            SetBackButton(kBackIcon, Text(">MBack"), 10);
+            AddItem(MenuItem::kText, TextOf(">G08"), 512, 106, title, true, -1, false, false, false);
+            SetBackButton(kBackIcon, TextOf(">MBack"), 10);
             break;
         case 30:
             ClearMessage();
             SayWhileUnsaved();
             m_bWaitForRelease = 1;
-            AddItem(MenuItem::kButton, Text(">MBack"), 140, 680, 1, false, 1, false, false, false);
+            AddItem(MenuItem::kButton, TextOf(">MBack"), 140, 680, 1, false, 1, false, false, false);
             BuildRouteGrid();
-            SetBackButton(kBackIcon, Text(">MBack"), 10);
+            SetBackButton(kBackIcon, TextOf(">MBack"), 10);
             break;
         case 40: ShowGaragePage(); break;
         case 41: ShowOwnedPage(); break;
@@ -237,8 +234,8 @@ void CMenu::ShowPageItems(uint32_t pageId) {
             ClearMessage();
             m_fCreditsScroll = 768;
             g_MainGame.BuildCredits();
-            AddItem(MenuItem::kButton, Text(">MBack"), 140, 680, 1, false, 1, false, false, false);
-            SetBackButton(kBackIcon, Text(">MBack"), 10);
+            AddItem(MenuItem::kButton, TextOf(">MBack"), 140, 680, 1, false, 1, false, false, false);
+            SetBackButton(kBackIcon, TextOf(">MBack"), 10);
             break;
         default: break;
     }
@@ -247,7 +244,7 @@ void CMenu::ShowPageItems(uint32_t pageId) {
 void CMenu::ShowRoutePage() {
     m_bWaitForRelease = 1;
     FitMachineToRoute();
-    AddItem(MenuItem::kText, Text(">M73"), 512, 16, kTitleScale, true, -1, false, false, false);
+    AddItem(MenuItem::kText, TextOf(">M73"), 512, 16, kTitleScale, true, -1, false, false, false);
     for (int i = 0; i < 3; ++i)
         AddItem(MenuItem::kText, m_szRouteInfo[i], 512, 80.0f + 28.0f * i, 1, true, -1, false, false, false);
     AddItem(MenuItem::kText, " ", 512, 164, 1, true, -1, false, false, false);
@@ -255,13 +252,13 @@ void CMenu::ShowRoutePage() {
                                    ? &g_RoutesMgr.m_Routes[m_iSelectedRoute]
                                    : nullptr;
     const bool affordable = route && g_ProfileMgr.m_pCurrentProfile->m_iMoney >= route->m_iEntryFee;
-    if (affordable) AddItem(MenuItem::kButton, Text(">G74"), 512, 620, 1, true, 0, false, false, false);
-    else AddItem(MenuItem::kText, Text(">G79"), 512, 620, 1, true, -1, false, false, false);
+    if (affordable) AddItem(MenuItem::kButton, TextOf(">G74"), 512, 620, 1, true, 0, false, false, false);
+    else AddItem(MenuItem::kText, TextOf(">G79"), 512, 620, 1, true, -1, false, false, false);
     // The machine buttons' labels are long: the wide bars leave them their full size.
-    AddItem(MenuItem::kButton, Text(">MP17"), 312, 580, 1, true, 1, false, false, false);
-    AddItem(MenuItem::kButton, Text(">MP18"), 712, 580, 1, true, 1, false, false, false);
-    AddItem(MenuItem::kButton, Text(">MBack"), 140, 680, 1, false, 1, false, false, false);
-    SetBackButton(kBackIcon, Text(">MBack"), 30);
+    AddItem(MenuItem::kButton, TextOf(">MP17"), 312, 580, 1, true, 1, false, false, false);
+    AddItem(MenuItem::kButton, TextOf(">MP18"), 712, 580, 1, true, 1, false, false, false);
+    AddItem(MenuItem::kButton, TextOf(">MBack"), 140, 680, 1, false, 1, false, false, false);
+    SetBackButton(kBackIcon, TextOf(">MBack"), 30);
 }
 
 void CMenu::ShowResultPage() {
@@ -275,7 +272,7 @@ void CMenu::ShowResultPage() {
     // The buttons stand a half step below the lines.
     const char* keys[] = {">M65", ">M66", ">M67"};
     for (int i = 0; i < 3; ++i)
-        AddItem(MenuItem::kButton, Text(keys[i]), 512, 545.0f + 30.0f * i, 1, true, -1, false, false, false);
+        AddItem(MenuItem::kButton, TextOf(keys[i]), 512, 545.0f + 30.0f * i, 1, true, -1, false, false, false);
 }
 
 void CMenu::HandleSelection() {

@@ -93,6 +93,11 @@ public:
     static constexpr uint32_t kHighlightColour = 0xFFCFBC98;
     static constexpr float kTitleScale = 1.4f;
     static constexpr float kItemScale = 0.9f;
+    static constexpr float kTextSize = 20.0f;
+    static constexpr const char* kBackIcon = "menu_ico_wroc.tga";
+    // The keys the pages answer, by their key codes.
+    static constexpr uint32_t kKeyBackspace = 8, kKeyEnter = 13, kKeyEscape = 27, kKeyLeft = 37, kKeyRight = 39,
+                              kKeyDelete = 46, kKeyF8 = 119;
     // The level frame the menu's scene holds the main game at.
     static constexpr uint32_t kSceneFrame = 300;
     // The menu's scene: one showcase machine per vehicle-type slot, its hens and windmill rotors.

@@ -24,8 +24,8 @@ constexpr float kRowTop = 668;
 constexpr float kIconTexels = 64;
 // A move takes a quarter of a second.
 constexpr float kMoveSpeed = 4;
-constexpr float kCaptionSize = 26;
-constexpr float kCaptionTop = 634;
+constexpr float kCarouselCaptionSize = 26;
+constexpr float kCarouselCaptionTop = 634;
 
 // The row's places from two before the middle to two after it: left edge, size and tint. The outer
 // two lie under the arrows and are clear: an entry slides in from one and out to the other.
@@ -143,11 +143,11 @@ void CMenu::DrawCarouselArrows() {
     if (m_bCarouselMoving || !current.m_bUsed || !current.m_szCaption[0]) return;
     // Centred over the middle icon, but never past the screen's edges.
     const LayoutFrame frame = LayoutFrame::OfScreen();
-    const float width = LayoutWidth(current.m_szCaption, kCaptionSize);
+    const float width = LayoutWidth(current.m_szCaption, kCarouselCaptionSize);
     const float centre = kPlaces[kMiddle].x + kPlaces[kMiddle].size / 2;
     const float left = std::max(frame.UnitX(0), std::min(centre - width / 2, frame.UnitX(frame.ScreenWidth()) - width));
     g_Font.Begin();
-    Print(current.m_szCaption, left, kCaptionTop, kHoverColour, kCaptionSize, false);
+    Print(current.m_szCaption, left, kCarouselCaptionTop, kHoverColour, kCarouselCaptionSize, false);
     g_Font.Flush();
 }
 

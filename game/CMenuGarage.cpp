@@ -13,16 +13,13 @@ using namespace MachineRules;
 
 namespace {
 
-const char* Text(const char* key) { return g_TextMgr.GetText(key); }
-ProfileRecord& Profile() { return *g_ProfileMgr.m_pCurrentProfile; }
 
-constexpr const char* kBackIcon = "menu_ico_wroc.tga";
 
 }  // namespace
 
 void CMenu::ShowGaragePage() {
-    AddItem(MenuItem::kText, Text(">N04"), 512, 16, kTitleScale, true, -1, false, false, false);
-    const bool owned = Profile().m_uOwnedCount > 0;
+    AddItem(MenuItem::kText, TextOf(">N04"), 512, 16, kTitleScale, true, -1, false, false, false);
+    const bool owned = CurrentProfile().m_uOwnedCount > 0;
     const struct {
         const char* key;
         bool disabled;
@@ -30,68 +27,67 @@ void CMenu::ShowGaragePage() {
                    {">MBack", false}};
     float y = 180;
     for (const auto& b : buttons) {
-        AddItem(MenuItem::kButton, Text(b.key), 180, y, 1, false, 1, b.disabled, false, false);
+        AddItem(MenuItem::kButton, TextOf(b.key), 180, y, 1, false, 1, b.disabled, false, false);
         y += 50;
     }
-    SetBackButton(kBackIcon, Text(">MBack"), 10);
+    SetBackButton(kBackIcon, TextOf(">MBack"), 10);
 }
 
 void CMenu::ShowOwnedPage() {
-    AddItem(MenuItem::kText, Text(">M80"), 512, 16, kTitleScale, true, -1, false, false, false);
+    AddItem(MenuItem::kText, TextOf(">M80"), 512, 16, kTitleScale, true, -1, false, false, false);
     char line[256] = " ";
-    if (const VehicleType* type = TypeOf(Profile().m_iSelectedMachine)) MachineLine(*type, line, sizeof line);
+    if (const VehicleType* type = TypeOf(CurrentProfile().m_iSelectedMachine)) MachineLine(*type, line, sizeof line);
     AddItem(MenuItem::kText, line, 512, 160, 1, true, -1, false, false, false);
-    AddItem(MenuItem::kButton, Text(">MOK"), 512, 640, 1, true, 0, false, false, false);
-    AddItem(MenuItem::kButton, Text(">G03"), 312, 580, 1, true, 0, false, false, false);
-    AddItem(MenuItem::kButton, Text(">G04"), 712, 580, 1, true, 0, false, false, false);
-    SetBackButton(kBackIcon, Text(">MBack"), 40);
+    AddItem(MenuItem::kButton, TextOf(">MOK"), 512, 640, 1, true, 0, false, false, false);
+    AddItem(MenuItem::kButton, TextOf(">G03"), 312, 580, 1, true, 0, false, false, false);
+    AddItem(MenuItem::kButton, TextOf(">G04"), 712, 580, 1, true, 0, false, false, false);
+    SetBackButton(kBackIcon, TextOf(">MBack"), 40);
 }
 
 void CMenu::ShowShopPage() {
     const bool tractor = HasOwnedTractor();
-    if (tractor) AddItem(MenuItem::kText, Text(">M81"), 512, 16, kTitleScale, true, -1, false, false, false);
-    else AddItem(MenuItem::kText, Text(">M81b"), 512, 116, kTitleScale, true, -1, false, false, false);
+    if (tractor) AddItem(MenuItem::kText, TextOf(">M81"), 512, 16, kTitleScale, true, -1, false, false, false);
+    else AddItem(MenuItem::kText, TextOf(">M81b"), 512, 116, kTitleScale, true, -1, false, false, false);
     char line[256] = " ";
     const VehicleType* type = TypeOf(m_iShopIndex);
-    const int64_t price = type ? Profile().m_Machines[m_iShopIndex].m_uPrice : 0;
+    const int64_t price = type ? CurrentProfile().m_Machines[m_iShopIndex].m_uPrice : 0;
     if (type) PricedMachineLine(*type, price, line, sizeof line);
     AddItem(MenuItem::kText, line, 512, 180, 1, true, -1, false, false, false);
-    AddItem(MenuItem::kButton, Text(">G05"), 512, 640, 1, true, 0, type == nullptr, false, false);
-    AddItem(MenuItem::kButton, Text(">G03"), 312, 580, 1, true, 0, false, false, false);
-    AddItem(MenuItem::kButton, Text(">G04"), 712, 580, 1, true, 0, false, false, false);
+    AddItem(MenuItem::kButton, TextOf(">G05"), 512, 640, 1, true, 0, type == nullptr, false, false);
+    AddItem(MenuItem::kButton, TextOf(">G03"), 312, 580, 1, true, 0, false, false, false);
+    AddItem(MenuItem::kButton, TextOf(">G04"), 712, 580, 1, true, 0, false, false, false);
     // A new player leaves the shop only with a tractor.
-    AddItem(MenuItem::kButton, Text(">MBack"), 512, 700, 1, true, 0, !tractor, false, false);
-    if (type && Profile().m_iMoney < price)
-        AddItem(MenuItem::kText, Text(">G57"), 512, 278, 1, true, -1, false, false, false);
+    AddItem(MenuItem::kButton, TextOf(">MBack"), 512, 700, 1, true, 0, !tractor, false, false);
+    if (type && CurrentProfile().m_iMoney < price)
+        AddItem(MenuItem::kText, TextOf(">G57"), 512, 278, 1, true, -1, false, false, false);
     // Previous and Next would show the same machine again: the page says why.
     if (OthersNotOpenYet())
-        AddItem(MenuItem::kText, Text(">MShopOnlyOne"), 512, 212, kItemScale, true, -1, false, false, false);
-    SetBackButton(kBackIcon, Text(">MBack"), 40);
+        AddItem(MenuItem::kText, TextOf(">MShopOnlyOne"), 512, 212, kItemScale, true, -1, false, false, false);
+    SetBackButton(kBackIcon, TextOf(">MBack"), 40);
 }
 
 void CMenu::ShowSalePage() {
-    AddItem(MenuItem::kText, Text(">M82"), 512, 16, kTitleScale, true, -1, false, false, false);
+    AddItem(MenuItem::kText, TextOf(">M82"), 512, 16, kTitleScale, true, -1, false, false, false);
     char line[256] = " ";
-    const int slot = Profile().m_iSelectedMachine;
+    const int slot = CurrentProfile().m_iSelectedMachine;
     if (const VehicleType* type = TypeOf(slot))
-        PricedMachineLine(*type, Profile().m_Machines[slot].m_uPrice / 2, line, sizeof line);
+        PricedMachineLine(*type, CurrentProfile().m_Machines[slot].m_uPrice / 2, line, sizeof line);
     AddItem(MenuItem::kText, line, 512, 180, 1, true, -1, false, false, false);
     // The last machine is never sold: the page says so instead of offering the sale.
-    if (Profile().m_uOwnedCount >= 2)
-        AddItem(MenuItem::kButton, Text(">G59"), 512, 640, 1, true, 0, false, false, false);
-    else
-        AddItem(MenuItem::kText, Text(">G80"), 512, 640, 1, true, -1, false, false, false);
-    AddItem(MenuItem::kButton, Text(">G03"), 312, 580, 1, true, 0, false, false, false);
-    AddItem(MenuItem::kButton, Text(">G04"), 712, 580, 1, true, 0, false, false, false);
-    AddItem(MenuItem::kButton, Text(">MBack"), 512, 700, 1, true, 0, false, false, false);
-    SetBackButton(kBackIcon, Text(">MBack"), 40);
+    if (CurrentProfile().m_uOwnedCount >= 2)
+        AddItem(MenuItem::kButton, TextOf(">G59"), 512, 640, 1, true, 0, false, false, false);
+    else AddItem(MenuItem::kText, TextOf(">G80"), 512, 640, 1, true, -1, false, false, false);
+    AddItem(MenuItem::kButton, TextOf(">G03"), 312, 580, 1, true, 0, false, false, false);
+    AddItem(MenuItem::kButton, TextOf(">G04"), 712, 580, 1, true, 0, false, false, false);
+    AddItem(MenuItem::kButton, TextOf(">MBack"), 512, 700, 1, true, 0, false, false, false);
+    SetBackButton(kBackIcon, TextOf(">MBack"), 40);
 }
 
 void CMenu::ShowUpgradesPage() {
-    AddItem(MenuItem::kText, Text(">M84"), 512, 16, kTitleScale, true, -1, false, false, false);
-    const int slot = Profile().m_iSelectedMachine;
+    AddItem(MenuItem::kText, TextOf(">M84"), 512, 16, kTitleScale, true, -1, false, false, false);
+    const int slot = CurrentProfile().m_iSelectedMachine;
     const bool machine = TypeOf(slot) != nullptr;
-    const ProfileRecord& p = Profile();
+    const ProfileRecord& p = CurrentProfile();
     const struct {
         const char* family;
         const char* level;
@@ -104,21 +100,21 @@ void CMenu::ShowUpgradesPage() {
     for (int i = 0; i < 5; ++i, y += 50) {
         char line[256] = " ";
         if (machine)
-            std::snprintf(line, sizeof line, "%s %s ($%u)", Text(offers[i].family), Text(offers[i].level),
+            std::snprintf(line, sizeof line, "%s %s ($%u)", TextOf(offers[i].family), TextOf(offers[i].level),
                           offers[i].prices[slot]);
         AddItem(MenuItem::kButton, line, 512, y, 1, true, 1, !UpgradeOffered(i + 1), false, false);
     }
-    AddItem(MenuItem::kButton, Text(">M87"), 512, 460, 1, true, 1, false, false, false);
-    AddItem(MenuItem::kButton, Text(">M88"), 512, 510, 1, true, 1, !machine, false, false);
-    AddItem(MenuItem::kButton, Text(">MBack"), 512, 700, 1, true, 1, false, false, false);
-    SetBackButton(kBackIcon, Text(">MBack"), 40);
+    AddItem(MenuItem::kButton, TextOf(">M87"), 512, 460, 1, true, 1, false, false, false);
+    AddItem(MenuItem::kButton, TextOf(">M88"), 512, 510, 1, true, 1, !machine, false, false);
+    AddItem(MenuItem::kButton, TextOf(">MBack"), 512, 700, 1, true, 1, false, false, false);
+    SetBackButton(kBackIcon, TextOf(">MBack"), 40);
 }
 
 void CMenu::HandleGarageSelection(uint32_t id) {
     switch (m_uPage) {
         case 40: {
             g_ProfileMgr.CountOwnedMachines();
-            const bool owned = Profile().m_uOwnedCount > 0;
+            const bool owned = CurrentProfile().m_uOwnedCount > 0;
             if (id == 1 && owned) ShowPage(41);
             else if (id == 2 && owned) ShowPage(52);
             else if (id == 4 && owned) ShowPage(43);

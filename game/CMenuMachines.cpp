@@ -19,10 +19,9 @@ namespace {
 
 constexpr int kDrivers = 5;
 
-ProfileRecord& Profile() { return *g_ProfileMgr.m_pCurrentProfile; }
 void Save() { g_ProfileMgr.SaveProfile(static_cast<uint32_t>(g_ProfileMgr.m_iCurrentSlot)); }
 
-bool Owned(int slot) { return slot >= 0 && slot < kMachines && Profile().m_bOwned[slot]; }
+bool Owned(int slot) { return slot >= 0 && slot < kMachines && CurrentProfile().m_bOwned[slot]; }
 
 // A tractor the player may buy: drivable, a tractor, not owned yet (its class not considered).
 bool Buyable(int slot) {
@@ -31,22 +30,22 @@ bool Buyable(int slot) {
 }
 
 bool ForSale(int slot) {
-    return Buyable(slot) && ClassOpen(TypeOf(slot)->m_iKlasa, LeadingCompletedRoutes(Profile()));
+    return Buyable(slot) && ClassOpen(TypeOf(slot)->m_iKlasa, LeadingCompletedRoutes(CurrentProfile()));
 }
 
 // The selection and the current machine follow the slot; the profile is written only when the
 // choice changes, so a page built on every visit never writes it.
 void SelectMachine(CMenu& menu, int slot) {
     menu.m_iSelectedMachine = slot;
-    if (Profile().m_iSelectedMachine == slot) return;
-    Profile().m_iSelectedMachine = slot;
+    if (CurrentProfile().m_iSelectedMachine == slot) return;
+    CurrentProfile().m_iSelectedMachine = slot;
     g_ProfileMgr.UpdateCurrentMachine();
     Save();
 }
 
 MachineRecord* SelectedRecord() {
-    const int slot = Profile().m_iSelectedMachine;
-    return TypeOf(slot) ? &Profile().m_Machines[slot] : nullptr;
+    const int slot = CurrentProfile().m_iSelectedMachine;
+    return TypeOf(slot) ? &CurrentProfile().m_Machines[slot] : nullptr;
 }
 
 // The price of an upgrade offer 1..5 and whether the selected machine may still take it.
@@ -56,10 +55,10 @@ struct UpgradeOffer {
 };
 
 UpgradeOffer Offer(int offer) {
-    const int slot = Profile().m_iSelectedMachine;
+    const int slot = CurrentProfile().m_iSelectedMachine;
     const MachineRecord* m = SelectedRecord();
     if (!m) return {0, false};
-    const ProfileRecord& p = Profile();
+    const ProfileRecord& p = CurrentProfile();
     switch (offer) {
         case 1: return {p.m_uUpgrade1Price1[slot], m->m_iUpgrade1 == 0};
         case 2: return {p.m_uUpgrade1Price2[slot], m->m_iUpgrade1 < 2};
@@ -99,7 +98,7 @@ int CMenu::NextFittingSlot(int from, int step, bool needTractor, bool needCombin
 }
 
 void CMenu::StepMachine(int step, bool needTractor, bool needCombine, bool needLoader) {
-    const int slot = NextFittingSlot(Profile().m_iSelectedMachine, step, needTractor, needCombine, needLoader);
+    const int slot = NextFittingSlot(CurrentProfile().m_iSelectedMachine, step, needTractor, needCombine, needLoader);
     if (slot >= 0) SelectMachine(*this, slot);
 }
 
@@ -139,7 +138,7 @@ int CMenu::MachineForRoute(int route, int from) const {
 }
 
 void CMenu::FitMachineToRoute() {
-    const int selected = Profile().m_iSelectedMachine;
+    const int selected = CurrentProfile().m_iSelectedMachine;
     if (TypeOf(selected)) SelectMachine(*this, MachineForRoute(m_iSelectedRoute, selected));
 }
 
@@ -151,7 +150,7 @@ void CMenu::StepMachineForRoute(int step) {
 
 void CMenu::EnsureTractorSelected() {
     if (!g_ProfileMgr.m_bProfileSelected) return;
-    const VehicleType* selected = TypeOf(Profile().m_iSelectedMachine);
+    const VehicleType* selected = TypeOf(CurrentProfile().m_iSelectedMachine);
     if (selected && selected->m_bTraktor) return;
     int choice = -1;
     for (int t = 0; t < kMachines; ++t) {
@@ -162,7 +161,7 @@ void CMenu::EnsureTractorSelected() {
     }
     // A profile without a tractor keeps "none" as it was saved; a combine or loader chosen for a
     // route is let go.
-    const int current = Profile().m_iSelectedMachine;
+    const int current = CurrentProfile().m_iSelectedMachine;
     if (choice < 0 && (current < 0 || current >= kMachines)) return;
     SelectMachine(*this, choice);
 }
@@ -210,7 +209,7 @@ void CMenu::PrevShopMachine() { StepShop(-1); }
 
 void CMenu::BuyShopMachine() {
     if (!ForSale(m_iShopIndex)) return;
-    ProfileRecord& p = Profile();
+    ProfileRecord& p = CurrentProfile();
     const int32_t price = static_cast<int32_t>(p.m_Machines[m_iShopIndex].m_uPrice);
     if (p.m_iMoney < price) return;
     g_ProfileMgr.AddMoney(-price);
@@ -228,7 +227,7 @@ void CMenu::BuyShopMachine() {
 }
 
 void CMenu::SellSelectedMachine() {
-    ProfileRecord& p = Profile();
+    ProfileRecord& p = CurrentProfile();
     const int slot = p.m_iSelectedMachine;
     // The last machine is never sold: a player always has one to drive.
     if (!Owned(slot) || p.m_uOwnedCount < 2) return;
@@ -247,12 +246,12 @@ void CMenu::SellSelectedMachine() {
 }
 
 void CMenu::StepOwnedMachine(int step) {
-    const int selected = Profile().m_iSelectedMachine;
+    const int selected = CurrentProfile().m_iSelectedMachine;
     const int start = selected >= 0 && selected < kMachines ? selected : (step > 0 ? -1 : 0);
     for (int i = 1; i <= kMachines; ++i) {
         const int slot = ((start + step * i) % kMachines + kMachines) % kMachines;
         if (Owned(slot) && TypeOf(slot)) {
-            Profile().m_iSelectedMachine = m_iSelectedMachine = slot;
+            CurrentProfile().m_iSelectedMachine = m_iSelectedMachine = slot;
             g_ProfileMgr.UpdateCurrentMachine();
             return;
         }
@@ -263,7 +262,7 @@ void CMenu::StepOwnedMachine(int step) {
 
 bool CMenu::UpgradeOffered(int offer) const {
     const UpgradeOffer o = Offer(offer);
-    return o.open && Profile().m_iMoney >= static_cast<int64_t>(o.price);
+    return o.open && CurrentProfile().m_iMoney >= static_cast<int64_t>(o.price);
 }
 
 void CMenu::BuyUpgrade(int offer) {
@@ -281,7 +280,7 @@ void CMenu::BuyUpgrade(int offer) {
 }
 
 void CMenu::NextDriver() {
-    ProfileRecord& p = Profile();
+    ProfileRecord& p = CurrentProfile();
     p.m_uDriver = p.m_uDriver + 1 >= kDrivers ? 0 : p.m_uDriver + 1;
     for (EObjectSlot* machine : m_pShowcase)
         if (machine) g_Physics.CreateDriver(machine, p.m_uDriver, 0);
@@ -292,14 +291,14 @@ void CMenu::NextSkin() {
     MachineRecord* m = SelectedRecord();
     if (!m) return;
     m->m_uSkin = NextSkinIndex(m->m_uSkin);
-    SetSkin(this, m_pShowcase[Profile().m_iSelectedMachine], static_cast<int>(m->m_uSkin), 0);
+    SetSkin(this, m_pShowcase[CurrentProfile().m_iSelectedMachine], static_cast<int>(m->m_uSkin), 0);
     Save();
 }
 
 // ---- Machine lines -----------------------------------------------------------------------------
 
 void CMenu::DrawMachineLine() {
-    const VehicleType* type = TypeOf(Profile().m_iSelectedMachine);
+    const VehicleType* type = TypeOf(CurrentProfile().m_iSelectedMachine);
     if (!type) return;
     char line[256];
     MachineLine(*type, line, sizeof line);
@@ -312,7 +311,7 @@ void CMenu::DrawMachineStats() {
     const MachineRecord* m = SelectedRecord();
     if (!m) return;
     char line[256];
-    MachineLine(*TypeOf(Profile().m_iSelectedMachine), line, sizeof line);
+    MachineLine(*TypeOf(CurrentProfile().m_iSelectedMachine), line, sizeof line);
     g_Font.Begin();
     PrintCentred(line, 80);
     UpgradeLine(*m, line, sizeof line);

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr float kTextSize = 20.0f;
 constexpr float kTileSize = 16.0f;
 constexpr uint32_t kTileColour = 0x80808080;
 // A closed tile is darker, its medal faded: it reads as out of reach before its text is read.
@@ -32,7 +31,6 @@ constexpr uint32_t kClosedTileColour = 0x80202020, kClosedMedalColour = 0x60FFFF
 constexpr float kTileTextLeft = 38.0f, kTileTextRight = 6.0f;
 constexpr uint32_t kKeyColour = 0xFFB0B070;
 constexpr uint32_t kCaptureColour = 0xFF00FF00;
-constexpr uint32_t kKeyBackspace = 8, kKeyDelete = 46, kKeyLeft = 37, kKeyRight = 39, kKeyEnter = 13;
 constexpr int kColumnRoutes = 11;
 // The page holds three columns: a route past them would stand off the screen, out of the player's
 // reach, so it is not listed.
@@ -66,9 +64,6 @@ constexpr ControlRow kControls[kControlsRows] = {
     {">K19", 35}, {">K21", 38}, {">K23", 33}, {">K25", 34}, {">K33", 39}, {">K34", 41}, {">K35", 40},
 };
 
-const char* Text(const char* key) { return g_TextMgr.GetText(key); }
-ProfileRecord& Profile() { return *g_ProfileMgr.m_pCurrentProfile; }
-
 // The task of a route, the first kind that applies.
 const char* TaskKey(const RouteRecord& r) {
     if (r.m_bWithOpponents) return r.m_bSpecial ? ">TD09" : ">TD01";
@@ -91,12 +86,12 @@ const char* TaskKey(const RouteRecord& r) {
 void FormatBestTime(const ProfileRecord& profile, int32_t route, char* out, size_t size) {
     const float best = profile.BestTime(route);
     if (best >= CProfileMgr::kNoTime) {
-        CopyBounded(out, size, Text(">MP13"));
+        CopyBounded(out, size, TextOf(">MP13"));
         return;
     }
     char time[16];
     FormatLapTimeString(best, time);
-    std::snprintf(out, size, "%s %s", Text(">MP12"), time);
+    std::snprintf(out, size, "%s %s", TextOf(">MP12"), time);
 }
 
 // A difficulty that picks a table entry: one outside 0..2 (not chosen yet) reads as the hardest.
@@ -120,7 +115,7 @@ const char* NextLine(const char* from, char* line, size_t size) {
 // The label of a command's row on the controls page; null for a command the page does not show.
 const char* RowLabel(uint32_t command) {
     for (const ControlRow& row : kControls)
-        if (row.command == command) return Text(row.label);
+        if (row.command == command) return TextOf(row.label);
     return nullptr;
 }
 
@@ -136,11 +131,12 @@ void SayTakenKeys(char* text, size_t size) {
         keys.NameInput(taken.code, key);
         const int keptFor = CCommandMgr::KeptFor(taken.code);
         if (keptFor >= 0 && static_cast<uint32_t>(keptFor) != taken.command) {
-            std::snprintf(line, sizeof line, "%s %s %s: %s", key, Text(">MKeyTaken"), label, Text(">MKeyTakenKept"));
+            std::snprintf(line, sizeof line, "%s %s %s: %s", key, TextOf(">MKeyTaken"), label,
+                          TextOf(">MKeyTakenKept"));
         } else {
             keys.NameInput(CCommandMgr::FixedFirstKey(taken.command), first);
-            std::snprintf(line, sizeof line, "%s %s %s: %s %s.", key, Text(">MKeyTaken"), label, Text(">MKeyTakenFixed"),
-                          first);
+            std::snprintf(line, sizeof line, "%s %s %s: %s %s.", key, TextOf(">MKeyTaken"), label,
+                          TextOf(">MKeyTakenFixed"), first);
         }
         AppendLine(text, size, line);
     }
@@ -151,7 +147,7 @@ void SayTakenKeys(char* text, size_t size) {
 void PutKeyInCell(int row, int column, uint32_t input, char* message, size_t size) {
     CCommandMgr& keys = g_CommandMgr;
     if (CCommandMgr::KeptFor(input) >= 0) {
-        std::snprintf(message, size, "%s %s", keys.m_szKeyNames[input], Text(">MKeyKept"));
+        std::snprintf(message, size, "%s %s", keys.m_szKeyNames[input], TextOf(">MKeyKept"));
         return;
     }
     for (auto& binding : keys.m_Bindings)
@@ -166,8 +162,8 @@ bool FirstKeyFixed(int row, int column, char* message, size_t size) {
     if (column != 0 || !fixed) return false;
     char key[CCommandMgr::kKeyNameLength];
     g_CommandMgr.NameInput(fixed, key);
-    std::snprintf(message, size, "%s %s %s. %s", Text(kControls[row].label), Text(">MKeyFixed1"), key,
-                  Text(">MKeyFixed2"));
+    std::snprintf(message, size, "%s %s %s. %s", TextOf(kControls[row].label), TextOf(">MKeyFixed1"), key,
+                  TextOf(">MKeyFixed2"));
     return true;
 }
 
@@ -182,7 +178,7 @@ bool Inside(float x, float y, const float (&r)[4]) {
 
 void CMenu::BuildRouteGrid() {
     m_uTileCount = 0;
-    const ProfileRecord& profile = Profile();
+    const ProfileRecord& profile = CurrentProfile();
     bool firstUnplayed = true;
     const int routes = std::min(g_RoutesMgr.m_iRouteCount, kGridRoutes);
     for (int i = 0; i < routes; ++i) {
@@ -198,9 +194,9 @@ void CMenu::BuildRouteGrid() {
         const float icon[4] = {x, y + 3, x + 32, y + 35};
         std::memcpy(tile.m_fRect, rect, sizeof rect);
         std::memcpy(tile.m_fIcon, icon, sizeof icon);
-        CopyBounded(tile.m_szTask, Text(TaskKey(route)));
-        std::snprintf(tile.m_szTerms, sizeof tile.m_szTerms, "%s %i. %s %i.", Text(">MP15"), route.m_iEntryFee,
-                      Text(">MP16"), route.m_iPrizes[0]);
+        CopyBounded(tile.m_szTask, TextOf(TaskKey(route)));
+        std::snprintf(tile.m_szTerms, sizeof tile.m_szTerms, "%s %i. %s %i.", TextOf(">MP15"), route.m_iEntryFee,
+                      TextOf(">MP16"), route.m_iPrizes[0]);
         const float textWidth = rect[2] - kTileTextRight - (rect[0] + kTileTextLeft);
         tile.m_fTaskSize = FittedSize(tile.m_szTask, kTileSize, textWidth);
         tile.m_fTermsSize = FittedSize(tile.m_szTerms, kTileSize, textWidth);
@@ -219,7 +215,7 @@ void CMenu::BuildRouteGrid() {
 
 void CMenu::DrawRouteGrid() {
     g_Font.Begin();
-    Print(Text(">MP05"), 312, 80, kHighlightColour, kTextSize, false);
+    Print(TextOf(">MP05"), 312, 80, kHighlightColour, kTextSize, false);
     g_Font.Flush();
     for (uint32_t t = 0; t < m_uTileCount; ++t) {
         const RouteTile& tile = m_Tiles[t];
@@ -261,21 +257,21 @@ void CMenu::PickRoute() {
 }
 
 void CMenu::SayWhyClosed(const RouteTile& tile) {
-    CopyBounded(m_szMessageText, Text(tile.m_bLocked ? ">MP20" : ">MP21"));
+    CopyBounded(m_szMessageText, TextOf(tile.m_bLocked ? ">MP20" : ">MP21"));
 }
 
 void CMenu::BuildRouteInfo(int32_t index) {
     for (char* line : m_szRouteInfo) line[0] = 0;
     if (index < 0 || index >= g_RoutesMgr.m_iRouteCount) return;
     const RouteRecord& route = g_RoutesMgr.m_Routes[index];
-    const ProfileRecord& profile = Profile();
+    const ProfileRecord& profile = CurrentProfile();
     // The route's own description says where the event goes (its text keys read as their texts);
     // the task's line, the same for every race, stands in for a route without one.
-    CopyBounded(m_szRouteInfo[0], route.m_szDescription[0] ? route.m_szDescription : Text(TaskKey(route)));
+    CopyBounded(m_szRouteInfo[0], route.m_szDescription[0] ? route.m_szDescription : TextOf(TaskKey(route)));
     g_TextMgr.ReplaceKeysInLine(m_szRouteInfo[0], sizeof m_szRouteInfo[0]);
     const bool short_ = profile.m_iMoney < route.m_iEntryFee;
-    std::snprintf(m_szRouteInfo[1], sizeof m_szRouteInfo[1], "%s $%i%s%s. %s $%i.", Text(">G30"), route.m_iEntryFee,
-                  short_ ? " " : "", short_ ? Text(">G31") : "", Text(">G32"), route.m_iPrizes[0]);
+    std::snprintf(m_szRouteInfo[1], sizeof m_szRouteInfo[1], "%s $%i%s%s. %s $%i.", TextOf(">G30"), route.m_iEntryFee,
+                  short_ ? " " : "", short_ ? TextOf(">G31") : "", TextOf(">G32"), route.m_iPrizes[0]);
     char best[128];
     FormatBestTime(profile, index, best, sizeof best);
     if (route.m_bWithOpponents) {
@@ -284,7 +280,7 @@ void CMenu::BuildRouteInfo(int32_t index) {
     }
     char first[16];
     FormatLapTimeString(route.m_fPlaceTimes[TableDifficulty(profile.m_iDifficulty) * 3], first);
-    std::snprintf(m_szRouteInfo[2], sizeof m_szRouteInfo[2], "%s %s. %s.", Text(">G29"), first, best);
+    std::snprintf(m_szRouteInfo[2], sizeof m_szRouteInfo[2], "%s %s. %s.", TextOf(">G29"), first, best);
 }
 
 // ---- Profiles ----------------------------------------------------------------------------------
@@ -293,8 +289,8 @@ void CMenu::ShowProfilesPage() {
     ClearMessage();
     ComposeProfileNotices();
     m_bWaitForRelease = 1;
-    AddItem(MenuItem::kText, Text(">M05"), kRowsX, 140, kTitleScale, true, -1, false, false, false);
-    AddItem(MenuItem::kButton, Text(">M08"), kRowsX, 564, 1, true, 0, false, false, false);
+    AddItem(MenuItem::kText, TextOf(">M05"), kRowsX, 140, kTitleScale, true, -1, false, false, false);
+    AddItem(MenuItem::kButton, TextOf(">M08"), kRowsX, 564, 1, true, 0, false, false, false);
     // A farmer's row has the wide bar: a name of up to 19 letters stands at a size that reads, clear
     // of the bar's ends and of the mark before the chosen one.
     for (uint32_t slot = 0; slot < CProfileMgr::kSlots; ++slot) {
@@ -307,14 +303,14 @@ void CMenu::ShowProfilesPage() {
     if (m_iOfferedSlot < 0) return;
     const float y = kFirstRow + kRowStep * m_iOfferedSlot;
     if (m_iDeleteSlot < 0) {
-        AddItem(MenuItem::kButton, Text(">M07"), 720, y, 1, true, 0, false, false, false);
-        AddItem(MenuItem::kButton, Text(">M06"), 920, y, 1, true, 0, false, false, false);
+        AddItem(MenuItem::kButton, TextOf(">M07"), 720, y, 1, true, 0, false, false, false);
+        AddItem(MenuItem::kButton, TextOf(">M06"), 920, y, 1, true, 0, false, false, false);
         return;
     }
     AddItem(MenuItem::kButton, " ", 800, y, 1, true, -1, false, false, false);
-    AddItem(MenuItem::kText, Text(">M06"), 900, y, 1, true, -1, false, false, false);
-    AddItem(MenuItem::kButton, Text(">MYes"), 860, y + 36, 1, true, 0, false, false, false);
-    AddItem(MenuItem::kButton, Text(">MNo"), 960, y + 36, 1, true, 0, false, false, false);
+    AddItem(MenuItem::kText, TextOf(">M06"), 900, y, 1, true, -1, false, false, false);
+    AddItem(MenuItem::kButton, TextOf(">MYes"), 860, y + 36, 1, true, 0, false, false, false);
+    AddItem(MenuItem::kButton, TextOf(">MNo"), 960, y + 36, 1, true, 0, false, false, false);
 }
 
 // One line for each profile file the player has to know about: one that could not be read, set
@@ -323,11 +319,11 @@ void CMenu::ComposeProfileNotices() {
     for (uint32_t slot = 0; slot < CProfileMgr::kSlots; ++slot) {
         char line[MenuItem::kTextSize];
         if (const char* aside = g_ProfileMgr.SetAsidePath(slot); aside[0]) {
-            std::snprintf(line, sizeof line, "%s %s.", Text(">MFileSetAside"), aside);
+            std::snprintf(line, sizeof line, "%s %s.", TextOf(">MFileSetAside"), aside);
             AppendLine(m_szMessageText, sizeof m_szMessageText, line);
         }
         if (g_ProfileMgr.FileKept(slot)) {
-            std::snprintf(line, sizeof line, "%s %s.", Text(">MFileKept"), g_ProfileMgr.GetProfilePath(slot));
+            std::snprintf(line, sizeof line, "%s %s.", TextOf(">MFileKept"), g_ProfileMgr.GetProfilePath(slot));
             AppendLine(m_szMessageText, sizeof m_szMessageText, line);
         }
         AddUnsavedNotice(slot);
@@ -348,7 +344,7 @@ void CMenu::AddFarmerNotice(uint32_t slot, const char* firstKey, const char* sec
     const ProfileRecord& p = g_ProfileMgr.m_Profiles[slot];
     if (!p.m_bUsed) return;
     char line[MenuItem::kTextSize];
-    std::snprintf(line, sizeof line, "%s %s %s %s.", Text(firstKey), p.m_szName, Text(secondKey),
+    std::snprintf(line, sizeof line, "%s %s %s %s.", TextOf(firstKey), p.m_szName, TextOf(secondKey),
                   g_ProfileMgr.GetProfilePath(slot));
     AppendLine(m_szMessageText, sizeof m_szMessageText, line);
 }
@@ -407,7 +403,7 @@ void CMenu::HandleProfileSelection(uint32_t id) {
         g_ProfileMgr.SelectProfile(slot);
         ResetRunState();
         m_iOfferedSlot = -1;
-        ShowPage(Profile().m_iDifficulty < 0 ? 11 : 10);
+        ShowPage(CurrentProfile().m_iDifficulty < 0 ? 11 : 10);
     } else if (id == 11 && m_iDeleteSlot < 0) {
         m_iDeleteSlot = m_iOfferedSlot;
         ShowPage(9);
@@ -478,7 +474,7 @@ void CMenu::EditProfileName(uint32_t key) {
 
 void CMenu::SayNameFull() {
     char line[MenuItem::kTextSize];
-    std::snprintf(line, sizeof line, "%s %i %s", Text(">MNameFull1"), kNameLength, Text(">MNameFull2"));
+    std::snprintf(line, sizeof line, "%s %i %s", TextOf(">MNameFull1"), kNameLength, TextOf(">MNameFull2"));
     if (!std::strstr(m_szMessageText, line)) AppendLine(m_szMessageText, sizeof m_szMessageText, line);
 }
 
@@ -495,8 +491,8 @@ void CMenu::DrawNameEntry() {
     // (a key past the limit is not taken) and how it is kept. On one line the hint would run far
     // past the box; a line still too long for it is drawn smaller.
     char limit[MenuItem::kTextSize];
-    std::snprintf(limit, sizeof limit, "%s %i %s", Text(">MNameHint1"), kNameLength, Text(">MNameHint2"));
-    const char* lines[] = {limit, Text(">MNameHint3"), Text(">MNameHint4")};
+    std::snprintf(limit, sizeof limit, "%s %i %s", TextOf(">MNameHint1"), kNameLength, TextOf(">MNameHint2"));
+    const char* lines[] = {limit, TextOf(">MNameHint3"), TextOf(">MNameHint4")};
     float y = kNameHintTop;
     for (const char* line : lines) {
         const float size = FittedSize(line, kTextSize * kItemScale, kNameBoxRight - kNameLeft);
@@ -507,7 +503,7 @@ void CMenu::DrawNameEntry() {
 }
 
 void CMenu::ChooseDifficulty(int32_t difficulty) {
-    Profile().m_iDifficulty = difficulty;
+    CurrentProfile().m_iDifficulty = difficulty;
     g_ProfileMgr.SaveProfile(static_cast<uint32_t>(g_ProfileMgr.m_iCurrentSlot));
     g_ProfileMgr.CountOwnedMachines();
     m_iShopIndex = 0;
@@ -519,8 +515,8 @@ void CMenu::ChooseDifficulty(int32_t difficulty) {
 
 void CMenu::ShowAchievementsPage() {
     ClearMessage();
-    AddItem(MenuItem::kText, Text(">Ac00"), 512, 140, kTitleScale, true, -1, false, false, false);
-    const ProfileAchievements& flags = Profile().m_Achievements;
+    AddItem(MenuItem::kText, TextOf(">Ac00"), 512, 140, kTitleScale, true, -1, false, false, false);
+    const ProfileAchievements& flags = CurrentProfile().m_Achievements;
     int granted = 0;
     float y = 140;
     for (const Achievement& a : kAchievements) {
@@ -532,10 +528,10 @@ void CMenu::ShowAchievementsPage() {
         AddItem(MenuItem::kText, line, 512, y, 1, true, -1, !done, false, false);
     }
     char count[256];
-    std::snprintf(count, sizeof count, "%s %i %s %u.", Text(">Ac19"), granted, Text(">Ac20"), kAchievementCount);
+    std::snprintf(count, sizeof count, "%s %i %s %u.", TextOf(">Ac19"), granted, TextOf(">Ac20"), kAchievementCount);
     AddItem(MenuItem::kText, count, 512, y + 42, 1, true, -1, false, false, false);
-    AddItem(MenuItem::kButton, Text(">MBack"), 140, 680, 1, false, 1, false, false, false);
-    SetBackButton("menu_ico_wroc.tga", Text(">MBack"), 10);
+    AddItem(MenuItem::kButton, TextOf(">MBack"), 140, 680, 1, false, 1, false, false, false);
+    SetBackButton("menu_ico_wroc.tga", TextOf(">MBack"), 10);
 }
 
 void CMenu::AddSlider(float x, float y, float* value) {
@@ -545,7 +541,7 @@ void CMenu::AddSlider(float x, float y, float* value) {
 
 void CMenu::ShowOptionsPage() {
     ClearMessage();
-    AddItem(MenuItem::kText, Text(">N00"), 512, 16, kTitleScale, true, -1, false, false, false);
+    AddItem(MenuItem::kText, TextOf(">N00"), 512, 16, kTitleScale, true, -1, false, false, false);
     struct Row {
         const char* label;
         float* value;
@@ -561,13 +557,14 @@ void CMenu::ShowOptionsPage() {
     };
     float y = 140;
     for (const Row& row : rows) {
-        AddItem(MenuItem::kText, Text(row.label), 512, y, 1, true, -1, false, false, false);
-        if (row.value == &m_fGamma) AddItem(MenuItem::kButton, Text(">M17"), 758, y + 36, 1, false, -1, false, false, false);
+        AddItem(MenuItem::kText, TextOf(row.label), 512, y, 1, true, -1, false, false, false);
+        if (row.value == &m_fGamma)
+            AddItem(MenuItem::kButton, TextOf(">M17"), 758, y + 36, 1, false, -1, false, false, false);
         AddSlider(384, y + 36, row.value);
         y += 72;
     }
-    AddItem(MenuItem::kButton, Text(">MBack"), 140, 680, 1, false, 1, false, false, false);
-    SetBackButton("menu_ico_wroc.tga", Text(">MBack"), 10);
+    AddItem(MenuItem::kButton, TextOf(">MBack"), 140, 680, 1, false, 1, false, false, false);
+    SetBackButton("menu_ico_wroc.tga", TextOf(">MBack"), 10);
 }
 
 void CMenu::UpdateSliders() {
@@ -596,12 +593,12 @@ void CMenu::ShowControlsPage() {
     m_bCaptureLatch = 1;
     ClearMessage();
     SayTakenKeys(m_szMessageText, sizeof m_szMessageText);
-    AddItem(MenuItem::kButton, Text(">MAccept"), 200, 600, 1, false, 1, false, false, false);
+    AddItem(MenuItem::kButton, TextOf(">MAccept"), 200, 600, 1, false, 1, false, false, false);
     for (int row = 0; row < kControlsRows; ++row)
-        AddItem(MenuItem::kText, Text(kControls[row].label), 140, 144.0f + 30.0f * row, kItemScale, false, -1, true,
+        AddItem(MenuItem::kText, TextOf(kControls[row].label), 140, 144.0f + 30.0f * row, kItemScale, false, -1, true,
                 false, false);
-    AddItem(MenuItem::kButton, Text(">MBack"), 200, 660, 1, false, 1, false, false, false);
-    SetBackButton("menu_ico_wroc.tga", Text(">MBack"), 10);
+    AddItem(MenuItem::kButton, TextOf(">MBack"), 200, 660, 1, false, 1, false, false, false);
+    SetBackButton("menu_ico_wroc.tga", TextOf(">MBack"), 10);
 }
 
 void CMenu::DropControlChanges() {

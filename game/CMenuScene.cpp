@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using angles::kPi;
 constexpr const char* kTerrain = "prefabs\\menu\\teren_de_nocenter.x";
 constexpr const char* kBuildings = "prefabs\\menu\\obiekty_de_nocenter.x";
 constexpr const char* kTrees = "prefabs\\menu\\drzewa_de_nocenter.x";

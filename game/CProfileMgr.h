@@ -187,3 +187,6 @@ private:
 };
 
 extern CProfileMgr g_ProfileMgr;
+
+// The profile being played.
+inline ProfileRecord& CurrentProfile() { return *g_ProfileMgr.m_pCurrentProfile; }

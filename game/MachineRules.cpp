@@ -9,11 +9,9 @@ namespace MachineRules {
 
 namespace {
 
-const char* Text(const char* key) { return g_TextMgr.GetText(key); }
-
 // The level text of a family, clamped to the levels it has.
 const char* LevelText(const char* const keys[], int count, int level) {
-    return Text(keys[level < 0 ? 0 : level >= count ? count - 1 : level]);
+    return TextOf(keys[level < 0 ? 0 : level >= count ? count - 1 : level]);
 }
 
 }  // namespace
@@ -64,11 +62,11 @@ const char* ClassText(int klasa) {
 }
 
 void MachineLine(const VehicleType& type, char* out, size_t size) {
-    std::snprintf(out, size, "%s %s. %s %s.", Text(">G06"), type.m_szName, Text(">N05"), ClassText(type.m_iKlasa));
+    std::snprintf(out, size, "%s %s. %s %s.", TextOf(">G06"), type.m_szName, TextOf(">N05"), ClassText(type.m_iKlasa));
 }
 
 void PricedMachineLine(const VehicleType& type, int64_t price, char* out, size_t size) {
-    std::snprintf(out, size, "%s %s. %s %s. ($%lld).", Text(">G06"), type.m_szName, Text(">N05"),
+    std::snprintf(out, size, "%s %s. %s %s. ($%lld).", TextOf(">G06"), type.m_szName, TextOf(">N05"),
                   ClassText(type.m_iKlasa), static_cast<long long>(price));
 }
 
@@ -76,8 +74,9 @@ void UpgradeLine(const MachineRecord& m, char* out, size_t size) {
     static const char* const engine[] = {">T03", ">T04", ">T05"};
     static const char* const tyres[] = {">T09", ">T10"};
     static const char* const gearbox[] = {">T43", ">T12", ">T13"};
-    std::snprintf(out, size, "%s %s. %s %s. %s %s.", Text(">T01"), LevelText(engine, 3, m.m_iUpgrade1),
-                  Text(">T07"), LevelText(tyres, 2, m.m_iUpgrade2), Text(">T42"), LevelText(gearbox, 3, m.m_iUpgrade3));
+    std::snprintf(out, size, "%s %s. %s %s. %s %s.", TextOf(">T01"), LevelText(engine, 3, m.m_iUpgrade1),
+                  TextOf(">T07"), LevelText(tyres, 2, m.m_iUpgrade2), TextOf(">T42"),
+                  LevelText(gearbox, 3, m.m_iUpgrade3));
 }
 
 }  // namespace MachineRules

@@ -21,7 +21,7 @@ constexpr const char* kParticleTag = "ZParticle";
 constexpr const char* kDistanceTag = "strDistanceConstraint";
 constexpr const char* kSelfCollisionTag = "strSelfCollisionConstraint";
 constexpr const char* kTrianglesTag = "m_pCharacterCollisionTrojkaty";
-constexpr uint32_t kLineLength = 2000;
+constexpr uint32_t kRagDollLineLength = 2000;
 constexpr size_t kStateNameSize = ZParticle::kNameSize;
 
 // Words of a definition line: separated by the space character only (a tab belongs to its word);
@@ -51,13 +51,13 @@ private:
 
 // False when the file cannot be opened.
 template <class Visit>
-bool ForEachCachedLine(const std::string& path, Visit&& visit) {
+bool ForEachCachedLineWords(const std::string& path, Visit&& visit) {
     FileCacheManager::Handle* file = g_FileCacheManager.Open(path.c_str());
     if (!file) return false;
-    std::vector<char> line(kLineLength + 1);
+    std::vector<char> line(kRagDollLineLength + 1);
     while (!g_FileCacheManager.Eof(file)) {
         line[0] = '\0';
-        g_FileCacheManager.ReadLine(file, line.data(), kLineLength + 1);
+        g_FileCacheManager.ReadLine(file, line.data(), kRagDollLineLength + 1);
         visit(LineWords(line.data()));
     }
     g_FileCacheManager.Close(file);
@@ -177,7 +177,7 @@ bool ECharacterRagDoll::Load(const char* folder, ESkinMesh* owner) {
 }
 
 bool ECharacterRagDoll::ReadParticles(const char* path) {
-    return ForEachCachedLine(path, [&](const LineWords& w) {
+    return ForEachCachedLineWords(path, [&](const LineWords& w) {
         if (!*w.Text(0)) return;
         AddParticle(w.Text(0), w.Text(1), w.Integer(2) != 0, w.Number(3), w.Text(4));
     });
@@ -193,7 +193,7 @@ void ECharacterRagDoll::ReadDistanceConstraints(const char* path) {
         return joined[std::min(i, j) * kMaxParticles + std::max(i, j)];
     };
     for (strDistanceConstraint* c = m_pDistanceConstraints; c; c = c->m_pNext) pair(c->m_pA, c->m_pB) = true;
-    ForEachCachedLine(path, [&](const LineWords& w) {
+    ForEachCachedLineWords(path, [&](const LineWords& w) {
         ZParticle* a = ParticleNamed(w.Text(0));
         ZParticle* b = ParticleNamed(w.Text(1));
         if (!a || !b || pair(a, b)) return;
@@ -204,7 +204,7 @@ void ECharacterRagDoll::ReadDistanceConstraints(const char* path) {
 }
 
 void ECharacterRagDoll::ReadSelfCollisionConstraints(const char* path) {
-    ForEachCachedLine(path, [&](const LineWords& w) {
+    ForEachCachedLineWords(path, [&](const LineWords& w) {
         AddSelfCollisionConstraint(w.Text(0), w.Text(1), w.Number(2), w.Number(3), w.Text(4), w.Text(5), w.Number(6));
     });
 }

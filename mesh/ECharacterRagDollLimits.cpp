@@ -20,79 +20,79 @@ struct PlaneGroup {
 };
 
 #define S RD::Slot
-constexpr PlaneGroup kLeftKnee[] = {
+constexpr PlaneGroup kLeftKneeLimits[] = {
     {{S("L_udo2"), S("L_udo4"), S("L_udo3")}, 0.0f, {{S("L_udo1"), S("L_kolano1")}, {S("L_udo2"), S("L_kolano2")}}, 2},
     {{S("L_kolano2"), S("L_udo3"), S("L_udo4")}, 0.0f, {{S("L_kolano3"), S("L_kolano1")}, {S("L_kolano4"), S("L_kolano2")}}, 2},
     {{S("L_kolano4"), S("L_kolano6"), S("L_kolano5")}, 0.0f, {{S("L_lydka1"), S("L_kolano3")}, {S("L_lydka2"), S("L_kolano4")}}, 2},
 };
-constexpr PlaneGroup kRightKnee[] = {
+constexpr PlaneGroup kRightKneeLimits[] = {
     {{S("P_udo2"), S("P_udo4"), S("P_udo3")}, 0.0f, {{S("P_udo1"), S("P_kolano1")}, {S("P_udo2"), S("P_kolano2")}}, 2},
     {{S("P_kolano2"), S("P_udo4"), S("P_udo3")}, 0.0f, {{S("P_kolano1"), S("P_kolano3")}, {S("P_kolano2"), S("P_kolano4")}}, 2},
     {{S("P_kolano4"), S("P_kolano6"), S("P_kolano5")}, 0.0f, {{S("P_lydka1"), S("P_kolano3")}, {S("P_lydka2"), S("P_kolano4")}}, 2},
 };
-constexpr PlaneGroup kLeftHip[] = {
+constexpr PlaneGroup kLeftHipLimits[] = {
     {{S("L_miednica2"), S("miednica6"), S("L_miednica3")}, 0.0f, {{S("L_poldupek2"), S("L_miednica3")}, {S("L_poldupek1"), S("miednica6")}, {S("L_udo9"), S("miednica5")}}, 3},
     {{S("L_poldupek3"), S("L_poldupek4"), S("L_udo8")}, 0.0f, {{S("L_udo6"), S("L_poldupek4")}, {S("L_udo5"), S("L_poldupek3")}}, 2},
 };
-constexpr PlaneGroup kRightHip[] = {
+constexpr PlaneGroup kRightHipLimits[] = {
     {{S("P_miednica4"), S("miednica6"), S("miednica5")}, 0.0f, {{S("P_poldupek2"), S("miednica6")}, {S("P_poldupek1"), S("P_miednica4")}, {S("P_udo8"), S("miednica5")}}, 3},
     {{S("P_poldupek3"), S("P_poldupek4"), S("P_udo8")}, 0.0f, {{S("P_udo6"), S("P_poldupek4")}, {S("P_udo5"), S("P_poldupek3")}}, 2},
 };
-constexpr PlaneGroup kLeftElbow[] = {
+constexpr PlaneGroup kLeftElbowLimits[] = {
     {{S("L_lokiec1"), S("L_ramie6"), S("L_ramie2")}, 0.0f, {{S("L_lokiec1"), S("L_ramie7")}, {S("L_lokiec2"), S("L_ramie3")}}, 2},
     {{S("L_lokiec1"), S("L_ramie2"), S("L_lokiec2")}, 0.0f, {{S("L_lokiec3"), S("L_lokiec1")}, {S("L_lokiec4"), S("L_lokiec2")}}, 2},
     {{S("L_lokiec3"), S("L_lokiec5"), S("L_lokiec4")}, 0.0f, {{S("L_przedramie6"), S("L_lokiec3")}, {S("L_przedramie5"), S("L_lokiec4")}}, 2},
 };
-constexpr PlaneGroup kRightElbow[] = {
+constexpr PlaneGroup kRightElbowLimits[] = {
     {{S("P_lokiec1"), S("P_ramie2"), S("P_ramie6")}, 0.0f, {{S("P_lokiec1"), S("P_ramie7")}, {S("P_lokiec2"), S("P_ramie3")}}, 2},
     {{S("P_lokiec1"), S("P_lokiec2"), S("P_ramie2")}, 0.0f, {{S("P_lokiec3"), S("P_lokiec1")}, {S("P_lokiec4"), S("P_lokiec2")}}, 2},
     {{S("P_lokiec3"), S("P_lokiec4"), S("P_lokiec5")}, 0.0f, {{S("P_przedramie6"), S("P_lokiec3")}, {S("P_przedramie5"), S("P_lokiec4")}}, 2},
 };
-constexpr PlaneGroup kTorso[] = {
+constexpr PlaneGroup kTorsoLimits[] = {
     {{S("L_tulow4"), S("P_tulow4"), S("P_tulow1")}, 0.025f * 0.05f, {{S("P_tulow2"), S("P_tulow1")}, {S("P_tulow3"), S("P_tulow4")}, {S("L_tulow2"), S("L_tulow1")}, {S("L_tulow3"), S("L_tulow4")}}, 4},
     {{S("L_tulow2"), S("P_tulow1"), S("P_tulow2")}, 0.005f, {{S("P_tulow4"), S("P_tulow1")}, {S("P_tulow3"), S("P_tulow2")}, {S("L_tulow3"), S("L_tulow2")}, {S("L_tulow4"), S("L_tulow1")}}, 4},
 };
-constexpr PlaneGroup kHead[] = {
+constexpr PlaneGroup kHeadLimits[] = {
     {{S("glowa1"), S("glowa3"), S("glowa4")}, 0.0f, {{S("glowa5"), S("glowa1")}, {S("glowa6"), S("glowa2")}, {S("glowa7"), S("glowa3")}, {S("glowa8"), S("glowa4")}}, 4},
     {{S("glowa1"), S("glowa5"), S("glowa6")}, 0.0f, {{S("glowa8"), S("glowa5")}, {S("glowa7"), S("glowa6")}, {S("glowa3"), S("glowa2")}, {S("glowa4"), S("glowa1")}}, 4},
     {{S("glowa2"), S("glowa6"), S("glowa7")}, 0.0f, {{S("glowa5"), S("glowa6")}, {S("glowa8"), S("glowa7")}, {S("glowa4"), S("glowa3")}, {S("glowa1"), S("glowa2")}}, 4},
 };
-constexpr PlaneGroup kLeftCalf[] = {
+constexpr PlaneGroup kLeftCalfLimits[] = {
     {{S("L_lydka1"), S("L_lydka8"), S("L_lydka7")}, 0.0f, {{S("L_lydka3"), S("L_lydka1")}, {S("L_lydka4"), S("L_lydka2")}, {S("L_lydka6"), S("L_lydka7")}, {S("L_lydka5"), S("L_lydka8")}}, 4},
     {{S("L_lydka1"), S("L_lydka2"), S("L_lydka3")}, 0.0f, {{S("L_lydka8"), S("L_lydka1")}, {S("L_lydka7"), S("L_lydka2")}, {S("L_lydka6"), S("L_lydka4")}, {S("L_lydka5"), S("L_lydka3")}}, 4},
     {{S("L_lydka2"), S("L_lydka7"), S("L_lydka4")}, 0.0f, {{S("L_lydka1"), S("L_lydka2")}, {S("L_lydka8"), S("L_lydka7")}, {S("L_lydka5"), S("L_lydka6")}, {S("L_lydka3"), S("L_lydka4")}}, 4},
 };
-constexpr PlaneGroup kLeftThigh[] = {
+constexpr PlaneGroup kLeftThighLimits[] = {
     {{S("L_udo5"), S("L_udo6"), S("L_udo9")}, 0.004f, {{S("L_udo1"), S("L_udo9")}, {S("L_udo2"), S("L_udo8")}, {S("L_udo4"), S("L_udo6")}, {S("L_udo3"), S("L_udo5")}}, 4},
     {{S("L_udo1"), S("L_udo9"), S("L_udo8")}, 0.004f, {{S("L_udo5"), S("L_udo9")}, {S("L_udo6"), S("L_udo8")}, {S("L_udo4"), S("L_udo2")}, {S("L_udo3"), S("L_udo1")}}, 4},
     {{S("L_udo2"), S("L_udo8"), S("L_udo6")}, 0.004f, {{S("L_udo9"), S("L_udo8")}, {S("L_udo5"), S("L_udo6")}, {S("L_udo3"), S("L_udo4")}, {S("L_udo1"), S("L_udo2")}}, 4},
 };
-constexpr PlaneGroup kRightCalf[] = {
+constexpr PlaneGroup kRightCalfLimits[] = {
     {{S("P_lydka1"), S("P_lydka8"), S("P_lydka7")}, 0.0f, {{S("P_lydka3"), S("P_lydka1")}, {S("P_lydka4"), S("P_lydka2")}, {S("P_lydka6"), S("P_lydka7")}, {S("P_lydka5"), S("P_lydka8")}}, 4},
     {{S("P_lydka1"), S("P_lydka2"), S("P_lydka3")}, 0.0f, {{S("P_lydka8"), S("P_lydka1")}, {S("P_lydka7"), S("P_lydka2")}, {S("P_lydka6"), S("P_lydka4")}, {S("P_lydka5"), S("P_lydka3")}, {S("P_kolano6"), S("P_kolano3")}, {S("P_kolano5"), S("P_kolano4")}}, 6},
     {{S("P_lydka2"), S("P_lydka7"), S("P_lydka4")}, 0.0f, {{S("P_lydka1"), S("P_lydka2")}, {S("P_lydka8"), S("P_lydka7")}, {S("P_lydka5"), S("P_lydka6")}, {S("P_lydka3"), S("P_lydka4")}}, 4},
 };
-constexpr PlaneGroup kRightThigh[] = {
+constexpr PlaneGroup kRightThighLimits[] = {
     {{S("P_udo5"), S("P_udo6"), S("P_udo9")}, 0.004f, {{S("P_udo1"), S("P_udo9")}, {S("P_udo2"), S("P_udo8")}, {S("P_udo4"), S("P_udo6")}, {S("P_udo3"), S("P_udo5")}}, 4},
     {{S("P_udo1"), S("P_udo9"), S("P_udo8")}, 0.004f, {{S("P_udo5"), S("P_udo9")}, {S("P_udo6"), S("P_udo8")}, {S("P_udo4"), S("P_udo2")}, {S("P_udo3"), S("P_udo1")}}, 4},
     {{S("P_udo2"), S("P_udo8"), S("P_udo6")}, 0.004f, {{S("P_udo9"), S("P_udo8")}, {S("P_udo5"), S("P_udo6")}, {S("P_udo3"), S("P_udo4")}, {S("P_udo1"), S("P_udo2")}}, 4},
 };
-constexpr PlaneGroup kLeftForearm[] = {
+constexpr PlaneGroup kLeftForearmLimits[] = {
     {{S("L_przedramie6"), S("L_przedramie7"), S("L_przedramie8")}, 0.0f, {{S("L_przedramie4"), S("L_przedramie7")}, {S("L_przedramie3"), S("L_przedramie6")}, {S("L_przedramie2"), S("L_przedramie5")}, {S("L_przedramie1"), S("L_przedramie8")}}, 4},
     {{S("L_przedramie2"), S("L_przedramie3"), S("L_przedramie6")}, 0.0f, {{S("L_przedramie4"), S("L_przedramie3")}, {S("L_przedramie7"), S("L_przedramie6")}, {S("L_przedramie8"), S("L_przedramie5")}, {S("L_przedramie1"), S("L_przedramie2")}}, 4},
     {{S("L_przedramie4"), S("L_przedramie7"), S("L_przedramie6")}, 0.0f, {{S("L_przedramie1"), S("L_przedramie4")}, {S("L_przedramie2"), S("L_przedramie3")}, {S("L_przedramie5"), S("L_przedramie6")}, {S("L_przedramie8"), S("L_przedramie7")}}, 4},
 };
-constexpr PlaneGroup kLeftUpperArm[] = {
+constexpr PlaneGroup kLeftUpperArmLimits[] = {
     {{S("L_ramie1"), S("L_ramie8"), S("L_ramie5")}, 0.0f, {{S("L_ramie6"), S("L_ramie5")}, {S("L_ramie7"), S("L_ramie8")}, {S("L_ramie3"), S("L_ramie4")}, {S("L_ramie2"), S("L_ramie1")}}, 4},
     {{S("L_ramie1"), S("L_ramie5"), S("L_ramie6")}, 0.0f, {{S("L_ramie8"), S("L_ramie5")}, {S("L_ramie7"), S("L_ramie6")}, {S("L_ramie3"), S("L_ramie2")}, {S("L_ramie4"), S("L_ramie1")}}, 4},
     {{S("L_ramie5"), S("L_ramie8"), S("L_ramie7")}, 0.0f, {{S("L_ramie1"), S("L_ramie5")}, {S("L_ramie2"), S("L_ramie6")}, {S("L_ramie3"), S("L_ramie7")}, {S("L_ramie4"), S("L_ramie8")}}, 4},
 };
-constexpr PlaneGroup kRightForearm[] = {
+constexpr PlaneGroup kRightForearmLimits[] = {
     {{S("P_przedramie5"), S("P_przedramie7"), S("P_przedramie6")}, 0.0f, {{S("P_przedramie4"), S("P_przedramie7")}, {S("P_przedramie3"), S("P_przedramie6")}, {S("P_przedramie2"), S("P_przedramie5")}, {S("P_przedramie1"), S("P_przedramie8")}}, 4},
     {{S("P_przedramie1"), S("P_przedramie4"), S("P_przedramie7")}, 0.0f, {{S("P_przedramie3"), S("P_przedramie4")}, {S("P_przedramie6"), S("P_przedramie7")}, {S("P_przedramie5"), S("P_przedramie8")}, {S("P_przedramie2"), S("P_przedramie1")}}, 4},
     {{S("P_przedramie3"), S("P_przedramie6"), S("P_przedramie7")}, 0.0f, {{S("P_przedramie1"), S("P_przedramie4")}, {S("P_przedramie2"), S("P_przedramie3")}, {S("P_przedramie5"), S("P_przedramie6")}, {S("P_przedramie8"), S("P_przedramie7")}}, 4},
 };
-constexpr PlaneGroup kRightUpperArm[] = {
+constexpr PlaneGroup kRightUpperArmLimits[] = {
     {{S("P_ramie1"), S("P_ramie5"), S("P_ramie8")}, 0.0f, {{S("P_ramie6"), S("P_ramie5")}, {S("P_ramie7"), S("P_ramie8")}, {S("P_ramie3"), S("P_ramie4")}, {S("P_ramie2"), S("P_ramie1")}}, 4},
     {{S("P_ramie2"), S("P_ramie6"), S("P_ramie5")}, 0.0f, {{S("P_ramie8"), S("P_ramie5")}, {S("P_ramie7"), S("P_ramie6")}, {S("P_ramie3"), S("P_ramie2")}, {S("P_ramie4"), S("P_ramie1")}}, 4},
     {{S("P_ramie6"), S("P_ramie7"), S("P_ramie8")}, 0.0f, {{S("P_ramie1"), S("P_ramie5")}, {S("P_ramie2"), S("P_ramie6")}, {S("P_ramie3"), S("P_ramie7")}, {S("P_ramie4"), S("P_ramie8")}}, 4},
@@ -149,42 +149,42 @@ DV UnitOrAsIs(const DV& v) {
 
 }  // namespace
 
-void ECharacterRagDoll::LimitLeftKnee() { ApplyGroups(*this, kLeftKnee); }
+void ECharacterRagDoll::LimitLeftKnee() { ApplyGroups(*this, kLeftKneeLimits); }
 
-void ECharacterRagDoll::LimitRightKnee() { ApplyGroups(*this, kRightKnee); }
+void ECharacterRagDoll::LimitRightKnee() { ApplyGroups(*this, kRightKneeLimits); }
 
-void ECharacterRagDoll::LimitLeftHip() { ApplyGroups(*this, kLeftHip); }
+void ECharacterRagDoll::LimitLeftHip() { ApplyGroups(*this, kLeftHipLimits); }
 
-void ECharacterRagDoll::LimitRightHip() { ApplyGroups(*this, kRightHip); }
+void ECharacterRagDoll::LimitRightHip() { ApplyGroups(*this, kRightHipLimits); }
 
-void ECharacterRagDoll::LimitLeftElbow() { ApplyGroups(*this, kLeftElbow); }
+void ECharacterRagDoll::LimitLeftElbow() { ApplyGroups(*this, kLeftElbowLimits); }
 
-void ECharacterRagDoll::LimitRightElbow() { ApplyGroups(*this, kRightElbow); }
+void ECharacterRagDoll::LimitRightElbow() { ApplyGroups(*this, kRightElbowLimits); }
 
 void ECharacterRagDoll::LimitTorso() {
-    if (ApplyGroups(*this, kTorso)) m_uTorsoLimitCount = 1;
+    if (ApplyGroups(*this, kTorsoLimits)) m_uTorsoLimitCount = 1;
 }
 
 void ECharacterRagDoll::LimitHead() {
-    if (ApplyGroups(*this, kHead)) m_uHeadLimitCount = 1;
+    if (ApplyGroups(*this, kHeadLimits)) m_uHeadLimitCount = 1;
     KeepNeckLength(*this);
 }
 
-void ECharacterRagDoll::LimitLeftCalf() { ApplyGroups(*this, kLeftCalf); }
+void ECharacterRagDoll::LimitLeftCalf() { ApplyGroups(*this, kLeftCalfLimits); }
 
-void ECharacterRagDoll::LimitLeftThigh() { ApplyGroups(*this, kLeftThigh); }
+void ECharacterRagDoll::LimitLeftThigh() { ApplyGroups(*this, kLeftThighLimits); }
 
-void ECharacterRagDoll::LimitRightCalf() { ApplyGroups(*this, kRightCalf); }
+void ECharacterRagDoll::LimitRightCalf() { ApplyGroups(*this, kRightCalfLimits); }
 
-void ECharacterRagDoll::LimitRightThigh() { ApplyGroups(*this, kRightThigh); }
+void ECharacterRagDoll::LimitRightThigh() { ApplyGroups(*this, kRightThighLimits); }
 
-void ECharacterRagDoll::LimitLeftForearm() { ApplyGroups(*this, kLeftForearm); }
+void ECharacterRagDoll::LimitLeftForearm() { ApplyGroups(*this, kLeftForearmLimits); }
 
-void ECharacterRagDoll::LimitLeftUpperArm() { ApplyGroups(*this, kLeftUpperArm); }
+void ECharacterRagDoll::LimitLeftUpperArm() { ApplyGroups(*this, kLeftUpperArmLimits); }
 
-void ECharacterRagDoll::LimitRightForearm() { ApplyGroups(*this, kRightForearm); }
+void ECharacterRagDoll::LimitRightForearm() { ApplyGroups(*this, kRightForearmLimits); }
 
-void ECharacterRagDoll::LimitRightUpperArm() { ApplyGroups(*this, kRightUpperArm); }
+void ECharacterRagDoll::LimitRightUpperArm() { ApplyGroups(*this, kRightUpperArmLimits); }
 
 // A body lying on its side is rolled a little every sub-step until its shoulder line is level
 // within 30 degrees; meanwhile the early rest test may not stop it.

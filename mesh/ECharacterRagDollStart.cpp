@@ -35,7 +35,7 @@ struct Run {
     int count;
 };
 
-constexpr Run kHead[] = {{RD::Slot("glowa1"), 8}};
+constexpr Run kHeadRuns[] = {{RD::Slot("glowa1"), 8}};
 constexpr Run kUpperTorso[] = {{RD::Slot("P_tulow1"), 4}, {RD::Slot("L_tulow1"), 4}};
 constexpr Run kLowerTorso[] = {{RD::Slot("P_miednica1"), 2}, {RD::Slot("L_miednica2"), 2}, {RD::Slot("miednica5"), 2},
                                {RD::Slot("P_tulow1"), 1},    {RD::Slot("P_tulow4"), 1},    {RD::Slot("L_tulow1"), 1},
@@ -58,7 +58,7 @@ void Push(RD& r, const Run (&runs)[N], const DV& v) {
 // Each slot's push, in the slot's order.
 void PushSlot(RD& r, int slot, const DV& v) {
     switch (slot) {
-        case HEAD: Push(r, kHead, v); break;
+        case HEAD: Push(r, kHeadRuns, v); break;
         case UPPER_TORSO: Push(r, kUpperTorso, v); break;
         case LOWER_TORSO: Push(r, kLowerTorso, v); break;
         case LEFT_ARM: Push(r, kLeftArm, v); break;

@@ -40,11 +40,6 @@ bool WorthColliding(const CharacterCollisionTriangle& t) {
     return longEnough && !sliver;
 }
 
-bool BoxesMeet(const DV& aMin, const DV& aMax, const DV& bMin, const DV& bMax) {
-    return aMin.x <= bMax.x && aMax.x >= bMin.x && aMin.y <= bMax.y && aMax.y >= bMin.y && aMin.z <= bMax.z &&
-           aMax.z >= bMin.z;
-}
-
 // The component-wise least and greatest of two points.
 DV LowerCorner(const DV& a, const DV& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
 DV UpperCorner(const DV& a, const DV& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
@@ -58,16 +53,16 @@ bool SegmentCrosses(const CharacterCollisionTriangle& t, const DV& a, const DV& 
 constexpr int kHeadTop[] = {RD::Slot("glowa5"), RD::Slot("glowa6"), RD::Slot("glowa7"), RD::Slot("glowa8")};
 constexpr int kLowerChest[] = {RD::Slot("L_tulow1"), RD::Slot("L_tulow4"), RD::Slot("P_tulow1"), RD::Slot("P_tulow4")};
 constexpr int kUpperChest[] = {RD::Slot("P_tulow2"), RD::Slot("P_tulow3"), RD::Slot("L_tulow2"), RD::Slot("L_tulow3")};
-constexpr int kLeftHip[] = {RD::Slot("L_miednica2"), RD::Slot("L_miednica3"), RD::Slot("miednica5"), RD::Slot("miednica6")};
-constexpr int kRightHip[] = {RD::Slot("P_miednica1"), RD::Slot("P_miednica4"), RD::Slot("miednica5"), RD::Slot("miednica6")};
-constexpr int kLeftKnee[] = {RD::Slot("L_udo1"), RD::Slot("L_udo2"), RD::Slot("L_udo3"), RD::Slot("L_udo4")};
-constexpr int kRightKnee[] = {RD::Slot("P_udo1"), RD::Slot("P_udo2"), RD::Slot("P_udo3"), RD::Slot("P_udo4")};
+constexpr int kLeftHipSlots[] = {RD::Slot("L_miednica2"), RD::Slot("L_miednica3"), RD::Slot("miednica5"), RD::Slot("miednica6")};
+constexpr int kRightHipSlots[] = {RD::Slot("P_miednica1"), RD::Slot("P_miednica4"), RD::Slot("miednica5"), RD::Slot("miednica6")};
+constexpr int kLeftKneeSlots[] = {RD::Slot("L_udo1"), RD::Slot("L_udo2"), RD::Slot("L_udo3"), RD::Slot("L_udo4")};
+constexpr int kRightKneeSlots[] = {RD::Slot("P_udo1"), RD::Slot("P_udo2"), RD::Slot("P_udo3"), RD::Slot("P_udo4")};
 constexpr int kLeftAnkle[] = {RD::Slot("L_lydka3"), RD::Slot("L_lydka4"), RD::Slot("L_lydka5"), RD::Slot("L_lydka6")};
 constexpr int kRightAnkle[] = {RD::Slot("P_lydka3"), RD::Slot("P_lydka4"), RD::Slot("P_lydka5"), RD::Slot("P_lydka6")};
 constexpr int kLeftShoulder[] = {RD::Slot("L_tulow1"), RD::Slot("L_tulow2"), RD::Slot("L_tulow3"), RD::Slot("L_tulow4")};
 constexpr int kRightShoulder[] = {RD::Slot("P_tulow1"), RD::Slot("P_tulow2"), RD::Slot("P_tulow3"), RD::Slot("P_tulow4")};
-constexpr int kLeftElbow[] = {RD::Slot("L_ramie2"), RD::Slot("L_ramie3"), RD::Slot("L_ramie6"), RD::Slot("L_ramie7")};
-constexpr int kRightElbow[] = {RD::Slot("P_ramie2"), RD::Slot("P_ramie3"), RD::Slot("P_ramie6"), RD::Slot("P_ramie7")};
+constexpr int kLeftElbowSlots[] = {RD::Slot("L_ramie2"), RD::Slot("L_ramie3"), RD::Slot("L_ramie6"), RD::Slot("L_ramie7")};
+constexpr int kRightElbowSlots[] = {RD::Slot("P_ramie2"), RD::Slot("P_ramie3"), RD::Slot("P_ramie6"), RD::Slot("P_ramie7")};
 constexpr int kLeftHand[] = {RD::Slot("L_przedramie1"), RD::Slot("L_przedramie2"), RD::Slot("L_przedramie3"),
                              RD::Slot("L_przedramie4")};
 constexpr int kRightHand[] = {RD::Slot("P_przedramie1"), RD::Slot("P_przedramie2"), RD::Slot("P_przedramie3"),
@@ -277,7 +272,7 @@ void ECharacterRagDoll::UpdateSkeleton() {
     const DV headTop = MeanOf(kHeadTop);
     const DV lowerChest = MeanOf(kLowerChest);
     const DV neck = lowerChest + (MeanOf(kUpperChest) - lowerChest) * 0.73f;
-    const DV leftHip = MeanOf(kLeftHip), rightHip = MeanOf(kRightHip);
+    const DV leftHip = MeanOf(kLeftHipSlots), rightHip = MeanOf(kRightHipSlots);
     const DV leftShoulder = MeanOf(kLeftShoulder), rightShoulder = MeanOf(kRightShoulder);
     const DV limbRoots = (leftShoulder + rightShoulder + leftHip + rightHip) * 0.25f;
     for (Node& n : o.m_pNodes) {
@@ -312,8 +307,8 @@ void ECharacterRagDoll::UpdateSkeleton() {
     // The legs follow the hip frame.
     Place(biped[ESkinMesh::BIP01_L_THIGH], leftHip);
     Place(biped[ESkinMesh::BIP01_R_THIGH], rightHip);
-    Place(biped[ESkinMesh::BIP01_L_CALF], MeanOf(kLeftKnee));
-    Place(biped[ESkinMesh::BIP01_R_CALF], MeanOf(kRightKnee));
+    Place(biped[ESkinMesh::BIP01_L_CALF], MeanOf(kLeftKneeSlots));
+    Place(biped[ESkinMesh::BIP01_R_CALF], MeanOf(kRightKneeSlots));
     Place(biped[ESkinMesh::BIP01_L_FOOT], MeanOf(kLeftAnkle));
     Place(biped[ESkinMesh::BIP01_R_FOOT], MeanOf(kRightAnkle));
     const DV hipSide = pmath::Normalize(rightHip - leftHip);
@@ -324,8 +319,8 @@ void ECharacterRagDoll::UpdateSkeleton() {
     // The arms keep the torso frame.
     Place(biped[ESkinMesh::BIP01_L_UPPERARM], leftShoulder);
     Place(biped[ESkinMesh::BIP01_R_UPPERARM], rightShoulder);
-    Place(biped[ESkinMesh::BIP01_L_FOREARM], MeanOf(kLeftElbow));
-    Place(biped[ESkinMesh::BIP01_R_FOREARM], MeanOf(kRightElbow));
+    Place(biped[ESkinMesh::BIP01_L_FOREARM], MeanOf(kLeftElbowSlots));
+    Place(biped[ESkinMesh::BIP01_R_FOREARM], MeanOf(kRightElbowSlots));
     Place(biped[ESkinMesh::BIP01_L_HAND], MeanOf(kLeftHand));
     Place(biped[ESkinMesh::BIP01_R_HAND], MeanOf(kRightHand));
     // Hands, feet and the head's tip keep their animated shape below their bone.

@@ -9,6 +9,7 @@
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "core/ESettings.h"
+#include "core/NumericHelpers.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
 #include "mesh/EMeshMgr.h"
@@ -18,9 +19,9 @@
 namespace {
 
 constexpr const char* kMeshTag = "::EMesh";
-constexpr const char* kMaterialsTag = "m_pMeshMaterials";
+constexpr const char* kMeshMaterialsTag = "m_pMeshMaterials";
 constexpr const char* kSubsetsReport = "!subsets.txt";
-constexpr float kDegrees = 0.01745329238474369f;
+using angles::kDegrees;
 
 void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Report(const char* format, ...) {
@@ -84,7 +85,7 @@ void EMesh::Create(const char* fileName) {
     m_fRadius = m_fBaseRadius = record->m_fRadius;
     g_MeshHooks.setOwnerRadius(m_hObject, m_fRadius);
     m_pMeshMaterials = new gfx::Material[m_uSubsetCount];
-    g_Debug.AddAlloc(kMaterialsTag);
+    g_Debug.AddAlloc(kMeshMaterialsTag);
 
     const bool report = g_Settings.m_bRaportSubsets != 0;
     if (report) {
@@ -145,7 +146,7 @@ void EMesh::Destroy() {
     g_Renderer.RemoveMeshFromLists(this);
     delete[] m_pMeshMaterials;
     m_pMeshMaterials = nullptr;
-    g_Debug.RemoveAlloc(kMaterialsTag);
+    g_Debug.RemoveAlloc(kMeshMaterialsTag);
     m_bCreated = 0;
 }
 

@@ -26,8 +26,8 @@ EMeshMgr g_MeshMgr;
 
 namespace {
 
-constexpr const char* kRecordTag = "strmesh";
-constexpr const char* kMaterialsTag = "m_pMeshMaterials ";
+constexpr const char* kMeshRecordTag = "strmesh";
+constexpr const char* kRecordMaterialsTag = "m_pMeshMaterials ";
 constexpr const char* kLockTag = "LockVB";
 constexpr const char* kOptFolder = "!opt";
 
@@ -72,7 +72,7 @@ strmesh::strmesh() { g_Debug.AddAlloc("EMeshMgr::strmesh"); }
 strmesh::~strmesh() {
     if (m_pMaterials) {
         delete[] m_pMaterials;
-        g_Debug.RemoveAlloc(kMaterialsTag);
+        g_Debug.RemoveAlloc(kRecordMaterialsTag);
     }
     g_Debug.RemoveAlloc("EMeshMgr::strmesh");
 }
@@ -110,7 +110,7 @@ int32_t EMeshMgr::GetMesh(const char* fileName) {
         return -1;
     }
     auto* record = new strmesh();
-    g_Debug.AddAlloc(kRecordTag);
+    g_Debug.AddAlloc(kMeshRecordTag);
     record->m_pNext = m_pHead;
     if (m_pHead) m_pHead->m_pPrev = record;
     m_pHead = record;
@@ -135,7 +135,7 @@ int32_t EMeshMgr::GetMesh(const char* fileName) {
     m_pHead = record->m_pNext;
     if (m_pHead) m_pHead->m_pPrev = nullptr;
     delete record;
-    g_Debug.RemoveAlloc(kRecordTag);
+    g_Debug.RemoveAlloc(kMeshRecordTag);
     return -1;
 }
 
@@ -215,10 +215,10 @@ void EMeshMgr::CopyMaterials(strmesh* record) {
                                                   strmesh::kMaxSubsets);
     if (record->m_pMaterials) {
         delete[] record->m_pMaterials;
-        g_Debug.RemoveAlloc(kMaterialsTag);
+        g_Debug.RemoveAlloc(kRecordMaterialsTag);
     }
     record->m_pMaterials = new gfx::Material[record->m_uMaterialCount];
-    g_Debug.AddAlloc(kMaterialsTag);
+    g_Debug.AddAlloc(kRecordMaterialsTag);
     for (uint32_t i = 0; i < record->m_uMaterialCount; ++i) {
         record->m_pMaterials[i] = record->m_MaterialsBuffer[i].MatD3D;
         record->m_pMaterials[i].Ambient = record->m_pMaterials[i].Diffuse;
@@ -433,7 +433,7 @@ void EMeshMgr::ReleaseRecord(strmesh* record) {
     if (record->m_pNext) record->m_pNext->m_pPrev = record->m_pPrev;
     if (record->m_uIndex < kMaxMeshes && m_pTable[record->m_uIndex] == record) m_pTable[record->m_uIndex] = nullptr;
     delete record;
-    g_Debug.RemoveAlloc(kRecordTag);
+    g_Debug.RemoveAlloc(kMeshRecordTag);
 }
 
 void EMeshMgr::ReleaseAll() {

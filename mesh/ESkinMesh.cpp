@@ -38,8 +38,6 @@ constexpr const char* kBipedNames[ESkinMesh::kBipedSlots] = {
     "Bip01_L_Finger2Nub",
 };
 
-DV Translation(const pmath::Matrix& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
-
 DV NormalisedOrX(const DV& v) {
     const float l = pmath::Length(v);
     return v * (1.0f / (l == 0.0f ? 1.0f : l));
@@ -216,7 +214,7 @@ const ESkinMesh::strNode* ESkinMesh::FindNode(const char* name) const {
 bool ESkinMesh::GetNodeWorldPosition(const char* name, DV* out) const {
     const strNode* n = FindNode(name);
     if (!n) return false;
-    if (out) *out = Translation(n->mCombined);
+    if (out) *out = pmath::TranslationOf(n->mCombined);
     return true;
 }
 
@@ -234,10 +232,10 @@ void ESkinMesh::TakeLegMeasurements() {
     for (const auto& leg : legs)
         for (int slot : leg)
             if (!m_pBiped[slot]) return;
-    const DV pelvis = Translation(m_pBiped[BIP01_PELVIS]->mCombined);
+    const DV pelvis = pmath::TranslationOf(m_pBiped[BIP01_PELVIS]->mCombined);
     for (int side = 0; side < 2; ++side) {
         DV p[4];
-        for (int k = 0; k < 4; ++k) p[k] = Translation(m_pBiped[legs[side][k]]->mCombined);
+        for (int k = 0; k < 4; ++k) p[k] = pmath::TranslationOf(m_pBiped[legs[side][k]]->mCombined);
         m_vPelvisToThigh[side] = p[0] - pelvis;
         m_vPelvisToFoot[side] = p[2] - pelvis;
         float* l = m_fLegLengths + side * 6;
@@ -259,13 +257,16 @@ void ESkinMesh::TakeLegMeasurements() {
 // its first child, for the ragdoll.
 void ESkinMesh::BuildBodyFrame() {
     if (!m_pBiped[BIP01] || !m_pBiped[BIP01_L_THIGH] || !m_pBiped[BIP01_R_THIGH] || !m_pBiped[BIP01_NECK]) return;
-    const DV side = NormalisedOrX(Translation(m_pBiped[BIP01_R_THIGH]->mCombined) - Translation(m_pBiped[BIP01_L_THIGH]->mCombined));
-    const DV up0 = NormalisedOrX(Translation(m_pBiped[BIP01_NECK]->mCombined) - Translation(m_pBiped[BIP01]->mCombined));
+    const DV side = NormalisedOrX(pmath::TranslationOf(m_pBiped[BIP01_R_THIGH]->mCombined) -
+                                  pmath::TranslationOf(m_pBiped[BIP01_L_THIGH]->mCombined));
+    const DV up0 = NormalisedOrX(pmath::TranslationOf(m_pBiped[BIP01_NECK]->mCombined) -
+                                 pmath::TranslationOf(m_pBiped[BIP01]->mCombined));
     const DV forward = NormalisedOrX(pmath::Cross(side, up0));
     const DV up = NormalisedOrX(pmath::Cross(forward, side));
     for (strNode& n : m_pNodes) {
         if (n.iFirstChild < 0) continue;
-        const DV d = Translation(m_pNodes[static_cast<size_t>(n.iFirstChild)].mCombined) - Translation(n.mCombined);
+        const DV d = pmath::TranslationOf(m_pNodes[static_cast<size_t>(n.iFirstChild)].mCombined) -
+                     pmath::TranslationOf(n.mCombined);
         n.control.vRest[0] = {pmath::Dot(d, side), pmath::Dot(d, up), pmath::Dot(d, forward)};
         n.control.vRest[1] = side;
         n.control.vRest[2] = up;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kRecordTag = "strSkinMeshAnimation";
+constexpr const char* kAnimationRecordTag = "strSkinMeshAnimation";
 constexpr const char* kTracksTag = "tNodeAnim";
 constexpr const char* kLinkFieldTag = "strLinkField";
 constexpr const char* kDefaultSuffix = "_DEFAULT.bin";
@@ -278,7 +278,7 @@ void DeleteAnimation(strSkinMeshAnimation*& record) {
     FreeTracks(record);
     delete record;
     record = nullptr;
-    g_Debug.RemoveAlloc(kRecordTag);
+    g_Debug.RemoveAlloc(kAnimationRecordTag);
 }
 
 uint32_t AnimationBytes(const strSkinMeshAnimation& record) {
@@ -408,7 +408,7 @@ int SearchAndLoadAnimation(const char* folder, const char* name, strSkinMeshAnim
         ++count;
     }
     auto* record = new strSkinMeshAnimation;
-    g_Debug.AddAlloc(kRecordTag);
+    g_Debug.AddAlloc(kAnimationRecordTag);
     table[slot] = record;
     ForEachClipFile(folder, [&](const char* clip, bool isDefault, const std::string& path) {
         if (record->iNumTracks > 0 || StrICmp(clip, name) != 0) return;

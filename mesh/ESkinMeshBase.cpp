@@ -7,6 +7,7 @@
 #include "core/EDebug.h"
 #include "core/ESettings.h"
 #include "core/FileCacheManager.h"
+#include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
 #include "mesh/ESkinMeshMgr.h"
 #include "mesh/SkinMeshPrint.h"
@@ -15,13 +16,13 @@
 
 namespace {
 
-constexpr const char* kSocketTag = "strSkinMeshSocket";
+constexpr const char* kBaseSocketTag = "strSkinMeshSocket";
 constexpr const char* kDescFile = "animations\\animations_desc.txt";
 constexpr const char* kSocketsFile = "sockets.txt";
 constexpr const char* kDeathFiles[] = {"death\\particles.txt", "death\\distance_constraints.txt",
                                        "death\\selfcollision_constraints.txt"};
-constexpr uint32_t kLineLength = 2000;
-constexpr float kDegrees = 3.1415927410125732f / 180.0f;
+constexpr uint32_t kSkinMeshLineLength = 2000;
+using angles::kDegrees;
 
 // The blank- or tab-separated words of a line.
 std::vector<std::string> Words(const char* line) {
@@ -41,13 +42,13 @@ float Number(const std::vector<std::string>& words, size_t i) {
 
 // Every line of a cached file.
 template <class Visit>
-void ForEachCachedLine(const std::string& path, Visit&& visit) {
+void ForEachCachedLineWhile(const std::string& path, Visit&& visit) {
     FileCacheManager::Handle* file = g_FileCacheManager.Open(path.c_str());
     if (!file) return;
-    std::vector<char> line(kLineLength + 1);
+    std::vector<char> line(kSkinMeshLineLength + 1);
     while (!g_FileCacheManager.Eof(file)) {
         line[0] = '\0';
-        g_FileCacheManager.ReadLine(file, line.data(), kLineLength);
+        g_FileCacheManager.ReadLine(file, line.data(), kSkinMeshLineLength);
         if (!visit(line.data())) break;
     }
     g_FileCacheManager.Close(file);
@@ -167,7 +168,7 @@ void ESkinMeshBase::ScanAnimations() {
 
 void ESkinMeshBase::ReadDescriptions() {
     m_tDescriptions.clear();
-    ForEachCachedLine(FolderPath(kDescFile), [&](const char* line) {
+    ForEachCachedLineWhile(FolderPath(kDescFile), [&](const char* line) {
         if (m_tDescriptions.size() >= kMaxDescriptions) {
             SkinMeshPrint("ERROR in ESkinMeshBase: MAX_ANIMATION_DESCRIPTIONS exceeded!, File=%s", m_szKeyPath);
             return false;
@@ -185,7 +186,7 @@ void ESkinMeshBase::ReadDescriptions() {
 }
 
 void ESkinMeshBase::ReadSockets() {
-    ForEachCachedLine(FolderPath(kSocketsFile), [&](const char* line) {
+    ForEachCachedLineWhile(FolderPath(kSocketsFile), [&](const char* line) {
         const std::vector<std::string> words = Words(line);
         if (words.empty()) return true;
         strSkinMeshSocket socket;
@@ -234,7 +235,7 @@ void ESkinMeshBase::Destroy() {
 
 void ESkinMeshBase::AddSocket(const strSkinMeshSocket& socket) {
     auto* s = new strSkinMeshSocket(socket);
-    g_Debug.AddAlloc(kSocketTag);
+    g_Debug.AddAlloc(kBaseSocketTag);
     s->pNode = nullptr;
     s->pNext = m_pSockets;
     m_pSockets = s;
@@ -251,7 +252,7 @@ void RemoveSkinMeshSocket(strSkinMeshSocket*& list, const char* name, const char
     }
 }
 
-void ESkinMeshBase::RemoveSocket(const char* name) { RemoveSkinMeshSocket(m_pSockets, name, kSocketTag); }
+void ESkinMeshBase::RemoveSocket(const char* name) { RemoveSkinMeshSocket(m_pSockets, name, kBaseSocketTag); }
 
 void ESkinMeshBase::RemoveAllSockets() {
     while (m_pSockets) RemoveSocket(m_pSockets->szName);

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char* kElementTag = "pElement";
-constexpr int kLineLength = 2000;
+constexpr int kCollisionLineLength = 2000;
 
 // The line's first word and the rest after it, both without surrounding blanks.
 void SplitKeyword(const char* line, std::string& keyword, std::string& value) {
@@ -49,8 +49,8 @@ template <class Visit>
 bool ForEachLine(const char* path, Visit&& visit) {
     FILE* f = plat::OpenFile(path, "rt");
     if (!f) return false;
-    std::vector<char> line(kLineLength + 1);
-    while (std::fgets(line.data(), kLineLength, f))
+    std::vector<char> line(kCollisionLineLength + 1);
+    while (std::fgets(line.data(), kCollisionLineLength, f))
         if (!visit(line.data())) break;
     std::fclose(f);
     return true;
@@ -58,12 +58,6 @@ bool ForEachLine(const char* path, Visit&& visit) {
 
 DV Min(const DV& a, const DV& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
 DV Max(const DV& a, const DV& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
-DV Translation(const pmath::Matrix& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
-
-bool BoxesMeet(const DV& aMin, const DV& aMax, const DV& bMin, const DV& bMax) {
-    return aMin.x <= bMax.x && aMax.x >= bMin.x && aMin.y <= bMax.y && aMax.y >= bMin.y && aMin.z <= bMax.z &&
-           aMax.z >= bMin.z;
-}
 
 // Keeps the hit when it is the first or nearer than the one held.
 void Offer(SkinMeshHit& hit, EObjectSlot* owner, const SkinMeshSegment& s, const DV& point, float distance,
@@ -254,7 +248,7 @@ bool ESkinMeshCollisionSet::UpdateWorld(DV* boxMin, DV* boxMax) {
     for (BoundSphere& s : m_Spheres) {
         if (!s.node) continue;
         const auto r = static_cast<float>(s.radius);
-        s.centre = Translation(*s.node);
+        s.centre = pmath::TranslationOf(*s.node);
         s.boxMin = s.centre - DV{r, r, r};
         s.boxMax = s.centre + DV{r, r, r};
         grow(s.boxMin, s.boxMax);
@@ -262,8 +256,8 @@ bool ESkinMeshCollisionSet::UpdateWorld(DV* boxMin, DV* boxMax) {
     for (BoundCapsule& c : m_Capsules) {
         if (!c.startNode || !c.finishNode) continue;
         const auto t = static_cast<float>(c.thickness);
-        c.start = Translation(*c.startNode);
-        c.end = Translation(*c.finishNode);
+        c.start = pmath::TranslationOf(*c.startNode);
+        c.end = pmath::TranslationOf(*c.finishNode);
         c.boxMin = Min(c.start, c.end) - DV{t, t, t};
         c.boxMax = Max(c.start, c.end) + DV{t, t, t};
         grow(c.boxMin, c.boxMax);

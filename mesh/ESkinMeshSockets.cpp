@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kSocketTag = "ESkinMesh___strSkinMeshSocket";
+constexpr const char* kSkinMeshSocketTag = "ESkinMesh___strSkinMeshSocket";
 
 pmath::Matrix RotationX(double a) { return pmath::MatrixFromYawPitchRoll(0.0f, static_cast<float>(a), 0.0f); }
 pmath::Matrix RotationY(double a) { return pmath::MatrixFromYawPitchRoll(static_cast<float>(a), 0.0f, 0.0f); }
@@ -33,8 +33,6 @@ void Turn(ESkinMesh::strNode* node, const pmath::Matrix& rotation) {
 double Approach(double value, double target, double step) {
     return value < target ? std::min(value + step, target) : std::max(value - step, target);
 }
-
-DV Translation(const pmath::Matrix& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
 
 // The rotation part of a matrix that may carry a scale.
 pmath::Quaternion RotationOf(const pmath::Matrix& m) {
@@ -53,7 +51,7 @@ pmath::Quaternion RotationOf(const pmath::Matrix& m) {
 void ESkinMesh::CopySockets() {
     for (const strSkinMeshSocket* s = m_pSkinMeshBase->m_pSockets; s; s = s->pNext) {
         auto* copy = new strSkinMeshSocket(*s);
-        g_Debug.AddAlloc(kSocketTag);
+        g_Debug.AddAlloc(kSkinMeshSocketTag);
         copy->pNode = FindNode(s->szNodeName);
         copy->pNext = m_pSockets;
         m_pSockets = copy;
@@ -77,7 +75,7 @@ bool ESkinMesh::GetSocket(const char* name, DV* position, EOrientation* orientat
     return true;
 }
 
-void ESkinMesh::RemoveSocket(const char* name) { RemoveSkinMeshSocket(m_pSockets, name, kSocketTag); }
+void ESkinMesh::RemoveSocket(const char* name) { RemoveSkinMeshSocket(m_pSockets, name, kSkinMeshSocketTag); }
 
 void ESkinMesh::RemoveAllSockets() {
     while (m_pSockets) RemoveSocket(m_pSockets->szName);
@@ -151,7 +149,7 @@ bool ESkinMesh::InverseKinematics(const DV& leftFootTarget, const DV& rightFootT
             }
     // Turns a node about its joint by a world rotation; its local matrix takes the change.
     auto turnInWorld = [&](strNode* node, const pmath::Matrix& worldRotation) {
-        const DV joint = Translation(node->mCombined);
+        const DV joint = pmath::TranslationOf(node->mCombined);
         pmath::Matrix toJoint = pmath::Identity(), back = pmath::Identity();
         toJoint.m[3][0] = -joint.x, toJoint.m[3][1] = -joint.y, toJoint.m[3][2] = -joint.z;
         back.m[3][0] = joint.x, back.m[3][1] = joint.y, back.m[3][2] = joint.z;
@@ -167,7 +165,8 @@ bool ESkinMesh::InverseKinematics(const DV& leftFootTarget, const DV& rightFootT
         strNode* thigh = m_pBiped[legs[side][0]];
         strNode* calf = m_pBiped[legs[side][1]];
         strNode* foot = m_pBiped[legs[side][2]];
-        const DV a = Translation(thigh->mCombined), b = Translation(calf->mCombined), c = Translation(foot->mCombined);
+        const DV a = pmath::TranslationOf(thigh->mCombined), b = pmath::TranslationOf(calf->mCombined),
+                 c = pmath::TranslationOf(foot->mCombined);
         const float upper = pmath::Length(b - a), lower = pmath::Length(c - b);
         if (upper == 0.0f || lower == 0.0f) continue;
         const float reach = std::clamp(pmath::Length(targets[side] - a), std::fabs(upper - lower), upper + lower);
@@ -180,7 +179,7 @@ bool ESkinMesh::InverseKinematics(const DV& leftFootTarget, const DV& rightFootT
         DV axis = pmath::Cross(b - a, c - b);
         if (pmath::Length(axis) < 1e-6f) axis = {thigh->mCombined.m[0][0], thigh->mCombined.m[0][1], thigh->mCombined.m[0][2]};
         turnInWorld(calf, pmath::MatrixFromAxisAngle(axis, kneeAngle(current) - kneeAngle(reach)));
-        const DV bent = Translation(foot->mCombined);
+        const DV bent = pmath::TranslationOf(foot->mCombined);
         pmath::Matrix aim;
         const DV from = bent - a, to = targets[side] - a;
         RotationBetweenVectors(&from, &to, &aim);

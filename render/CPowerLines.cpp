@@ -23,11 +23,11 @@ CPowerLines g_PowerLines;
 
 namespace {
 
-constexpr const char* kDirectory = "scripts\\slupy";
+constexpr const char* kPowerLineScripts = "scripts\\slupy";
 constexpr const char* kLineTag = "strLinia";
 constexpr const char* kPoleTag = "strSlup";
-constexpr const char* kBufferTag = "SlupVB";
-constexpr float kTwoPi = 6.2831855f;
+constexpr const char* kPowerLineBufferTag = "SlupVB";
+using angles::kTwoPi;
 // Cables are rebuilt after this much camera travel, for spans with a pole this near.
 constexpr float kRebuildTravel = 10.0f;
 constexpr float kBuildDistance = 1200.0f;
@@ -76,16 +76,16 @@ void CPowerLines::Release() {
     }
     if (m_pVB) {
         m_pVB.reset();
-        g_Debug.RemoveAlloc(kBufferTag);
+        g_Debug.RemoveAlloc(kPowerLineBufferTag);
     }
     m_uVertexCount = m_uTriangleCount = 0;
 }
 
 void CPowerLines::LoadAll() {
     const char* world = g_RenderHooks.worldName();
-    for (const std::string& file : plat::ListDirectory(kDirectory, "*.txt")) {
+    for (const std::string& file : plat::ListDirectory(kPowerLineScripts, "*.txt")) {
         if (file[0] == '.') continue;
-        std::string path = std::string(kDirectory) + "\\" + file;
+        std::string path = std::string(kPowerLineScripts) + "\\" + file;
         FILE* f = plat::OpenFile(path, "r");
         if (!f) continue;
         bool ours = false;
@@ -164,7 +164,7 @@ void CPowerLines::CreateVB() {
         g_Console.Print("Failed to create cable VB!");
         return;
     }
-    g_Debug.AddAlloc(kBufferTag);
+    g_Debug.AddAlloc(kPowerLineBufferTag);
 }
 
 void CPowerLines::RebuildVB() {

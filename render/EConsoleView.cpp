@@ -35,11 +35,11 @@ constexpr float kBarLeft = 80.0f, kBarTop = 728.0f, kBarWidth = 300.0f, kBarHeig
 constexpr uint32_t kBarBackColour = 0xFF606060;
 constexpr uint32_t kBarFillColour = 0xFFA6A392;
 
-struct LineVertex {
+struct ConsoleLineVertex {
     float x, y, z, rhw;
     uint32_t colour;
 };
-static_assert(sizeof(LineVertex) == EConsoleView::kLineVertexSize);
+static_assert(sizeof(ConsoleLineVertex) == EConsoleView::kLineVertexSize);
 
 float ScreenWidth() { return static_cast<float>(g_Settings.m_iScreenWidth); }
 float ScreenHeight() { return static_cast<float>(g_Settings.m_iScreenHeight); }
@@ -52,10 +52,10 @@ bool Fill(gfx::VertexBuffer& buffer, const void* vertices, size_t bytes, const c
     return lock.Release();
 }
 
-void Quad(LineVertex* out, float left, float top, float right, float bottom, uint32_t colour) {
-    const LineVertex v[6] = {{left, top, 0, 1, colour},     {right, top, 0, 1, colour},
-                             {right, bottom, 0, 1, colour}, {left, top, 0, 1, colour},
-                             {right, bottom, 0, 1, colour}, {left, bottom, 0, 1, colour}};
+void Quad(ConsoleLineVertex* out, float left, float top, float right, float bottom, uint32_t colour) {
+    const ConsoleLineVertex v[6] = {{left, top, 0, 1, colour},     {right, top, 0, 1, colour},
+                                    {right, bottom, 0, 1, colour}, {left, top, 0, 1, colour},
+                                    {right, bottom, 0, 1, colour}, {left, bottom, 0, 1, colour}};
     std::memcpy(out, v, sizeof v);
 }
 
@@ -96,10 +96,9 @@ void EConsoleView::CreateBar() {
     }
     g_Debug.AddAlloc(kBarTag);
     const float r = 1023.0f * g_fScaleX, b = 383.0f * g_fScaleY;
-    const LineVertex frame[kBarVertices] = {{0, 0, 0, 0, kFrameColour}, {r, 0, 0, 0, kFrameColour},
-                                            {r, 0, 0, 0, kFrameColour}, {r, b, 0, 0, kFrameColour},
-                                            {r, b, 0, 0, kFrameColour}, {0, b, 0, 0, kFrameColour},
-                                            {0, b, 0, 0, kFrameColour}, {0, 0, 0, 0, kFrameColour}};
+    const ConsoleLineVertex frame[kBarVertices] = {
+        {0, 0, 0, 0, kFrameColour}, {r, 0, 0, 0, kFrameColour}, {r, 0, 0, 0, kFrameColour}, {r, b, 0, 0, kFrameColour},
+        {r, b, 0, 0, kFrameColour}, {0, b, 0, 0, kFrameColour}, {0, b, 0, 0, kFrameColour}, {0, 0, 0, 0, kFrameColour}};
     if (!Fill(*m_pVConsoleBar, frame, sizeof frame, "FAILED to unlock console bar VB")) ReleaseBar();
 }
 
@@ -197,7 +196,7 @@ void EConsoleView::DrawProgressBar(float fraction) {
     const float sx = g_fScaleX, sy = g_fScaleY;
     const float left = kBarLeft * sx, top = kBarTop * sy, bottom = (kBarTop + kBarHeight) * sy;
     const float right = (kBarLeft + kBarWidth) * sx;
-    LineVertex bar[kProgressVertices];
+    ConsoleLineVertex bar[kProgressVertices];
     Quad(bar, left, top, right, bottom, kBarBackColour);
     Quad(bar + 6, left, top, left + (right - left) * std::clamp(fraction, 0.0f, 1.0f), bottom, kBarFillColour);
     // A bar whose buffer could not be written is left undrawn.

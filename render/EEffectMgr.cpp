@@ -15,7 +15,7 @@ EEffectMgr g_EffectMgr;
 namespace {
 
 constexpr const char* kAllocTag = "m_pEffects";
-constexpr const char* kDirectory = "fx";
+constexpr const char* kEffectDirectory = "fx";
 
 const char* ErrorName(gfx::Result result) {
     if (result == gfx::ERR_INVALIDCALL) return "D3DERR_INVALIDCALL";
@@ -44,9 +44,9 @@ void EEffectMgr::Init() {
 }
 
 void EEffectMgr::LoadAll() {
-    for (const std::string& file : plat::ListDirectory(kDirectory, "*.fxc")) {
+    for (const std::string& file : plat::ListDirectory(kEffectDirectory, "*.fxc")) {
         if (file[0] == '.' || file.size() <= 4) continue;
-        std::string path = std::string(kDirectory) + "\\" + file;
+        std::string path = std::string(kEffectDirectory) + "\\" + file;
         CreateEffect(EffectNameOf(file).c_str(), path.c_str());
     }
 }

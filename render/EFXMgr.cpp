@@ -26,7 +26,7 @@ constexpr float kMinEveryPeriod = 0.02f;
 constexpr float kEvictableFraction = 1.1f;
 // Children of an effect on an object farther than this spawn only when the object is always relevant.
 constexpr float kRelevantDistance = 512.0f;
-constexpr float kDegrees = 3.14159265f / 180.0f;
+using angles::kDegrees;
 // An animation rate this low or lower holds every frame for this long.
 constexpr float kStillFrameTime = 30.0f;
 constexpr int kSpriteAnimationFrames = 32;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kBufferTag = "FXVB";
+constexpr const char* kFXBufferTag = "FXVB";
 constexpr uint32_t kSpriteFVF = gfx::FVF_XYZ | gfx::FVF_DIFFUSE | (1u << gfx::FVF_TEXCOUNT_SHIFT);
 constexpr uint32_t kSparkFVF = gfx::FVF_XYZ | gfx::FVF_DIFFUSE;
 constexpr uint32_t kSparkBufferBytes = 9216;
@@ -51,8 +51,6 @@ DV CameraUp() {
     return DV{v.m[0][1], v.m[1][1], v.m[2][1]};
 }
 
-void SetState(gfx::RenderState state, uint32_t value) { g_pd3dDevice->SetRenderState(state, value); }
-
 // Stage 0 combines colour and alpha alike.
 void SetStage0(gfx::Device& d, uint32_t op, uint32_t arg1, uint32_t arg2) {
     d.SetTextureStageState(0, gfx::TSS_COLOROP, op);
@@ -79,20 +77,20 @@ void EFXMgr::CreateSparkBuffer() {
     if (!g_pd3dDevice || m_pSparkVB) return;
     g_pd3dDevice->CreateVertexBuffer(kSparkBufferBytes, gfx::USAGE_DYNAMIC | gfx::USAGE_WRITEONLY, kSparkFVF,
                                      gfx::POOL_DEFAULT, m_pSparkVB);
-    if (m_pSparkVB) g_Debug.AddAlloc(kBufferTag);
+    if (m_pSparkVB) g_Debug.AddAlloc(kFXBufferTag);
 }
 
 void EFXMgr::OnLostDevice() {
     if (m_pSparkVB) {
         m_pSparkVB.reset();
-        g_Debug.RemoveAlloc(kBufferTag);
+        g_Debug.RemoveAlloc(kFXBufferTag);
     }
     m_uSparkVertexCount = 0;
     for (auto& perTexture : m_Batches) {
         for (SpriteBatch& b : perTexture) {
             if (!b.m_pVB) continue;
             b.m_pVB.reset();
-            g_Debug.RemoveAlloc(kBufferTag);
+            g_Debug.RemoveAlloc(kFXBufferTag);
             b.m_uVertexCount = 0;
         }
     }
@@ -149,7 +147,7 @@ void EFXMgr::FillBatch(SpriteBatch& b) {
             g_Console.Print("FATAL - created spr->VB results 0!");
             return;
         }
-        g_Debug.AddAlloc(kBufferTag);
+        g_Debug.AddAlloc(kFXBufferTag);
     }
     VertexBufferLock lock(*b.m_pVB, "Failed to lock spr->pVB", "FAILED to unlock sprite VB");
     if (!lock) return;
@@ -258,11 +256,11 @@ void EFXMgr::DrawSparks() {
     gfx::Device& d = *g_pd3dDevice;
     d.SetTexture(0, nullptr);
     SetStage0(d, gfx::TOP_SELECTARG1, gfx::TA_DIFFUSE, gfx::TA_DIFFUSE);
-    SetState(gfx::RS_ALPHABLENDENABLE, 1);
-    SetState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
-    SetState(gfx::RS_DESTBLEND, gfx::BLEND_ONE);
-    SetState(gfx::RS_SHADEMODE, gfx::SHADE_GOURAUD);
-    SetState(gfx::RS_ZENABLE, 1);
+    g_pd3dDevice->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
+    g_pd3dDevice->SetRenderState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
+    g_pd3dDevice->SetRenderState(gfx::RS_DESTBLEND, gfx::BLEND_ONE);
+    g_pd3dDevice->SetRenderState(gfx::RS_SHADEMODE, gfx::SHADE_GOURAUD);
+    g_pd3dDevice->SetRenderState(gfx::RS_ZENABLE, 1);
     d.SetFVF(kSparkFVF);
     d.SetStreamSource(0, m_pSparkVB.get(), 0, sizeof(SparkVertex));
     d.DrawPrimitive(gfx::PT_TRIANGLELIST, 0, m_uSparkVertexCount / 3);
@@ -279,11 +277,11 @@ void EFXMgr::DrawSprites() {
         d.SetTextureStageState(stage, gfx::TSS_COLOROP, gfx::TOP_DISABLE);
         d.SetTextureStageState(stage, gfx::TSS_ALPHAOP, gfx::TOP_DISABLE);
     }
-    SetState(gfx::RS_ALPHABLENDENABLE, 1);
-    SetState(gfx::RS_ALPHAREF, 0);
-    SetState(gfx::RS_ALPHATESTENABLE, 0);
-    SetState(gfx::RS_ZWRITEENABLE, 0);
-    SetState(gfx::RS_BLENDOP, gfx::BLENDOP_ADD);
+    g_pd3dDevice->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
+    g_pd3dDevice->SetRenderState(gfx::RS_ALPHAREF, 0);
+    g_pd3dDevice->SetRenderState(gfx::RS_ALPHATESTENABLE, 0);
+    g_pd3dDevice->SetRenderState(gfx::RS_ZWRITEENABLE, 0);
+    g_pd3dDevice->SetRenderState(gfx::RS_BLENDOP, gfx::BLENDOP_ADD);
     d.SetFVF(kSpriteFVF);
     SetStage0(d, gfx::TOP_MODULATE, gfx::TA_TEXTURE, gfx::TA_DIFFUSE);
     constexpr uint32_t kBlends[FX_BLEND_MODES][2] = {
@@ -297,12 +295,12 @@ void EFXMgr::DrawSprites() {
         if (!b.m_pVB || !b.m_uVertexCount) continue;
         if (key / kTextures != mode) {
             mode = key / kTextures;
-            SetState(gfx::RS_SRCBLEND, kBlends[mode][0]);
-            SetState(gfx::RS_DESTBLEND, kBlends[mode][1]);
+            g_pd3dDevice->SetRenderState(gfx::RS_SRCBLEND, kBlends[mode][0]);
+            g_pd3dDevice->SetRenderState(gfx::RS_DESTBLEND, kBlends[mode][1]);
         }
         // Light sprites shine through what stands before them: their own test hides them instead.
         uint32_t z = m_Instances[b.m_uInstances[0]].m_bLightSprite ? 0 : 1;
-        if (z != depth) SetState(gfx::RS_ZENABLE, depth = z);
+        if (z != depth) g_pd3dDevice->SetRenderState(gfx::RS_ZENABLE, depth = z);
         g_Renderer.SetTexture(0, key % kTextures);
         d.SetStreamSource(0, b.m_pVB.get(), 0, sizeof(SpriteVertex));
         d.DrawPrimitive(gfx::PT_TRIANGLELIST, 0, b.m_uVertexCount / 3);

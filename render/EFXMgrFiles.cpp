@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kDirectory = "afx";
+constexpr const char* kFXDirectory = "afx";
 constexpr const char* kBugsFile = "!fx_bugs.txt";
 constexpr const char* kBloodDropsFile = "scripts\\BloodDrops.txt";
 constexpr const char* kBloodGroundFile = "scripts\\BloodDropsOF.txt";
@@ -296,9 +296,9 @@ void EFXMgr::LoadAll() {
     // The report is this load's own: what an earlier world's load wrote goes.
     plat::DeleteFile(kBugsFile);
     m_bBugsReported = 0;
-    for (const std::string& file : plat::ListDirectory(kDirectory, "*.afx")) {
+    for (const std::string& file : plat::ListDirectory(kFXDirectory, "*.afx")) {
         if (file[0] == '.') continue;
-        std::string path = std::string(kDirectory) + "\\" + file;
+        std::string path = std::string(kFXDirectory) + "\\" + file;
         LoadAfx(path.c_str());
     }
     ResolveChildren();
@@ -359,7 +359,7 @@ void EFXMgr::SaveAll() {
     for (int i = 0; i < kMaxDefinitions; ++i) {
         if (!m_Definitions[i].m_szName[0]) continue;
         char path[EFXDefinition::kNameSize + 16];
-        std::snprintf(path, sizeof path, "%s\\%s.afx", kDirectory, m_Definitions[i].m_szName);
+        std::snprintf(path, sizeof path, "%s\\%s.afx", kFXDirectory, m_Definitions[i].m_szName);
         SaveAfx(path, i);
     }
     ResolveChildren();

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
+using angles::kTwoPi;
 
 bool Segment(const DV& from, const DV& to, EffectRay ray, EffectHit& hit, const DrawVisibility* ignore = nullptr,
              float range = 5000.0f) {

@@ -14,7 +14,7 @@ EFont g_Font;
 
 namespace {
 
-constexpr const char* kObjectTag = "::EFont";
+constexpr const char* kFontTag = "::EFont";
 constexpr const char* kSharedTag = "FontVB";
 constexpr const char* kTextObjectTag = "::EText";
 constexpr const char* kTextTag = "EText";
@@ -24,12 +24,12 @@ constexpr uint32_t kRowHeight = 40;
 // The space has no ink to measure by: it takes this many pixels in every atlas.
 constexpr uint32_t kSpaceWidth = 10;
 
-struct Vertex {
+struct FontVertex {
     float x, y, z, rhw;
     uint32_t colour;
     float u, v;
 };
-static_assert(sizeof(Vertex) == EFont::kVertexSize);
+static_assert(sizeof(FontVertex) == EFont::kVertexSize);
 
 // The pixel width of one character in the current TrueType font, as the atlas lays it out.
 uint32_t MeasuredWidth(int code) {
@@ -57,10 +57,10 @@ EFontRecord::EFontRecord() : m_bBuilt(false), m_uWidth(0), m_uHeight(0), m_uTTSl
 
 EFont::EFont()
     : m_bCreated(false), m_uFVF(kVertexFormat), m_uCapacity(kCapacity), m_uFontCount(0), m_uSaved{}, m_bBegun(false) {
-    g_Debug.AddAlloc(kObjectTag);
+    g_Debug.AddAlloc(kFontTag);
 }
 
-EFont::~EFont() { g_Debug.RemoveAlloc(kObjectTag); }
+EFont::~EFont() { g_Debug.RemoveAlloc(kFontTag); }
 
 void EFont::CreateVB() {
     if (!g_pd3dDevice) return;
@@ -259,7 +259,7 @@ EText* EFont::BuildText(const char* text, float x, float y, uint32_t colour, flo
         return nullptr;
     }
     const EFontRecord& f = m_Fonts[font];
-    auto* out = lock.As<Vertex>();
+    auto* out = lock.As<FontVertex>();
     record->m_uFont = font;
     uint32_t count = 0;
     for (const char* p = text; *p; ++p) {
@@ -267,12 +267,12 @@ EText* EFont::BuildText(const char* text, float x, float y, uint32_t colour, flo
         if (f.m_fULeft[c] > 1.0f) continue;
         float advance = static_cast<float>(f.m_uRight[c] - f.m_uLeft[c] + 4);
         float x1 = x + advance * k, y1 = y + 32.0f * k;
-        const Vertex quad[6] = {{x, y, 1, 1, colour, f.m_fULeft[c], f.m_fVTop[c]},
-                                {x, y1, 1, 1, colour, f.m_fULeft[c], f.m_fVBottom[c]},
-                                {x1, y1, 1, 1, colour, f.m_fURight[c], f.m_fVBottom[c]},
-                                {x1, y1, 1, 1, colour, f.m_fURight[c], f.m_fVBottom[c]},
-                                {x1, y, 1, 1, colour, f.m_fURight[c], f.m_fVTop[c]},
-                                {x, y, 1, 1, colour, f.m_fULeft[c], f.m_fVTop[c]}};
+        const FontVertex quad[6] = {{x, y, 1, 1, colour, f.m_fULeft[c], f.m_fVTop[c]},
+                                    {x, y1, 1, 1, colour, f.m_fULeft[c], f.m_fVBottom[c]},
+                                    {x1, y1, 1, 1, colour, f.m_fURight[c], f.m_fVBottom[c]},
+                                    {x1, y1, 1, 1, colour, f.m_fURight[c], f.m_fVBottom[c]},
+                                    {x1, y, 1, 1, colour, f.m_fURight[c], f.m_fVTop[c]},
+                                    {x, y, 1, 1, colour, f.m_fULeft[c], f.m_fVTop[c]}};
         std::memcpy(out + count * 6, quad, sizeof quad);
         if (++count == kMaxGlyphs) break;
         // The next glyph starts on a whole pixel, over this one's margin.

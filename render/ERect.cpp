@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr const char* kObjectTag = "::ERect";
-constexpr const char* kBufferTag = "ERect";
+constexpr const char* kRectTag = "::ERect";
+constexpr const char* kRectBufferTag = "ERect";
 
-struct Vertex {
+struct RectVertex {
     float x, y, z, rhw;
     uint32_t colour;
     float u, v;
 };
-static_assert(sizeof(Vertex) == ERect::kVertexSize);
+static_assert(sizeof(RectVertex) == ERect::kVertexSize);
 
 // The kept values: render state, or stage 0's state when the number is a stage state's.
 struct KeptValue {
@@ -62,11 +62,11 @@ void SetCommonStates(gfx::Device& d) {
 ERect::ERect()
     : m_uFVF(kVertexFormat), m_uSaved{}, m_bCreated(false), m_uTexture(0), m_fLeft(0), m_fTop(0), m_fRight(0),
       m_fBottom(0), m_uColour(0) {
-    g_Debug.AddAlloc(kObjectTag);
+    g_Debug.AddAlloc(kRectTag);
 }
 
 // Owners release the buffer first; the destructor only uncounts the object.
-ERect::~ERect() { g_Debug.RemoveAlloc(kObjectTag); }
+ERect::~ERect() { g_Debug.RemoveAlloc(kRectTag); }
 
 void ERect::Create(const char* textureName, float left, float top, float right, float bottom, uint32_t colour) {
     if (m_bCreated) Release();
@@ -83,7 +83,7 @@ void ERect::Create(const char* textureName, float left, float top, float right, 
         m_pVB.reset();
         return;
     }
-    g_Debug.AddAlloc(kBufferTag);
+    g_Debug.AddAlloc(kRectBufferTag);
     m_bCreated = true;
     WriteVertices();
 }
@@ -91,7 +91,7 @@ void ERect::Create(const char* textureName, float left, float top, float right, 
 void ERect::Release() {
     if (m_pVB) {
         m_pVB.reset();
-        g_Debug.RemoveAlloc(kBufferTag);
+        g_Debug.RemoveAlloc(kRectBufferTag);
     }
     m_bCreated = false;
 }
@@ -121,10 +121,10 @@ void ERect::WriteVertices() {
     VertexBufferLock lock(*m_pVB, "Failed to lock ERect VB!", "FAILED to unlock ERect VB");
     if (!lock) return;
     const uint32_t c = m_uColour;
-    const Vertex quad[6] = {{m_fLeft, m_fTop, 1, 1, c, 0, 0},     {m_fLeft, m_fBottom, 1, 1, c, 0, 1},
-                            {m_fRight, m_fBottom, 1, 1, c, 1, 1}, {m_fRight, m_fBottom, 1, 1, c, 1, 1},
-                            {m_fRight, m_fTop, 1, 1, c, 1, 0},    {m_fLeft, m_fTop, 1, 1, c, 0, 0}};
-    std::memcpy(lock.As<Vertex>(), quad, sizeof quad);
+    const RectVertex quad[6] = {{m_fLeft, m_fTop, 1, 1, c, 0, 0},     {m_fLeft, m_fBottom, 1, 1, c, 0, 1},
+                                {m_fRight, m_fBottom, 1, 1, c, 1, 1}, {m_fRight, m_fBottom, 1, 1, c, 1, 1},
+                                {m_fRight, m_fTop, 1, 1, c, 1, 0},    {m_fLeft, m_fTop, 1, 1, c, 0, 0}};
+    std::memcpy(lock.As<RectVertex>(), quad, sizeof quad);
 }
 
 void ERect::SetCorners(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float uLeft,
@@ -133,10 +133,10 @@ void ERect::SetCorners(float x1, float y1, float x2, float y2, float x3, float y
     VertexBufferLock lock(*m_pVB, "Failed to lock ERect VB!", "FAILED to unlock ERect VB");
     if (!lock) return;
     const uint32_t c = m_uColour;
-    const Vertex v1{x1, y1, depth, depth, c, uLeft, vTop}, v2{x2, y2, depth, depth, c, uRight, vTop};
-    const Vertex v3{x3, y3, depth, depth, c, uRight, vBottom}, v4{x4, y4, depth, depth, c, uLeft, vBottom};
-    const Vertex quad[6] = {v1, v3, v4, v1, v2, v3};
-    std::memcpy(lock.As<Vertex>(), quad, sizeof quad);
+    const RectVertex v1{x1, y1, depth, depth, c, uLeft, vTop}, v2{x2, y2, depth, depth, c, uRight, vTop};
+    const RectVertex v3{x3, y3, depth, depth, c, uRight, vBottom}, v4{x4, y4, depth, depth, c, uLeft, vBottom};
+    const RectVertex quad[6] = {v1, v3, v4, v1, v2, v3};
+    std::memcpy(lock.As<RectVertex>(), quad, sizeof quad);
 }
 
 void ERect::Render(bool textured) {

@@ -9,7 +9,7 @@ ERenderStateCache g_RenderStateCache;
 
 namespace {
 
-void SetState(gfx::RenderState state, uint32_t value) {
+void SetStateIfDevice(gfx::RenderState state, uint32_t value) {
     if (g_pd3dDevice) g_pd3dDevice->SetRenderState(state, value);
 }
 
@@ -19,13 +19,13 @@ void SetEffectBool(HEFFECT record, gfx::FxHandle EffectRecord::*handle, bool val
 
 // The blending both modes share: source alpha over the target.
 void SetAlphaBlending(uint32_t alphaRef, bool alphaTest, gfx::Cmp alphaFunc) {
-    SetState(gfx::RS_ALPHABLENDENABLE, 1);
-    SetState(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
-    SetState(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
-    SetState(gfx::RS_BLENDOP, gfx::BLENDOP_ADD);
-    SetState(gfx::RS_ALPHAREF, alphaRef);
-    SetState(gfx::RS_ALPHATESTENABLE, alphaTest ? 1 : 0);
-    SetState(gfx::RS_ALPHAFUNC, alphaFunc);
+    SetStateIfDevice(gfx::RS_ALPHABLENDENABLE, 1);
+    SetStateIfDevice(gfx::RS_SRCBLEND, gfx::BLEND_SRCALPHA);
+    SetStateIfDevice(gfx::RS_DESTBLEND, gfx::BLEND_INVSRCALPHA);
+    SetStateIfDevice(gfx::RS_BLENDOP, gfx::BLENDOP_ADD);
+    SetStateIfDevice(gfx::RS_ALPHAREF, alphaRef);
+    SetStateIfDevice(gfx::RS_ALPHATESTENABLE, alphaTest ? 1 : 0);
+    SetStateIfDevice(gfx::RS_ALPHAFUNC, alphaFunc);
 }
 
 }  // namespace
@@ -43,16 +43,16 @@ void ERenderStateCache::SetStageTexture(uint32_t stage, const gfx::BaseTexture* 
 }
 
 void ERenderStateCache::ForceCulling() {
-    SetState(gfx::RS_CULLMODE, gfx::CULL_CCW);
+    SetStateIfDevice(gfx::RS_CULLMODE, gfx::CULL_CCW);
     m_bCullingOn = 1;
 }
 
 void ERenderStateCache::SetCulling(bool on) {
     if (on && !m_bCullingOn) {
-        SetState(gfx::RS_CULLMODE, gfx::CULL_CCW);
+        SetStateIfDevice(gfx::RS_CULLMODE, gfx::CULL_CCW);
         m_bCullingOn = 1;
     } else if (!on && m_bCullingOn) {
-        SetState(gfx::RS_CULLMODE, gfx::CULL_NONE);
+        SetStateIfDevice(gfx::RS_CULLMODE, gfx::CULL_NONE);
         m_bCullingOn = 0;
     }
 }
@@ -65,10 +65,10 @@ void ERenderStateCache::BeginTransparent(HEFFECT effect) {
 }
 
 void ERenderStateCache::EndTransparent(HEFFECT effect) {
-    SetState(gfx::RS_ALPHABLENDENABLE, 0);
-    SetState(gfx::RS_ALPHATESTENABLE, 0);
+    SetStateIfDevice(gfx::RS_ALPHABLENDENABLE, 0);
+    SetStateIfDevice(gfx::RS_ALPHATESTENABLE, 0);
     SetEffectBool(effect, &EffectRecord::g_bDrawTransparent, false);
-    SetState(gfx::RS_ALPHAFUNC, gfx::CMP_ALWAYS);
+    SetStateIfDevice(gfx::RS_ALPHAFUNC, gfx::CMP_ALWAYS);
     m_bTransparentOn = 0;
 }
 
@@ -77,15 +77,15 @@ void ERenderStateCache::BeginTranslucent(HEFFECT effect) {
     SetAlphaBlending(0, false, gfx::CMP_ALWAYS);
     SetEffectBool(effect, &EffectRecord::g_bDrawTranslucent, true);
     // Depth is still tested, not written.
-    SetState(gfx::RS_ZWRITEENABLE, 0);
+    SetStateIfDevice(gfx::RS_ZWRITEENABLE, 0);
     m_bTranslucentOn = 1;
 }
 
 void ERenderStateCache::EndTranslucent(HEFFECT effect) {
-    SetState(gfx::RS_ALPHABLENDENABLE, 0);
-    SetState(gfx::RS_ALPHATESTENABLE, 0);
+    SetStateIfDevice(gfx::RS_ALPHABLENDENABLE, 0);
+    SetStateIfDevice(gfx::RS_ALPHATESTENABLE, 0);
     SetEffectBool(effect, &EffectRecord::g_bDrawTranslucent, false);
-    SetState(gfx::RS_ZWRITEENABLE, 1);
+    SetStateIfDevice(gfx::RS_ZWRITEENABLE, 1);
     m_bTranslucentOn = 0;
 }
 

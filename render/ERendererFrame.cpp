@@ -19,10 +19,9 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
+using angles::kTwoPi;
 
 // The reduced-render mode: its switch on and its override off.
-bool Reduced() { return g_Settings.m_bSimpleRender && !g_Settings.m_bRendererSwitch; }
 
 // Textures whose keys are equal draw with the same effect states: they are grouped together.
 bool SameMeshKey(const strtexture* a, const strtexture* b) {
@@ -80,7 +79,7 @@ void ERenderer::Update() {
     if (m_fSceneTime >= 1.0f) m_fSceneTime -= 1.0f;
     g_Settings.m_bDrawProjectors = g_Settings.m_bDrawShadows && g_Settings.m_iShadowQuality <= 2;
     UpdateLightRays();
-    if (!Reduced()) g_ShadowMaps.Update();
+    if (!g_Settings.SimpleRendering()) g_ShadowMaps.Update();
     SortRenderLists();
     if (g_Settings.m_bRaportUndefinedTextures) WriteUndefinedTexturesReport();
     if (g_Settings.m_bRaportDoubleTextures) WriteDuplicatedTexturesReport();
@@ -110,7 +109,7 @@ void ERenderer::SortRenderLists() {
 }
 
 void ERenderer::PreRender() {
-    if (Reduced() || !g_pd3dDevice) return;
+    if (g_Settings.SimpleRendering() || !g_pd3dDevice) return;
     SetDeviceState(gfx::RS_FILLMODE, gfx::FILL_SOLID);
     if (!g_Settings.m_bSimpleRender && !g_Settings.m_bMucha) g_RenderHooks.renderOverviewMap();
     if (g_Settings.m_bDrawShadows) {
@@ -129,7 +128,7 @@ void ERenderer::Render() {
     }
     ++m_uFrame;
     g_RenderHooks.setShaderLights(m_ShaderLights);
-    if (Reduced()) SetupFrameStates();
+    if (g_Settings.SimpleRendering()) SetupFrameStates();
     else RenderScene();
 }
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool Reduced() { return g_Settings.m_bSimpleRender && !g_Settings.m_bRendererSwitch; }
-
 // The sub-passes' start: the layout, the technique, depth tested and written.
 bool BeginShadowPass(HEFFECT e, const char* technique, const gfx::VertexDeclaration* layout) {
     gfx::Device& device = *g_pd3dDevice;
@@ -60,7 +58,9 @@ ShadowArea ERenderer::ShadowMapArea(int map) {
 void ERenderer::RenderShadowMaps(int map) {
     int i = map == 0 ? 0 : 1;
     // Map 0 is drawn once a frame; map 1 whenever it was re-aimed or its casters changed.
-    if (Reduced() || !g_ShadowMaps.m_bEnabled || (i == 0 && g_ShadowMaps.DrawnSinceAimed(0)) || !g_pd3dDevice) return;
+    if (g_Settings.SimpleRendering() || !g_ShadowMaps.m_bEnabled || (i == 0 && g_ShadowMaps.DrawnSinceAimed(0)) ||
+        !g_pd3dDevice)
+        return;
     HEFFECT e = g_EffectMgr.GetEffect("SkyDepth");
     if (!e || !e->m_pEffect) return;
     const ShadowArea area = ShadowMapArea(i);

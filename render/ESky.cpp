@@ -26,7 +26,7 @@ int ClampSet(int set) { return set >= 0 && set < ESky::kSets ? set : 0; }
 
 // One time of day lasts 90 seconds.
 constexpr float kPoraSeconds = 90.0f;
-constexpr float kDegrees = 3.14159265f / 180.0f;
+using angles::kDegrees;
 // The dome is drawn around the camera at this scale.
 constexpr float kDomeScale = 1000.0f;
 

@@ -20,11 +20,11 @@ constexpr const char* kArrowTag = "StrzalkaVB";
 // Opaque black in a picture shows as transparent black.
 constexpr uint32_t kColourKey = 0xFF000000;
 
-struct LineVertex {
+struct SurfaceLineVertex {
     float x, y, z;
     uint32_t colour;
 };
-static_assert(sizeof(LineVertex) == ViewLines::kVertexSize);
+static_assert(sizeof(SurfaceLineVertex) == ViewLines::kVertexSize);
 
 }  // namespace
 
@@ -114,10 +114,10 @@ void ViewLines::DrawArrow(const DV* start, const DV* end, uint32_t colour, const
     VertexBufferLock lock(*m_pVB, "Strzalka failed to lock VB for Line", "FAILED to unlock StrzalkaVB");
     if (!lock) return;
     const DV barb1 = *end + side * 8.0f - d * 12.0f, barb2 = *end - side * 8.0f - d * 12.0f;
-    const LineVertex lines[kVertices] = {{start->x, start->y, start->z, colour}, {end->x, end->y, end->z, colour},
-                                         {end->x, end->y, end->z, colour},       {barb1.x, barb1.y, barb1.z, colour},
-                                         {end->x, end->y, end->z, colour},       {barb2.x, barb2.y, barb2.z, colour}};
-    std::memcpy(lock.As<LineVertex>(), lines, sizeof lines);
+    const SurfaceLineVertex lines[kVertices] = {
+        {start->x, start->y, start->z, colour}, {end->x, end->y, end->z, colour}, {end->x, end->y, end->z, colour},
+        {barb1.x, barb1.y, barb1.z, colour},    {end->x, end->y, end->z, colour}, {barb2.x, barb2.y, barb2.z, colour}};
+    std::memcpy(lock.As<SurfaceLineVertex>(), lines, sizeof lines);
     lock.Release();
 
     gfx::Device& dev = *g_pd3dDevice;

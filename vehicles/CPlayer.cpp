@@ -11,6 +11,7 @@
 #include "core/EConsole.h"
 #include "core/EInput.h"
 #include "core/ESettings.h"
+#include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/MachineRecord.h"
@@ -33,7 +34,7 @@ constexpr uint32_t kImplementFlags = 0x3400081;
 constexpr float kSoundDistance = 180.0f;
 constexpr float kRespawnCooldown = 10.0f;
 constexpr float kHudTimerStart = 30.0f;
-constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2;
+using angles::kQuarterTurn;
 // Putting the machine back in place looks for the ground from this high above it.
 constexpr float kLiftAbove = 2.0f;
 constexpr const char* kIntroTractor = "prefabs\\pojazdy\\tractor015\\tractor015_nocenter.x";
@@ -56,8 +57,6 @@ constexpr ImplementRow kImplements[] = {
     {&RouteRecord::m_bSowing, "prefabs\\pojazdy\\siewnik_ov\\siewnik_ov_nocenter.x", 1.6f, &EPlantMgr::CreateSowingGround},
     {&RouteRecord::m_bGrain, "prefabs\\pojazdy\\przyczepa_ov\\przyczepa_ov_nocenter.x", 0.0f, nullptr},
 };
-
-const RouteRecord* CurrentRoute() { return g_RoutesMgr.m_pCurrentRoute; }
 
 // The vehicle type of the machine record; a record pointing past the loaded types (an old or
 // damaged profile) gets the first type rather than a read beyond the table.

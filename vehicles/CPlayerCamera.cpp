@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+using angles::kPi;
 constexpr float kCockpitFov = 0.9f;
 constexpr const char* kCameraSocket = "kamera";
 // Where a driver's eyes are above the machine's origin (its ground under its middle), for a

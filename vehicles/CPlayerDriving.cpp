@@ -65,9 +65,9 @@ enum Section : int {
 };
 
 constexpr float kSteeringLimit = 0.62831855f;        // 0.2 pi
-constexpr float kSteeringRate = 1.0995574f;          // 0.35 pi per second
+constexpr float kSteeringInputRate = 1.0995574f;     // 0.35 pi per second
 constexpr float kWheelTurn = 2.3561945f;             // 0.75 pi
-constexpr float kExhaustPeriod = 0.01f;
+constexpr float kPlayerExhaustPeriod = 0.01f;
 constexpr float kTipOverUp = 0.6f;
 constexpr float kTippedOverSeconds = 1.0f;
 
@@ -271,9 +271,9 @@ void CPlayer::ReadKeys(float dt, float limit) {
     }
     const bool left = g_CommandMgr.IsCommandActive(kSteerLeft);
     const bool right = g_CommandMgr.IsCommandActive(kSteerRight);
-    if (left) m_fSteeringInput = std::max(m_fSteeringInput - dt * kSteeringRate * 1.2f, -limit);
-    if (right) m_fSteeringInput = std::min(m_fSteeringInput + dt * kSteeringRate * 1.2f, limit);
-    if (!left && !right) MoveTowards(&m_fSteeringInput, 0, dt * kSteeringRate);
+    if (left) m_fSteeringInput = std::max(m_fSteeringInput - dt * kSteeringInputRate * 1.2f, -limit);
+    if (right) m_fSteeringInput = std::min(m_fSteeringInput + dt * kSteeringInputRate * 1.2f, limit);
+    if (!left && !right) MoveTowards(&m_fSteeringInput, 0, dt * kSteeringInputRate);
 }
 
 // Only the field drivetrain changes gears by hand.
@@ -488,7 +488,7 @@ void CPlayer::UpdateVelocity() {
 void CPlayer::UpdateExhaustSmoke() {
     if (!m_pVehicle) return;
     m_fExhaustTimer += m_fFrameTime;
-    if (m_fExhaustTimer < kExhaustPeriod) return;
+    if (m_fExhaustTimer < kPlayerExhaustPeriod) return;
     m_fExhaustTimer = 0;
     if (m_fSpeed <= 1.0f || !m_bRaceStarted) return;
     DV position;

@@ -45,7 +45,6 @@ constexpr float kOffRouteSeconds = 3.0f;
 constexpr float kGateLift = 2.0f;
 constexpr float kGateReach = 2.5f;
 constexpr float kPointReach = 30.0f;
-constexpr float kTouchMargin = 0.1f;
 constexpr float kSlalomPenalty = 15.0f;
 constexpr int kPointMoney = 10;
 constexpr float kHitDisplaySeconds = 5.0f;
@@ -57,8 +56,6 @@ constexpr float kTrailerAhead = 1.5f;
 constexpr float kUnloadRate = 0.2f;
 constexpr float kUnloadEffectPause = 0.05f;
 constexpr float kBarrierReach = 100.0f;
-
-const RouteRecord* Route() { return g_RoutesMgr.m_pCurrentRoute; }
 
 // The tasks worked on a field: leaving the work area loses the run rather than putting the
 // machine back.
@@ -117,7 +114,7 @@ bool RoofCandidate(EObjectSlot* candidate, EObjectSlot* vehicle) {
 void CPlayer::ShowInstructions() {
     if (!m_pVehicle || !m_pVehicle->m_hTruck) return;
     Truck& t = *m_pVehicle->m_hTruck;
-    const RouteRecord* route = Route();
+    const RouteRecord* route = CurrentRoute();
     ShowHowToMoveOff(*this);
     // The combine reads its own keys with its driving; for other machines R and F work what they
     // carry. Each key acts once per press, whatever line it shows.
@@ -184,8 +181,7 @@ void CPlayer::UpdateZone() {
     m_bOutsideZone = 1;
     m_fZoneTimer += m_fFrameTime;
     if (m_fZoneTimer <= kZoneSeconds) return;
-    if (Route() && FieldTask(*Route()))
-        ShowDefeat();
+    if (CurrentRoute() && FieldTask(*CurrentRoute())) ShowDefeat();
     else
         PutBack(PutBackReason::OutOfTheZone);
 }
@@ -199,7 +195,7 @@ bool CPlayer::InsideZone(EObjectSlot* zone, const DV& point) {
 // Off the road is the machine's distance from the road near where its progress stands: a machine
 // beside the road it drove is never put back, however far its progress lies behind it or ahead.
 void CPlayer::UpdateOffRoute() {
-    if (!Route() || !Route()->m_bWithOpponents) return;
+    if (!CurrentRoute() || !CurrentRoute()->m_bWithOpponents) return;
     if (m_Progress.OnTheRoad() || !g_Settings.m_bUpdateZawody) {
         m_bOffRoute = 0;
         m_fOffRouteTimer = 0;
@@ -225,7 +221,7 @@ void CPlayer::UpdateRouteProgress() { m_Progress.Follow(m_vPrevPosition, m_vPosi
 // ---- Slalom and points -------------------------------------------------------------------------
 
 void CPlayer::SetupSlalom() {
-    if (!Route() || !Route()->m_bSlalom) return;
+    if (!CurrentRoute() || !CurrentRoute()->m_bSlalom) return;
     std::fill_n(m_Gates, kGates, SlalomGate{});
     m_iHighestGate = m_iNextGate = 0;
     m_iGateEffect = -1;
@@ -249,7 +245,7 @@ void CPlayer::SetupSlalom() {
 }
 
 void CPlayer::UpdateSlalom() {
-    if (!Route() || !Route()->m_bSlalom) return;
+    if (!CurrentRoute() || !CurrentRoute()->m_bSlalom) return;
     UpdatePointObjects();
     UpdateSlalomGates();
 }
@@ -279,8 +275,8 @@ void CPlayer::UpdatePointObjects() {
         if (!o.m_bUsed || !o.m_bPointObject || o.m_bTouched || pmath::Length(o.m_vPosition - m_vPosition) > kPointReach)
             continue;
         DV point;
-        if (!g_Physics.GetTouchPoint(m_pVehicle, &o, &point, kTouchMargin) &&
-            !(m_pImplement && g_Physics.GetTouchPoint(m_pImplement, &o, &point, kTouchMargin)))
+        if (!g_Physics.GetTouchPoint(m_pVehicle, &o, &point, Physics::kTouchMargin) &&
+            !(m_pImplement && g_Physics.GetTouchPoint(m_pImplement, &o, &point, Physics::kTouchMargin)))
             continue;
         AddHit(&o, point);
         g_RuchMgr.SpawnImpactEffect(point, true);
@@ -293,7 +289,7 @@ void CPlayer::AddHit(EObjectSlot*, const DV& point) {
     g_RuchMgr.SpawnImpactEffect(point, false);
     m_bHit = 1;
     PlayHit(point, 80.0f);
-    if (Route() && Route()->m_bSlalom) {
+    if (CurrentRoute() && CurrentRoute()->m_bSlalom) {
         AddTimePenalty(kSlalomPenalty);
     } else {
         g_VehiclesHooks.addWorldIcon("ico_pkty_010.tga", point);
@@ -313,7 +309,7 @@ void CPlayer::PlayHitSound(EObjectSlot*, const DV& point) {
 // What the combine pours while the trailer is under its pipe goes into the trailer, all of it;
 // poured elsewhere it is lost on the ground.
 void CPlayer::UpdateCombinePipe() {
-    if (!Route() || !Route()->m_bGrain) return;
+    if (!CurrentRoute() || !CurrentRoute()->m_bGrain) return;
     EObjectSlot* combine = g_Engine.FindObject("kombajn", false);
     if (!combine || !combine->m_hTruck || !m_pImplement || !m_pImplement->m_hTruck) return;
     Truck& c = *combine->m_hTruck;
@@ -336,7 +332,7 @@ void CPlayer::UpdateCombinePipe() {
 }
 
 void CPlayer::UpdateGrainUnloading() {
-    if (!Route() || !Route()->m_bGrain || !m_pImplement || !m_pImplement->m_hTruck) return;
+    if (!CurrentRoute() || !CurrentRoute()->m_bGrain || !m_pImplement || !m_pImplement->m_hTruck) return;
     const EObjectSlot* waypoint = g_Engine.FindObject("waypoint", false);
     const EMesh* mesh = m_pImplement->Mesh();
     Truck& trailer = *m_pImplement->m_hTruck;
@@ -372,5 +368,5 @@ void CPlayer::CheckBarrierContact() {
     if (!m_pVehicle || !m_pBarrierMarker || pmath::Length(m_pBarrierMarker->m_vPosition - m_pVehicle->m_vPosition) > kBarrierReach)
         return;
     DV point;
-    g_Physics.GetTouchPoint(m_pVehicle, m_pBarrierMarker, &point, kTouchMargin);
+    g_Physics.GetTouchPoint(m_pVehicle, m_pBarrierMarker, &point, Physics::kTouchMargin);
 }

@@ -64,8 +64,6 @@ constexpr TaskRow kTasks[] = {
     {&RouteRecord::m_bSlalom, kNoProgress, 0.0f},
 };
 
-const RouteRecord* Route() { return g_RoutesMgr.m_pCurrentRoute; }
-
 bool IsFieldTask(const RouteRecord& r) {
     return r.m_bMowing || r.m_bGrain || r.m_bGrassMowing || r.m_bBaleCollecting || r.m_bBaling || r.m_bPloughing ||
            r.m_bPlanting || r.m_bSowing;
@@ -92,7 +90,7 @@ void CPlayer::CheckLevelVariables() {
 
 void CPlayer::CheckFinishMarker() {
     // A slalom's course finishes through its last gate: its marker would end a run past no gate.
-    if (Route() && Route()->m_bSlalom) return;
+    if (CurrentRoute() && CurrentRoute()->m_bSlalom) return;
     if (!m_pEndMarker || !m_pVehicle || pmath::Length(m_pEndMarker->m_vPosition - m_vPosition) >= kFinishReach)
         return;
     // The laps round a circuit count, so that backing over its start line is no lap done. A route
@@ -102,7 +100,7 @@ void CPlayer::CheckFinishMarker() {
 }
 
 void CPlayer::CheckTaskCompletion() {
-    const RouteRecord* route = Route();
+    const RouteRecord* route = CurrentRoute();
     if (!route || m_bFadeStarted || !g_Settings.m_bUpdateZawody) return;
     m_bFinishPrompt = 0;
     for (const TaskRow& task : kTasks) {
@@ -124,7 +122,7 @@ int CPlayer::PlaceByTime(float runTime, const float* triple) {
 }
 
 int CPlayer::ChoosePlace(int32_t racePlace) const {
-    const RouteRecord* route = Route();
+    const RouteRecord* route = CurrentRoute();
     if (!route) return 0;
     const int byTime = PlaceByTime(m_fRunTime, PlaceTimes(*route));
     int place = route->m_bWithOpponents ? racePlace : byTime;
@@ -187,7 +185,7 @@ void CPlayer::ShowResult() {
     m_bRunFinished = 1;
     const bool podium = place >= 1 && place <= 3;
     const char* const* keys = kResultKeys[podium ? place - 1 : 3];
-    const RouteRecord* route = Route();
+    const RouteRecord* route = CurrentRoute();
     const int prize = podium && route ? route->m_iPrizes[place - 1] : 0;
     char time[16];
     FormatLapTimeString(m_fRunTime, time);

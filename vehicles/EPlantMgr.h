@@ -34,6 +34,10 @@ public:
     // a cache of 6 made on a backend that draws nothing holds no tufts, so it is placed anew.
     static constexpr uint32_t kCacheVersion = 7;
     static constexpr uint32_t kMaxSectors = 512;
+    // The tufts' sectors are squares this wide; a field's plants are found by rays this long cast
+    // down from above the field's box.
+    static constexpr float kSectorSize = 100.0f;
+    static constexpr float kFieldRay = 50.0f;
     static constexpr int kScriptPathSize = 256;
 
     EPlantMgr();

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "core/EConsole.h"
+#include "core/GeometryHelpers.h"
 #include "core/NumericHelpers.h"
 #include "core/SegmentHit.h"
 #include "mesh/EMesh.h"
@@ -22,7 +23,6 @@ constexpr uint32_t kHayKind = 1;
 constexpr float kSwathPointSpacing = 1.6f;
 constexpr float kSwathRowSpacing = 6.0f;
 constexpr float kSwathJitter = 0.6f;
-constexpr float kFieldRay = 50.0f;
 constexpr double kBalerFull = 1.2;
 constexpr double kHayPerSwath = 0.012;
 constexpr float kPickupRange = 10.0f;
@@ -34,22 +34,16 @@ constexpr float kAboveGround = 2.0f;
 constexpr const char* kBaleModel = "obiekty\\bala.x";
 constexpr const char* kTargetBox = "bele";
 
-const RouteRecord* Route() { return g_RoutesMgr.m_pCurrentRoute; }
-bool Baling() { return Route() && Route()->m_bBaling; }
-bool BaleCollecting() { return Route() && Route()->m_bBaleCollecting; }
+bool Baling() { return CurrentRoute() && CurrentRoute()->m_bBaling; }
+bool BaleCollecting() { return CurrentRoute() && CurrentRoute()->m_bBaleCollecting; }
 
 bool IsBale(const EObjectSlot& o) { return o.m_bUsed && strcasestr(o.m_szFileName, kBaleModel); }
-
-DV Flat(DV p) {
-    p.y = 0;
-    return p;
-}
 
 }  // namespace
 
 void EPlantMgr::TworzDaneBelowania() {
     if (!Baling()) return;
-    EObjectSlot* field = g_Engine.FindObject(Route()->m_szField, false);
+    EObjectSlot* field = g_Engine.FindObject(CurrentRoute()->m_szField, false);
     if (!field) {
         g_Console.Print("FATAL: EPlantMgr::TworzDaneBelowania nie znalazlo pola!");
         return;
@@ -69,7 +63,7 @@ void EPlantMgr::TworzDaneBelowania() {
                 const float jx = RulesRandomJitter(kSwathJitter);
                 const float jz = RulesRandomJitter(kSwathJitter);
                 SegmentHit hit;
-                if (!HitFieldBelow(field, DV{x + jx, max.y + 1.0f, z + jz}, kFieldRay, &hit)) continue;
+                if (!HitFieldBelow(field, DV{x + jx, max.y + 1.0f, z + jz}, EPlantMgr::kFieldRay, &hit)) continue;
                 const DV along{0, 0, 1};
                 for (int twice = 0; twice < 2; ++twice) g_GroundMgr.AddGroundEffect(kHayKind, &hit.m_vPoint, &along, &hit.m_vNormal);
                 added += 2;
@@ -89,14 +83,14 @@ void EPlantMgr::UpdateBaling() {
     DV s0 = baler->m_vPosition, s1 = baler->m_vPosition;
     g_Engine.GetObjectSocket(baler, "belowanie0", &s0, nullptr);
     g_Engine.GetObjectSocket(baler, "belowanie1", &s1, nullptr);
-    s0 = Flat(s0);
-    s1 = Flat(s1);
+    s0 = WithoutHeight(s0);
+    s1 = WithoutHeight(s1);
     const DV middle = (s0 + s1) * 0.5f;
     PGroundMgr::Record& hay = g_GroundMgr.m_Records[kHayKind];
     for (uint32_t i = 0; i < hay.m_dwMarks; ++i) {
         const PGroundMgr::Mark& m = hay.m_pMarks[i];
         if (m.m_bRemoved) continue;
-        const DV centre = Flat(m.m_vCentre);
+        const DV centre = WithoutHeight(m.m_vCentre);
         if (pmath::Length(centre - middle) > kPickupRange) continue;
         if (pmath::Length(centre - s0) > kUnderSocket && pmath::Length(centre - middle) > kUnderMiddle &&
             pmath::Length(centre - s1) > kUnderSocket)
@@ -118,9 +112,9 @@ void EPlantMgr::UpdateBalingProgress() {
 
 void EPlantMgr::TworzDaneZbieraniaBeli() {
     if (!BaleCollecting()) return;
-    EObjectSlot* field = g_Engine.FindObject(Route()->m_szField, false);
+    EObjectSlot* field = g_Engine.FindObject(CurrentRoute()->m_szField, false);
     if (!field) {
-        g_Console.PrintStr2("Nie moge znalezc pola do rozrzucenia beli: ", Route()->m_szField);
+        g_Console.PrintStr2("Nie moge znalezc pola do rozrzucenia beli: ", CurrentRoute()->m_szField);
         return;
     }
     const EMesh* mesh = field->Mesh();

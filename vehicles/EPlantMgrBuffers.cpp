@@ -15,9 +15,8 @@
 
 namespace {
 
-constexpr float kSectorSize = 100.0f;
 constexpr uint32_t kTuftVertices = 18;
-constexpr float kTwoPi = 6.2831853f;
+using angles::kTwoPi;
 constexpr uint32_t kTuftTopAlpha = 0xF0;
 
 // A tuft's three quads by variant: half width, height, lean, base offset, v at the bottom and top.
@@ -96,8 +95,8 @@ void EPlantMgr::CreateAndFillTSectors() {
     }
     if (!g_Settings.m_bDrawGrass) return;
     g_Console.Print("EPlantMgr::CreateAndFillTSectors()");
-    const double columns = std::floor((double{m_TGrass.m_fMaxX} - m_TGrass.m_fMinX) / kSectorSize) + 1;
-    const double rows = std::floor((double{m_TGrass.m_fMaxZ} - m_TGrass.m_fMinZ) / kSectorSize) + 1;
+    const double columns = std::floor((double{m_TGrass.m_fMaxX} - m_TGrass.m_fMinX) / EPlantMgr::kSectorSize) + 1;
+    const double rows = std::floor((double{m_TGrass.m_fMaxZ} - m_TGrass.m_fMinZ) / EPlantMgr::kSectorSize) + 1;
     if (!(columns * rows <= kMaxSectors)) {
         g_Console.PrintInt("ERROR: EPlantMgr: the grass marker's box needs more sectors than ", kMaxSectors);
         return;
@@ -112,12 +111,12 @@ void EPlantMgr::CreateAndFillTSectors() {
     for (uint32_t row = 0; row < r; ++row)
         for (uint32_t column = 0; column < c; ++column) {
             strTSector& s = m_pTSectors[row * c + column];
-            s.m_fMinX = m_TGrass.m_fMinX + kSectorSize * static_cast<float>(column);
-            s.m_fMinZ = m_TGrass.m_fMinZ + kSectorSize * static_cast<float>(row);
-            s.m_fMaxX = s.m_fMinX + kSectorSize;
-            s.m_fMaxZ = s.m_fMinZ + kSectorSize;
-            s.m_vCentre = DV{s.m_fMinX + kSectorSize / 2, 0, s.m_fMinZ + kSectorSize / 2};
-            s.m_fRadius = kSectorSize;
+            s.m_fMinX = m_TGrass.m_fMinX + EPlantMgr::kSectorSize * static_cast<float>(column);
+            s.m_fMinZ = m_TGrass.m_fMinZ + EPlantMgr::kSectorSize * static_cast<float>(row);
+            s.m_fMaxX = s.m_fMinX + EPlantMgr::kSectorSize;
+            s.m_fMaxZ = s.m_fMinZ + EPlantMgr::kSectorSize;
+            s.m_vCentre = DV{s.m_fMinX + EPlantMgr::kSectorSize / 2, 0, s.m_fMinZ + EPlantMgr::kSectorSize / 2};
+            s.m_fRadius = EPlantMgr::kSectorSize;
             auto inside = [&s](const TPlant& t) {
                 return s.m_fMinX <= t.m_vPosition.x && t.m_vPosition.x < s.m_fMaxX && s.m_fMinZ <= t.m_vPosition.z &&
                        t.m_vPosition.z < s.m_fMaxZ;

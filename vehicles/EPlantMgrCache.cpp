@@ -20,7 +20,6 @@ constexpr size_t kKindBytes = 1964;
 constexpr size_t kPlantBytes = 196;
 constexpr size_t kTerrainBytes = 1128;
 constexpr size_t kTuftBytes = 32;
-constexpr float kSectorSize = 100.0f;
 
 constexpr size_t kChunk = 65536;
 
@@ -239,8 +238,8 @@ bool TerrainFits(const TerrainGrass& t, size_t bytesLeft) {
         uint64_t{t.dwTPlants} * kTuftBytes != bytesLeft)
         return false;
     if (t.dwTPlants == 0) return true;
-    const double columns = std::floor((double{t.m_fMaxX} - t.m_fMinX) / kSectorSize) + 1;
-    const double rows = std::floor((double{t.m_fMaxZ} - t.m_fMinZ) / kSectorSize) + 1;
+    const double columns = std::floor((double{t.m_fMaxX} - t.m_fMinX) / EPlantMgr::kSectorSize) + 1;
+    const double rows = std::floor((double{t.m_fMaxZ} - t.m_fMinZ) / EPlantMgr::kSectorSize) + 1;
     return columns >= 1 && rows >= 1 && columns * rows <= EPlantMgr::kMaxSectors;
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/EConsole.h"
 #include "core/EDebug.h"
+#include "core/GeometryHelpers.h"
 #include "mesh/EMesh.h"
 #include "render/EFXMgr.h"
 #include "vehicles/CPlayer.h"
@@ -41,8 +42,6 @@ constexpr float kSwathInterval = 0.35f;
 constexpr float kChaffInterval = 0.1f;
 constexpr float kSwathRay = 8.0f;
 
-const RouteRecord* Route() { return g_RoutesMgr.m_pCurrentRoute; }
-
 bool IsCombine(const EObjectSlot* o) { return o && o->m_hTruck && o->m_hTruck->m_bKombajn; }
 
 // A kind the combines and mowers work: a crop with plants.
@@ -51,8 +50,6 @@ bool Workable(const GrassKind& k) { return k.m_bCrop && k.m_bHasPlants && k.dwGr
 bool InsideBox(const DV& p, const DV& min, const DV& max) {
     return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
 }
-
-float Distance(const DV& a, const DV& b) { return pmath::Length(a - b); }
 
 float DistanceSq(const DV& a, const DV& b) {
     const DV d = a - b;
@@ -121,7 +118,7 @@ void EPlantMgr::UnregisterCombine(EObjectSlot* object) {
 }
 
 void EPlantMgr::UpdateHarvest() {
-    const RouteRecord* route = Route();
+    const RouteRecord* route = CurrentRoute();
     EObjectSlot* vehicle = g_Player.m_pVehicle;
     if (!vehicle || !vehicle->m_hTruck || !route || !(route->m_bMowing || route->m_bGrain)) return;
     const DV effectOffset = DV{0, 0.5f, 0} + g_Player.m_vFront * 0.4f;
@@ -190,7 +187,7 @@ void EPlantMgr::WypelnijScinalne(uint32_t kind, uint32_t slot) {
     const DV& b = t.m_vCutterBar[1];
     const DV front = (a + b) * 0.5f + combine->m_Orientation.m_Front * kFrontReach;
     if (!InsideBox(a, min, max) && !InsideBox(b, min, max) && !InsideBox(front, min, max)) return;
-    const float reach = kReachFactor * Distance(a, b);
+    const float reach = kReachFactor * PointDistance(a, b);
     // Every uncut plant of the field is tested each frame: on the packed foot points, by squared
     // distances.
     const float reachSq = reach * reach;
@@ -209,7 +206,7 @@ void EPlantMgr::CutWithCombine(uint32_t kind, uint32_t slot) {
     EObjectSlot* combine = k.m_pCombines[slot];
     if (!IsCombine(combine) || !k.pScieta || !k.pScinalne[slot]) return;
     Truck& t = *combine->m_hTruck;
-    const bool grain = Route() && Route()->m_bGrain;
+    const bool grain = CurrentRoute() && CurrentRoute()->m_bGrain;
     const DV& a = t.m_vCutterBar[0];
     const DV bar = t.m_vCutterBar[1] - a;
     const float length = pmath::Length(bar);
@@ -228,7 +225,7 @@ void EPlantMgr::CutWithCombine(uint32_t kind, uint32_t slot) {
             const auto index = static_cast<uint32_t>(list[e]);
             const DV& foot = k.pPlants[index].m_vPosition;
             point.y = foot.y;
-            if (Distance(foot, point) > reach) continue;
+            if (PointDistance(foot, point) > reach) continue;
             k.m_dwCut[k.dwSciete++] = index;
             list[e] = -1;
             t.m_dGrainFill += unitAmount * (length - kBarStart) / 5.0f;
@@ -291,7 +288,7 @@ void EPlantMgr::UpdateGrassMowing() {
             const DV& foot = k.pPlants[p].m_vPosition;
             bool reached = false;
             for (int b = 0; b < bladeCount && !reached; ++b)
-                reached = Distance(foot, DV{blades[b].x, foot.y, blades[b].z}) <= reach;
+                reached = PointDistance(foot, DV{blades[b].x, foot.y, blades[b].z}) <= reach;
             if (reached) CutPlant(i, p, locked, kMowingLift, DV{}, kMowingLift);
         }
         if (locked && gfx::Failed(k.pVB->Unlock())) g_Console.Print("FAILED to unlock KoszenieTrawy VB");
@@ -299,7 +296,7 @@ void EPlantMgr::UpdateGrassMowing() {
 }
 
 void EPlantMgr::UpdateHarvestProgress() {
-    const RouteRecord* route = Route();
+    const RouteRecord* route = CurrentRoute();
     if (!route || !(route->m_bMowing || route->m_bGrassMowing || route->m_bGrain)) return;
     if (!route->m_szField[0]) {
         g_Console.Print("ERROR: Nie zdefiniowano nazwy pola do koszenia w skrypcie tras!");

@@ -9,6 +9,7 @@
 #include "collision/EIntersectSegment.h"
 #include "core/EConsole.h"
 #include "core/EDebug.h"
+#include "core/GeometryHelpers.h"
 #include "core/SegmentHit.h"
 #include "core/SegmentQuery.h"
 #include "mesh/EMesh.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr float kFieldRay = 50.0f;
 constexpr uint32_t kMaxShares = 10;
 constexpr float kShareReach = 1.0f;
 constexpr float kMinPloughReach = 1.2f;
@@ -36,15 +36,6 @@ constexpr uint32_t kPloughedKind = 2;
 constexpr float kTrackLift = 0.05f;
 constexpr float kSegmentLength = 2.0f;
 constexpr const char* kSowingFieldMissing = "Nie moge znalezc pola do sadzenia: ";
-
-const RouteRecord* Route() { return g_RoutesMgr.m_pCurrentRoute; }
-
-DV Flat(DV p) {
-    p.y = 0;
-    return p;
-}
-
-float Distance(const DV& a, const DV& b) { return pmath::Length(a - b); }
 
 bool Lowered(int32_t liftState) { return liftState == 1; }
 
@@ -68,21 +59,21 @@ EObjectSlot* EPlantMgr::CoupledImplement() {
 }
 
 void EPlantMgr::CreatePloughingGround() {
-    if (Route() && Route()->m_bPloughing) CreateGround("Nie moge znalezc pola do orania: ");
+    if (CurrentRoute() && CurrentRoute()->m_bPloughing) CreateGround("Nie moge znalezc pola do orania: ");
 }
 
 void EPlantMgr::CreateSowingGround() {
-    if (Route() && Route()->m_bSowing) CreateGround(kSowingFieldMissing);
+    if (CurrentRoute() && CurrentRoute()->m_bSowing) CreateGround(kSowingFieldMissing);
 }
 
 void EPlantMgr::CreatePlantingGround() {
-    if (Route() && Route()->m_bPlanting) CreateGround(kSowingFieldMissing);
+    if (CurrentRoute() && CurrentRoute()->m_bPlanting) CreateGround(kSowingFieldMissing);
 }
 
 void EPlantMgr::CreateGround(const char* missingField) {
-    EObjectSlot* field = g_Engine.FindObject(Route()->m_szField, false);
+    EObjectSlot* field = g_Engine.FindObject(CurrentRoute()->m_szField, false);
     if (!field) {
-        g_Console.PrintStr2(missingField, Route()->m_szField);
+        g_Console.PrintStr2(missingField, CurrentRoute()->m_szField);
         return;
     }
     const EMesh* mesh = field->Mesh();
@@ -112,7 +103,7 @@ void EPlantMgr::CreateGround(const char* missingField) {
         uint32_t c = 0;
         for (float x = min.x; x < max.x && c < columns; x += kCellSize, ++c) {
             SegmentHit hit;
-            if (!HitFieldBelow(field, DV{x, max.y + 1.0f, z}, kFieldRay, &hit)) continue;
+            if (!HitFieldBelow(field, DV{x, max.y + 1.0f, z}, EPlantMgr::kFieldRay, &hit)) continue;
             GroundCell& cell = m_pGround[r * columns + c];
             cell.m_bValid = 1;
             cell.m_vPoint = hit.m_vPoint;
@@ -137,7 +128,7 @@ void EPlantMgr::ForEachUnworkedCell(Work&& work) {
 }
 
 void EPlantMgr::UpdatePloughing() {
-    if (!Route() || !Route()->m_bPloughing || !g_Player.m_pVehicle || !m_pGround) return;
+    if (!CurrentRoute() || !CurrentRoute()->m_bPloughing || !g_Player.m_pVehicle || !m_pGround) return;
     EObjectSlot* plough = CoupledImplement();
     if (!plough || !plough->m_hTruck || !plough->m_hTruck->m_bPlug) return;
     const int32_t lift = plough->m_hTruck->m_iPloughLiftState;
@@ -151,20 +142,20 @@ void EPlantMgr::UpdatePloughing() {
     for (; shareCount < kMaxShares; ++shareCount) {
         std::snprintf(socket, sizeof socket, "plug%u", shareCount);
         if (!g_Engine.GetObjectSocket(plough, socket, &shares[shareCount], nullptr)) break;
-        shares[shareCount] = Flat(shares[shareCount]);
+        shares[shareCount] = WithoutHeight(shares[shareCount]);
     }
     if (shareCount == 0) {
         g_Console.Print("Brak lemieszy plugu!");
         return;
     }
-    const float reach = std::max(1.5f * Distance(shares[0], shares[shareCount - 1]), kMinPloughReach);
+    const float reach = std::max(1.5f * PointDistance(shares[0], shares[shareCount - 1]), kMinPloughReach);
     const DV& front = plough->m_Orientation.m_Front;
     const DV up{0, 1, 0};
     ForEachUnworkedCell([&](GroundCell& cell) {
-        const DV at = Flat(cell.m_vPoint);
-        if (Distance(at, shares[0]) > reach) return;
+        const DV at = WithoutHeight(cell.m_vPoint);
+        if (PointDistance(at, shares[0]) > reach) return;
         for (uint32_t s = 0; s < shareCount; ++s) {
-            if (Distance(at, shares[s]) > kShareReach) continue;
+            if (PointDistance(at, shares[s]) > kShareReach) continue;
             cell.m_bWorked = 1;
             g_GroundMgr.AddGroundEffect(kPloughedKind, &cell.m_vPoint, &front, &up);
             g_FXMgr.AddFXByName("e_oranie", &cell.m_vPoint, nullptr);
@@ -173,19 +164,20 @@ void EPlantMgr::UpdatePloughing() {
 }
 
 void EPlantMgr::UpdateSowing() {
-    if (!Route() || !Route()->m_bSowing || !g_Player.m_pVehicle || !m_pGround) return;
+    if (!CurrentRoute() || !CurrentRoute()->m_bSowing || !g_Player.m_pVehicle || !m_pGround) return;
     EObjectSlot* seeder = CoupledImplement();
     if (!seeder || !seeder->m_hTruck || !Lowered(seeder->m_hTruck->m_iSeederLiftState)) return;
     Truck& t = *seeder->m_hTruck;
     DV left = seeder->m_vPosition, right = seeder->m_vPosition;
     g_Engine.GetObjectSocket(seeder, "siewnikl", &left, nullptr);
     g_Engine.GetObjectSocket(seeder, "siewnikr", &right, nullptr);
-    const DV middle = Flat((left + right) * 0.5f);
-    const DV p1 = t.m_bSiewnikDuzy ? Flat(left + (right - left) * 0.2f) : middle;
-    const DV p2 = t.m_bSiewnikDuzy ? Flat(left + (right - left) * 0.8f) : middle;
+    const DV middle = WithoutHeight((left + right) * 0.5f);
+    const DV p1 = t.m_bSiewnikDuzy ? WithoutHeight(left + (right - left) * 0.2f) : middle;
+    const DV p2 = t.m_bSiewnikDuzy ? WithoutHeight(left + (right - left) * 0.8f) : middle;
     ForEachUnworkedCell([&](GroundCell& cell) {
-        const DV at = Flat(cell.m_vPoint);
-        if (Distance(at, middle) > kSeederReach && Distance(at, p1) > kSeederReach && Distance(at, p2) > kSeederReach)
+        const DV at = WithoutHeight(cell.m_vPoint);
+        if (PointDistance(at, middle) > kSeederReach && PointDistance(at, p1) > kSeederReach &&
+            PointDistance(at, p2) > kSeederReach)
             return;
         if (t.m_fSeederFactor > 0) {
             cell.m_bWorked = 1;
@@ -196,15 +188,15 @@ void EPlantMgr::UpdateSowing() {
 }
 
 void EPlantMgr::UpdatePlanting() {
-    if (!Route() || !Route()->m_bPlanting || !g_Player.m_pVehicle || !m_pGround) return;
+    if (!CurrentRoute() || !CurrentRoute()->m_bPlanting || !g_Player.m_pVehicle || !m_pGround) return;
     EObjectSlot* planter = CoupledImplement();
     if (!planter || !planter->m_hTruck || !Lowered(planter->m_hTruck->m_iPlanterLiftState)) return;
     Truck& t = *planter->m_hTruck;
     DV spout = planter->m_vPosition;
     g_Engine.GetObjectSocket(planter, "ziemniaki", &spout, nullptr);
-    spout = Flat(spout);
+    spout = WithoutHeight(spout);
     ForEachUnworkedCell([&](GroundCell& cell) {
-        if (Distance(Flat(cell.m_vPoint), spout) > kPlanterReach) return;
+        if (PointDistance(WithoutHeight(cell.m_vPoint), spout) > kPlanterReach) return;
         if (t.m_fPlanterFactor > 0) {
             cell.m_bWorked = 1;
             t.m_fPlanterFactor = std::max(0.0f, t.m_fPlanterFactor - kPotatoesPerCell);
@@ -219,21 +211,21 @@ void EPlantMgr::UpdateGroundProgress(uint8_t taskFlag, Progress progress) {
 }
 
 void EPlantMgr::UpdatePloughingProgress() {
-    if (Route()) UpdateGroundProgress(Route()->m_bPloughing, kPloughing);
+    if (CurrentRoute()) UpdateGroundProgress(CurrentRoute()->m_bPloughing, kPloughing);
 }
 
 void EPlantMgr::UpdateSowingProgress() {
-    if (Route()) UpdateGroundProgress(Route()->m_bSowing, kSowing);
+    if (CurrentRoute()) UpdateGroundProgress(CurrentRoute()->m_bSowing, kSowing);
 }
 
 void EPlantMgr::UpdatePlantingProgress() {
-    if (Route()) UpdateGroundProgress(Route()->m_bPlanting, kPlanting);
+    if (CurrentRoute()) UpdateGroundProgress(CurrentRoute()->m_bPlanting, kPlanting);
 }
 
 bool EPlantMgr::ProjectOntoField(DV* point) {
-    EObjectSlot* field = Route() ? g_Engine.FindObject(Route()->m_szField, false) : nullptr;
+    EObjectSlot* field = CurrentRoute() ? g_Engine.FindObject(CurrentRoute()->m_szField, false) : nullptr;
     if (!field) {
-        g_Console.PrintStr2(kSowingFieldMissing, Route() ? Route()->m_szField : "");
+        g_Console.PrintStr2(kSowingFieldMissing, CurrentRoute() ? CurrentRoute()->m_szField : "");
         return false;
     }
     SegmentHit hit;
@@ -243,11 +235,11 @@ bool EPlantMgr::ProjectOntoField(DV* point) {
 }
 
 void EPlantMgr::UpdatePlantingTracks() {
-    if (Route() && Route()->m_bPlanting && g_Player.m_pVehicle) UpdateTracks(true);
+    if (CurrentRoute() && CurrentRoute()->m_bPlanting && g_Player.m_pVehicle) UpdateTracks(true);
 }
 
 void EPlantMgr::UpdateSowingTracks() {
-    if (Route() && Route()->m_bSowing && g_Player.m_pVehicle) UpdateTracks(false);
+    if (CurrentRoute() && CurrentRoute()->m_bSowing && g_Player.m_pVehicle) UpdateTracks(false);
 }
 
 void EPlantMgr::UpdateTracks(bool planter) {
@@ -301,8 +293,8 @@ void EPlantMgr::UpdateTracks(bool planter) {
     }
     t.m_vTrackEnds[0] = left + raise;
     t.m_vTrackEnds[1] = right + raise;
-    if (Distance(t.m_vTrackEnds[0], t.m_vPreviousTrackEnds[0]) > kSegmentLength ||
-        Distance(t.m_vTrackEnds[1], t.m_vPreviousTrackEnds[1]) > kSegmentLength) {
+    if (PointDistance(t.m_vTrackEnds[0], t.m_vPreviousTrackEnds[0]) > kSegmentLength ||
+        PointDistance(t.m_vTrackEnds[1], t.m_vPreviousTrackEnds[1]) > kSegmentLength) {
         addStrip();
         t.m_vPreviousTrackEnds[0] = t.m_vTrackEnds[0];
         t.m_vPreviousTrackEnds[1] = t.m_vTrackEnds[1];

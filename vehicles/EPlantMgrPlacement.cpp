@@ -9,6 +9,7 @@
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "core/EOrientation.h"
+#include "core/GeometryHelpers.h"
 #include "core/NumericHelpers.h"
 #include "core/SegmentHit.h"
 #include "core/SegmentQuery.h"
@@ -29,15 +30,9 @@ constexpr float kTuftJitter = 0.9f;
 constexpr float kTuftRayLift = 128.0f;
 constexpr float kTuftRayLength = 256.0f;
 constexpr float kSteepest = 0.5f;
-constexpr float kSectorSize = 100.0f;
 // A field's grid, at most: a field of 1000 x 1000 at a density of 1.
 constexpr double kMaxGridPoints = 1000000.0;
-constexpr float kHalfPi = 1.5707963f;
-
-DV UnitOr(const DV& v) {
-    const float length = pmath::Length(v);
-    return v * (1.0f / (length == 0.0f ? 1.0f : length));
-}
+constexpr float kPlantQuarterTurn = 1.5707963f;
 
 // The first surface straight down from the point.
 bool HitBelow(const DV& from, float length, IntersectFilterFn filter, EObjectSlot* argument, SegmentHit* hit) {
@@ -52,7 +47,7 @@ bool HitBelow(const DV& from, float length, IntersectFilterFn filter, EObjectSlo
 
 // Ground a plant may stand on: a mesh whose face is no steeper than 60 degrees.
 bool Standable(const SegmentHit& hit) {
-    return hit.m_pObject && hit.m_pObject->Type == OT_MESH && UnitOr(hit.m_vNormal).y >= kSteepest;
+    return hit.m_pObject && hit.m_pObject->Type == OT_MESH && UnitOrZero(hit.m_vNormal).y >= kSteepest;
 }
 
 // The texture coordinates of the ground at a mesh hit: its face's corners' coordinates weighted by
@@ -161,7 +156,7 @@ void EPlantMgr::PlaceKind(uint32_t index) {
                 continue;
             Plant& plant = k.pPlants[k.dwGrassesDefined++];
             plant.m_vPosition = hit.m_vPoint;
-            plant.m_vNormal = UnitOr(hit.m_vNormal);
+            plant.m_vNormal = UnitOrZero(hit.m_vNormal);
             plant.m_bValid = 1;
             k.m_bHasPlants = 1;
             BuildPlantGeometry(index, &plant);
@@ -173,7 +168,7 @@ void EPlantMgr::BuildPlantGeometry(uint32_t kind, Plant* plant) {
     if (kind >= MAX_GRASS || !plant) return;
     const GrassKind& k = m_Grass[kind];
     const float x = RandomJitter(1.0f), z = RandomJitter(1.0f);
-    DV direction = UnitOr(DV{x + 0.05f, 0, z + 0.05f});
+    DV direction = UnitOrZero(DV{x + 0.05f, 0, z + 0.05f});
     EOrientation o = EOrientation::EOrientationFromDirection(&direction);
     const float size = 0.95f + RandomFloat(0.1f);
     const float halfWidth = k.m_fWidth * 0.5f * size, height = k.m_fHeight * size;
@@ -194,7 +189,7 @@ void EPlantMgr::BuildPlantGeometry(uint32_t kind, Plant* plant) {
             plant->m_uAlpha[v] = top[i] ? alpha : 0;
         }
         const DV axis = o.m_Up;
-        o.RotateAxis(&axis, kHalfPi);
+        o.RotateAxis(&axis, kPlantQuarterTurn);
     }
 }
 
@@ -216,8 +211,8 @@ void EPlantMgr::ComputeTGrass() {
     m_TGrass.m_fMaxZ = std::max(box.m_vWorldMin.z, box.m_vWorldMax.z);
     m_TGrass.m_fCell = kTuftCell;
     // The tufts are drawn by sectors, of which there are so many: a larger box is refused.
-    const double sectors = (std::floor((m_TGrass.m_fMaxX - m_TGrass.m_fMinX) / kSectorSize) + 1) *
-                           (std::floor((m_TGrass.m_fMaxZ - m_TGrass.m_fMinZ) / kSectorSize) + 1);
+    const double sectors = (std::floor((m_TGrass.m_fMaxX - m_TGrass.m_fMinX) / EPlantMgr::kSectorSize) + 1) *
+                           (std::floor((m_TGrass.m_fMaxZ - m_TGrass.m_fMinZ) / EPlantMgr::kSectorSize) + 1);
     if (!(sectors <= kMaxSectors)) {
         g_Console.PrintInt("ERROR: EPlantMgr: the grass marker's box needs more sectors than ", kMaxSectors);
         return;
@@ -274,7 +269,7 @@ void EPlantMgr::PlaceTuft(uint32_t row, uint32_t column, EObjectSlot* terrain, f
     GroundCoordinates(hit, uv);
     TPlant& tuft = m_TGrass.pTPlants[size_t{row} * m_TGrass.dwSzer + column];
     tuft.m_vPosition = hit.m_vPoint;
-    tuft.m_vNormal = UnitOr(hit.m_vNormal);
+    tuft.m_vNormal = UnitOrZero(hit.m_vNormal);
     tuft.m_uColour = g_AmbientProbe.LitColour(*texture, uv[0], uv[1]);
     tuft.m_bValid = 1;
     ++m_TGrass.dwTPlants;

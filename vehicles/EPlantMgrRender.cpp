@@ -23,7 +23,6 @@ constexpr float kBehind = -0.2f;
 constexpr float kMapRange = 360.0f;
 constexpr float kSwayAmplitude = 0.2f;
 constexpr uint32_t kAlphaReference = 0x60;
-constexpr uint32_t kCloudStage = 15;
 
 // The camera's viewing direction: the view's z axis.
 DV CameraFront() {
@@ -71,7 +70,7 @@ bool EPlantMgr::BeginGrassPass() {
     fx.SetFloat(Param(e, "g_fGrassX1"), kSwayAmplitude * std::sin(g_Renderer.m_fSwayPhaseA[1]));
     fx.SetFloat(Param(e, "g_fGrassZ1"), kSwayAmplitude * std::sin(g_Renderer.m_fSwayPhaseB[1]));
     if (const strtexture* clouds = g_Renderer.LoadRegisteredTexture("tc_clouds.tga"))
-        device.SetTexture(kCloudStage, clouds->DeviceTexture());
+        device.SetTexture(kFieldCloudStage, clouds->DeviceTexture());
     fx.SetFloat(Param(e, "g_fCzas01"), g_Renderer.m_fSceneTime);
     device.SetRenderState(gfx::RS_ALPHAREF, kAlphaReference);
     device.SetRenderState(gfx::RS_ALPHATESTENABLE, 1);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kLineLimit = 256;
+constexpr int kGrassScriptLineLimit = 256;
 constexpr const char* kScriptFolder = "scripts\\grass";
 
 float Number(const char* line) { return static_cast<float>(std::atof(GetKeywordValue(line))); }
@@ -23,10 +23,10 @@ float Number(const char* line) { return static_cast<float>(std::atof(GetKeywordV
 bool NamesWorld(const char* path, const char* world) {
     FILE* f = plat::OpenFile(path, "r");
     if (!f) return false;
-    char line[kLineLimit + 1];
+    char line[kGrassScriptLineLimit + 1];
     bool found = false;
     while (!found && !std::feof(f)) {
-        ReadLine(f, line, kLineLimit);
+        ReadLine(f, line, kGrassScriptLineLimit);
         found = IsKeyword(line, "world") && StrICmp(GetKeywordValue(line), world) == 0;
     }
     std::fclose(f);
@@ -69,11 +69,11 @@ bool EPlantMgr::OpenKind(const char* name) {
 void EPlantMgr::ReadGrassScript(const char* path) {
     FILE* f = path && *path ? plat::OpenFile(path, "r") : nullptr;
     if (!f) return;
-    char line[kLineLimit + 1];
+    char line[kGrassScriptLineLimit + 1];
     // The kind the kind lines go to: none before the first "grows", nor after a refused one.
     GrassKind* kind = nullptr;
     while (!std::feof(f)) {
-        ReadLine(f, line, kLineLimit);
+        ReadLine(f, line, kGrassScriptLineLimit);
         if (IsKeyword(line, "texture")) {
             if (m_TGrass.m_dwTextures < TerrainGrass::kMaxTextures)
                 CopyBounded(m_TGrass.m_szTextures[m_TGrass.m_dwTextures++], TerrainGrass::kNameSize, GetKeywordValue(line));

@@ -14,3 +14,6 @@ struct FieldVertex {
     float v;
 };
 static_assert(sizeof(FieldVertex) == 36, "the mesh vertex layout is 36 bytes");
+
+// The texture stage the ground marks' and the plants' effects read the clouds' shadows from.
+inline constexpr uint32_t kFieldCloudStage = 15;

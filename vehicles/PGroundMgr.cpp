@@ -8,6 +8,7 @@
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "core/EOrientation.h"
+#include "core/GeometryHelpers.h"
 #include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
 #include "platform/os/Random.h"
@@ -26,9 +27,8 @@ namespace {
 constexpr const char* kBufferTag = "PGroundMgrVB";
 constexpr uint32_t kStampBytes = PGroundMgr::kStampVertices * sizeof(FieldVertex);
 constexpr uint32_t kTriangleBytes = 3 * sizeof(FieldVertex);
-constexpr uint32_t kCloudStage = 15;
 constexpr float kHidden = -1000.0f;
-constexpr float kHalfPi = 1.5707963f;
+constexpr float kMarkQuarterTurn = 1.5707963f;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
 struct KindSetup {
@@ -44,11 +44,6 @@ constexpr KindSetup kKindSetups[PGroundMgr::kKinds] = {
     {"spr_sadzenie.tga", 1.6f, 0.1f, 0.8f, false, true},   // planting strips
     {"spr_sianie.tga", 2.0f, 0.1f, 0.8f, false, true},     // sowing strips
 };
-
-DV UnitOr(const DV& v) {
-    const float length = pmath::Length(v);
-    return v * (1.0f / (length == 0.0f ? 1.0f : length));
-}
 
 uint32_t FadeColour(float fade) { return static_cast<uint32_t>(fade * 255.0f) << 24 | 0x00FFFFFFu; }
 
@@ -181,16 +176,16 @@ void PGroundMgr::AddGroundEffect(uint32_t kind, const DV* position, const DV* di
     Mark& m = r.m_pMarks[r.m_dwMarks];
     m = Mark{};
     m.m_vCentre = DV{position->x + jx, position->y + r.m_fHeight, position->z + jz};
-    DV heading = direction ? UnitOr(DV{direction->x, 0, direction->z}) : DV{1, 0, 0};
-    m.m_vNormal = UnitOr(*normal);
+    DV heading = direction ? UnitOrZero(DV{direction->x, 0, direction->z}) : DV{1, 0, 0};
+    m.m_vNormal = UnitOrZero(*normal);
     // Corners at half diagonals 45 degrees off the heading: a square with its edges along it.
     const DV up{0, 1, 0};
     EOrientation o = EOrientation::EOrientationFromDirection(&heading);
-    o.RotateAxis(&up, kHalfPi / 2);
-    if (r.m_bRandomTurn) o.RotateAxis(&up, static_cast<float>(plat::Random() % 4) * kHalfPi);
+    o.RotateAxis(&up, kMarkQuarterTurn / 2);
+    if (r.m_bRandomTurn) o.RotateAxis(&up, static_cast<float>(plat::Random() % 4) * kMarkQuarterTurn);
     for (DV& corner : m.m_vCorners) {
         corner = m.m_vCentre + o.m_Front * r.m_fHalfDiagonal;
-        o.RotateAxis(&up, kHalfPi);
+        o.RotateAxis(&up, kMarkQuarterTurn);
     }
     float ua = 0, va = 0, ub = 1, vb = 1;
     if (r.m_bAtlas) {
@@ -328,7 +323,7 @@ void PGroundMgr::Render() {
     fx.SetBool(e->g_bUseSkyLight, true);
     const strtexture* clouds = g_Renderer.LoadRegisteredTexture("tc_clouds.tga");
     const gfx::BaseTexture* cloudTexture = clouds ? clouds->DeviceTexture() : nullptr;
-    device.SetTexture(kCloudStage, cloudTexture);
+    device.SetTexture(kFieldCloudStage, cloudTexture);
     fx.SetFloat(Param(e, "g_fCzas01"), g_Renderer.m_fSceneTime);
     g_RenderStateCache.EndTransparent(e);
     g_RenderStateCache.BeginTranslucent(e);
@@ -338,7 +333,7 @@ void PGroundMgr::Render() {
     for (uint32_t kind = 0; kind < m_dwRecords; ++kind) {
         if (m_Records[kind].m_dwTriangles == 0 || !m_pVB[kind]) continue;
         device.SetTexture(0, m_Records[kind].m_pTexture);
-        device.SetTexture(kCloudStage, cloudTexture);
+        device.SetTexture(kFieldCloudStage, cloudTexture);
         fx.CommitChanges();
         device.SetStreamSource(0, m_pVB[kind].get(), 0, sizeof(FieldVertex));
         device.DrawPrimitive(gfx::PT_TRIANGLELIST, 0, m_Records[kind].m_dwTriangles);

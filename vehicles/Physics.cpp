@@ -35,11 +35,6 @@ bool BaleCollectingRoute() {
 
 btRigidBody* BodyOf(const EObjectSlot* object) { return static_cast<btRigidBody*>(object->m_pPhysicsBody); }
 
-bool Awake(const btRigidBody* body) {
-    const int state = body->getActivationState();
-    return state != ISLAND_SLEEPING && state != DISABLE_SIMULATION;
-}
-
 // Takes everything out of the world, last first: constraints (deleted too when deleteConstraints
 // says they are no one else's by now), actions, then the bodies with their motion states.
 void EmptyWorld(MachineDynamicsWorld& world, bool deleteConstraints) {
@@ -118,7 +113,7 @@ void Physics::Update() {
     // if its slot comes later, as in a walk over the slots.
     for (EObjectSlot* o = NextInStep(nullptr); o && o < g_Engine.m_Objects + g_Engine.m_iMeshMark; o = NextInStep(o)) {
         if (!o->m_bUsed) continue;
-        if (const btRigidBody* body = BodyOf(o); body && Awake(body)) {
+        if (const btRigidBody* body = BodyOf(o); body && BodyAwake(body)) {
             DV position;
             EOrientation orientation;
             GetBodyTransform(body, &position, &orientation);

@@ -29,6 +29,12 @@ public:
     btActionInterface* GetAction(int i) const { return m_actions[i]; }
 };
 
+// The body is simulated in this step: neither asleep nor taken out of the simulation.
+inline bool BodyAwake(const btRigidBody* body) {
+    const int state = body->getActivationState();
+    return state != ISLAND_SLEEPING && state != DISABLE_SIMULATION;
+}
+
 class Physics {
 public:
     static constexpr int kVehicleSlots = 64;
@@ -46,6 +52,16 @@ public:
     // steps a frame takes. The run's clock and every timer a rule reads count this, not the frame's
     // time, so that a result does not depend on the frame rate.
     static float WorldStep();
+
+    // A machine's parts (wheels, hitches, drivers, a chamber's bale) carry this third flag; a
+    // part's second flags.
+    static constexpr uint32_t kFlags3Part = 0x2000;
+    static constexpr uint32_t kPartFlags2 = 0x110000;
+    // The cube bale's model, and the socket a bale is held by on a baler or a front loader.
+    static constexpr const char* kCubeBaleModel = "prefabs\\obiekty\\snopek.x";
+    static constexpr const char* kBaleSocket = "bela";
+    // How near two machines count as touching (GetTouchPoint's margin) for the drivers' rules.
+    static constexpr float kTouchMargin = 0.1f;
 
     Physics();
     ~Physics();

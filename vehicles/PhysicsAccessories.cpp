@@ -20,12 +20,10 @@
 
 namespace {
 
-constexpr float kPi = static_cast<float>(M_PI);
-constexpr float kTwoPi = 2.0f * kPi;
+using angles::kPi;
+using angles::kTwoPi;
 constexpr uint32_t kDriverFlags = 0x3000181;
 constexpr uint32_t kPlayerObjectFlag = 0x20000000;
-constexpr uint32_t kPartFlags2 = 0x110000;
-constexpr uint32_t kFlags3Part = 0x2000;
 constexpr float kDriverPoseDistance = 30.0f;
 constexpr float kStraightSteering = 0.004f;
 // The driver sinks under the cabin in the camera modes that look from inside it.
@@ -42,7 +40,7 @@ constexpr float kImpulseSpread = 0.06f;
 constexpr float kGroundProbe = 4.0f;
 constexpr float kGroundMissBelowStart = 0.5f;
 
-DV Flat(const DV& v) {
+DV FlatUnit(const DV& v) {
     const DV f{v.x, 0, v.z};
     const float l = pmath::Length(f);
     return l > 0 ? f * (1.0f / l) : f;
@@ -51,11 +49,6 @@ DV Flat(const DV& v) {
 DV Unit(const DV& v) {
     const float l = pmath::Length(v);
     return l > 0 ? v * (1.0f / l) : v;
-}
-
-void Turn(EOrientation& o, const DV& axis, float angle) {
-    const DV a = axis;
-    o.RotateAxis(&a, angle);
 }
 
 void PlacePart(EObjectSlot* part, const DV& position, const EOrientation& orientation) {
@@ -77,7 +70,7 @@ bool RouteFlag(uint8_t RouteTasks::*flag) {
 
 void Physics::UpdateSpinningAttachment(Truck* t, uint32_t i, float frameTime, const DV& p, EOrientation& o) {
     if (t->m_fSpinSpeed[i] == 0) return;
-    Turn(o, o.m_Side, t->m_fSpinAngle[i]);
+    TurnAbout(o, o.m_Side, t->m_fSpinAngle[i]);
     if (!t->m_bMowingOn) return;
     t->m_fSpinAngle[i] += t->m_fSpinSpeed[i] * frameTime;
     const float w = t->m_pAttachments[i]->m_fRadius * (RouteFlag(&RouteTasks::grainDelivery) ? 1.5f : 1.0f);
@@ -90,8 +83,8 @@ void Physics::UpdateSwingingAttachment(Truck* t, uint32_t i, float frameTime, EO
     if (t->m_fSwingTarget[i] == 0 && !t->m_bStaly) return;
     float& angle = t->m_fSwingAngle[i];
     MoveTowards(&angle, t->m_bPipeOut ? t->m_fSwingTarget[i] : 0.0f, kPipeSwingRate * frameTime);
-    Turn(o, o.m_Up, angle);
-    if (t->m_fTilt[i] != 0) Turn(o, o.m_Side, t->m_fTilt[i] * angle);
+    TurnAbout(o, o.m_Up, angle);
+    if (t->m_fTilt[i] != 0) TurnAbout(o, o.m_Side, t->m_fTilt[i] * angle);
     EObjectSlot* spout = t->m_bStaly ? t->m_pOwner : t->m_pAttachments[i];
     DV point;
     if (ReadSocket(spout, "zboze", &point, nullptr)) t->m_vGrainSpout = point;
@@ -136,7 +129,8 @@ void Physics::UpdateTruckAttachments(float frameTime, EObjectSlot* object) {
                 if (t->m_fMowerPhase > kTwoPi) t->m_fMowerPhase -= kTwoPi;
             }
         }
-        if (i == 0 && t->m_bPrasa && t->m_iBaleState != -1 && t->m_fGateAngle != 0) Turn(o, o.m_Side, t->m_fGateAngle);
+        if (i == 0 && t->m_bPrasa && t->m_iBaleState != -1 && t->m_fGateAngle != 0)
+            TurnAbout(o, o.m_Side, t->m_fGateAngle);
         if (t->m_bKombajn) {
             UpdateSpinningAttachment(t, i, frameTime, p, o);
             UpdateSwingingAttachment(t, i, frameTime, o);
@@ -203,8 +197,8 @@ void Physics::UpdateSteeringWheel(EObjectSlot* object) {
     if (!ReadSocket(object, t->m_szSteeringWheelSocket, &p, &o))
         return g_Console.PrintStr4("FAILED reading socket ", t->m_szSteeringWheelSocket, " dla ", t->m_szName);
     SyncAttachmentVisibility(object, t->m_pSteeringWheel);
-    Turn(o, o.m_Side, t->m_fSteeringCorrection * kPi);
-    Turn(o, o.m_Up, t->m_fCurrentSteering * 2.5f);
+    TurnAbout(o, o.m_Side, t->m_fSteeringCorrection * kPi);
+    TurnAbout(o, o.m_Up, t->m_fCurrentSteering * 2.5f);
     PlacePart(t->m_pSteeringWheel, p, o);
 }
 
@@ -218,10 +212,10 @@ void Physics::CreateDriver(EObjectSlot* object, uint32_t modelIndex, uint8_t pla
     EOrientation o;
     if (!ReadSocket(object, "kierowca", &p, &o)) return;
     EObjectSlot* driver = g_Engine.CreateObject(OT_SKINMESH, kDriverModels[modelIndex],
-                                                kDriverFlags | (playerFlags ? kPlayerObjectFlag : 0), kPartFlags2,
-                                                nullptr, nullptr);
+                                                kDriverFlags | (playerFlags ? kPlayerObjectFlag : 0),
+                                                Physics::kPartFlags2, nullptr, nullptr);
     if (!driver) return;
-    g_Engine.SetObjectFlags3(driver, kFlags3Part, ~0u);
+    g_Engine.SetObjectFlags3(driver, Physics::kFlags3Part, ~0u);
     g_Engine.SetObjectScaling(driver, DV{t->m_fDriverScale, t->m_fDriverScale, t->m_fDriverScale});
     g_Engine.SetObjectAnimation(driver, "drive", true, 0);
     t->m_pDriver = driver;
@@ -272,8 +266,8 @@ void Physics::UpdateTrailerSteering() {
     for (EObjectSlot* o : m_ImplementObjects) {
         Truck* t = o->m_hTruck;
         if (!t->m_bPrzyczepa || !t->m_pVehicle || !t->m_pTowing) continue;
-        const DV front = Flat(o->m_Orientation.m_Front), side = Flat(o->m_Orientation.m_Side);
-        const DV towing = Flat(t->m_pTowing->m_Orientation.m_Front);
+        const DV front = FlatUnit(o->m_Orientation.m_Front), side = FlatUnit(o->m_Orientation.m_Side);
+        const DV towing = FlatUnit(t->m_pTowing->m_Orientation.m_Front);
         float angle = std::acos(std::clamp(pmath::Dot(towing, front), kTrailerSteerMinCos, 1.0f));
         if (pmath::Dot(towing, side) < 0) angle = -angle;
         t->m_fTargetSteering = angle;
@@ -319,7 +313,7 @@ void Physics::GetFrontAxlePoint(EObjectSlot* object, DV* out, float distanceAhea
         }
         if (count == 2) point = (found[0] + found[1]) * 0.5f;
     }
-    if (distanceAhead != 0) point = point + Flat(object->m_Orientation.m_Front) * distanceAhead;
+    if (distanceAhead != 0) point = point + FlatUnit(object->m_Orientation.m_Front) * distanceAhead;
     *out = worldFrame ? point : ToMeshFrame(object, point);
 }
 

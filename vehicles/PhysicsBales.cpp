@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/EConsole.h"
+#include "core/NumericHelpers.h"
 #include "mesh/MeshParams.h"
 #include "render/EFXMgr.h"
 #include "vehicles/Physics.h"
@@ -11,13 +12,11 @@
 
 namespace {
 
-constexpr const char* kCubeBaleModel = "prefabs\\obiekty\\snopek.x";
 constexpr const char* kRoundBaleModel = "prefabs\\obiekty\\bala.x";
 constexpr const char* kBalingEffect = "e_belowanie";
-constexpr const char* kBaleSocket = "bela";
 constexpr uint32_t kBaleFlags = 1;
 constexpr uint32_t kBaleFlags2 = 32;
-constexpr float kQuarterTurn = static_cast<float>(M_PI) / 2;
+using angles::kQuarterTurn;
 // The round baler's gate opens and closes at this rate (radians per second) and lets the bale go
 // once open this far.
 constexpr float kGateRate = 0.6f;
@@ -42,11 +41,6 @@ constexpr float kChamberProgressScale = -1.6f;
 
 enum BaleState : int32_t { kIdle = -1, kNew = 0, kTravelling = 1, kClosing = 2 };
 
-void Turn(EOrientation& o, const DV& axis, float angle) {
-    const DV a = axis;
-    o.RotateAxis(&a, angle);
-}
-
 void BalingEffect(const DV& at) { g_FXMgr.AddFXByName(kBalingEffect, &at, nullptr); }
 
 bool IsBaler(const Truck* t) { return t->m_bPrasa || t->m_bKostkujaca; }
@@ -63,7 +57,7 @@ void Physics::StartBale(EObjectSlot* object) {
     EObjectSlot* bale = nullptr;
     if (t->m_bKostkujaca) {
         const DV at = t->m_pChamberBale ? t->m_pChamberBale->m_vPosition : object->m_vPosition;
-        bale = g_Engine.CreateObject(OT_MESH, kCubeBaleModel, kBaleFlags, kBaleFlags2, &at, nullptr);
+        bale = g_Engine.CreateObject(OT_MESH, Physics::kCubeBaleModel, kBaleFlags, kBaleFlags2, &at, nullptr);
         if (bale) bale->m_fCameraDistance = 1.0f;
         BalingEffect(at);
         BalingEffect(at);
@@ -86,7 +80,7 @@ void Physics::UpdateCubeBale(EObjectSlot* object) {
     if (!t || !t->m_bKostkujaca || !t->m_pChamberBale) return;
     DV p = object->m_vPosition;
     EOrientation o = object->m_Orientation;
-    ReadSocket(object, kBaleSocket, &p, &o);
+    ReadSocket(object, Physics::kBaleSocket, &p, &o);
     const double g = t->m_dBaleProgress * kChamberProgressScale;
     if (static_cast<int>(10 * g) % 2 != 0) BalingEffect(p);
     const int eighths = static_cast<int>(8 * g);
@@ -102,12 +96,12 @@ void Physics::EjectBale(EObjectSlot* object) {
     const float dt = m_fFrameTime;
     DV p = object->m_vPosition;
     EOrientation o = object->m_Orientation;
-    ReadSocket(object, kBaleSocket, &p, &o);
+    ReadSocket(object, Physics::kBaleSocket, &p, &o);
     const DV front = o.m_Front;
     // A cube bale leaves lengthwise across the chamber; a round bale lies with its axis across the
     // machine, so that it rolls out backwards.
-    if (cube) Turn(o, o.m_Up, kQuarterTurn);
-    else Turn(o, o.m_Front, kQuarterTurn);
+    if (cube) TurnAbout(o, o.m_Up, kQuarterTurn);
+    else TurnAbout(o, o.m_Front, kQuarterTurn);
     EObjectSlot* bale = t->m_pBaleInFlight;
 
     if (t->m_iBaleState == kNew) {
@@ -127,7 +121,7 @@ void Physics::EjectBale(EObjectSlot* object) {
         if (cube && travel < kCubeSteppedTravel) shown = std::floor(travel / kCubeStep) * kCubeStep;
         DV at = p - front * shown;
         if (travel > kDropFrom) at.y -= std::fmin(travel - kDropFrom, kMaxDrop) * (cube ? kCubeDropFactor : 1.0f);
-        if (!cube) Turn(o, o.m_Up, kRoundBaleRoll * travel);
+        if (!cube) TurnAbout(o, o.m_Up, kRoundBaleRoll * travel);
         if (bale) g_Engine.SetObjectTransform(bale, at, o, true, false);
         if (travel <= kTravelOut) return;
         t->m_iBaleState = kClosing;

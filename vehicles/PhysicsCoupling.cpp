@@ -11,7 +11,6 @@
 namespace {
 
 constexpr uint32_t kHitchFlags = 0x1000081;
-constexpr uint32_t kFlags3Part = 0x2000;
 constexpr float kHitchMass = 60.0f;
 constexpr float kHitchDeactivationTime = 2.0f;
 constexpr float kDetachedBrake = 40.0f;
@@ -53,7 +52,7 @@ void Physics::CreateZaczep(VehicleType* type, EObjectSlot* object) {
     }
     EObjectSlot* hitch = g_Engine.CreateObject(OT_MESH, type->m_szHitchPrefab, kHitchFlags, 0, nullptr, nullptr);
     if (!hitch) return g_Console.PrintStr2("FAILED creating zaczep ", type->m_szHitchPrefab);
-    g_Engine.SetObjectFlags3(hitch, kFlags3Part, ~0u);
+    g_Engine.SetObjectFlags3(hitch, Physics::kFlags3Part, ~0u);
     if (!hitch->Mesh()) return g_Console.Print("!t->hZaczep->Object");
     t->m_pHitchModel = hitch;
 

@@ -14,9 +14,8 @@
 
 namespace {
 
-enum LoaderState : int32_t { kLowered = 1, kRaising = 2, kLowering = 3, kRaised = 4 };
+enum LoaderState : int32_t { kLoaderLowered = 1, kLoaderRaising = 2, kLoaderLowering = 3, kLoaderRaised = 4 };
 
-constexpr const char* kBaleSocket = "bela";
 constexpr const char* kRoundBaleFile = "bala.x";
 // Only objects this small count as bales.
 constexpr float kMaxBaleRadius = 5.0f;
@@ -53,10 +52,10 @@ void Physics::ToggleFrontLoader(float&, EObjectSlot* object, uint8_t raise) {
     if (raise) {
         FrontLoaderGrabBale(object);
         g_Engine.SetObjectAnimation(loader, "podnosi", false, 0);
-        t->m_iFrontLoaderState = kRaising;
+        t->m_iFrontLoaderState = kLoaderRaising;
     } else {
         g_Engine.SetObjectAnimation(loader, "opuszcza", false, 0);
-        t->m_iFrontLoaderState = kLowering;
+        t->m_iFrontLoaderState = kLoaderLowering;
     }
     if (!skin) return;
     skin->EnableDefaultPoseRestore();
@@ -69,7 +68,7 @@ void Physics::FrontLoaderGrabBale(EObjectSlot* object) {
     EObjectSlot* loader = t && t->m_bTur && !t->m_pHeldBale ? t->m_pSkinAttachments[0] : nullptr;
     if (!loader) return;
     DV socket;
-    if (!ReadSocket(loader, kBaleSocket, &socket, nullptr)) return ReportMissingSocket();
+    if (!ReadSocket(loader, Physics::kBaleSocket, &socket, nullptr)) return ReportMissingSocket();
     for (int i = 0; i < g_Engine.m_iMeshMark; ++i) {
         EObjectSlot& o = g_Engine.m_Objects[i];
         if (!IsBaleCandidate(o) || pmath::Length(o.m_vPosition - socket) > kGrabReach) continue;
@@ -87,7 +86,7 @@ void Physics::HoldFrontLoaderBale(EObjectSlot* object) {
     EObjectSlot* loader = t && t->m_bTur && t->m_pHeldBale ? t->m_pSkinAttachments[0] : nullptr;
     if (!loader) return;
     DV socket;
-    if (!ReadSocket(loader, kBaleSocket, &socket, nullptr)) return ReportMissingSocket();
+    if (!ReadSocket(loader, Physics::kBaleSocket, &socket, nullptr)) return ReportMissingSocket();
     const DV side = object->m_Orientation.m_Side, front = object->m_Orientation.m_Front;
     EOrientation o = EOrientation::EOrientationFromDirection(&side);
     o.RotateAxis(&front, static_cast<float>(M_PI) / 2);
@@ -110,7 +109,7 @@ void Physics::FrontLoaderPushBales(EObjectSlot* object) {
     EObjectSlot* loader = t && t->m_bTur ? t->m_pSkinAttachments[0] : nullptr;
     if (!loader) return;
     DV socket;
-    if (!ReadSocket(loader, kBaleSocket, &socket, nullptr)) return ReportMissingSocket();
+    if (!ReadSocket(loader, Physics::kBaleSocket, &socket, nullptr)) return ReportMissingSocket();
     socket.y -= kPushBelowSocket;
     for (int i = 0; i < g_Engine.m_iMeshMark; ++i) {
         EObjectSlot& o = g_Engine.m_Objects[i];
@@ -129,19 +128,19 @@ void Physics::UpdateFrontLoader(EObjectSlot* object) {
     EObjectSlot* loader = t && t->m_bTur ? t->m_pSkinAttachments[0] : nullptr;
     if (!loader) return;
     int32_t& state = t->m_iFrontLoaderState;
-    if (state == kLowering) FrontLoaderPushBales(object);
-    if (state == kRaising || state == kLowering) {
+    if (state == kLoaderLowering) FrontLoaderPushBales(object);
+    if (state == kLoaderRaising || state == kLoaderLowering) {
         if (g_Engine.IsObjectAnimationFinished(loader)) {
-            if (state == kRaising) {
-                state = kRaised;
+            if (state == kLoaderRaising) {
+                state = kLoaderRaised;
             } else {
-                state = kLowered;
+                state = kLoaderLowered;
                 FrontLoaderDropBale(object);
             }
         }
-    } else if (state != kLowered && state != kRaised) {
+    } else if (state != kLoaderLowered && state != kLoaderRaised) {
         ToggleFrontLoader(m_fFrameTime, object, 1);
     }
-    if (!t->m_pHeldBale && (state == kRaising || state == kRaised)) FrontLoaderGrabBale(object);
-    if (!object->m_pLinkedObject && (state == kRaising || state == kRaised)) HoldFrontLoaderBale(object);
+    if (!t->m_pHeldBale && (state == kLoaderRaising || state == kLoaderRaised)) FrontLoaderGrabBale(object);
+    if (!object->m_pLinkedObject && (state == kLoaderRaising || state == kLoaderRaised)) HoldFrontLoaderBale(object);
 }

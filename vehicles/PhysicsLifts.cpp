@@ -9,7 +9,7 @@
 
 namespace {
 
-enum LiftState : int32_t { kLowered = 1, kRaising = 2, kLowering = 3, kRaised = 4 };
+enum LiftState : int32_t { kLiftLowered = 1, kLiftRaising = 2, kLiftLowering = 3, kLiftRaised = 4 };
 
 // How one implement moves: per second while raising and while lowering (signed), and where each
 // movement ends.
@@ -26,17 +26,17 @@ bool Beyond(float value, float rate, float end) { return rate > 0 ? value > end 
 
 // A movement ends only once the value has passed its end: landing exactly on it waits a frame.
 void StepLift(float dt, float& lift, int32_t& state, const LiftRates& r) {
-    if (state == kRaising) {
+    if (state == kLiftRaising) {
         lift += r.raising * dt;
         if (Beyond(lift, r.raising, r.raisedAt)) {
             lift = r.raisedAt;
-            state = kRaised;
+            state = kLiftRaised;
         }
-    } else if (state == kLowering) {
+    } else if (state == kLiftLowering) {
         lift += r.lowering * dt;
         if (Beyond(lift, r.lowering, r.loweredAt)) {
             lift = r.loweredAt;
-            state = kLowered;
+            state = kLiftLowered;
         }
     }
 }
@@ -44,12 +44,12 @@ void StepLift(float dt, float& lift, int32_t& state, const LiftRates& r) {
 // Raised goes down, lowered goes up; a lift still moving ignores the key. Returns the tractor
 // linkage's clip for the movement started ("opuszcza" lowers, "podnosi" raises), or null.
 const char* StartMoving(int32_t& state) {
-    if (state == kRaised) {
-        state = kLowering;
+    if (state == kLiftRaised) {
+        state = kLiftLowering;
         return "opuszcza";
     }
-    if (state == kLowered) {
-        state = kRaising;
+    if (state == kLiftLowered) {
+        state = kLiftRaising;
         return "podnosi";
     }
     return nullptr;

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * static_cast<float>(M_PI);
-constexpr float kPi = static_cast<float>(M_PI);
+using angles::kPi;
+using angles::kTwoPi;
 constexpr float kCutsceneTurnRate = 4.0f;
 constexpr float kSeederSpinSpeed = 0.2f;
 // How far the ground may lie below a wheel's socket before it counts as no ground, and how far
@@ -57,11 +57,6 @@ bool RayGroundUnderSocket(const btWheelInfo& wheel, const DV& socket, float* gro
     const btVector3& p = ray.m_contactPointWS;
     *ground = p.y() - (n.x() * (socket.x - p.x()) + n.z() * (socket.z - p.z())) / n.y();
     return true;
-}
-
-bool Awake(const btRigidBody* body) {
-    const int state = body->getActivationState();
-    return state != ISLAND_SLEEPING && state != DISABLE_SIMULATION;
 }
 
 void SetLimits(btGeneric6DofConstraint* c, const btVector3& angularLower, const btVector3& angularUpper) {
@@ -106,7 +101,7 @@ void Physics::ApplyImplementTuning(Truck* tractor, Truck* implement, EOrientatio
 bool Physics::SyncTruckObjects(EObjectSlot* object) {
     Truck* t = object ? object->m_hTruck : nullptr;
     if (!t || !t->m_pChassis) return false;
-    if (!Awake(t->m_pChassis) && !g_WorldHooks.menuActive()) return false;
+    if (!BodyAwake(t->m_pChassis) && !g_WorldHooks.menuActive()) return false;
     object->m_bMovedByPhysics = 1;
     DV position;
     EOrientation orientation;

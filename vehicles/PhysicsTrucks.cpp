@@ -15,6 +15,7 @@
 #include "mesh/ESkinMesh.h"
 #include "platform/os/Random.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/DriverModels.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/Physics.h"
 #include "vehicles/VehiclesHooks.h"
@@ -29,12 +30,10 @@ namespace {
 constexpr uint32_t kFlagPlayerObject = 0x20000000;
 constexpr uint32_t kMachineFlags = 0x01000000 | 0x02000000;
 constexpr uint32_t kFlags3Machine = 0x4000;
-constexpr uint32_t kFlags3Part = 0x2000;
 constexpr uint32_t kWheelFlags = 0x3400081;
 constexpr uint32_t kWheelFlags2 = 0x10020;
 constexpr uint32_t kAttachmentFlags2 = 0x10000;
 constexpr uint32_t kPartFlags = 0x3000181;
-constexpr uint32_t kPartFlags2 = 0x110000;
 constexpr uint32_t kSteeringWheelFlags = 0x03000180;
 constexpr uint32_t kLinkageFlags = 0x81;
 constexpr uint32_t kMapColourTrailer = 0xff0000ff;
@@ -50,11 +49,9 @@ constexpr float kRollInfluence = 0.1f;
 // Every wheel holds a new truck still until its drivers release it.
 constexpr float kParkingBrake = 40.0f;
 constexpr float kUnreleasedBrake = 10.0f;
-constexpr float kSteeringRate = 4.0f;
+constexpr float kWheelSteeringRate = 4.0f;
 constexpr float kTeleportLift = 0.1f;
 constexpr float kAttachmentMass = 20.0f;
-constexpr uint32_t kDriverModels = 5;
-constexpr const char* kCubeBaleModel = "prefabs\\obiekty\\snopek.x";
 constexpr const char* kLinkageModel = "models\\zaczep\\zaczep.x";
 
 const char* const kHookMissing[3] = {"Can't read hak socket ", "Can't read hak plug socket ",
@@ -187,7 +184,7 @@ void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
             g_Console.PrintStr2("Failed to add wheel Object ", type->m_szWheelModel[k]);
         } else {
             radius = 0.5f * std::fabs(wheel->Mesh()->m_vMax.y - wheel->Mesh()->m_vMin.y);
-            g_Engine.SetObjectFlags3(wheel, kFlags3Part, ~0u);
+            g_Engine.SetObjectFlags3(wheel, Physics::kFlags3Part, ~0u);
             // Segment queries never hit a wheel: it takes its place only when read.
             if (!EIntersectSegment::HoldsMesh(wheel->m_uFlags, wheel->m_uFlags2)) {
                 wheel->m_pPlacedBy = object;
@@ -224,18 +221,21 @@ void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
     }
 
     if (type->m_szPistonModelA[0] && type->m_szPistonModelB[0]) {
-        t->m_pPistonA = g_Engine.CreateObject(OT_MESH, type->m_szPistonModelA, kPartFlags | player, kPartFlags2, nullptr, nullptr);
-        t->m_pPistonB = g_Engine.CreateObject(OT_MESH, type->m_szPistonModelB, kPartFlags | player, kPartFlags2, nullptr, nullptr);
+        t->m_pPistonA = g_Engine.CreateObject(OT_MESH, type->m_szPistonModelA, kPartFlags | player,
+                                              Physics::kPartFlags2, nullptr, nullptr);
+        t->m_pPistonB = g_Engine.CreateObject(OT_MESH, type->m_szPistonModelB, kPartFlags | player,
+                                              Physics::kPartFlags2, nullptr, nullptr);
     }
     if (type->m_szSteeringWheelModel[0] && type->m_szSteeringWheelSocket[0]) {
         t->m_pSteeringWheel = g_Engine.CreateObject(OT_MESH, type->m_szSteeringWheelModel, kSteeringWheelFlags | player,
-                                                    kPartFlags2, nullptr, nullptr);
-        g_Engine.SetObjectFlags3(t->m_pSteeringWheel, kFlags3Part, ~0u);
+                                                    Physics::kPartFlags2, nullptr, nullptr);
+        g_Engine.SetObjectFlags3(t->m_pSteeringWheel, Physics::kFlags3Part, ~0u);
         CopyBounded(t->m_szSteeringWheelSocket, type->m_szSteeringWheelSocket);
     }
     if (t->m_bKostkujaca) {
-        t->m_pChamberBale = g_Engine.CreateObject(OT_MESH, kCubeBaleModel, kPartFlags | player, kPartFlags2, nullptr, nullptr);
-        g_Engine.SetObjectFlags3(t->m_pChamberBale, kFlags3Part, ~0u);
+        t->m_pChamberBale = g_Engine.CreateObject(OT_MESH, Physics::kCubeBaleModel, kPartFlags | player,
+                                                  Physics::kPartFlags2, nullptr, nullptr);
+        g_Engine.SetObjectFlags3(t->m_pChamberBale, Physics::kFlags3Part, ~0u);
     }
 
     // The menu shows the profile's own driver; in a level the drivers take turns, the profile's
@@ -243,12 +243,12 @@ void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
     const int country = g_VehiclesHooks.profileCountry();
     uint32_t driver;
     if (country < 0) {
-        driver = static_cast<uint32_t>(plat::Random()) % kDriverModels;
+        driver = static_cast<uint32_t>(plat::Random()) % kDriverModelCount;
     } else if (g_WorldHooks.menuActive()) {
         driver = static_cast<uint32_t>(country);
     } else {
         if (m_uDriverIndex == static_cast<uint32_t>(country)) ++m_uDriverIndex;
-        if (m_uDriverIndex >= kDriverModels) m_uDriverIndex = 0;
+        if (m_uDriverIndex >= kDriverModelCount) m_uDriverIndex = 0;
         driver = m_uDriverIndex++;
     }
     CreateDriver(object, driver, player ? 1 : 0);
@@ -258,7 +258,7 @@ void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
                                                kAttachmentFlags2, nullptr, nullptr);
         if (!a) g_Console.PrintStr2("Failed to add attachment ", type->m_szAttachmentModel[k]);
         if ((t->m_bSadzarka && !t->m_bSadzarkaDuza) || (t->m_bKostkujaca && k == 0)) SetScaleOne(a);
-        g_Engine.SetObjectFlags3(a, kFlags3Part, ~0u);
+        g_Engine.SetObjectFlags3(a, Physics::kFlags3Part, ~0u);
         t->m_pAttachments[k] = a;
         CopyBounded(t->m_szAttachmentSockets[k], type->m_szAttachmentSocket[k]);
         t->m_bAttachmentStable[k] = type->m_bAttachmentStable[k];
@@ -280,7 +280,7 @@ void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
         CopyBounded(t->m_szSkinAttachmentSockets[k], type->m_szSkinAttachmentSocket[k]);
         CopyBounded(t->m_szSkinAttachmentAnimations[k], type->m_szSkinAttachmentAnimation[k]);
         g_Engine.SetObjectAnimation(a, type->m_szSkinAttachmentAnimation[k], true, 0);
-        g_Engine.SetObjectFlags3(a, kFlags3Part, ~0u);
+        g_Engine.SetObjectFlags3(a, Physics::kFlags3Part, ~0u);
         if (type->m_bSkinAttachmentRestorePose[k]) EnableDefaultPose(a);
         t->m_pSkinAttachments[k] = a;
     }
@@ -451,7 +451,7 @@ void Physics::SetTruckControls(EObjectSlot* object) {
                 t->m_pVehicle->setBrake(t->m_fBrake, k);
             }
         }
-        MoveTowards(&t->m_fCurrentSteering, t->m_fTargetSteering, kSteeringRate * WorldStep());
+        MoveTowards(&t->m_fCurrentSteering, t->m_fTargetSteering, kWheelSteeringRate * WorldStep());
         t->m_fEngineForce = t->m_fTargetSteering = t->m_fBrake = 0;
         return;
     }

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* kVehiclesFolder = "scripts\\vehicles";
-constexpr int kLineLimit = 256;
+constexpr int kVehicleTypeLineLimit = 256;
 constexpr int kRandomTries = 64;
 
 struct FlagKeyword {
@@ -260,10 +260,10 @@ void Physics::ReadVehicleFile(const char* path, const char* fileName) {
     bool toldDropped[kTables] = {};
     // Lines without a type are parsed into a scratch record only to tell keywords from comments.
     static VehicleType scratch;
-    char buffer[kLineLimit + 1];
+    char buffer[kVehicleTypeLineLimit + 1];
     while (!std::feof(f)) {
         buffer[0] = 0;
-        ReadLine(f, buffer, kLineLimit);
+        ReadLine(f, buffer, kVehicleTypeLineLimit);
         const char* line = buffer;
         if (IsKeyword(line, "Vehicle")) {
             if (m_uVehicleCount >= kMaxVehicles) {

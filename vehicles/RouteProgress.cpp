@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/GeometryHelpers.h"
 #include "core/StringHelpers.h"
 #include "world/BezierMgr.h"
 
@@ -17,16 +18,11 @@ constexpr int kHalvings = 16;
 // and the road round a hairpin within it.
 constexpr double kMostCoveredInAFrame = 200.0;
 
-DV Flat(DV v) {
-    v.y = 0;
-    return v;
-}
-
 float FlatLength(const DV& v) { return std::hypot(v.x, v.z); }
 
 // The point of the segment nearest to the position, as the share of the way from a to b.
 double ShareNearest(const DV& position, const DV& a, const DV& b) {
-    const DV ab = Flat(b - a), ap = Flat(position - a);
+    const DV ab = WithoutHeight(b - a), ap = WithoutHeight(position - a);
     const double squared = static_cast<double>(ab.x) * ab.x + static_cast<double>(ab.z) * ab.z;
     if (!(squared > 0)) return 0;
     return std::clamp((static_cast<double>(ap.x) * ab.x + static_cast<double>(ap.z) * ab.z) / squared, 0.0, 1.0);
@@ -36,7 +32,7 @@ DV Between(const DV& a, const DV& b, double share) { return a + (b - a) * static
 
 // The flat distance from the point to the segment from a to b.
 double ToSegment(const DV& point, const DV& a, const DV& b) {
-    return FlatLength(Flat(point) - Flat(Between(a, b, ShareNearest(point, a, b))));
+    return FlatLength(WithoutHeight(point) - WithoutHeight(Between(a, b, ShareNearest(point, a, b))));
 }
 
 }  // namespace
@@ -50,7 +46,7 @@ void RouteProgress::Start(const char* road, double distance) {
     for (double d = 0; HasRoad(); d += kPointStep) {
         DV point;
         At(std::min(d, m_dLength), &point, nullptr);
-        m_Points.push_back(Flat(point));
+        m_Points.push_back(WithoutHeight(point));
         if (d >= m_dLength) break;
     }
     SetDownAt(distance);
@@ -101,7 +97,7 @@ void RouteProgress::Follow(const DV& from, const DV& to) {
     // Near where the progress stands: from the verge behind it to the road covered ahead.
     const double back = Closed() ? m_dAlong - kVerge : std::max(m_dAlong - kVerge, 0.0);
     const double foot = Nearest(to, back, m_dCovered, &m_vNearest);
-    m_fAway = FlatLength(Flat(to) - m_vNearest);
+    m_fAway = FlatLength(WithoutHeight(to) - m_vNearest);
     if (!OnTheRoad()) return;
     m_dAlong = foot;
     m_dWayOff = 0;
@@ -159,7 +155,7 @@ double RouteProgress::Nearest(const DV& position, double from, double to, DV* ne
         const DV pa = RoadPoint(a), pb = RoadPoint(b);
         const double share = ShareNearest(position, pa, pb);
         const DV point = Between(pa, pb, share);
-        const double distance = FlatLength(Flat(position) - point);
+        const double distance = FlatLength(WithoutHeight(position) - point);
         if (distance < bestDistance) {
             bestDistance = distance;
             best = a + (b - a) * share;

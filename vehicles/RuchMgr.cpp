@@ -21,6 +21,7 @@
 #include "vehicles/RaceStanding.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
+#include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
 #include "world/IntersectFilters.h"
 
@@ -36,14 +37,12 @@ constexpr const char* kDefaultEngineSound = "sounds\\engine_idle03.wav";
 constexpr double kOpponentSpacing = 24.0;
 constexpr float kSoundRange = 100.0f;
 constexpr float kExhaustRange = 60.0f;
-constexpr float kExhaustPeriod = 0.02f;
+constexpr float kOpponentExhaustPeriod = 0.02f;
 constexpr float kHitDecay = 5.0f;
 constexpr float kSpawnClearance = 6.0f;
 constexpr double kSpawnStep = 2.0;
 // A hair above 999:59.99, so that the longest time still reads .99 after rounding.
 constexpr double kMaxLapTime = 999.0 * 60.0 + 59.995;
-
-const RouteRecord* Route() { return g_RoutesMgr.m_pCurrentRoute; }
 
 // Opponents of the first routes drive the lightest machines, later ones heavier classes.
 int KlasaOfRoute(int route) { return route < 11 ? 0 : route <= 21 ? 1 : 2; }
@@ -73,7 +72,7 @@ void RuchMgr::ResetRunState() {
 }
 
 void RuchMgr::Start() {
-    const RouteRecord* route = Route();
+    const RouteRecord* route = CurrentRoute();
     const char* startPath = route ? route->m_szStartPath : "";
     if (g_BezierMgr.GetPathLength(startPath) < RouteProgress::kShortestRoad &&
         g_BezierMgr.GetPathLength("ruch") < RouteProgress::kShortestRoad)
@@ -319,7 +318,7 @@ void RuchMgr::TrackPath(RuchCar& car) {
     if (pmath::Length(car.m_vPosition - car.m_vLastSample) < 1.0f || car.m_fSampleTimer > 0 || car.m_bFinished)
         return;
     car.m_fSampleTimer = 0.3f + RulesRandomFloat(0.1f);
-    const RouteRecord* route = Route();
+    const RouteRecord* route = CurrentRoute();
     DV nearest;
     double distance = car.m_dDistance;
     g_BezierMgr.FindNearestPointOnPath(car.m_szPath, DV{car.m_vPosition.x, car.m_fPathHeight, car.m_vPosition.z},
@@ -358,7 +357,7 @@ void RuchMgr::UpdateEngineSound(RuchCar& car) {
 void RuchMgr::UpdateExhaust(RuchCar& car) {
     car.m_fExhaustTimer -= m_fStep;
     if (car.m_fExhaustTimer > 0 || car.m_fPlayerDistance >= kExhaustRange || !car.m_pObject) return;
-    car.m_fExhaustTimer = kExhaustPeriod;
+    car.m_fExhaustTimer = kOpponentExhaustPeriod;
     DV position;
     EOrientation orientation;
     if (g_Engine.GetObjectSocket(car.m_pObject, "rura", &position, &orientation))

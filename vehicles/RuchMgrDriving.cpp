@@ -22,7 +22,6 @@ constexpr float kOpponentForce = 280.0f;
 constexpr float kCombineForce = 80.0f;
 constexpr float kBrakePerUnit = -90.0f;
 constexpr float kCombineStopBrake = 800.0f;
-constexpr float kTouchMargin = 0.1f;
 constexpr float kImplementMargin = -0.16f;
 constexpr float kImpactLift = 0.6f;
 constexpr float kBendDot = 0.7f;
@@ -34,8 +33,6 @@ struct SteeringLimits {
 };
 constexpr SteeringLimits kOpponentLimits{0.2f, 0.3f, 0.1f, 0.4f};
 constexpr SteeringLimits kCombineLimits{0.4f, 0.5f, 0.3f, 0.5f};
-
-const RouteRecord* Route() { return g_RoutesMgr.m_pCurrentRoute; }
 
 }  // namespace
 
@@ -168,7 +165,7 @@ bool RuchMgr::OpponentTargetSpeed(RuchCar& car) {
             if (gap > 100.0) t += 2.0f;
         } else {
             // Far ahead on a point-to-point race: it waits a little for the player.
-            const RouteRecord* route = Route();
+            const RouteRecord* route = CurrentRoute();
             if (!(route && route->m_bLaps)) {
                 if (gap > 80.0) t -= 1.0f;
                 if (gap > 120.0) t -= 1.0f;
@@ -228,7 +225,7 @@ void RuchMgr::OpponentContacts(RuchCar& car) {
     if (car.m_dPathToPlayer <= 100.0 && car.m_fPhysicsWait > 1.0f) {
         for (RuchCar& other : m_Cars) {
             if (&other == &car || !other.m_bActive || !other.m_pObject) continue;
-            if (!g_Physics.GetTouchPoint(car.m_pObject, other.m_pObject, &point, kTouchMargin)) continue;
+            if (!g_Physics.GetTouchPoint(car.m_pObject, other.m_pObject, &point, Physics::kTouchMargin)) continue;
             if (car.m_dSpeed > 1.0) SpawnImpactEffect(point + DV{0, kImpactLift, 0}, true);
             if (other.m_iType == RuchCar::kOpponent) {
                 SwitchPhysicsOn(other);
@@ -252,7 +249,7 @@ void RuchMgr::OpponentContacts(RuchCar& car) {
         }
     }
     EObjectSlot* player = g_Player.m_pVehicle;
-    if (!player || !g_Physics.GetTouchPoint(car.m_pObject, player, &point, kTouchMargin)) return;
+    if (!player || !g_Physics.GetTouchPoint(car.m_pObject, player, &point, Physics::kTouchMargin)) return;
     car.m_fPhysicsWait = 0;
     g_Player.m_bHit = 1;
     g_Input.PlayEffect(false);
@@ -268,7 +265,7 @@ void RuchMgr::CombineContacts(RuchCar& car) {
     EObjectSlot* player = g_Player.m_pVehicle;
     if (!player) return;
     DV point;
-    bool touch = g_Physics.GetTouchPoint(car.m_pObject, player, &point, kTouchMargin) ||
+    bool touch = g_Physics.GetTouchPoint(car.m_pObject, player, &point, Physics::kTouchMargin) ||
                  (g_Player.m_pImplement &&
                   g_Physics.GetTouchPoint(car.m_pObject, g_Player.m_pImplement, &point, kImplementMargin));
     if (const Truck* truck = car.m_pObject->m_hTruck; truck && !touch)

@@ -31,7 +31,6 @@ constexpr int kSpotTries = 64;
 constexpr float kReturnTime = 0.5f;
 constexpr float kBlinkPeriod = 0.15f;
 constexpr float kOtherCarNear = 6.0f;
-constexpr float kTouchMargin = 0.1f;
 constexpr float kGroundLift = 0.4f;
 
 }  // namespace
@@ -165,7 +164,7 @@ bool RuchMgr::ReturnBlockedByPlayer(RuchCar& car) {
     EObjectSlot* player = g_Player.m_pVehicle;
     if (!player) return false;
     DV point;
-    if (g_Physics.GetTouchPoint(car.m_pObject, player, &point, kTouchMargin)) {
+    if (g_Physics.GetTouchPoint(car.m_pObject, player, &point, Physics::kTouchMargin)) {
         g_Console.Print("Jest kolizja z graczem");
         return true;
     }
@@ -177,7 +176,7 @@ bool RuchMgr::ReturnBlockedByMachine(RuchCar& car) {
         // Opponents blink through each other; only other kinds of machine block the way back.
         if (&other == &car || !other.m_bActive || !other.m_pObject || other.m_iType == RuchCar::kOpponent) continue;
         DV point;
-        if (g_Physics.GetTouchPoint(car.m_pObject, other.m_pObject, &point, kTouchMargin)) {
+        if (g_Physics.GetTouchPoint(car.m_pObject, other.m_pObject, &point, Physics::kTouchMargin)) {
             g_Console.Print("Jest kolizja z innym samochodem");
             return true;
         }

@@ -170,7 +170,7 @@ using A = strActionParams;
 using D = strDeathParams;
 
 template <class B>
-struct Row {
+struct ActionRow {
     const char* keyword;
     Form<B> form;
 };
@@ -186,7 +186,7 @@ constexpr Form<A> SectorList{[](A& b, const WorldLine& l, const char* k) {
                                  for (int e = 0; e < A::kSectors; ++e) o.Line("%s %d %d", k, e, (b.*Sectors)[e]);
                              }};
 
-const Row<A> kActionLines[] = {
+const ActionRow<A> kActionLines[] = {
     {"action_general_opt",
      {[](A& b, const WorldLine& l, const char*) {
           b.m_uEnabled = l.Bool(1);
@@ -525,7 +525,7 @@ const Row<A> kActionLines[] = {
     {"action_vehicles_vehicle_object_name_stop_targetting", Rest<&A::m_szVehicleStopTargetting>},
 };
 
-const Row<D> kDeathLines[] = {
+const ActionRow<D> kDeathLines[] = {
     {"death_params_1",
      {[](D& b, const WorldLine& l, const char*) {
           b.m_bEnabled = l.Bool(1);
@@ -650,7 +650,7 @@ const Row<D> kDeathLines[] = {
     {"death_params_move_to_object_before_death_speed", Float<&D::m_fMoveBeforeDeathSpeed>},
 };
 
-using L = strLightControlParams;
+using LightParams = strLightControlParams;
 
 // Who reads a light-control line: objects of every kind but lights, or meshes only.
 enum class LightReader { Objects, Meshes };
@@ -658,14 +658,14 @@ enum class LightReader { Objects, Meshes };
 struct LightRow {
     const char* keyword;
     LightReader reader;
-    Form<L> form;
+    Form<LightParams> form;
 };
 
 // A light's number and name: a number outside the table drops the line with its message.
 template <const char* Message>
-void NumberedLight(L& b, const WorldLine& l, const char* k) {
+void NumberedLight(LightParams& b, const WorldLine& l, const char* k) {
     const int32_t n = l.Int(1);
-    if (n < 0 || n >= L::kLights) {
+    if (n < 0 || n >= LightParams::kLights) {
         g_Console.Print(Message);
         return;
     }
@@ -675,19 +675,21 @@ void NumberedLight(L& b, const WorldLine& l, const char* k) {
 constexpr char kObjectLightError[] = "ERROR: blad w pliku *.w, zly numer swiatla na obiekt...";
 constexpr char kMeshLightError[] = "ERROR: blad w pliku *.w, zly numer swiatla na mesha...";
 
-void LightSwitches(L& b, const WorldLine& l, const char*) {
+void LightSwitches(LightParams& b, const WorldLine& l, const char*) {
     b.m_bEnabled = l.Bool(1);
     b.m_bSecond = l.Bool(2);
 }
 
-void WriteLightSwitches(const L& b, Out& o, const char* k) { o.Line("%s %d %d", k, b.m_bEnabled, b.m_bSecond); }
+void WriteLightSwitches(const LightParams& b, Out& o, const char* k) {
+    o.Line("%s %d %d", k, b.m_bEnabled, b.m_bSecond);
+}
 
-void WriteLightNames(const L& b, Out& o, const char* k) {
-    for (int n = 0; n < L::kLights; ++n) o.Line("%s %d %.*s", k, n, kLightNameLimit, b.m_szLights[n]);
+void WriteLightNames(const LightParams& b, Out& o, const char* k) {
+    for (int n = 0; n < LightParams::kLights; ++n) o.Line("%s %d %.*s", k, n, kLightNameLimit, b.m_szLights[n]);
 }
 
 template <int N>
-void LegacyLight(L& b, const WorldLine& l, const char* k) {
+void LegacyLight(LightParams& b, const WorldLine& l, const char* k) {
     CopyField(b.m_szLights[N], kLightNameLimit, l.Rest(), k);
 }
 
@@ -708,7 +710,7 @@ const LightRow kLightLines[] = {
 
 using P = strBezierMovingParameters;
 
-const Row<P> kPathLines[] = {
+const ActionRow<P> kPathLines[] = {
     {"bezier_moving_____start_node_name", Rest<&P::m_szStartNode>},
     {"bezier_moving_____params0",
      {[](P& b, const WorldLine& l, const char*) {
@@ -741,13 +743,13 @@ struct Line {
     const void* row;
 };
 
-const std::unordered_map<std::string_view, Line>& Keywords() {
+const std::unordered_map<std::string_view, Line>& ActionKeywords() {
     static const auto keywords = [] {
         std::unordered_map<std::string_view, Line> map;
-        for (const Row<A>& row : kActionLines) map.emplace(row.keyword, Line{Line::Action, &row});
-        for (const Row<D>& row : kDeathLines) map.emplace(row.keyword, Line{Line::Death, &row});
+        for (const ActionRow<A>& row : kActionLines) map.emplace(row.keyword, Line{Line::Action, &row});
+        for (const ActionRow<D>& row : kDeathLines) map.emplace(row.keyword, Line{Line::Death, &row});
         for (const LightRow& row : kLightLines) map.emplace(row.keyword, Line{Line::Light, &row});
-        for (const Row<P>& row : kPathLines) map.emplace(row.keyword, Line{Line::Path, &row});
+        for (const ActionRow<P>& row : kPathLines) map.emplace(row.keyword, Line{Line::Path, &row});
         map.emplace("set_fx", Line{Line::Effect, nullptr});
         return map;
     }();
@@ -774,20 +776,20 @@ void WriteRows(const Rows& rows, const B& block, TextLineWriter& out) {
 }  // namespace
 
 bool ActionScriptLines::Apply(EObjectSlot* object, bool inBlock, const WorldLine& line) {
-    auto found = Keywords().find(line.Keyword());
-    if (found == Keywords().end()) return false;
+    auto found = ActionKeywords().find(line.Keyword());
+    if (found == ActionKeywords().end()) return false;
     if (!object) return true;
     const Line& l = found->second;
     switch (l.family) {
         case Line::Action:
             if (inBlock) {
-                const Row<A>& row = *static_cast<const Row<A>*>(l.row);
+                const ActionRow<A>& row = *static_cast<const ActionRow<A>*>(l.row);
                 Change(object, row.keyword, row.form, line, &EEngine::GetActionParams, &EEngine::SetActionParams);
             }
             break;
         case Line::Death:
             if (inBlock) {
-                const Row<D>& row = *static_cast<const Row<D>*>(l.row);
+                const ActionRow<D>& row = *static_cast<const ActionRow<D>*>(l.row);
                 Change(object, row.keyword, row.form, line, &EEngine::GetDeathParams, &EEngine::SetDeathParams);
             }
             break;
@@ -800,7 +802,7 @@ bool ActionScriptLines::Apply(EObjectSlot* object, bool inBlock, const WorldLine
             break;
         }
         case Line::Path: {
-            const Row<P>& row = *static_cast<const Row<P>*>(l.row);
+            const ActionRow<P>& row = *static_cast<const ActionRow<P>*>(l.row);
             Change(object, row.keyword, row.form, line, &EEngine::GetBezierMovingParameters,
                    &EEngine::SetBezierMovingParameters);
             break;

@@ -8,6 +8,8 @@
 
 #include "core/EConsole.h"
 #include "core/EDebug.h"
+#include "core/GeometryHelpers.h"
+#include "core/NumericHelpers.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
 #include "platform/os/Files.h"
@@ -24,11 +26,9 @@ namespace {
 
 using pmath::Length;
 
-constexpr size_t kLineLimit = 256;
+constexpr size_t kBezierLineLimit = 256;
 constexpr const char* kNodeTag = "BezierNode";
-constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
-
-DV Lerp(const DV& a, const DV& b, float f) { return a + (b - a) * f; }
+using angles::kDegrees;
 
 // The fraction of a step or a node travelled; a step or node of no length is at its start, so a
 // zero length never divides.
@@ -148,7 +148,7 @@ void WriteNode(TextLineWriter& out, const BezierNode& n) {
 }
 
 // The point at fraction f of step j of the node's samples.
-DV StepPoint(const BezierNode& n, int j, float f) { return Lerp(n.m_vSamples[j], n.m_vSamples[j + 1], f); }
+DV StepPoint(const BezierNode& n, int j, float f) { return LerpPoint(n.m_vSamples[j], n.m_vSamples[j + 1], f); }
 
 // The direction of travel at fraction f of step j: the chord from the same fraction of the step
 // before (for the first step, the incoming direction ending at the first sample) to the same
@@ -183,9 +183,9 @@ bool BezierMgr::LoadPaths(const char* fileName) {
 }
 
 void BezierMgr::ReadPaths(std::string_view text, const char* source) {
-    TextLines lines(text, kLineLimit);
+    TextLines lines(text, kBezierLineLimit);
     BezierNode* node = nullptr;
-    char line[kLineLimit + 1];
+    char line[kBezierLineLimit + 1];
     while (lines.NextScriptLine(line, sizeof line)) {
         if (IsKeyword(line, "bezier_node")) {
             g_Debug.AddAlloc(kNodeTag);
@@ -544,7 +544,7 @@ void BezierMgr::MoveObject(EObjectSlot* o, double dt) {
     if (Length(direction) == 0) return;
     const BezierNode* next = node.m_pNextInPath;
     const float t = static_cast<float>(Fraction(s.m_dDistanceInNode, node.m_dLength));
-    const DV turn = next ? Lerp(node.m_vInterpolationRotation, next->m_vInterpolationRotation, t)
+    const DV turn = next ? LerpPoint(node.m_vInterpolationRotation, next->m_vInterpolationRotation, t)
                          : node.m_vInterpolationRotation;
     const float roll = next ? node.m_fValues[1] + (next->m_fValues[1] - node.m_fValues[1]) * t : node.m_fValues[1];
 

@@ -21,7 +21,7 @@ CRoutesMgr g_RoutesMgr;
 
 namespace {
 
-constexpr size_t kLineLimit = 256;
+constexpr size_t kRouteLineLimit = 256;
 constexpr const char* kRouteFile = "scripts\\trasy.txt";
 constexpr const char* kErrorFile = "!trasy_err.txt";
 
@@ -294,8 +294,8 @@ void CRoutesMgr::ReadRoutes(std::string_view text) {
     // Lines before the first route and routes beyond the last record have no record to go to.
     RouteRecord* route = nullptr;
     bool full = false, early = false;
-    TextLines lines(text, kLineLimit);
-    char line[kLineLimit + 1];
+    TextLines lines(text, kRouteLineLimit);
+    char line[kRouteLineLimit + 1];
     while (lines.NextScriptLine(line, sizeof line)) {
         if (IsKeyword(line, "trasa")) {
             route = m_iRouteCount < kRoutes ? &m_Routes[m_iRouteCount++] : nullptr;

@@ -88,3 +88,6 @@ private:
 };
 
 extern CRoutesMgr g_RoutesMgr;
+
+// The route being played, or null.
+inline const RouteRecord* CurrentRoute() { return g_RoutesMgr.m_pCurrentRoute; }

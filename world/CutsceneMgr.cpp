@@ -25,7 +25,7 @@ CutsceneMgr g_CutsceneMgr;
 
 namespace {
 
-constexpr const char* kScriptFolder = "scripts\\cutscenes";
+constexpr const char* kCutsceneScripts = "scripts\\cutscenes";
 constexpr const char* kFadeTexture = "bialy.tga";
 // The fade starts this long before a cut ends.
 constexpr float kFadeLead = 0.25f;
@@ -69,10 +69,10 @@ void CutsceneMgr::Init() {
 }
 
 void CutsceneMgr::LoadAllScripts() {
-    for (const std::string& name : plat::ListDirectory(kScriptFolder, "*.txt")) {
+    for (const std::string& name : plat::ListDirectory(kCutsceneScripts, "*.txt")) {
         if (name[0] == '.') continue;
         char path[512];
-        std::snprintf(path, sizeof path, "%s\\%s", kScriptFolder, name.c_str());
+        std::snprintf(path, sizeof path, "%s\\%s", kCutsceneScripts, name.c_str());
         ReadScript(path);
     }
 }
@@ -162,7 +162,7 @@ strScene* CutsceneMgr::FindScene(const char* name) const {
 }
 
 void CutsceneMgr::FramesPath(const char* scene, char* out, size_t size) {
-    std::snprintf(out, size, "%s\\%s.bin", kScriptFolder, scene);
+    std::snprintf(out, size, "%s\\%s.bin", kCutsceneScripts, scene);
 }
 
 void CutsceneMgr::StartScene(const char* name) {

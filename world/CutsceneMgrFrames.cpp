@@ -7,6 +7,7 @@
 
 #include "core/EConsole.h"
 #include "core/ESettings.h"
+#include "core/GeometryHelpers.h"
 #include "platform/os/Files.h"
 #include "render/EFXMgr.h"
 #include "world/CutsceneMgr.h"
@@ -48,17 +49,10 @@ void PutDV(uint8_t* out, const DV& v) {
 }
 DV GetDV(const uint8_t* in) { return DV{GetF32(in), GetF32(in + 4), GetF32(in + 8)}; }
 
-DV Lerp(const DV& a, const DV& b, float t) { return a + (b - a) * t; }
-
 EOrientation Slerp(const EOrientation& a, const EOrientation& b, float t) {
     EOrientation o = a;
     o.Slerp(&b, t);
     return o;
-}
-
-float Distance(const DV& a, const DV& b) {
-    const DV d = a - b;
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
 }  // namespace
@@ -214,7 +208,7 @@ void CutsceneMgr::PlayFrames() {
         }
         const float span = b.time - a.time;
         m_fFraction = span > 0 ? std::clamp((m_fPlaybackTime - a.time) / span, 0.0f, 1.0f) : 0.0f;
-        g_Camera.SetPosition(Lerp(a.cameraPosition, b.cameraPosition, m_fFraction));
+        g_Camera.SetPosition(LerpPoint(a.cameraPosition, b.cameraPosition, m_fFraction));
         g_Camera.SetOrientation(Slerp(a.cameraOrientation, b.cameraOrientation, m_fFraction));
         g_Settings.m_fFOV = a.fov;
         g_Camera.m_fFovFactor = a.fov;
@@ -231,14 +225,15 @@ void CutsceneMgr::PlaceActor(int i, const strFrame& fa, const strFrame& fb, floa
     if (!o || !o->m_hTruck || !g_CutsceneMgrHooks.machine(o, machine)) return;
     const CutsceneActorFrame& a = fa.actors[i];
     const CutsceneActorFrame& b = fb.actors[i];
-    g_Engine.SetObjectTransform(o, Lerp(a.position, b.position, t), Slerp(a.orientation, b.orientation, t), false, true);
+    g_Engine.SetObjectTransform(o, LerpPoint(a.position, b.position, t), Slerp(a.orientation, b.orientation, t), false,
+                                true);
     g_CutsceneMgrHooks.setSteering(o, a.currentSteering, a.targetSteering);
     for (int w = 0; w < CutsceneMachine::kWheels; ++w) {
         EObjectSlot* wheel = machine.wheels[w];
         if (!wheel) continue;
-        const DV position = Lerp(a.wheelPositions[w], b.wheelPositions[w], t);
+        const DV position = LerpPoint(a.wheelPositions[w], b.wheelPositions[w], t);
         g_Engine.SetObjectTransform(wheel, position, Slerp(a.wheelOrientations[w], b.wheelOrientations[w], t), false, false);
-        if (Distance(position, m_vDust[i][w]) > kDustSpacing) {
+        if (PointDistance(position, m_vDust[i][w]) > kDustSpacing) {
             DV dust = position;
             dust.y -= machine.wheelOffset - 0.1f;
             g_FXMgr.AddFXByName(kDustEffect, &dust, nullptr);

@@ -23,8 +23,6 @@ constexpr float kHitSoundDistance = 2000.0f;
 constexpr float kLodRadiusFactors[3] = {2.0f, 5.0f, 9.0f};
 constexpr float kLodDistanceCaps[3] = {24.0f, 60.0f, 94.0f};
 
-bool Named(const char* text) { return text && text[0]; }
-
 }  // namespace
 
 void EEngine::ActivateObjectOnHit(EObjectSlot* object) {
@@ -33,16 +31,16 @@ void EEngine::ActivateObjectOnHit(EObjectSlot* object) {
     const strDeathParams d = *object->m_pDeathParams;
     // The level logic's "if_hit" sees every hit, whether or not the object reacts to it.
     g_GameAI.RegisterHit(object->m_szName);
-    if (Named(d.m_szHandleDeathIf) && !g_GameAI.IsSet(d.m_szHandleDeathIf)) return;
+    if (HasText(d.m_szHandleDeathIf) && !g_GameAI.IsSet(d.m_szHandleDeathIf)) return;
     g_GameAI.SetVariable(d.m_szSetWhenHit, object);
     g_GameAI.UnsetVariable(d.m_szUnsetWhenHit, object);
-    if (Named(d.m_szHitAnimName)) SetObjectAnimation(object, d.m_szHitAnimName, false, 0);
-    if (d.m_bSoundWhenHit && Named(d.m_szSoundNameWhenHit))
+    if (HasText(d.m_szHitAnimName)) SetObjectAnimation(object, d.m_szHitAnimName, false, 0);
+    if (d.m_bSoundWhenHit && HasText(d.m_szSoundNameWhenHit))
         g_SoundMgr.PlaySound3DAt(d.m_szSoundNameWhenHit, &object->m_vPosition, kHitSoundDistance);
     g_Console.PrintStr2(" ActivateObjectOnHit ", object->m_szName);
-    if (Named(d.m_szActivateObjectOnHit)) g_EngineObject.RunObjectActions(d.m_szActivateObjectOnHit);
+    if (HasText(d.m_szActivateObjectOnHit)) g_EngineObject.RunObjectActions(d.m_szActivateObjectOnHit);
     KillIfHitPointsBelowThreshold(object);
-    if (Named(d.m_szFXOnHit)) {
+    if (HasText(d.m_szFXOnHit)) {
         char line[160];
         std::snprintf(line, sizeof line, "%s wlacza FX %s", object->m_szName, d.m_szFXOnHit);
         g_Console.Print(line);

@@ -11,6 +11,7 @@
 #include "core/EDebug.h"
 #include "core/EProfiler.h"
 #include "core/ESettings.h"
+#include "core/GeometryHelpers.h"
 #include "core/StringHelpers.h"
 #include "mesh/EMesh.h"
 #include "mesh/ESkinMesh.h"
@@ -100,8 +101,6 @@ bool Approach(float& value, float target, float step) {
     return false;
 }
 
-float Distance(const DV& a, const DV& b) { return pmath::Length(a - b); }
-
 }  // namespace
 
 EEngineObject::EEngineObject()
@@ -166,8 +165,8 @@ void EEngineObject::UpdateCameraChange() {
     const DV& direction = g_Camera.m_vDirection;
     float farZ = g_Camera.m_fFarZ;
     float zoom = g_Settings.m_fFOV;
-    bool changed = Distance(position, m_vSavedCameraPosition) > kCameraMove ||
-                   Distance(direction, m_vSavedCameraDirection) > kCameraTurn ||
+    bool changed = PointDistance(position, m_vSavedCameraPosition) > kCameraMove ||
+                   PointDistance(direction, m_vSavedCameraDirection) > kCameraTurn ||
                    std::fabs(farZ - m_fSavedFarZ) > kCameraFarChange || std::fabs(zoom - m_fSavedZoom) > kCameraZoomChange;
     m_fCameraChangeTimer += m_fFrameTime;
     if (m_fCameraChangeTimer > kCameraRefreshTime) changed = true;
@@ -271,7 +270,7 @@ void EEngineObject::UpdateObjectLoop() {
 }
 
 void EEngineObject::UpdateObject(EObjectSlot* o) {
-    o->m_fCameraDistance = Distance(o->m_vPosition, g_Camera.m_vPosition);
+    o->m_fCameraDistance = PointDistance(o->m_vPosition, g_Camera.m_vPosition);
     ++o->m_uUpdates;
     o->m_fTimeSinceActions += m_fFrameTime;
     if (o->m_hTruck && o->m_pLinkedObject) FollowMarker(o);
@@ -381,7 +380,7 @@ void EEngineObject::TestTouch(EObjectSlot* o) {
     if (!a || !a->m_uEnabled || !a->m_uOnTouch || o->m_bActionsRan || (a->m_uOnce && o->m_bHasRun)) return;
     DV machine;
     if (!g_WorldHooks.playerMachinePosition(machine)) return;
-    float distance = Distance(machine, o->m_vPosition);
+    float distance = PointDistance(machine, o->m_vPosition);
     if (distance >= o->m_fRadius && distance >= kTouchDistance) return;
     if (EMesh* mesh = o->Mesh(); mesh && !mesh->ContainsPoint(&machine)) return;
     ++m_iTouchedActions;
@@ -485,7 +484,7 @@ void EEngineObject::UpdateVisibilityPass() {
         if (o.m_bHidden || o.m_bExcluded) continue;
         if ((o.m_uFlags & FLAG_VISIBLE) && !(o.m_uFlags & FLAG_NO_OBJECT_PASSES)) {
             if (m_bCameraChanged) UpdateVisibility(&o);
-            else o.m_fCameraDistance = Distance(o.m_vPosition, camera);
+            else o.m_fCameraDistance = PointDistance(o.m_vPosition, camera);
         }
         if (!o.m_bFirstUpdateDone) FirstUpdate(&o);
         UpdateShadowRange(&o, kMeshShadowRange, g_Renderer.m_bMeshesInShadowRange);
@@ -505,7 +504,7 @@ void EEngineObject::UpdateVisibilityPass() {
         }
         if (o.Type == OT_SKINMESH) {
             if (m_bCameraChanged) UpdateVisibility(&o);
-            else o.m_fCameraDistance = Distance(o.m_vPosition, camera);
+            else o.m_fCameraDistance = PointDistance(o.m_vPosition, camera);
             UpdateShadowRange(&o, kSkinMeshShadowRange, g_Renderer.m_bSkinMeshesInShadowRange);
         } else if (o.Type == OT_LIGHT && m_bCameraChanged) {
             UpdateLightVisibility(&o);
@@ -521,7 +520,7 @@ void EEngineObject::UpdateVisibility(EObjectSlot* o) {
         return;
     }
     const DV& camera = g_Camera.m_vPosition;
-    float distance = Distance(o->m_vPosition, camera);
+    float distance = PointDistance(o->m_vPosition, camera);
     o->m_fCameraDistance = distance;
     o->m_bInFront = pmath::Dot(g_Camera.m_vDirection, camera - o->m_vPosition) <= 0;
     if (g_Settings.m_bEditor && !g_Settings.m_bEditor2) {
@@ -535,7 +534,7 @@ void EEngineObject::UpdateVisibility(EObjectSlot* o) {
     }
     uint8_t flag = static_cast<uint8_t>(o->m_uFlags & FLAG_VISIBLE);
     bool retest = flag != o->m_bTestedFlag || g_Settings.m_bDrawPhysics ||
-                  Distance(o->m_vPosition, o->m_vTestedPosition) >= kRetestMove || m_bCameraChanged;
+                  PointDistance(o->m_vPosition, o->m_vTestedPosition) >= kRetestMove || m_bCameraChanged;
     if (!retest) return;
     o->m_bTestedFlag = flag;
     o->m_vTestedPosition = o->m_vPosition;
@@ -555,7 +554,7 @@ void EEngineObject::UpdateVisibility(EObjectSlot* o) {
 
 void EEngineObject::UpdateLightVisibility(EObjectSlot* light) {
     const DV& camera = g_Camera.m_vPosition;
-    float distance = Distance(light->m_vPosition, camera);
+    float distance = PointDistance(light->m_vPosition, camera);
     light->m_fCameraDistance = distance;
     bool visible;
     if ((light->m_uFlags2 & FLAG2_SHADOW_OBJECT) && !g_Settings.m_bDrawShadows) visible = false;

@@ -9,6 +9,7 @@
 #include "collision/ERigidBodySimulation.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
+#include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
 #include "platform/os/Random.h"
 #include "render/EFXInstance.h"
@@ -25,7 +26,7 @@ constexpr float kDialogueDistance = 40960.0f;
 constexpr float kKickLift = 0.1f;
 constexpr double kPathFadeTime = 2.0;
 constexpr const char* kDialogueFolder = "voices\\Dialogues\\";
-constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+using angles::kDegrees;
 
 // The environment's render switches: which of the block's render states turns which drawing of
 // objects off or on.
@@ -42,8 +43,6 @@ constexpr RenderSwitch kRenderSwitches[] = {
     {3, " wlacza render obiektow Skylight", &ESettings::m_bDrawSkylightLitObjects, 1},
 };
 
-bool Named(const char* text) { return text && text[0]; }
-
 }  // namespace
 
 void EEngineObject::UpdateObjectActions(EObjectSlot* o, bool fromTouch) {
@@ -54,12 +53,12 @@ void EEngineObject::UpdateObjectActions(EObjectSlot* o, bool fromTouch) {
     // A step may change or free the object's block (another object's actions or death can reach
     // it): the steps read a copy taken when the actions fired.
     const strActionParams a = *block;
-    if (Named(a.m_szActionIf) && !g_GameAI.IsSet(a.m_szActionIf)) {
+    if (HasText(a.m_szActionIf) && !g_GameAI.IsSet(a.m_szActionIf)) {
         if (g_Settings.m_iDebug > 0)
             g_Console.PrintStr3("Jest ActionIf ", a.m_szActionIf, " a zmienna nie ustawiona, wychodze!");
         return;
     }
-    if (Named(a.m_szActionIfNot) && g_GameAI.IsSet(a.m_szActionIfNot)) {
+    if (HasText(a.m_szActionIfNot) && g_GameAI.IsSet(a.m_szActionIfNot)) {
         if (g_Settings.m_iDebug > 0)
             g_Console.PrintStr3("Jest ActionIfNot ", a.m_szActionIfNot, " a zmienna ustawiona, wychodze!");
         return;
@@ -116,7 +115,7 @@ void EEngineObject::RunVariableActions(EObjectSlot* o, const strActionParams& a)
 
 // The ambient sound, the environment's far distance, render switches and sectors, the time speed.
 void EEngineObject::RunEnvironmentActions(EObjectSlot* o, const strActionParams& a) {
-    if (Named(a.m_szAmbientSound)) {
+    if (HasText(a.m_szAmbientSound)) {
         g_Console.PrintStr2("Ambient Sound ", a.m_szAmbientSound);
         SetAmbientSound(a.m_szAmbientSound, a.m_fAmbientVolume);
     }
@@ -146,7 +145,7 @@ void EEngineObject::RunEnvironmentActions(EObjectSlot* o, const strActionParams&
 // the dialogue.
 void EEngineObject::RunPointAndLightActions(EObjectSlot* o, const strActionParams& a) {
     auto togglePoint = [](const char* name, uint8_t EObjectSlot::* point, const char* pointName) {
-        if (!Named(name)) return;
+        if (!HasText(name)) return;
         EObjectSlot* target = g_Engine.FindObject(name, true);
         if (!target) {
             g_Console.PrintStr4("Przelaczanie ", pointName, name, " FAILED - nie ma obiektu!");
@@ -168,9 +167,9 @@ void EEngineObject::RunPointAndLightActions(EObjectSlot* o, const strActionParam
         blinking.m_bOn = blinking.m_bOn ? 0 : 1;
         if (!blinking.m_bOn) o->m_fLightValues[1] = o->m_fLightValues[0];
     }
-    if (Named(a.m_szDirectionPointerTo)) SetDirectionPointer(a.m_szDirectionPointerTo);
+    if (HasText(a.m_szDirectionPointerTo)) SetDirectionPointer(a.m_szDirectionPointerTo);
     for (const char* key : a.m_szVoices) {
-        if (!Named(key)) continue;
+        if (!HasText(key)) continue;
         PlayDialogue(o);
         break;
     }
@@ -179,7 +178,7 @@ void EEngineObject::RunPointAndLightActions(EObjectSlot* o, const strActionParam
 // Another object teleported here, the camera's flight and view from a socket, the shakes from this
 // object (not again while it is the last to start them).
 void EEngineObject::RunObjectMoves(EObjectSlot* o, const strActionParams& a) {
-    if (Named(a.m_szTeleportObjectHere)) {
+    if (HasText(a.m_szTeleportObjectHere)) {
         g_Console.PrintStr2("Chce teleportowac tu obiekt ", a.m_szTeleportObjectHere);
         if (EObjectSlot* moved = g_Engine.FindObject(a.m_szTeleportObjectHere, true)) {
             g_Console.Print("Obiekt znaleziony");
@@ -190,11 +189,11 @@ void EEngineObject::RunObjectMoves(EObjectSlot* o, const strActionParams& a) {
             g_Console.Print("Nie ma obiektu do teleportacji!");
         }
     }
-    if (Named(a.m_szCameraMoveTo)) {
+    if (HasText(a.m_szCameraMoveTo)) {
         g_Console.PrintStr2("Camera.MoveToObject ", a.m_szCameraMoveTo);
         g_Camera.MoveToObject(a.m_szCameraMoveTo, a.m_fCameraMoveTime);
     }
-    if (Named(a.m_szCameraLookFrom)) {
+    if (HasText(a.m_szCameraLookFrom)) {
         g_Console.PrintStr4("Camera.LookFromObject ", a.m_szCameraLookFrom, ", socket ", a.m_szCameraLookFromSocket);
         g_Camera.LookFromObject(a.m_szCameraLookFrom, a.m_szCameraLookFromSocket, a.m_fCameraLookFromTime);
     }
@@ -204,19 +203,19 @@ void EEngineObject::RunObjectMoves(EObjectSlot* o, const strActionParams& a) {
         if (a.m_ShortShake.m_bOn) g_Camera.StartShortShake(&a.m_ShortShake, &o->m_vPosition);
         m_pLastShaker = o;
     }
-    if (Named(a.m_szRemoveJointsFor))
+    if (HasText(a.m_szRemoveJointsFor))
         g_RigidBodySimulation.RemoveObjectJoints(g_Engine.FindObject(a.m_szRemoveJointsFor, true));
 }
 
 // The state's animation of this skinned mesh, an animation of another, the paths, the swing.
 void EEngineObject::RunAnimationsAndPaths(EObjectSlot* o, const strActionParams& a) {
     if (o->Type == OT_SKINMESH) {
-        if (!o->m_bSwitched && Named(a.m_szDefaultAnimation))
+        if (!o->m_bSwitched && HasText(a.m_szDefaultAnimation))
             g_Engine.SetObjectAnimation(o, a.m_szDefaultAnimation, a.m_bDefaultAnimationLoop != 0, 0);
-        if (o->m_bSwitched && Named(a.m_szDestinationAnimation))
+        if (o->m_bSwitched && HasText(a.m_szDestinationAnimation))
             g_Engine.SetObjectAnimation(o, a.m_szDestinationAnimation, a.m_bDestinationAnimationLoop != 0, 0);
     }
-    if (Named(a.m_szAnimForObject)) {
+    if (HasText(a.m_szAnimForObject)) {
         EObjectSlot* other = g_Engine.FindObject(a.m_szAnimForObject, true);
         if (!other) g_Console.PrintStr3("SetAnimFor ", a.m_szAnimForObject, " nie ma obiektu!");
         else if (other->Type != OT_SKINMESH)
@@ -230,11 +229,11 @@ void EEngineObject::RunAnimationsAndPaths(EObjectSlot* o, const strActionParams&
         g_Engine.SetBezierMovingParameters(mover, &params);
         g_Engine.StartBezierMoving(mover);
     };
-    if (Named(a.m_szBezierStart)) {
+    if (HasText(a.m_szBezierStart)) {
         g_Console.PrintStr2("StartMovingOnDifferentBezier ", a.m_szBezierStart);
         startOnPath(o, a.m_szBezierStart);
     }
-    if (Named(a.m_szBezierForObject)) {
+    if (HasText(a.m_szBezierForObject)) {
         if (EObjectSlot* mover = g_Engine.FindObject(a.m_szBezierForObject, true))
             startOnPath(mover, a.m_szBezierForNode);
         else
@@ -256,12 +255,12 @@ void EEngineObject::RunAnimationsAndPaths(EObjectSlot* o, const strActionParams&
 
 // The console line and script, the kick, the kill.
 void EEngineObject::RunMessagesAndKills(EObjectSlot* o, const strActionParams& a) {
-    if (Named(a.m_szConsolePrint)) g_Console.Print(a.m_szConsolePrint);
-    if (Named(a.m_szRunScript)) {
+    if (HasText(a.m_szConsolePrint)) g_Console.Print(a.m_szConsolePrint);
+    if (HasText(a.m_szRunScript)) {
         g_Console.PrintStr2("RunScript ", a.m_szRunScript);
         g_Console.Exec(a.m_szRunScript);
     }
-    if (Named(a.m_szKickObject)) {
+    if (HasText(a.m_szKickObject)) {
         g_Console.PrintStr2("Kopie obiekt ", a.m_szKickObject);
         EObjectSlot* kicked = g_Engine.FindObject(a.m_szKickObject, true);
         if (kicked && kicked->Type == OT_MESH) {
@@ -272,7 +271,7 @@ void EEngineObject::RunMessagesAndKills(EObjectSlot* o, const strActionParams& a
             g_Console.PrintStr3(o->m_szName, " nie znalazl obiektu do kopniecia ", a.m_szKickObject);
         }
     }
-    if (Named(a.m_szKillObject)) {
+    if (HasText(a.m_szKillObject)) {
         EObjectSlot* victim = g_Engine.FindObject(a.m_szKillObject, true);
         if (victim && a.m_fKillDelay > 0) {
             g_Console.PrintStr2("Wlaczam oczekiwanie na smierc dla ", a.m_szKillObject);
@@ -290,19 +289,19 @@ void EEngineObject::RunEffectsAndSounds(EObjectSlot* o, const strActionParams& a
         o->m_fTravelled = 0;
         o->m_vMotionOffset = DV{};
         o->m_vExtraAngles = DV{};
-        if (Named(a.m_szDefaultSetFX)) g_Engine.SetFX(o, a.m_szDefaultSetFX);
-    } else if (Named(a.m_szDefaultUnsetFX)) {
+        if (HasText(a.m_szDefaultSetFX)) g_Engine.SetFX(o, a.m_szDefaultSetFX);
+    } else if (HasText(a.m_szDefaultUnsetFX)) {
         g_Engine.SetFX(o, a.m_szDefaultUnsetFX);
     }
     const char* sound = o->m_bSwitched ? a.m_szSoundDeactivate : a.m_szSoundActivate;
-    if (Named(sound)) g_SoundMgr.PlaySound3DAt(sound, &o->m_vPosition, a.m_fSoundRange);
-    if (Named(a.m_szMusic)) g_WorldHooks.mainGamePlayMusic(a.m_szMusic);
-    if (Named(a.m_szStartWorld)) {
+    if (HasText(sound)) g_SoundMgr.PlaySound3DAt(sound, &o->m_vPosition, a.m_fSoundRange);
+    if (HasText(a.m_szMusic)) g_WorldHooks.mainGamePlayMusic(a.m_szMusic);
+    if (HasText(a.m_szStartWorld)) {
         g_Console.PrintStr2("Dodaje Engine.m_WorldToStart ", a.m_szStartWorld);
         g_Engine.RequestStartWorld(a.m_szStartWorld);
     }
-    if (Named(a.m_szActivateAIAction)) g_Console.PrintStr2("ActivateAIAction ", a.m_szActivateAIAction);
-    if (Named(a.m_szRespawnCharacter)) {
+    if (HasText(a.m_szActivateAIAction)) g_Console.PrintStr2("ActivateAIAction ", a.m_szActivateAIAction);
+    if (HasText(a.m_szRespawnCharacter)) {
         g_Console.PrintStr2("Respawnuje postac z id ", a.m_szRespawnCharacter);
         RespawnCharacter(o);
     }
@@ -315,7 +314,7 @@ void EEngineObject::RunHandOverAndCamera(EObjectSlot* o, const strActionParams& 
         else g_Engine.SetBezierMode(o, 2, kPathFadeTime);
     }
     auto blockers = [](const char* name, bool on) {
-        if (!Named(name)) return;
+        if (!HasText(name)) return;
         EObjectSlot* mover = g_Engine.FindObject(name, true);
         if (mover) {
             g_Console.PrintStr2(on ? "Wlaczam PassingThroughBlockers dla " : "Wylaczam PassingThroughBlockers dla ",
@@ -329,7 +328,7 @@ void EEngineObject::RunHandOverAndCamera(EObjectSlot* o, const strActionParams& 
     blockers(a.m_szPassBlockersOn, true);
     blockers(a.m_szPassBlockersOff, false);
 
-    if (Named(a.m_szHandOver)) {
+    if (HasText(a.m_szHandOver)) {
         if (a.m_fHandOverPause <= 0) {
             g_Console.PrintStr2("Mesh wola przekazanie akcji na ", a.m_szHandOver);
             g_Engine.RunAction(a.m_szHandOver);
@@ -366,7 +365,7 @@ void EEngineObject::RunObjectActions(const char* name) {
 void EEngineObject::PlayDialogue(EObjectSlot* o) {
     const strActionParams* a = o ? o->m_pActionParams : nullptr;
     int key = 0;
-    while (a && key < strActionParams::kVoices && !Named(a->m_szVoices[key])) ++key;
+    while (a && key < strActionParams::kVoices && !HasText(a->m_szVoices[key])) ++key;
     if (!a || key == strActionParams::kVoices) {
         g_Console.Print("Nie ma klucza");
         g_Console.Print("Nie ma path");
@@ -390,7 +389,7 @@ void EEngineObject::PlayDialogue(EObjectSlot* o) {
 
 void EEngineObject::RespawnCharacter(EObjectSlot* o) {
     const strActionParams* a = o ? o->m_pActionParams : nullptr;
-    if (!a || !Named(a->m_szRespawnCharacter)) {
+    if (!a || !HasText(a->m_szRespawnCharacter)) {
         g_Console.Print("EEngineObject::RespawnCharacter nie ma name!");
         return;
     }

@@ -24,8 +24,6 @@ constexpr uint32_t kReplacementFlags2Cleared = 0x400000;
 constexpr uint32_t kFallingBodyKind = 2;
 constexpr float kFallingBodyMass = 4.0f;
 
-bool Named(const char* text) { return text && text[0]; }
-
 }  // namespace
 
 void EEngineObject::HandleDeath(EObjectSlot* o) {
@@ -34,13 +32,13 @@ void EEngineObject::HandleDeath(EObjectSlot* o) {
     // copy.
     const strDeathParams d = *o->m_pDeathParams;
     if (g_Settings.m_iDebug > 0) g_Console.PrintStr2("EEngineObject::HandleDeath ", o->m_szName);
-    if (Named(d.m_szHandleDeathIf) && !g_GameAI.IsSet(d.m_szHandleDeathIf)) {
+    if (HasText(d.m_szHandleDeathIf) && !g_GameAI.IsSet(d.m_szHandleDeathIf)) {
         if (g_Settings.m_iDebug > 0)
             g_Console.PrintStr3("Wymagana zmienna ", d.m_szHandleDeathIf, " ale nie ustawiona!");
         return;
     }
 
-    if (Named(d.m_szConsolePrint)) g_Console.Print(d.m_szConsolePrint);
+    if (HasText(d.m_szConsolePrint)) g_Console.Print(d.m_szConsolePrint);
     o->m_bDead = 1;
     if (strSoundParams* sound = o->m_pSoundParams; sound && sound->m_pSound) {
         g_SoundMgr.StopSound(sound->m_pSound);
@@ -51,17 +49,17 @@ void EEngineObject::HandleDeath(EObjectSlot* o) {
     // Without its name the object loop would start the effect again.
     g_Engine.SetFX(o, nullptr);
 
-    if (Named(d.m_szFXOnDeath)) g_FXMgr.AddFXByName(d.m_szFXOnDeath, &o->m_vPosition, &o->m_Orientation);
+    if (HasText(d.m_szFXOnDeath)) g_FXMgr.AddFXByName(d.m_szFXOnDeath, &o->m_vPosition, &o->m_Orientation);
     if (d.m_bMortarExplosion) g_FXMgr.AddMortarExplosion(o, o->m_vPosition, false);
-    if (d.m_bAnimationAndHandOver[0] && Named(d.m_szDeadAnimName)) {
+    if (d.m_bAnimationAndHandOver[0] && HasText(d.m_szDeadAnimName)) {
         if (g_Settings.m_iDebug > 0) g_Console.PrintStr2("Wlaczam anim ", d.m_szDeadAnimName);
         g_Engine.SetObjectAnimation(o, d.m_szDeadAnimName, false, 0);
     }
-    if (d.m_bDeathSound && Named(d.m_szSoundName))
+    if (d.m_bDeathSound && HasText(d.m_szSoundName))
         g_SoundMgr.PlaySound3DAt(d.m_szSoundName, &o->m_vPosition, kDeathSoundDistance);
     if (d.m_bRemoveJoints) g_RigidBodySimulation.RemoveObjectJoints(o);
 
-    if (d.m_bFallWithPhysics && !Named(d.m_szCreateMeshOnDeath)) {
+    if (d.m_bFallWithPhysics && !HasText(d.m_szCreateMeshOnDeath)) {
         o->m_bFalling = 1;
         DV velocity = pmath::Normalize(o->m_Orientation.m_Front);
         if (g_Engine.IsBezierMoving(o) && o->m_pBezierState)
@@ -73,12 +71,12 @@ void EEngineObject::HandleDeath(EObjectSlot* o) {
     o->m_bDying = 0;
     EObjectSlot* target = d.m_bKillTarget ? g_Engine.FindObject(d.m_szDestroyObjectName, true) : nullptr;
 
-    if (d.m_bAnimationAndHandOver[1] && Named(d.m_szActivateObjectName)) {
+    if (d.m_bAnimationAndHandOver[1] && HasText(d.m_szActivateObjectName)) {
         if (g_Settings.m_iDebug > 0) g_Console.PrintStr2("Przekazuje akcje na ", d.m_szActivateObjectName);
         RunObjectActions(d.m_szActivateObjectName);
     }
     g_GameAI.SetVariable(d.m_szSetWhenDead, o);
-    if (Named(d.m_szCreateMeshOnDeath)) ReplaceOnDeath(o, d);
+    if (HasText(d.m_szCreateMeshOnDeath)) ReplaceOnDeath(o, d);
     if (d.m_bTeleportObjectsHere) TeleportObjectHereOnDeath(o);
     if (d.m_bDeleteOnDeath) o->m_bToDelete = 1;
 
@@ -108,7 +106,7 @@ void EEngineObject::ReplaceOnDeath(EObjectSlot* o, const strDeathParams& d) {
     replacement->m_bFogIdx = o->m_bFogIdx;
     replacement->m_bSpawned = 1;
     g_Console.Print("Flagi ustawione");
-    if (Named(d.m_szCreatedMeshName)) {
+    if (HasText(d.m_szCreatedMeshName)) {
         g_Console.PrintStr2("Podmieniony mesh ma name ", d.m_szCreatedMeshName);
         CopyBounded(replacement->m_szName, d.m_szCreatedMeshName);
     }
@@ -149,7 +147,7 @@ void EEngineObject::TeleportObjectHereOnDeath(EObjectSlot* o) {
     if (!d) return;
     const bool copy = d->m_bTeleportCopy != 0;
     for (const char* name : d->m_szTeleportNames) {
-        if (!Named(name)) continue;
+        if (!HasText(name)) continue;
         EObjectSlot* found = g_Engine.FindObject(name, true);
         if (!found) {
             g_Console.PrintStr4("TeleportObjectHereOnDeath from ", o->m_szName, " can't find ", name);

@@ -15,6 +15,7 @@
 
 #include "core/EConsole.h"
 #include "core/ESettings.h"
+#include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
 #include "mesh/EMesh.h"
 #include "mesh/MeshParams.h"
@@ -34,7 +35,7 @@ EWorldMgr g_WorldMgr;
 
 namespace {
 
-constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+using angles::kDegrees;
 constexpr const char* kBlockerFile = "visibility_blocker.x";
 
 // The state of one load: the descriptor of the next object, the object made by the last header
@@ -74,7 +75,7 @@ using Apply = void (*)(EWorldMgr& world, EObjectSlot* object, const WorldLine& l
 
 // Where a line applies: to the current object wherever it stands, as a world setting (some end
 // the block), or in the block of one of the kinds.
-struct Row {
+struct WorldRow {
     enum Scope : uint8_t { Current, Setting, EndingSetting, Block } scope;
     uint8_t kinds;
     Apply apply;
@@ -226,23 +227,23 @@ using W = EWorldMgr;
 using O = EObjectSlot*;
 using Ln = const WorldLine&;
 
-const std::unordered_map<std::string_view, Row>& Keywords() {
-    static const std::unordered_map<std::string_view, Row> keywords = {
+const std::unordered_map<std::string_view, WorldRow>& WorldKeywords() {
+    static const std::unordered_map<std::string_view, WorldRow> keywords = {
         // The current object, wherever the line stands.
-        {"editor_undo_pesel", {Row::Current, kAnyKind, [](W& w, O, Ln l) { ReadIds(w.m_uUndoPesel, l); }}},
-        {"pesel", {Row::Current, kAnyKind, [](W&, O o, Ln l) { ReadIds(o->pesel, l); }}},
-        {"container_pesel", {Row::Current, kAnyKind, [](W&, O o, Ln l) { ReadIds(o->m_uContainerPesel, l); }}},
-        {"ambient_light_idx", {Row::Current, kAnyKind, [](W&, O o, Ln l) { o->m_bAmbientLightIdx = SetSlot(l); }}},
-        {"fog_idx", {Row::Current, kAnyKind, [](W&, O o, Ln l) { o->m_bFogIdx = SetSlot(l); }}},
-        {"sector_idx", {Row::Current, kAnyKind, [](W&, O o, Ln l) { o->m_iSector = static_cast<uint8_t>(l.Int(1)); }}},
+        {"editor_undo_pesel", {WorldRow::Current, kAnyKind, [](W& w, O, Ln l) { ReadIds(w.m_uUndoPesel, l); }}},
+        {"pesel", {WorldRow::Current, kAnyKind, [](W&, O o, Ln l) { ReadIds(o->pesel, l); }}},
+        {"container_pesel", {WorldRow::Current, kAnyKind, [](W&, O o, Ln l) { ReadIds(o->m_uContainerPesel, l); }}},
+        {"ambient_light_idx", {WorldRow::Current, kAnyKind, [](W&, O o, Ln l) { o->m_bAmbientLightIdx = SetSlot(l); }}},
+        {"fog_idx", {WorldRow::Current, kAnyKind, [](W&, O o, Ln l) { o->m_bFogIdx = SetSlot(l); }}},
+        {"sector_idx", {WorldRow::Current, kAnyKind, [](W&, O o, Ln l) { o->m_iSector = static_cast<uint8_t>(l.Int(1)); }}},
         {"env_texture_idx",
-         {Row::Current, kAnyKind, [](W&, O o, Ln l) { o->m_bEnvTextureIdx = static_cast<uint8_t>(l.Int(1)); }}},
+         {WorldRow::Current, kAnyKind, [](W&, O o, Ln l) { o->m_bEnvTextureIdx = static_cast<uint8_t>(l.Int(1)); }}},
         {"ignore_calculating_player_visibility",
-         {Row::Current, kLight, [](W&, O o, Ln l) { o->m_bIgnorePlayerVisibility = l.Bool(1); }}},
-        {"light_linear_scatter", {Row::Current, kLight, [](W&, O o, Ln l) { o->m_bLightLinearScatter = l.Bool(1); }}},
-        {"disappear_range", {Row::Current, kAnyKind, [](W&, O o, Ln l) { g_Engine.SetViewDistance(o, l.Int(1)); }}},
-        {"link_by_socket", {Row::Current, kAnyKind, [](W&, O o, Ln l) { Tie<1000>(o, l); }}},
-        {"blinking1", {Row::Current, kAnyKind, [](W&, O o, Ln l) {
+         {WorldRow::Current, kLight, [](W&, O o, Ln l) { o->m_bIgnorePlayerVisibility = l.Bool(1); }}},
+        {"light_linear_scatter", {WorldRow::Current, kLight, [](W&, O o, Ln l) { o->m_bLightLinearScatter = l.Bool(1); }}},
+        {"disappear_range", {WorldRow::Current, kAnyKind, [](W&, O o, Ln l) { g_Engine.SetViewDistance(o, l.Int(1)); }}},
+        {"link_by_socket", {WorldRow::Current, kAnyKind, [](W&, O o, Ln l) { Tie<1000>(o, l); }}},
+        {"blinking1", {WorldRow::Current, kAnyKind, [](W&, O o, Ln l) {
              strLightBlinking blinking;
              blinking.m_bOn = l.Bool(1);
              for (int i = 0; i < 6; ++i) blinking.m_fValues[i] = l.Float(i + 2);
@@ -250,37 +251,37 @@ const std::unordered_map<std::string_view, Row>& Keywords() {
          }}},
 
         // World settings.
-        {"world_general_properties", {Row::EndingSetting, 0, NoEffect}},
-        {"fog", {Row::EndingSetting, 0, [](W& w, O o, Ln l) {
+        {"world_general_properties", {WorldRow::EndingSetting, 0, NoEffect}},
+        {"fog", {WorldRow::EndingSetting, 0, [](W& w, O o, Ln l) {
              Fog<0>(w, o, l);
              SwitchFog(w, l.Bool(4));
          }}},
-        {"fog_in_game", {Row::Setting, 0, [](W& w, O, Ln l) { SwitchFog(w, l.Bool(1)); }}},
-        {"fog0", {Row::EndingSetting, 0, Fog<0>}},
-        {"fog1", {Row::EndingSetting, 0, Fog<1>}},
-        {"fog2", {Row::EndingSetting, 0, Fog<2>}},
-        {"fog3", {Row::EndingSetting, 0, Fog<3>}},
-        {"farz", {Row::EndingSetting, 0, [](W&, O, Ln l) { g_Camera.SetFarZ(l.Float(1)); }}},
-        {"ambient_occlusion_depth", {Row::EndingSetting, 0, NoEffect}},
-        {"ambient_occlusion_intensity", {Row::EndingSetting, 0, NoEffect}},
-        {"global_ambient_light", {Row::EndingSetting, 0, Ambient<0>}},
-        {"global_ambient_light0", {Row::EndingSetting, 0, Ambient<0>}},
-        {"global_ambient_light1", {Row::EndingSetting, 0, Ambient<1>}},
-        {"global_ambient_light2", {Row::EndingSetting, 0, Ambient<2>}},
-        {"global_ambient_light3", {Row::EndingSetting, 0, Ambient<3>}},
-        {"background_color", {Row::EndingSetting, 0, [](W&, O, Ln l) { g_Engine.m_uBackgroundColour = l.Uint(1); }}},
-        {"sounds_world_bank", {Row::Setting, 0, [](W&, O, Ln l) {
+        {"fog_in_game", {WorldRow::Setting, 0, [](W& w, O, Ln l) { SwitchFog(w, l.Bool(1)); }}},
+        {"fog0", {WorldRow::EndingSetting, 0, Fog<0>}},
+        {"fog1", {WorldRow::EndingSetting, 0, Fog<1>}},
+        {"fog2", {WorldRow::EndingSetting, 0, Fog<2>}},
+        {"fog3", {WorldRow::EndingSetting, 0, Fog<3>}},
+        {"farz", {WorldRow::EndingSetting, 0, [](W&, O, Ln l) { g_Camera.SetFarZ(l.Float(1)); }}},
+        {"ambient_occlusion_depth", {WorldRow::EndingSetting, 0, NoEffect}},
+        {"ambient_occlusion_intensity", {WorldRow::EndingSetting, 0, NoEffect}},
+        {"global_ambient_light", {WorldRow::EndingSetting, 0, Ambient<0>}},
+        {"global_ambient_light0", {WorldRow::EndingSetting, 0, Ambient<0>}},
+        {"global_ambient_light1", {WorldRow::EndingSetting, 0, Ambient<1>}},
+        {"global_ambient_light2", {WorldRow::EndingSetting, 0, Ambient<2>}},
+        {"global_ambient_light3", {WorldRow::EndingSetting, 0, Ambient<3>}},
+        {"background_color", {WorldRow::EndingSetting, 0, [](W&, O, Ln l) { g_Engine.m_uBackgroundColour = l.Uint(1); }}},
+        {"sounds_world_bank", {WorldRow::Setting, 0, [](W&, O, Ln l) {
              char bank[260];
              CopyField(bank, l.Word(1), "sounds_world_bank");
          }}},
-        {"vertex_ambient_brightness", {Row::Setting, 0, SkyFloat<&ESky::m_fVertexAmbientBrightness>}},
-        {"vertex_ambient_contrast", {Row::Setting, 0, SkyFloat<&ESky::m_fVertexAmbientContrast>}},
-        {"vertex_ambient_color", {Row::Setting, 0, SkyColour<&ESky::m_vVertexAmbientColour>}},
-        {"vertex_ambient_inside_brightness", {Row::Setting, 0, SkyFloat<&ESky::m_fVertexAmbientInsideBrightness>}},
-        {"vertex_ambient_inside_contrast", {Row::Setting, 0, SkyFloat<&ESky::m_fVertexAmbientInsideContrast>}},
-        {"vertex_ambient_inside_color", {Row::Setting, 0, SkyColour<&ESky::m_vVertexAmbientInsideColour>}},
-        {"sky_light_use", {Row::Setting, 0, [](W&, O, Ln l) { g_Sky.m_bSkyLightUsed = l.Bool(1); }}},
-        {"sky_light_direction", {Row::Setting, 0, [](W& w, O, Ln l) {
+        {"vertex_ambient_brightness", {WorldRow::Setting, 0, SkyFloat<&ESky::m_fVertexAmbientBrightness>}},
+        {"vertex_ambient_contrast", {WorldRow::Setting, 0, SkyFloat<&ESky::m_fVertexAmbientContrast>}},
+        {"vertex_ambient_color", {WorldRow::Setting, 0, SkyColour<&ESky::m_vVertexAmbientColour>}},
+        {"vertex_ambient_inside_brightness", {WorldRow::Setting, 0, SkyFloat<&ESky::m_fVertexAmbientInsideBrightness>}},
+        {"vertex_ambient_inside_contrast", {WorldRow::Setting, 0, SkyFloat<&ESky::m_fVertexAmbientInsideContrast>}},
+        {"vertex_ambient_inside_color", {WorldRow::Setting, 0, SkyColour<&ESky::m_vVertexAmbientInsideColour>}},
+        {"sky_light_use", {WorldRow::Setting, 0, [](W&, O, Ln l) { g_Sky.m_bSkyLightUsed = l.Bool(1); }}},
+        {"sky_light_direction", {WorldRow::Setting, 0, [](W& w, O, Ln l) {
              w.m_fSkyLightPitch = l.Float(1);
              w.m_fSkyLightRotation = l.Float(2);
              g_Console.SetVariable("SkyLightRotation", w.m_fSkyLightRotation, 0);
@@ -289,32 +290,32 @@ const std::unordered_map<std::string_view, Row>& Keywords() {
                                                                            w.m_fSkyLightPitch * kDegrees, 0);
              g_Sky.SetSkyLightDirection(sun.m_Front.x, sun.m_Front.y, sun.m_Front.z);
          }}},
-        {"sky_light_color", {Row::Setting, 0, [](W&, O, Ln l) { g_Sky.SetSkyLightColour(l.Uint(1)); }}},
-        {"sky_light_power", {Row::Setting, 0, SkyFloat<&ESky::m_fSkyLightPower>}},
-        {"sky_mesh", {Row::Setting, 0, [](W& w, O, Ln l) {
+        {"sky_light_color", {WorldRow::Setting, 0, [](W&, O, Ln l) { g_Sky.SetSkyLightColour(l.Uint(1)); }}},
+        {"sky_light_power", {WorldRow::Setting, 0, SkyFloat<&ESky::m_fSkyLightPower>}},
+        {"sky_mesh", {WorldRow::Setting, 0, [](W& w, O, Ln l) {
              const std::string mesh(l.Rest());
              g_Sky.CreateSkyDome(mesh.c_str());
              CopyBounded(w.m_szSkyMesh, mesh.c_str());
              w.m_bSkyMeshLoaded = 1;
          }}},
-        {"sky_light_projector", {Row::Setting, 0, [](W&, O, Ln l) {
+        {"sky_light_projector", {WorldRow::Setting, 0, [](W&, O, Ln l) {
              g_Sky.SetSkyLightProjector(l.Uint(1), l.Int(2), l.Int(3), l.Float(4));
          }}},
-        {"skinmesh_skylight_coef", {Row::Setting, 0, SkyFloat<&ESky::m_fSkinMeshSkyLightCoef>}},
-        {"skinmesh_ambient_coef", {Row::Setting, 0, SkyFloat<&ESky::m_fSkinMeshAmbientCoef>}},
-        {"bloom_params", {Row::Setting, 0, [](W&, O, Ln l) { g_Sky.SetBloomParams(l.Float(1), l.Float(2)); }}},
+        {"skinmesh_skylight_coef", {WorldRow::Setting, 0, SkyFloat<&ESky::m_fSkinMeshSkyLightCoef>}},
+        {"skinmesh_ambient_coef", {WorldRow::Setting, 0, SkyFloat<&ESky::m_fSkinMeshAmbientCoef>}},
+        {"bloom_params", {WorldRow::Setting, 0, [](W&, O, Ln l) { g_Sky.SetBloomParams(l.Float(1), l.Float(2)); }}},
 
         // Property lines of the blocks.
-        {"name", {Row::Block, kAnyKind, [](W&, O o, Ln l) {
+        {"name", {WorldRow::Block, kAnyKind, [](W&, O o, Ln l) {
              if (l.Rest().empty()) return;
              char name[32];
              CopyField(name, l.Rest(), "szObjectName");
              std::memcpy(o->m_szName, name, sizeof name);
          }}},
-        {"xpos", {Row::Block, kAnyKind, [](W&, O o, Ln l) { SetCoordinate(o, &DV::x, l); }}},
-        {"ypos", {Row::Block, kAnyKind, [](W&, O o, Ln l) { SetCoordinate(o, &DV::y, l); }}},
-        {"zpos", {Row::Block, kAnyKind, [](W&, O o, Ln l) { SetCoordinate(o, &DV::z, l); }}},
-        {"rotation_angles", {Row::Block, kMesh | kSkin, [](W&, O o, Ln l) {
+        {"xpos", {WorldRow::Block, kAnyKind, [](W&, O o, Ln l) { SetCoordinate(o, &DV::x, l); }}},
+        {"ypos", {WorldRow::Block, kAnyKind, [](W&, O o, Ln l) { SetCoordinate(o, &DV::y, l); }}},
+        {"zpos", {WorldRow::Block, kAnyKind, [](W&, O o, Ln l) { SetCoordinate(o, &DV::z, l); }}},
+        {"rotation_angles", {WorldRow::Block, kMesh | kSkin, [](W&, O o, Ln l) {
              o->m_vRotationAngles = DV{l.Float(1), l.Float(2), l.Float(3)};
              EOrientation turn = EOrientation::EOrientationFromYawPitchRoll(
                  o->m_vRotationAngles.y * kDegrees, o->m_vRotationAngles.x * kDegrees, o->m_vRotationAngles.z * kDegrees);
@@ -322,62 +323,62 @@ const std::unordered_map<std::string_view, Row>& Keywords() {
              o->m_StartOrientation = turn;
              o->m_bOrientationGiven = 1;
          }}},
-        {"scaling_axis", {Row::Block, kMesh | kSkin, [](W&, O o, Ln l) {
+        {"scaling_axis", {WorldRow::Block, kMesh | kSkin, [](W&, O o, Ln l) {
              g_Engine.SetObjectScaling(o, DV{l.Float(1), l.Float(2), l.Float(3)});
          }}},
-        {"flags", {Row::Block, kAnyKind, [](W&, O o, Ln l) { g_Engine.SetObjectFlags(o, l.Uint(1), ~0u); }}},
-        {"invisible_in_game", {Row::Block, kMesh | kSkin, [](W&, O o, Ln l) {
+        {"flags", {WorldRow::Block, kAnyKind, [](W&, O o, Ln l) { g_Engine.SetObjectFlags(o, l.Uint(1), ~0u); }}},
+        {"invisible_in_game", {WorldRow::Block, kMesh | kSkin, [](W&, O o, Ln l) {
              if (l.Bool(1)) g_Engine.SetObjectFlags(o, 0, FLAG_VISIBLE);
              g_Engine.SetObjectFlags3(o, l.Bool(1) ? FLAG3_INVISIBLE_IN_GAME : 0, FLAG3_INVISIBLE_IN_GAME);
          }}},
-        {"invisible_in_edytor", {Row::Block, kMesh | kSkin, [](W&, O o, Ln l) {
+        {"invisible_in_edytor", {WorldRow::Block, kMesh | kSkin, [](W&, O o, Ln l) {
              g_Engine.SetObjectFlags3(o, l.Bool(1) ? FLAG3_INVISIBLE_IN_EDITOR : 0, FLAG3_INVISIBLE_IN_EDITOR);
          }}},
-        {"flag2", {Row::Block, kAnyKind, [](W&, O o, Ln l) { g_Engine.SetObjectFlags2(o, l.Uint(1), ~0u); }}},
+        {"flag2", {WorldRow::Block, kAnyKind, [](W&, O o, Ln l) { g_Engine.SetObjectFlags2(o, l.Uint(1), ~0u); }}},
 
         // The object sounds: each keeps the values its line does not give.
-        {"sound_for_mesh", {Row::Block, kMesh, [](W&, O o, Ln l) {
+        {"sound_for_mesh", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              Sound s;
              s.distance = l.Float(1);
              CopyField(s.file, l.Word(2), "sound_for_mesh");
              SetObjectSound(o, s);
          }}},
-        {"sound_for_mes_ifset", {Row::Block, kMesh, [](W&, O o, Ln l) {
+        {"sound_for_mes_ifset", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              Sound s = ObjectSound(o);
              CopyField(s.variable, 32, l.Rest(), "sound_for_mes_ifset");
              SetObjectSound(o, s);
          }}},
-        {"skinmesh_sound_range_and_filename", {Row::Block, kSkin, [](W&, O o, Ln l) {
+        {"skinmesh_sound_range_and_filename", {WorldRow::Block, kSkin, [](W&, O o, Ln l) {
              Sound s = ObjectSound(o);
              s.distance = l.Float(1);
              CopyField(s.file, 255, l.Word(2), "skinmesh_sound_range_and_filename");
              SetObjectSound(o, s);
          }}},
-        {"skinmesh_sound_ifset", {Row::Block, kSkin, [](W&, O o, Ln l) {
+        {"skinmesh_sound_ifset", {WorldRow::Block, kSkin, [](W&, O o, Ln l) {
              Sound s = ObjectSound(o);
              CopyField(s.variable, 63, l.Word(1), "skinmesh_sound_ifset");
              SetObjectSound(o, s);
          }}},
-        {"bush_sound", {Row::Block, kMesh, [](W&, O o, Ln l) {
+        {"bush_sound", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              char file[256];
              CopyField(file, l.Word(2), "bush_sound");
              g_Engine.SetBushSound(o, file, l.Float(1));
          }}},
 
-        {"land_mine", {Row::Block, kMesh, ObjectBool<&EObjectSlot::m_bLandMine>}},
-        {"green_point", {Row::Block, kMesh, ObjectBool<&EObjectSlot::m_bGreenPoint>}},
-        {"red_point", {Row::Block, kMesh, ObjectBool<&EObjectSlot::m_bRedPoint>}},
-        {"is_it_tree", {Row::Block, kMesh, [](W&, O o, Ln l) { o->m_bTree = l.Bool(1); }}},
-        {"item_dropped", {Row::Block, kMesh, ObjectBool<&EObjectSlot::m_bItemDropped>}},
+        {"land_mine", {WorldRow::Block, kMesh, ObjectBool<&EObjectSlot::m_bLandMine>}},
+        {"green_point", {WorldRow::Block, kMesh, ObjectBool<&EObjectSlot::m_bGreenPoint>}},
+        {"red_point", {WorldRow::Block, kMesh, ObjectBool<&EObjectSlot::m_bRedPoint>}},
+        {"is_it_tree", {WorldRow::Block, kMesh, [](W&, O o, Ln l) { o->m_bTree = l.Bool(1); }}},
+        {"item_dropped", {WorldRow::Block, kMesh, ObjectBool<&EObjectSlot::m_bItemDropped>}},
 
         // Fences along the roads.
-        {"plotek_use", {Row::Block, kMesh, [](W&, O o, Ln l) {
+        {"plotek_use", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              ChangePlotek(o, [&](strPlotek& p) {
                  p.m_bLeft = l.Bool(1);
                  p.m_bRight = l.Bool(2);
              });
          }}},
-        {"plotek_prefab", {Row::Block, kMesh, [](W&, O o, Ln l) {
+        {"plotek_prefab", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              const int side = l.Int(1), index = l.Int(2);
              if (side != 0 && side != 1) {
                  ReportIndexOutOfRange("plotek_prefab side", side);
@@ -394,25 +395,25 @@ const std::unordered_map<std::string_view, Row>& Keywords() {
          }}},
 
         // Texture painting.
-        {"texture_paint_slot_used", {Row::Block, kMesh, [](W&, O o, Ln l) {
+        {"texture_paint_slot_used", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              ChangePaintSlot(o, l, [&](strTexturePaint& p, int slot) { p.m_bSlotUsed[slot] = l.Bool(2); });
          }}},
-        {"texture_paint_texture_name", {Row::Block, kMesh, [](W&, O o, Ln l) {
+        {"texture_paint_texture_name", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              ChangePaintSlot(o, l, [&](strTexturePaint& p, int slot) {
                  CopyField(p.m_szTextureName[slot], 254, l.Word(2), "TP.TextureName");
              });
          }}},
-        {"texture_paint_texture_density", {Row::Block, kMesh, PaintValues<&strTexturePaint::m_fDensity>}},
-        {"texture_paint_texture_sharpness", {Row::Block, kMesh, PaintValues<&strTexturePaint::m_fSharpness>}},
-        {"texture_paint_texture_brightness", {Row::Block, kMesh, PaintValues<&strTexturePaint::m_fBrightness>}},
+        {"texture_paint_texture_density", {WorldRow::Block, kMesh, PaintValues<&strTexturePaint::m_fDensity>}},
+        {"texture_paint_texture_sharpness", {WorldRow::Block, kMesh, PaintValues<&strTexturePaint::m_fSharpness>}},
+        {"texture_paint_texture_brightness", {WorldRow::Block, kMesh, PaintValues<&strTexturePaint::m_fBrightness>}},
         {"texture_paint_texture_add_color_saturation",
-         {Row::Block, kMesh, PaintValues<&strTexturePaint::m_fSaturation>}},
-        {"texture_paint_texture_additional_color", {Row::Block, kMesh, [](W&, O o, Ln l) {
+         {WorldRow::Block, kMesh, PaintValues<&strTexturePaint::m_fSaturation>}},
+        {"texture_paint_texture_additional_color", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              ChangePaintSlot(o, l, [&](strTexturePaint& p, int slot) {
                  for (int i = 0; i < 3; ++i) p.m_fAdditionalColour[slot][i] = l.Float(i + 2);
              });
          }}},
-        {"texture_paint_subset_used", {Row::Block, kMesh, [](W&, O o, Ln l) {
+        {"texture_paint_subset_used", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              const int row = l.Int(1);
              if (row < 0 || row >= strTexturePaint::kRows) {
                  ReportIndexOutOfRange("texture_paint_subset_used", row);
@@ -424,11 +425,11 @@ const std::unordered_map<std::string_view, Row>& Keywords() {
              });
          }}},
 
-        {"mesh_link_by_socket", {Row::Block, kMesh, [](W&, O o, Ln l) { Tie<1000>(o, l); }}},
-        {"light_link_by_socket", {Row::Block, kLight, [](W&, O o, Ln l) { Tie<32>(o, l); }}},
+        {"mesh_link_by_socket", {WorldRow::Block, kMesh, [](W&, O o, Ln l) { Tie<1000>(o, l); }}},
+        {"light_link_by_socket", {WorldRow::Block, kLight, [](W&, O o, Ln l) { Tie<32>(o, l); }}},
 
         // Rigid-body physics of loose meshes.
-        {"rigid_body_physics_general", {Row::Block, kMesh, [](W&, O o, Ln l) {
+        {"rigid_body_physics_general", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              ChangeBody(o, [&](RigidBodyPhysicsParams& b) {
                  b.m_uBodyKind = l.Uint(1);
                  b.m_fMass = l.Float(2);
@@ -436,29 +437,29 @@ const std::unordered_map<std::string_view, Row>& Keywords() {
              });
          }}},
         {"rigid_body_physics_react_after_bullet_hit",
-         {Row::Block, kMesh, BodyBool<&RigidBodyPhysicsParams::m_bReactAfterBulletHit>}},
+         {WorldRow::Block, kMesh, BodyBool<&RigidBodyPhysicsParams::m_bReactAfterBulletHit>}},
         {"rigid_body_physics_react_after_explosion",
-         {Row::Block, kMesh, BodyBool<&RigidBodyPhysicsParams::m_bReactAfterExplosion>}},
-        {"rigid_body_physics_friction_coef", {Row::Block, kMesh, BodyFloat<&RigidBodyPhysicsParams::m_fFrictionCoef>}},
-        {"rigid_body_physics_joint_general", {Row::Block, kMesh, [](W&, O o, Ln l) {
+         {WorldRow::Block, kMesh, BodyBool<&RigidBodyPhysicsParams::m_bReactAfterExplosion>}},
+        {"rigid_body_physics_friction_coef", {WorldRow::Block, kMesh, BodyFloat<&RigidBodyPhysicsParams::m_fFrictionCoef>}},
+        {"rigid_body_physics_joint_general", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              ChangeBody(o, [&](RigidBodyPhysicsParams& b) {
                  b.m_bJoint = l.Bool(1);
                  b.m_fJointValue = l.Float(2);
              });
          }}},
         {"rigid_body_physics_joint_my_socket",
-         {Row::Block, kMesh, BodyName<&RigidBodyPhysicsParams::m_szJointMySocket>}},
+         {WorldRow::Block, kMesh, BodyName<&RigidBodyPhysicsParams::m_szJointMySocket>}},
         {"rigid_body_physics_joint_to_object",
-         {Row::Block, kMesh, BodyName<&RigidBodyPhysicsParams::m_szJointToObject>}},
+         {WorldRow::Block, kMesh, BodyName<&RigidBodyPhysicsParams::m_szJointToObject>}},
         {"rigid_body_physics_joint_object_socket",
-         {Row::Block, kMesh, BodyName<&RigidBodyPhysicsParams::m_szJointObjectSocket>}},
-        {"rigid_body_physics_give_action_to", {Row::Block, kMesh, BodyName<&RigidBodyPhysicsParams::m_szGiveActionTo>}},
-        {"rigid_body_physics_disable_collision_with_1", {Row::Block, kMesh, [](W&, O o, Ln l) {
+         {WorldRow::Block, kMesh, BodyName<&RigidBodyPhysicsParams::m_szJointObjectSocket>}},
+        {"rigid_body_physics_give_action_to", {WorldRow::Block, kMesh, BodyName<&RigidBodyPhysicsParams::m_szGiveActionTo>}},
+        {"rigid_body_physics_disable_collision_with_1", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              ChangeBody(o, [&](RigidBodyPhysicsParams& b) {
                  CopyField(b.m_szDisableCollisionWith[0], l.Word(1), "rigid_body_physics_disable_collision_with_1");
              });
          }}},
-        {"rigid_body_physics_disable_collision_with_list", {Row::Block, kMesh, [](W&, O o, Ln l) {
+        {"rigid_body_physics_disable_collision_with_list", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              constexpr int kEntries = sizeof RigidBodyPhysicsParams::m_szDisableCollisionWith /
                                       sizeof RigidBodyPhysicsParams::m_szDisableCollisionWith[0];
              const int entry = l.Int(1);
@@ -470,33 +471,33 @@ const std::unordered_map<std::string_view, Row>& Keywords() {
                  CopyField(b.m_szDisableCollisionWith[entry], l.Word(2), "rigid_body_physics_disable_collision_with_list");
              });
          }}},
-        {"rigid_body_physics_sound_filename", {Row::Block, kMesh, [](W&, O o, Ln l) {
+        {"rigid_body_physics_sound_filename", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              ChangeBody(o, [&](RigidBodyPhysicsParams& b) {
                  CopyField(b.m_szSoundFileName, 254, l.Word(1), "rigid_body_physics_sound_filename");
              });
          }}},
-        {"rigid_body_physics_sound_params", {Row::Block, kMesh, [](W&, O o, Ln l) {
+        {"rigid_body_physics_sound_params", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              ChangeBody(o, [&](RigidBodyPhysicsParams& b) {
                  b.m_bSound = l.Bool(1);
                  b.m_fSoundParam = l.Float(2);
              });
          }}},
         {"rigid_body_physics_silence_between_sounds",
-         {Row::Block, kMesh, BodyFloat<&RigidBodyPhysicsParams::m_fSilenceBetweenSounds>}},
-        {"rigid_body_physics_collision_sound", {Row::Block, kMesh, [](W&, O o, Ln l) {
+         {WorldRow::Block, kMesh, BodyFloat<&RigidBodyPhysicsParams::m_fSilenceBetweenSounds>}},
+        {"rigid_body_physics_collision_sound", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              ChangeBody(o, [&](RigidBodyPhysicsParams& b) {
                  b.m_fCollisionSoundDistance = l.Float(1);
                  CopyField(b.m_szCollisionSound, 254, l.Word(2), "rigid_body_physics_collision_sound");
              });
          }}},
         {"rigid_body_physics_disable_all_collisions",
-         {Row::Block, kMesh, BodyBool<&RigidBodyPhysicsParams::m_bDisableAllCollisions>}},
+         {WorldRow::Block, kMesh, BodyBool<&RigidBodyPhysicsParams::m_bDisableAllCollisions>}},
         {"rigid_body_physics_disable_collisions_with_other_physics",
-         {Row::Block, kMesh, BodyBool<&RigidBodyPhysicsParams::m_bDisableCollisionsWithOtherPhysics>}},
-        {"rigid_body_physics_not_important", {Row::Block, kMesh, BodyBool<&RigidBodyPhysicsParams::m_bNotImportant>}},
+         {WorldRow::Block, kMesh, BodyBool<&RigidBodyPhysicsParams::m_bDisableCollisionsWithOtherPhysics>}},
+        {"rigid_body_physics_not_important", {WorldRow::Block, kMesh, BodyBool<&RigidBodyPhysicsParams::m_bNotImportant>}},
         {"rigid_body_physics_construction_prefab_filename",
-         {Row::Block, kMesh, BodyName<&RigidBodyPhysicsParams::m_szConstructionPrefab>}},
-        {"path_generation", {Row::Block, kMesh, [](W&, O o, Ln l) {
+         {WorldRow::Block, kMesh, BodyName<&RigidBodyPhysicsParams::m_szConstructionPrefab>}},
+        {"path_generation", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              PathGenerationParams p;
              p.m_bEnabled = l.Bool(1);
              for (int i = 0; i < 3; ++i) p.m_fValues[i] = l.Float(i + 2);
@@ -505,9 +506,9 @@ const std::unordered_map<std::string_view, Row>& Keywords() {
          }}},
 
         // Lights.
-        {"range", {Row::Block, kLight, [](W&, O o, Ln l) { g_Engine.SetLightRange(o, l.Float(1)); }}},
-        {"power", {Row::Block, kLight, [](W&, O o, Ln l) { o->m_fLightValues[0] = o->m_fLightValues[1] = l.Float(1); }}},
-        {"diffuse", {Row::Block, kLight, [](W&, O o, Ln l) { o->m_vDiffuse = DV{l.Float(1), l.Float(2), l.Float(3)}; }}},
+        {"range", {WorldRow::Block, kLight, [](W&, O o, Ln l) { g_Engine.SetLightRange(o, l.Float(1)); }}},
+        {"power", {WorldRow::Block, kLight, [](W&, O o, Ln l) { o->m_fLightValues[0] = o->m_fLightValues[1] = l.Float(1); }}},
+        {"diffuse", {WorldRow::Block, kLight, [](W&, O o, Ln l) { o->m_vDiffuse = DV{l.Float(1), l.Float(2), l.Float(3)}; }}},
     };
     return keywords;
 }
@@ -559,21 +560,21 @@ bool ParseLine(EWorldMgr& w, Load& load, const WorldLine& line) {
         else if (line.Word(1).size() >= 2) Create(w, load, keyword == "mesh" ? OT_MESH : OT_SKINMESH, line.Word(1));
         return true;
     }
-    auto found = Keywords().find(keyword);
-    if (found == Keywords().end()) return ActionScriptLines::Apply(load.object, load.inBlock, line);
-    const Row& row = found->second;
+    auto found = WorldKeywords().find(keyword);
+    if (found == WorldKeywords().end()) return ActionScriptLines::Apply(load.object, load.inBlock, line);
+    const WorldRow& row = found->second;
     switch (row.scope) {
-        case Row::Current:
+        case WorldRow::Current:
             if (load.object && (row.kinds & KindBit(load.object->Type))) row.apply(w, load.object, line);
             break;
-        case Row::EndingSetting:
+        case WorldRow::EndingSetting:
             load.inBlock = false;
             row.apply(w, load.object, line);
             break;
-        case Row::Setting:
+        case WorldRow::Setting:
             row.apply(w, load.object, line);
             break;
-        case Row::Block:
+        case WorldRow::Block:
             if (load.inBlock && load.object && (row.kinds & KindBit(load.kind))) row.apply(w, load.object, line);
             break;
     }

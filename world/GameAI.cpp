@@ -23,7 +23,7 @@ GameAI g_GameAI;
 
 namespace {
 
-constexpr const char* kScriptFolder = "scripts\\ai";
+constexpr const char* kAiScripts = "scripts\\ai";
 constexpr const char* kVariablesReport = "!variables.txt";
 constexpr uint32_t kDeactivatedFlags = 128;
 constexpr int kPreloadSound = 8;
@@ -145,8 +145,6 @@ const Statement kStatements[] = {
     {{"zdrowie"}, kStored, Args::Rest, kName},
 };
 
-bool Named(const char* name) { return name && *name && *name != ' '; }
-
 // A script text copied into its field: a longer one is cut to the field, and the console says so.
 void CopyText(char* out, size_t size, const char* text, const char* keyword) {
     if (!CopyBounded(out, size, text)) g_Console.PrintStr3("GameAI: ", keyword, " cut to its field");
@@ -250,10 +248,10 @@ void GameAI::Initialize() {
 }
 
 void GameAI::LoadScripts() {
-    for (const std::string& name : plat::ListDirectory(kScriptFolder, "*.txt")) {
+    for (const std::string& name : plat::ListDirectory(kAiScripts, "*.txt")) {
         if (name[0] == '.') continue;
         char path[512];
-        std::snprintf(path, sizeof path, "%s\\%s", kScriptFolder, name.c_str());
+        std::snprintf(path, sizeof path, "%s\\%s", kAiScripts, name.c_str());
         ReadScript(path);
     }
 }
@@ -382,7 +380,7 @@ strakcje* GameAI::NewRecord() {
 }
 
 void GameAI::Declare(const char* name, uint32_t type, bool onlyWhenMissing) {
-    if (!Named(name)) return;
+    if (!NamesSomething(name)) return;
     if (onlyWhenMissing && FindVariable(name)) return;
     auto v = std::make_unique<strzmienne>();
     CopyText(v->m_szName, name, "variable");
@@ -589,7 +587,7 @@ void GameAI::SetVariable(const char* name, EObjectSlot* setter) { Store(name, se
 void GameAI::UnsetVariable(const char* name, EObjectSlot* unsetter) { Store(name, unsetter, false); }
 
 void GameAI::Store(const char* name, EObjectSlot* who, bool set) {
-    if (!Named(name)) return;
+    if (!NamesSomething(name)) return;
     const char* verb = set ? " SET by " : " UNSET by ";
     if (who && StrICmp(name, "wymus_muzyke") == 0) g_Console.PrintStr3("wymus_muzyke", verb, who->m_szName);
     if (who && StrICmp(name, "zabron_muzyke") == 0) g_Console.PrintStr3("zabron_muzyke", verb, who->m_szName);
@@ -619,13 +617,13 @@ void GameAI::Store(const char* name, EObjectSlot* who, bool set) {
 }
 
 bool GameAI::IsSet(const char* name, EObjectSlot** setter) {
-    strzmienne* v = Named(name) ? FindVariable(name) : nullptr;
+    strzmienne* v = NamesSomething(name) ? FindVariable(name) : nullptr;
     if (v && setter) *setter = v->m_pSetter;
     return v && v->m_bSet;
 }
 
 bool GameAI::IsVariableSet(const char* name) {
-    const strzmienne* v = Named(name) ? FindVariable(name) : nullptr;
+    const strzmienne* v = NamesSomething(name) ? FindVariable(name) : nullptr;
     return v && v->m_bSet;
 }
 
@@ -706,11 +704,11 @@ void GameAI::ForgetObject(const EObjectSlot* object) {
 }
 
 bool GameAI::IsObjectCloserThan(float distance, const char* objectName) {
-    const EObjectSlot* o = Named(objectName) ? g_Engine.FindObject(objectName, false) : nullptr;
+    const EObjectSlot* o = NamesSomething(objectName) ? g_Engine.FindObject(objectName, false) : nullptr;
     return o && DistanceFromCamera(*o) < distance;
 }
 
 bool GameAI::IsObjectFartherThan(float distance, const char* objectName) {
-    const EObjectSlot* o = Named(objectName) ? g_Engine.FindObject(objectName, false) : nullptr;
+    const EObjectSlot* o = NamesSomething(objectName) ? g_Engine.FindObject(objectName, false) : nullptr;
     return o && DistanceFromCamera(*o) > distance;
 }

@@ -79,9 +79,6 @@ bool ReadAction(FILE* f, SavedAction& a) {
     return FileReadComplete(f);
 }
 
-// Names the variable setters ignore are ignored here too.
-bool Named(const char* name) { return name && name[0] && name[0] != ' '; }
-
 }  // namespace
 
 bool GameAI::SaveState(FILE* file) const {
@@ -116,7 +113,7 @@ bool GameAI::LoadState(FILE* file) {
         return false;
     }
     for (const SavedVariable& saved : variables) {
-        if (!Named(saved.name)) continue;
+        if (!NamesSomething(saved.name)) continue;
         strzmienne* v = FindVariable(saved.name);
         if (!v) {
             Declare(saved.name, saved.type, false);

@@ -7,14 +7,14 @@
 
 namespace plat {
 namespace {
-constexpr int kFirstSlider = 6;
+constexpr int kFirstSliderObject = 6;
 }
 
 Controller::Controller(std::unique_ptr<ControllerSource> source)
     : InputDevice(DeviceKind::Controller), m_source(std::move(source)) {
     uint32_t mask = m_source->AxisMask();
     for (int i = 0; i < kControllerAxes; ++i) {
-        if (mask & (1u << i)) m_objects.push_back({i, i >= kFirstSlider});
+        if (mask & (1u << i)) m_objects.push_back({i, i >= kFirstSliderObject});
         m_min[i] = 0;
         m_max[i] = 65535;
     }

@@ -6,7 +6,7 @@ namespace plat {
 namespace {
 
 constexpr uint32_t kSixAxes = 0x3F;
-constexpr uint32_t kFirstSlider = 0x40;
+constexpr uint32_t kSliderAxisBit = 0x40;
 
 // Plays nothing; every call is appended to the input state's effect calls. It counts as playing
 // from a start until a stop.
@@ -43,7 +43,7 @@ private:
 
 }  // namespace
 
-uint32_t StateControllerSource::AxisMask() const { return kSixAxes | (m_desc.hasSlider ? kFirstSlider : 0); }
+uint32_t StateControllerSource::AxisMask() const { return kSixAxes | (m_desc.hasSlider ? kSliderAxisBit : 0); }
 
 void StateControllerSource::Read(float (&axes)[kControllerAxes], bool (&buttons)[kControllerButtons]) {
     const InputState& input = CurrentInput();

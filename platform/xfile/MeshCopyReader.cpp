@@ -5,15 +5,15 @@
 #include <string_view>
 
 #include "platform/xfile/MeshAssembly.h"
+#include "platform/xfile/XFileDocument.h"
 
 namespace xfile {
 
 namespace {
 
-constexpr size_t kHeaderSize = 16;
 constexpr uint16_t kName = 1, kString = 2, kIntegerList = 6, kFloatList = 7, kOpen = 10, kClose = 11;
 constexpr uint16_t kComma = 19, kSemicolon = 20;
-constexpr uint32_t kNone = 0xFFFFFFFF;
+constexpr uint32_t kNotKept = 0xFFFFFFFF;
 // A material's diffuse colour with alpha, power, specular and emissive colours.
 constexpr int kMaterialFloats = 11;
 
@@ -111,10 +111,10 @@ private:
     bool m_integers = false;
 };
 
-// Where each part of a vertex goes in the caller's layout (kNone: not kept).
+// Where each part of a vertex goes in the caller's layout (kNotKept: not kept).
 struct Placement {
     uint32_t stride = 0;
-    uint32_t position = kNone, normal = kNone, colour = kNone, texcoord = kNone;
+    uint32_t position = kNotKept, normal = kNotKept, colour = kNotKept, texcoord = kNotKept;
 
     bool Set(const std::vector<gfx::VertexElement>& layout) {
         stride = VertexStride(layout);
@@ -125,7 +125,7 @@ struct Placement {
             if (e.usage == gfx::DECLUSAGE_COLOR && e.type == gfx::DECLTYPE_D3DCOLOR) colour = e.offset;
             if (e.usage == gfx::DECLUSAGE_TEXCOORD && e.type == gfx::DECLTYPE_FLOAT2) texcoord = e.offset;
         }
-        return stride > 0 && position != kNone;
+        return stride > 0 && position != kNotKept;
     }
 };
 
@@ -214,7 +214,7 @@ private:
     bool ReadColours() {
         uint32_t count = 0;
         if (!m_in.Expect(kOpen) || !m_in.Integer(count) || count > m_vertexCount) return false;
-        if (m_at.colour != kNone)
+        if (m_at.colour != kNotKept)
             for (uint32_t v = 0; v < m_vertexCount; ++v) StoreColour(v, 0xFFFFFFFFu);
         for (uint32_t i = 0; i < count; ++i) {
             uint32_t v = 0;
@@ -228,7 +228,7 @@ private:
         return Closed();
     }
     void StoreColour(uint32_t v, uint32_t argb) {
-        if (m_at.colour != kNone) std::memcpy(&m_vertices[size_t{v} * m_at.stride + m_at.colour], &argb, 4);
+        if (m_at.colour != kNotKept) std::memcpy(&m_vertices[size_t{v} * m_at.stride + m_at.colour], &argb, 4);
     }
 
     // One material per face, grouped in ascending order, then the materials themselves.
@@ -274,7 +274,7 @@ private:
 
     bool Closed() { return m_in.Expect(kClose); }
     // The first vertex's element at that offset; null for one the layout does not keep.
-    uint8_t* Element(uint32_t offset) { return offset == kNone ? nullptr : m_vertices.data() + offset; }
+    uint8_t* Element(uint32_t offset) { return offset == kNotKept ? nullptr : m_vertices.data() + offset; }
 
     Cursor& m_in;
     const Placement& m_at;

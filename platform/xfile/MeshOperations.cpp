@@ -11,7 +11,7 @@ namespace xfile {
 
 namespace {
 
-constexpr uint32_t kNone = kNoNeighbour;
+constexpr uint32_t kNoIndex = kNoNeighbour;
 // Vertices closer than this stand at one point for welding.
 constexpr float kCoLocated = 1e-6f;
 
@@ -130,11 +130,11 @@ gfx::Result CleanMesh(uint32_t cleanType, const std::shared_ptr<Mesh>& mesh, con
                     for (int d = 0; d < 3; ++d)
                         if (indices[g * 3 + d] == indices[f * 3 + k]) sets.Join(f * 3 + k, g * 3 + d);
                 }
-        std::vector<uint32_t> firstRoot(vertices + copies.size(), kNone);
+        std::vector<uint32_t> firstRoot(vertices + copies.size(), kNoIndex);
         std::unordered_map<uint32_t, uint32_t> vertexOfRoot;
         for (uint32_t c = 0; c < faces * 3; ++c) {
             const uint32_t v = indices[c], root = sets.Find(c);
-            if (firstRoot[v] == kNone) firstRoot[v] = root;
+            if (firstRoot[v] == kNoIndex) firstRoot[v] = root;
             if (firstRoot[v] == root) continue;
             auto [it, added] = vertexOfRoot.emplace(root, 0);
             if (added) it->second = copyOf(v < vertices ? v : copies[v - vertices]);
@@ -200,14 +200,14 @@ gfx::Result WeldVertices(Mesh& mesh, uint32_t flags, const WeldEpsilons* epsilon
         if (all) target[v] = r;
     }
     std::vector<uint32_t> kept;
-    std::vector<uint32_t> newIndex(vertices, kNone);
+    std::vector<uint32_t> newIndex(vertices, kNoIndex);
     if (flags & WELDEPSILONS_DONOTREMOVEVERTICES) {
         for (uint32_t v = 0; v < vertices; ++v) newIndex[v] = v, kept.push_back(v);
     } else {
         for (uint16_t& i : indices) i = static_cast<uint16_t>(target[i]);
         for (uint16_t i : indices) newIndex[i] = 0;
         for (uint32_t v = 0; v < vertices; ++v)
-            if (newIndex[v] != kNone) newIndex[v] = static_cast<uint32_t>(kept.size()), kept.push_back(v);
+            if (newIndex[v] != kNoIndex) newIndex[v] = static_cast<uint32_t>(kept.size()), kept.push_back(v);
     }
     if (kept.empty()) return ERR_INVALIDMESH;
     for (uint16_t& i : indices) i = static_cast<uint16_t>(newIndex[target[i]]);
@@ -235,7 +235,7 @@ gfx::Result ValidMesh(const Mesh& mesh, const uint32_t* adjacency, std::string* 
     for (uint32_t f = 0; adjacency && f < faces && found.empty(); ++f)
         for (int k = 0; k < 3; ++k) {
             const uint32_t g = adjacency[f * 3 + k];
-            if (g == kNone) continue;
+            if (g == kNoIndex) continue;
             if (g >= faces || std::find(adjacency + g * 3, adjacency + g * 3 + 3, f) == adjacency + g * 3 + 3) {
                 found += "face " + std::to_string(f) + " names neighbour " + std::to_string(g) +
                          " that does not name it back. ";

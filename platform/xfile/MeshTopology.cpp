@@ -11,7 +11,7 @@ namespace xfile {
 
 namespace {
 
-constexpr uint32_t kNone = kNoNeighbour;
+constexpr uint32_t kNoValue = kNoNeighbour;
 
 // Open addressing from a key of three 64-bit words to a vertex or half-edge number.
 class KeyTable {
@@ -25,19 +25,19 @@ public:
         size_t capacity = 16;
         while (capacity < entries * 2) capacity *= 2;
         m_keys.resize(capacity);
-        m_values.assign(capacity, kNone);
+        m_values.assign(capacity, kNoValue);
         m_used.assign(capacity, 0);
         m_mask = capacity - 1;
     }
 
-    // The value stored for the key, or kNone.
+    // The value stored for the key, or kNoValue.
     uint32_t Find(const Key& key) const {
         for (size_t i = Hash(key) & m_mask;; i = (i + 1) & m_mask) {
-            if (!m_used[i]) return kNone;
+            if (!m_used[i]) return kNoValue;
             if (m_keys[i] == key) return m_values[i];
         }
     }
-    // The value slot for the key, made (holding kNone) when absent.
+    // The value slot for the key, made (holding kNoValue) when absent.
     uint32_t& Slot(const Key& key) {
         for (size_t i = Hash(key) & m_mask;; i = (i + 1) & m_mask) {
             if (!m_used[i]) {
@@ -112,7 +112,7 @@ std::vector<uint32_t> PositionClasses(const Mesh& mesh, float epsilon) {
         for (uint32_t v = 0; v < n; ++v) {
             auto p = at(v);
             uint32_t& first = table.Slot({ExactBits(p[0]), ExactBits(p[1]), ExactBits(p[2])});
-            if (first == kNone) first = v;
+            if (first == kNoValue) first = v;
             classes[v] = first;
         }
         return classes;
@@ -121,7 +121,7 @@ std::vector<uint32_t> PositionClasses(const Mesh& mesh, float epsilon) {
     // in the next cell along an axis where the point lies within epsilon of the cell's side.
     const double cell = static_cast<double>(epsilon) * kCellsPerEpsilon;
     LowestRoot sets(n);
-    std::vector<uint32_t> next(n, kNone);
+    std::vector<uint32_t> next(n, kNoValue);
     for (uint32_t v = 0; v < n; ++v) {
         auto p = at(v);
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
@@ -142,7 +142,7 @@ std::vector<uint32_t> PositionClasses(const Mesh& mesh, float epsilon) {
                     // A crowd of distinct points in one cell (only made-up files have them) is
                     // looked at only so far, so the search stays linear.
                     int looked = 0;
-                    for (uint32_t u = table.Find(key); u != kNone && looked < kMaxCellLooks; u = next[u], ++looked) {
+                    for (uint32_t u = table.Find(key); u != kNoValue && looked < kMaxCellLooks; u = next[u], ++looked) {
                         auto q = at(u);
                         if (std::fabs(p[0] - q[0]) <= epsilon && std::fabs(p[1] - q[1]) <= epsilon &&
                             std::fabs(p[2] - q[2]) <= epsilon)
@@ -161,7 +161,7 @@ std::vector<uint32_t> PositionClasses(const Mesh& mesh, float epsilon) {
 void BuildAdjacency(const uint16_t* indices, uint32_t faces, const std::vector<uint32_t>& classes,
                     uint32_t* adjacency) {
     const uint32_t halfEdges = faces * 3;
-    std::fill(adjacency, adjacency + halfEdges, kNone);
+    std::fill(adjacency, adjacency + halfEdges, kNoValue);
     const uint32_t classCount = static_cast<uint32_t>(classes.size());
     auto ends = [&](uint32_t he, uint32_t& a, uint32_t& b) {
         const uint32_t f = he / 3, k = he % 3;
@@ -251,13 +251,13 @@ void OrderForVertexCache(const uint16_t* indices, uint32_t* faces, uint32_t coun
     constexpr int kCacheSize = 16;
     if (count < 2) return;
     // Local numbering of the vertices the faces use.
-    std::vector<uint32_t> local(vertexCount, kNone);
+    std::vector<uint32_t> local(vertexCount, kNoValue);
     std::vector<uint32_t> corners(static_cast<size_t>(count) * 3);
     uint32_t n = 0;
     for (uint32_t i = 0; i < count; ++i)
         for (int k = 0; k < 3; ++k) {
             uint32_t& l = local[indices[faces[i] * 3 + k]];
-            if (l == kNone) l = n++;
+            if (l == kNoValue) l = n++;
             corners[i * 3 + k] = l;
         }
     // The faces around each vertex.
@@ -275,7 +275,7 @@ void OrderForVertexCache(const uint16_t* indices, uint32_t* faces, uint32_t coun
     int64_t time = kCacheSize + 1;
     uint32_t cursor = 0;
     uint32_t fan = corners[0];
-    while (fan != kNone) {
+    while (fan != kNoValue) {
         candidates.clear();
         for (uint32_t a = start[fan]; a < start[fan + 1]; ++a) {
             const uint32_t t = around[a];
@@ -290,7 +290,7 @@ void OrderForVertexCache(const uint16_t* indices, uint32_t* faces, uint32_t coun
                 if (time - stamp[v] > kCacheSize) stamp[v] = time++;
             }
         }
-        fan = kNone;
+        fan = kNoValue;
         int64_t best = -1;
         for (uint32_t v : candidates) {
             if (live[v] == 0) continue;
@@ -298,12 +298,12 @@ void OrderForVertexCache(const uint16_t* indices, uint32_t* faces, uint32_t coun
             if (time - stamp[v] + 2 * static_cast<int64_t>(live[v]) <= kCacheSize) priority = time - stamp[v];
             if (priority > best) best = priority, fan = v;
         }
-        while (fan == kNone && !deadEnds.empty()) {
+        while (fan == kNoValue && !deadEnds.empty()) {
             const uint32_t d = deadEnds.back();
             deadEnds.pop_back();
             if (live[d] > 0) fan = d;
         }
-        while (fan == kNone && cursor < n) {
+        while (fan == kNoValue && cursor < n) {
             if (live[cursor] > 0) fan = cursor;
             ++cursor;
         }

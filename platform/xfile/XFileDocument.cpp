@@ -10,7 +10,6 @@ namespace xfile {
 
 namespace {
 
-constexpr size_t kHeaderSize = 16;
 // Objects nest a few levels in real files (frames in frames); a deeper file is refused before
 // the recursion can exhaust the stack.
 constexpr int kMaxDepth = 64;

@@ -13,6 +13,10 @@
 
 namespace xfile {
 
+// An x file opens with a header of this many bytes: "xof ", the version, the format ("txt ",
+// "bin "), the float size.
+inline constexpr size_t kHeaderSize = 16;
+
 struct XObject;
 
 // A nested object, or a reference to a named object ("{ Name }").

@@ -46,17 +46,25 @@ struct LineStart {
 
 void PrintTo(const LineStart& s, std::ostream* os) { *os << drive::DemoRouteName(s.race) << " " << s.line.name; }
 
+// Whether the line is the first of its kind: the lines beside the road go through the same game
+// code at other distances.
+bool FirstOfItsKind(const drive::HonestLine& line) {
+    for (const drive::HonestLine& other : drive::kHonestLines)
+        if (other.kind == line.kind) return &other == &line;
+    return false;
+}
+
 // The races of the machines' three classes, on easy, two seeds of the opponents' draws, at 20 and
-// at 60 frames a second: the first race's lines at 60 frames a second with the first seed, or all
-// the others. The others go through the same game code with other numbers: their runs go in the
-// normal build only, instantiated apart.
+// at 60 frames a second: the first race's lines of each kind at 60 frames a second with the first
+// seed, or all the others. The others go through the same game code with other numbers: their runs
+// go in the normal build only, instantiated apart.
 std::vector<LineStart> LineStarts(bool first) {
     std::vector<LineStart> all;
     for (int route : {0, 12, 22})
         for (uint32_t fps : {20u, 60u})
             for (uint32_t seed : {1u, 2u})
                 for (const drive::HonestLine& line : drive::kHonestLines)
-                    if ((route == 0 && fps == 60 && seed == 1) == first)
+                    if ((route == 0 && fps == 60 && seed == 1 && FirstOfItsKind(line)) == first)
                         all.push_back({drive::kDemoRoutes[route], fps, seed, line});
     return all;
 }

@@ -221,12 +221,18 @@ struct LoopCut {
 
 void PrintTo(const LoopCut& c, std::ostream* os) { *os << drive::DemoRouteName(c.race) << " cut " << c.number; }
 
-// Every cut of the races' roads (every loop and hairpin, two ways across each).
-std::vector<LoopCut> LoopCuts(const std::vector<DemoRoute>& races) {
+// The cuts of a loop: two ways across it.
+constexpr size_t kCutsOfALoop = 2;
+
+// Every cut of the races' roads (every loop and hairpin, two ways across each): those of the first
+// race's first loop, or all the others. The others go through the same game code on other ground:
+// their runs go in the normal build only, instantiated apart.
+std::vector<LoopCut> LoopCuts(bool first) {
     std::vector<LoopCut> all;
-    for (const DemoRoute& race : races) {
+    for (const DemoRoute& race : drive::DemoRoutesWhere([](const DemoRoute& r) { return r.kind == EventKind::Race; })) {
         const std::vector<drive::RoadCut> cuts = drive::ShippedRoad(race.route).Cuts();
-        for (size_t i = 0; i < cuts.size(); ++i) all.push_back({race, cuts[i], i});
+        for (size_t i = 0; i < cuts.size(); ++i)
+            if ((race.route == 0 && i < kCutsOfALoop) == first) all.push_back({race, cuts[i], i});
     }
     return all;
 }
@@ -259,9 +265,8 @@ TEST_P(RaceLoopCut, PaysNothingAgainstTheCleanDrive) {
 std::string LoopCutName(const ::testing::TestParamInfo<LoopCut>& info) {
     return drive::DemoRouteName(info.param.race) + "_Cut" + std::to_string(info.param.number);
 }
-INSTANTIATE_TEST_SUITE_P(Races, RaceLoopCut, ::testing::ValuesIn(LoopCuts(FirstRoutes(EventKind::Race))), LoopCutName);
-INSTANTIATE_TEST_SUITE_P(NormalOnlyRaces, RaceLoopCut, ::testing::ValuesIn(LoopCuts(FurtherRoutes(EventKind::Race))),
-                         LoopCutName);
+INSTANTIATE_TEST_SUITE_P(Races, RaceLoopCut, ::testing::ValuesIn(LoopCuts(true)), LoopCutName);
+INSTANTIATE_TEST_SUITE_P(NormalOnlyRaces, RaceLoopCut, ::testing::ValuesIn(LoopCuts(false)), LoopCutName);
 
 // ---- The races and slaloms on their roads ------------------------------------------------------
 

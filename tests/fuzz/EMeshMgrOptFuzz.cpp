@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kModel = "m.x";
+constexpr const char* kOptimisedModel = "m.x";
 
 // Every material's draw range lies inside the mesh's faces and vertices.
 bool RangesInside(const strmesh& r) {
@@ -30,8 +30,8 @@ bool RangesInside(const strmesh& r) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::PrepareNullDeviceModel();
     g_Settings.m_bUseOPT = 1;
-    fuzz::InputFile input(EMeshMgr::OptPath(kModel), data, size);
-    if (const strmesh* record = g_MeshMgr.GetRecord(g_MeshMgr.GetMesh(kModel)); record && !RangesInside(*record))
+    fuzz::InputFile input(EMeshMgr::OptPath(kOptimisedModel), data, size);
+    if (const strmesh* record = g_MeshMgr.GetRecord(g_MeshMgr.GetMesh(kOptimisedModel)); record && !RangesInside(*record))
         __builtin_trap();
     g_MeshMgr.ReleaseAll();
     return 0;

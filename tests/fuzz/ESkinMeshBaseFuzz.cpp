@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kModel = "models\\hen\\hen.x";
+constexpr const char* kHenModel = "models\\hen\\hen.x";
 
 std::string HenSkeletonText() {
     skinned::Model hen = characters::Hen();
@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::InputFiles input({"models\\hen\\animations\\animations_desc.txt", "models\\hen\\sockets.txt",
                                 "models\\hen\\collisions.txt", "models\\hen\\physics.txt"},
                                data, size);
-        plat::SetMemoryFile(kModel, model.data(), model.size());
+        plat::SetMemoryFile(kHenModel, model.data(), model.size());
         ESkinMesh skin;
-        if (skin.Create(kModel) && skin.m_pSkinMeshBase) {
+        if (skin.Create(kHenModel) && skin.m_pSkinMeshBase) {
             strSkinMeshAnimation clip;
             for (const strAnimationDesc& d : skin.m_pSkinMeshBase->m_tDescriptions) {
                 std::snprintf(clip.szName, sizeof clip.szName, "%s", d.szName);

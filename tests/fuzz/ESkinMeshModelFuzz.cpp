@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kModel = "models\\driver\\driver.x";
+constexpr const char* kDriverModel = "models\\driver\\driver.x";
 
 // The renderer learns the shirt's variants once.
 void LoadShirtVariants() {
@@ -40,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)started;
     {
-        fuzz::InputFile input(kModel, data, size);
+        fuzz::InputFile input(kDriverModel, data, size);
         ESkinMesh skin;
-        skin.Create(kModel);
+        skin.Create(kDriverModel);
     }
     test::ResetGlobal(g_SkinMeshMgr);
     // The textures an input named stay with the renderer: the next input starts without them.

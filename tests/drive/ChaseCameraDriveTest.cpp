@@ -8,12 +8,13 @@
 #include <string>
 
 #include "core/EConsole.h"
+#include "drive/DemoRoutes.h"
 #include "drive/RoutePlans.h"
 #include "vehicles/CPlayer.h"
 
 namespace {
 
-constexpr int kRace = 0;
+using drive::kRaceRoute;
 // The chase camera's distance behind its target; the way through the gate to the pine's north
 // side, and the heading the machine stops on.
 constexpr float kChaseDistance = 10.0f;
@@ -36,7 +37,7 @@ TEST(ChaseCameraDrive, BehindAPineTheEyeStandsShortOfItsCrown) {
         if (!reached || !drive::SolidBetween(target, open)) return;
         g_Console.Print(drive::SolidBetween(target, eye) ? "chase check: eye behind the crown" : "chase check: eye clear");
     };
-    const drive::DriveResult r = drive::DriveRoute(kRace, {0, 1, 30}, plan, 45);
+    const drive::DriveResult r = drive::DriveRoute(kRaceRoute, {0, 1, 30}, plan, 45);
     size_t clear = 0, behind = 0;
     for (size_t at = 0; (at = r.log.find("chase check: eye clear", at)) != std::string::npos; ++at) ++clear;
     for (size_t at = 0; (at = r.log.find("chase check: eye behind", at)) != std::string::npos; ++at) ++behind;

@@ -67,6 +67,10 @@ constexpr const DemoRoute& FirstDemoRoute(std::string_view name) {
     throw "no such event in the demo's routes";
 }
 
+// The route table's first race and first slalom.
+inline constexpr int kRaceRoute = FirstDemoRoute("Race").route;
+inline constexpr int kSlalomRoute = FirstDemoRoute("Slalom").route;
+
 // The first route of the route table's further races and slaloms.
 inline constexpr int kFirstFurtherRoute = 10;
 

@@ -26,8 +26,11 @@ struct Upgrades {
 // Every upgrade the garage sells, at its highest level.
 inline constexpr Upgrades kEveryUpgrade{2, 1, 2};
 
+// The farmer's lowest and highest difficulty.
+inline constexpr int kEasy = 0, kHard = 2;
+
 struct Farmer {
-    // 0 easy, 1 normal, 2 hard.
+    // 0 easy (kEasy), 1 normal, 2 hard (kHard).
     int difficulty = 0;
     // The seed of the game's random draws: the opponents' pace and choices follow it.
     uint32_t seed = 1;
@@ -99,6 +102,9 @@ struct DriveResult {
     // The screenshots the run took, in order: the bytes of each BMP file.
     std::vector<std::string> screenshots;
 };
+
+// A place ranks by its number; no place ranks after every place.
+constexpr int PlaceRank(int place) { return place >= 1 ? place : 99; }
 
 // How far a driven run goes: to the result page (the closing orbit played, the result booked into
 // the profile), or only to the finish, where the place is taken and the run's time stands: a run

@@ -17,9 +17,9 @@
 
 namespace {
 
-// Route numbers of the demo's route table.
-constexpr int kRace = 0, kSlalom = 1;
-constexpr int32_t kSlalomPrize = drive::kDemoRoutes[kSlalom].prize;
+using drive::kRaceRoute;
+using drive::kSlalomRoute;
+constexpr int32_t kSlalomPrize = drive::kDemoRoutes[kSlalomRoute].prize;
 // At most the slalom's slowest place time and a little more.
 constexpr double kSlalomSeconds = 120;
 constexpr double kRaceSeconds = 120;
@@ -36,7 +36,7 @@ int PlaceIn(const test::Trace& t) {
 double ToFinish(const test::Trace& t) { return std::hypot(t.pos[0] - kFinishX, t.pos[2] - kFinishZ); }
 
 TEST(EventDrive, TheSlalomDrivenThroughItsGatesIsWonWithItsPrize) {
-    const drive::DriveResult r = drive::DriveRoute(kSlalom, {0, 1}, drive::ThroughTheGates(8.0f), kSlalomSeconds);
+    const drive::DriveResult r = drive::DriveRoute(kSlalomRoute, {0, 1}, drive::ThroughTheGates(8.0f), kSlalomSeconds);
     ASSERT_TRUE(r.ended) << r.log;
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.place, 1) << r.runTime;
@@ -49,7 +49,7 @@ TEST(EventDrive, TheSlalomDrivenThroughItsGatesIsWonWithItsPrize) {
 }
 
 TEST(EventDrive, TheRaceDrivenSlowlyEndsWithoutAPlaceOrPrize) {
-    const drive::DriveResult r = drive::DriveRoute(kRace, {0, 1}, drive::FollowTheRoad(6.0f), kRaceSeconds);
+    const drive::DriveResult r = drive::DriveRoute(kRaceRoute, {0, 1}, drive::FollowTheRoad(6.0f), kRaceSeconds);
     ASSERT_TRUE(r.ended) << r.log;
     // The machine reaches the finish, behind every opponent.
     EXPECT_TRUE(r.finished);
@@ -64,7 +64,7 @@ TEST(EventDrive, TheRaceDrivenSlowlyEndsWithoutAPlaceOrPrize) {
 // camera orbits the machine 16 away while the run fades out, and the result is the standing the
 // finish froze, with that place's prize.
 TEST(EventDrive, TheRaceDrivenToItsFinishEndsInTheStandingItFroze) {
-    const drive::DriveResult r = drive::DriveRoute(kRace, {2, 1}, drive::FollowTheRoad(100.0f), kRaceSeconds);
+    const drive::DriveResult r = drive::DriveRoute(kRaceRoute, {2, 1}, drive::FollowTheRoad(100.0f), kRaceSeconds);
     ASSERT_TRUE(r.ended && r.finished) << r.log;
     EXPECT_NE(r.log.find("exiting RuchMgr.DodajCar 4"), std::string::npos);
     EXPECT_EQ(r.log.find("RuchMgr.DodajCar 5"), std::string::npos);
@@ -79,7 +79,7 @@ TEST(EventDrive, TheRaceDrivenToItsFinishEndsInTheStandingItFroze) {
     EXPECT_EQ(logged, PlaceIn(last)) << last.text;
     EXPECT_EQ(PlaceIn(traces[traces.size() - 4]), logged);
     EXPECT_EQ(r.place, logged >= 1 && logged <= 3 ? logged : -1);
-    EXPECT_EQ(r.money, r.moneyBefore + drive::PrizeOfPlace(drive::kDemoRoutes[kRace], r.place));
+    EXPECT_EQ(r.money, r.moneyBefore + drive::PrizeOfPlace(drive::kDemoRoutes[kRaceRoute], r.place));
 
     // The closing orbit: the eye 16 from a point 1 above the machine, moving round it.
     int orbiting = 0;

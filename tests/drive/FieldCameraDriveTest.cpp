@@ -16,7 +16,7 @@ constexpr int kSowing = 8;
 constexpr uint32_t kCockpit = 0, kCloseBehind = 2;
 // The seeder jolts the machine as it works, and the driver's passes still cover the plot at ten
 // frames a second; the run ends well within the route's last place time (420 s).
-constexpr uint32_t kFramesPerSecond = 10;
+constexpr uint32_t kSowingFramesPerSecond = 10;
 constexpr double kMaxSeconds = 430;
 
 drive::Plan Watched(uint32_t camera) {
@@ -27,7 +27,7 @@ drive::Plan Watched(uint32_t camera) {
 }
 
 TEST(FieldCameraDrive, TheFieldSownFromTheCockpitAndFromBehindEndsAlike) {
-    const drive::Farmer farmer{0, 1, kFramesPerSecond};
+    const drive::Farmer farmer{0, 1, kSowingFramesPerSecond};
     const drive::DriveResult cockpit = drive::DriveRoute(kSowing, farmer, Watched(kCockpit), kMaxSeconds);
     const drive::DriveResult behind = drive::DriveRoute(kSowing, farmer, Watched(kCloseBehind), kMaxSeconds);
     ASSERT_TRUE(cockpit.finished && behind.finished) << cockpit.log;

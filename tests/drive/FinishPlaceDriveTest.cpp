@@ -18,8 +18,8 @@ namespace {
 
 using drive::DemoRoute;
 
-constexpr int kEasy = 0;
-constexpr double kRaceSeconds = 120;
+using drive::kEasy;
+constexpr double kFinishRaceSeconds = 120;
 constexpr uint32_t kSeeds[] = {1, 2};
 
 class FinishPlace : public ::testing::TestWithParam<std::tuple<DemoRoute, uint32_t>> {};
@@ -28,7 +28,7 @@ TEST_P(FinishPlace, IsThePlaceShownBookedAndPaid) {
     const auto& [e, framesPerSecond] = GetParam();
     for (uint32_t seed : kSeeds) {
         const drive::DriveResult r =
-            drive::DriveRoute(e.route, {kEasy, seed, framesPerSecond}, drive::FollowTheRoad(100.0f), kRaceSeconds);
+            drive::DriveRoute(e.route, {kEasy, seed, framesPerSecond}, drive::FollowTheRoad(100.0f), kFinishRaceSeconds);
         SCOPED_TRACE("seed " + std::to_string(seed));
         ASSERT_TRUE(r.ended && r.finished) << r.log;
         const int crossed = r.finishPlace;
@@ -44,7 +44,7 @@ TEST_P(FinishPlace, IsThePlaceShownBookedAndPaid) {
 
 using FinishCase = std::tuple<DemoRoute, uint32_t>;
 
-std::string CaseName(const ::testing::TestParamInfo<FinishCase>& info) {
+std::string FinishCaseName(const ::testing::TestParamInfo<FinishCase>& info) {
     return drive::DemoRouteName(std::get<0>(info.param)) + "_at" + std::to_string(std::get<1>(info.param)) + "fps";
 }
 
@@ -62,7 +62,7 @@ std::vector<FinishCase> FinishCases(bool cup) {
 
 // Every race's place at the finish goes through the same game code with other numbers: the cup's
 // race goes under the sanitizers.
-INSTANTIATE_TEST_SUITE_P(Races, FinishPlace, ::testing::ValuesIn(FinishCases(true)), CaseName);
-INSTANTIATE_TEST_SUITE_P(NormalOnlyRaces, FinishPlace, ::testing::ValuesIn(FinishCases(false)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Races, FinishPlace, ::testing::ValuesIn(FinishCases(true)), FinishCaseName);
+INSTANTIATE_TEST_SUITE_P(NormalOnlyRaces, FinishPlace, ::testing::ValuesIn(FinishCases(false)), FinishCaseName);
 
 }  // namespace

@@ -12,14 +12,15 @@
 #include <string>
 
 #include "core/EConsole.h"
+#include "drive/DemoRoutes.h"
 #include "drive/RoutePlans.h"
 #include "e2e/DemoRun.h"
 #include "vehicles/CPlayer.h"
 
 namespace {
 
-constexpr int kRace = 0;
-constexpr int kEasy = 0;
+using drive::kRaceRoute;
+using drive::kEasy;
 
 // ---- A stop from race speed ----------------------------------------------------------------------
 
@@ -75,7 +76,7 @@ class StopFromRaceSpeed : public ::testing::TestWithParam<uint32_t> {};
 TEST_P(StopFromRaceSpeed, TakesTheSameTimeAndRoadAtEveryFrameRate) {
     const uint32_t framesPerSecond = GetParam();
     const drive::DriveResult r =
-        drive::DriveRoute(kRace, {kEasy, 1, framesPerSecond}, UpToRaceSpeedThenStop(), kStopSeconds);
+        drive::DriveRoute(kRaceRoute, {kEasy, 1, framesPerSecond}, UpToRaceSpeedThenStop(), kStopSeconds);
     double speed = -1, seconds = -1, metres = -1;
     for (const std::string& line : test::LinesOf(r.log)) std::sscanf(line.c_str(), "stop %lf %lf %lf", &speed, &seconds, &metres);
     std::printf("at %u frames a second: from %.2f m/s the machine stood after %.2f s and %.1f m\n", framesPerSecond,
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Braking, StopFromRaceSpeed, ::testing::Values(20u, 30u,
 
 // ---- An event's time at sixty frames a second and at five -----------------------------------------
 
-constexpr double kRaceSeconds = 150;
+constexpr double kFrameRateRaceSeconds = 150;
 // The slow run's frame: 0.2 s, in which the physics steps the world by its three steps of 1/60 s,
 // 0.05 s, as in a frame at twenty frames a second.
 constexpr uint32_t kSlowFramesPerSecond = 5;
@@ -104,7 +105,7 @@ constexpr double kUnevenFrames = 3 * kWorldStepOfASlowFrame;
 
 drive::DriveResult CleanRace(uint32_t framesPerSecond) {
     const drive::DriveResult r =
-        drive::DriveRoute(kRace, {kEasy, 1, framesPerSecond}, drive::FollowTheRoad(100.0f), kRaceSeconds);
+        drive::DriveRoute(kRaceRoute, {kEasy, 1, framesPerSecond}, drive::FollowTheRoad(100.0f), kFrameRateRaceSeconds);
     EXPECT_TRUE(r.finished) << framesPerSecond << "\n" << r.log;
     return r;
 }

@@ -33,14 +33,14 @@
 
 namespace {
 
-constexpr int kEasy = 0;
+using drive::kEasy;
 constexpr uint32_t kGameRate = 60;
 constexpr int kRaceTractorsRace = 12, kCupRacersRace = 22;
 constexpr float kShare = 0.85f;
-constexpr uint32_t kSeeds = 5;
+constexpr uint32_t kFurtherBalanceSeeds = 5;
 constexpr int kPodiumsAtLeast = 4;
 // A clean drive takes under a minute, the slower one under a minute and a half.
-constexpr double kRaceSeconds = 120;
+constexpr double kFurtherBalanceRaceSeconds = 120;
 // Held to the share, the drive takes longer by nearly its inverse: it is truly slower.
 constexpr float kSlowerAtLeast = 1.12f;
 
@@ -53,9 +53,9 @@ drive::Farmer PlayerByThen(uint32_t seed) {
 // The podiums of the slower drive over the seeds.
 int Podiums(int route, const drive::DriveResult& clean) {
     int podiums = 0;
-    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+    for (uint32_t seed = 1; seed <= kFurtherBalanceSeeds; ++seed) {
         const drive::DriveResult r =
-            drive::DriveRoute(route, PlayerByThen(seed), drive::FollowTheRoadAt(clean.speedAlongRoad, kShare), kRaceSeconds);
+            drive::DriveRoute(route, PlayerByThen(seed), drive::FollowTheRoadAt(clean.speedAlongRoad, kShare), kFurtherBalanceRaceSeconds);
         EXPECT_TRUE(r.ended && r.finished) << "route " << route << " seed " << seed << "\n" << r.log;
         EXPECT_GT(r.runTime, clean.runTime * kSlowerAtLeast) << "route " << route << " seed " << seed;
         EXPECT_EQ(r.bestPlace, r.place > 0 ? static_cast<uint32_t>(r.place) : 0u) << "route " << route << " seed " << seed;
@@ -63,7 +63,7 @@ int Podiums(int route, const drive::DriveResult& clean) {
                     r.runTime, r.runTime / clean.runTime);
         podiums += r.place >= 1 && r.place <= 3 ? 1 : 0;
     }
-    std::printf("route %d: %d of %u on the podium\n", route, podiums, kSeeds);
+    std::printf("route %d: %d of %u on the podium\n", route, podiums, kFurtherBalanceSeeds);
     return podiums;
 }
 
@@ -72,7 +72,7 @@ class FurtherRaceBalance : public ::testing::TestWithParam<int> {};
 
 TEST_P(FurtherRaceBalance, OnEasyADriveAtEightyFivePercentOfTheDriversSpeedReachesThePodium) {
     const drive::DriveResult clean =
-        drive::DriveRoute(kRaceTractorsRace, PlayerByThen(1), drive::FollowTheRoad(100.0f), kRaceSeconds);
+        drive::DriveRoute(kRaceTractorsRace, PlayerByThen(1), drive::FollowTheRoad(100.0f), kFurtherBalanceRaceSeconds);
     // The line the slower drive follows is a clean one: the race won, the road driven without a
     // put-back.
     ASSERT_TRUE(clean.ended && clean.finished) << clean.log;

@@ -24,7 +24,7 @@ namespace {
 
 using drive::DemoRoute;
 
-constexpr int kEasy = 0;
+using drive::kEasy;
 // Put back, the machine is set down at most this far behind where it left the verge: the put-back
 // leaves 6 m of room to every machine, in steps of 2 m.
 constexpr double kFewMetres = 10;
@@ -33,8 +33,6 @@ constexpr float kFewSeconds = 3.0f;
 // Slower than this share of the clean drive's mean speed, a line is going slowly (stopping,
 // turning about, starting again): the time it spends so is part of its cost.
 constexpr float kSlowShare = 0.8f;
-
-int Rank(int place) { return place >= 1 ? place : 99; }
 
 // One honest line from one start.
 struct LineStart {
@@ -133,7 +131,7 @@ TEST_P(HonestLines, KeepTheRoadTheyDrove) {
                 cost, r.putBacks.size());
     ASSERT_TRUE(r.finished) << r.log;
     ExpectFairPutBacks(r, road);
-    EXPECT_GE(Rank(r.place), Rank(clean.place)) << r.runTime;
+    EXPECT_GE(drive::PlaceRank(r.place), drive::PlaceRank(clean.place)) << r.runTime;
     EXPECT_LE(r.runTime, clean.runTime + std::max(cost, 0.0f) + kFewSeconds);
 }
 

@@ -18,7 +18,8 @@ namespace {
 // Route numbers of the demo's route table, and their prizes for first place ("nagroda").
 constexpr int kGrainHauling = 4, kMowing = 5, kBaling = 6, kBaleCollecting = 7;
 constexpr int32_t kHaulingPrize = 1200, kMowingPrize = 900, kBalingPrize = 1000, kBaleCollectingPrize = 1000;
-constexpr int kEasy = 0, kHard = 2;
+using drive::kEasy;
+using drive::kHard;
 
 struct WonCase {
     const char* name;
@@ -65,7 +66,7 @@ TEST_P(WorkedToTheEnd, IsWonInsideThePlaceTimes) {
     EXPECT_EQ(r.money, r.moneyBefore + c.prize);
 }
 
-std::string CaseName(const testing::TestParamInfo<WonCase>& info) {
+std::string WonCaseName(const testing::TestParamInfo<WonCase>& info) {
     std::string name = info.param.name;
     for (char& ch : name)
         if (ch == ' ') ch = '_';
@@ -81,7 +82,7 @@ std::vector<WonCase> WonOn(int difficulty) {
 
 // Hard changes only the place times, and the drive is the same: the drives on easy go under the
 // sanitizers.
-INSTANTIATE_TEST_SUITE_P(MeadowDrive, WorkedToTheEnd, testing::ValuesIn(WonOn(kEasy)), CaseName);
-INSTANTIATE_TEST_SUITE_P(NormalOnlyMeadowDrive, WorkedToTheEnd, testing::ValuesIn(WonOn(kHard)), CaseName);
+INSTANTIATE_TEST_SUITE_P(MeadowDrive, WorkedToTheEnd, testing::ValuesIn(WonOn(kEasy)), WonCaseName);
+INSTANTIATE_TEST_SUITE_P(NormalOnlyMeadowDrive, WorkedToTheEnd, testing::ValuesIn(WonOn(kHard)), WonCaseName);
 
 }  // namespace

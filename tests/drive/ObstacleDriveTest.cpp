@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/EConsole.h"
+#include "drive/DemoRoutes.h"
 #include "drive/RoutePlans.h"
 #include "e2e/DemoRun.h"
 #include "vehicles/CPlayer.h"
@@ -27,10 +28,10 @@
 
 namespace {
 
-constexpr int kSlalom = 1;
+using drive::kSlalomRoute;
 // Twenty frames a second are the fewest at which the physics keeps up with the game's clock.
-constexpr uint32_t kFramesPerSecond = 20;
-constexpr double kSeconds = 30;
+constexpr uint32_t kObstacleFramesPerSecond = 20;
+constexpr double kObstacleSeconds = 30;
 // The road runs north (+z) from the start; the first post stands on it this far north.
 constexpr double kFirstPostNorth = -12.0;
 // The pace of the slalom's honest drive, and how far ahead on its line the driver aims.
@@ -84,7 +85,7 @@ public:
         const DV& p = g_Player.m_vPosition;
         const float line = m_vAt.x + m_fOffset, ahead = m_vAt.z - p.z;
         const bool near = std::hypot(line - p.x, ahead) < kNear;
-        m_fStanding = near && std::fabs(g_Player.m_fSpeed) < kStandingSpeed ? m_fStanding + 1.0f / kFramesPerSecond : 0;
+        m_fStanding = near && std::fabs(g_Player.m_fSpeed) < kStandingSpeed ? m_fStanding + 1.0f / kObstacleFramesPerSecond : 0;
         m_bMet = m_fStanding >= kStandingSeconds || ahead < -kPast;
         if (!m_bMet) {
             d.SteerTowards(DV{line, p.y, p.z + kAimAhead});
@@ -125,7 +126,7 @@ double Penalty(const std::vector<test::Trace>& traces) {
     if (first == traces.end()) return -1;
     const test::Trace& last = traces.back();
     return test::TraceValue(last.text, "time") - test::TraceValue(first->text, "time") -
-           static_cast<double>(last.frame - first->frame) / kFramesPerSecond;
+           static_cast<double>(last.frame - first->frame) / kObstacleFramesPerSecond;
 }
 
 class ObstacleMetHeadOn : public ::testing::TestWithParam<Obstacle> {};
@@ -133,7 +134,7 @@ class ObstacleMetHeadOn : public ::testing::TestWithParam<Obstacle> {};
 TEST_P(ObstacleMetHeadOn, TheMachineBacksOffWithDownHeld) {
     const Obstacle& obstacle = GetParam();
     const drive::DriveResult r =
-        drive::DriveRoute(kSlalom, {0, 1, kFramesPerSecond}, IntoTheObstacleThenBack(obstacle), kSeconds);
+        drive::DriveRoute(kSlalomRoute, {0, 1, kObstacleFramesPerSecond}, IntoTheObstacleThenBack(obstacle), kObstacleSeconds);
     const std::vector<test::Trace> traces = test::Traces(r.log);
     ASSERT_GE(traces.size(), 10u) << r.log;
     std::string trail;
@@ -259,7 +260,7 @@ drive::Plan IntoThePostBackAndOn(const Jackknife& j) {
         if (s.up || p.z < kUpTheLane) return;
         s.up = true;
         std::snprintf(line, sizeof line, "up the lane %.2f %.2f",
-                      static_cast<double>(frame - s.onFrom) / kFramesPerSecond, TrailerDistance());
+                      static_cast<double>(frame - s.onFrom) / kObstacleFramesPerSecond, TrailerDistance());
         g_Console.Print(line);
         d.StopTheRun();
     };
@@ -269,7 +270,7 @@ class JackknifedOffThePost : public ::testing::TestWithParam<Jackknife> {};
 
 TEST_P(JackknifedOffThePost, TheMachineComesFreeAndOnUpTheLane) {
     const drive::DriveResult r =
-        drive::DriveRoute(kSlalom, {0, 1, kFramesPerSecond}, IntoThePostBackAndOn(GetParam()), kJackknifeSeconds);
+        drive::DriveRoute(kSlalomRoute, {0, 1, kObstacleFramesPerSecond}, IntoThePostBackAndOn(GetParam()), kJackknifeSeconds);
     double widest = -1, after = -1, trailer = -1;
     for (const std::string& line : test::LinesOf(r.log)) {
         std::sscanf(line.c_str(), "jackknife %lf", &widest);

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kEasy = 0, kHard = 2;
+using drive::kEasy;
+using drive::kHard;
 
 // One plot event on a difficulty: its route number, the task, its prize for first place (the
 // route's "nagroda") and its place times on the difficulty (the route's "czas_na_miejsce", which
@@ -51,14 +52,14 @@ void PrintTo(const PlotRun& r, std::ostream* os) { *os << r.name; }
 std::string RunName(const testing::TestParamInfo<PlotRun>& info) { return info.param.name; }
 
 // The driver steers as well at twenty frames a second as at sixty, for a third of the work.
-constexpr uint32_t kFramesPerSecond = 20;
+constexpr uint32_t kPlotFramesPerSecond = 20;
 
 class PlotDrive : public ::testing::TestWithParam<PlotRun> {};
 
 TEST_P(PlotDrive, WorkedPassByPassIsWonWithThePrize) {
     const PlotRun& p = GetParam();
     const drive::DriveResult r =
-        drive::DriveRoute(p.route, {p.difficulty, 1, kFramesPerSecond}, drive::WorkThePlot(p.task), p.times[2] + 10);
+        drive::DriveRoute(p.route, {p.difficulty, 1, kPlotFramesPerSecond}, drive::WorkThePlot(p.task), p.times[2] + 10);
     ASSERT_TRUE(r.ended) << r.log;
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.place, 1) << r.runTime;
@@ -86,7 +87,7 @@ TEST_P(PlotDraws, WorkedPassByPassWithOtherDrawsTakesNearlyTheSameTime) {
     float fastest = p.times[2], slowest = 0;
     for (uint32_t seed : kOtherSeeds) {
         const drive::DriveResult r =
-            drive::DriveRoute(p.route, {p.difficulty, seed, kFramesPerSecond}, drive::WorkThePlot(p.task), p.times[2] + 10);
+            drive::DriveRoute(p.route, {p.difficulty, seed, kPlotFramesPerSecond}, drive::WorkThePlot(p.task), p.times[2] + 10);
         ASSERT_TRUE(r.finished) << "seed " << seed << "\n" << r.log;
         EXPECT_EQ(r.place, 1) << "seed " << seed << ": " << r.runTime;
         fastest = std::min(fastest, r.runTime);

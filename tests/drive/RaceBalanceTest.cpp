@@ -12,22 +12,22 @@
 namespace {
 
 constexpr const drive::DemoRoute& kRace = drive::FirstDemoRoute("Race");
-constexpr double kRaceSeconds = 120;
-constexpr uint32_t kSeeds = 10;
+constexpr double kBalanceRaceSeconds = 120;
+constexpr uint32_t kBalanceSeeds = 10;
 
 // The number of wins of ten drives on the difficulty, at thirty frames a second: half the cost of
 // sixty, though the opponents' draws fall on other frames than at sixty and the rates differ.
 int Wins(int difficulty) {
     int wins = 0;
-    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
-        const drive::DriveResult r = drive::DriveRoute(kRace.route, {difficulty, seed, 30}, drive::FollowTheRoad(100.0f), kRaceSeconds);
+    for (uint32_t seed = 1; seed <= kBalanceSeeds; ++seed) {
+        const drive::DriveResult r = drive::DriveRoute(kRace.route, {difficulty, seed, 30}, drive::FollowTheRoad(100.0f), kBalanceRaceSeconds);
         EXPECT_TRUE(r.ended && r.finished) << "seed " << seed << "\n" << r.log;
         EXPECT_EQ(r.money, r.moneyBefore + drive::PrizeOfPlace(kRace, r.place)) << "seed " << seed;
         EXPECT_EQ(r.bestPlace, r.place > 0 ? static_cast<uint32_t>(r.place) : 0u) << "seed " << seed;
         std::printf("difficulty %d seed %u: place %d in %.2f s\n", difficulty, seed, r.place, r.runTime);
         wins += r.place == 1 ? 1 : 0;
     }
-    std::printf("difficulty %d: %d of %u races won\n", difficulty, wins, kSeeds);
+    std::printf("difficulty %d: %d of %u races won\n", difficulty, wins, kBalanceSeeds);
     return wins;
 }
 

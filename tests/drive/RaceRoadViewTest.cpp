@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/EConsole.h"
+#include "drive/DemoRoutes.h"
 #include "drive/RoutePlans.h"
 #include "e2e/DemoRun.h"
 #include "e2e/Screenshot.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr int kRace = 0;
+using drive::kRaceRoute;
 // The run's times of the two screenshots, and how long the run goes on at most.
 constexpr float kPictureTimes[] = {13.0f, 25.0f};
 constexpr double kRunSeconds = 27;
@@ -89,7 +90,7 @@ TEST(RaceRoadView, OnTheLoopRoundTheSouthMeadowTheWayAheadIsARoad) {
     drive::Farmer farmer;
     farmer.framesPerSecond = kFramesPerSecond;
     farmer.drawn = true;
-    const drive::DriveResult r = drive::DriveRoute(kRace, farmer, DriveAndPhotograph(), kRunSeconds);
+    const drive::DriveResult r = drive::DriveRoute(kRaceRoute, farmer, DriveAndPhotograph(), kRunSeconds);
     ASSERT_EQ(r.screenshots.size(), 2u) << r.log;
     if (const char* directory = std::getenv("FURROW_TEST_PICTURES"))
         for (int shot = 0; shot < 2; ++shot)

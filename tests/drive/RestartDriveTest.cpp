@@ -34,8 +34,8 @@ constexpr WorkedRoute kWorkedRoutes[] = {
 // The pause page's "Restart the event", in the menu's frame.
 constexpr double kRestartX = 512, kRestartY = 370;
 // Long enough for the first start, the pause page and the second start up to its machine.
-constexpr double kSeconds = 20;
-constexpr uint32_t kFramesPerSecond = 20;
+constexpr double kRestartSeconds = 20;
+constexpr uint32_t kRestartFramesPerSecond = 20;
 
 // Escape once the machine is released, then the cursor to "Restart the event" and a click, a step
 // every other frame while the pause page shows (the level's frames stand still under it).
@@ -69,7 +69,7 @@ class PauseRestart : public ::testing::TestWithParam<WorkedRoute> {};
 
 TEST_P(PauseRestart, TheEventStartsAgainWithTheRoutesMachine) {
     const WorkedRoute& w = GetParam();
-    const drive::DriveResult r = drive::DriveRoute(w.route, {0, 1, kFramesPerSecond}, PauseAndRestart(), kSeconds);
+    const drive::DriveResult r = drive::DriveRoute(w.route, {0, 1, kRestartFramesPerSecond}, PauseAndRestart(), kRestartSeconds);
     ASSERT_NE(r.log.find("\nRestart\n"), std::string::npos) << r.log;
     ASSERT_EQ(r.machines.size(), 2u) << r.log;
     EXPECT_EQ(r.machines[0].model, w.machine);

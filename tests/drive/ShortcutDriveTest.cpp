@@ -34,14 +34,15 @@ constexpr uint32_t kDrivingRate = 20;
 // A clean drive of a race takes under a minute: a way that gets anything does so within half as
 // long again. A race left to the handbrake or driven the wrong way shows where it goes within a
 // minute.
-constexpr double kRaceSeconds = 90;
+constexpr double kShortcutRaceSeconds = 90;
 constexpr double kWrongWaySeconds = 60;
 
 // The farmer who tries the shortcuts on the roads, in the fastest machine the game sells with
 // every upgrade of the garage: on easy, where the place times are longest, or against the fastest
 // opponents, those of hard. There a way that gains ground still beats them, and one put back where
 // it left the road, that has driven the whole road in the end, comes in behind them.
-constexpr int kEasy = 0, kHard = 2;
+using drive::kEasy;
+using drive::kHard;
 
 drive::Farmer Shortcutter(int difficulty, uint32_t framesPerSecond) {
     drive::Farmer farmer{difficulty, 1, framesPerSecond};
@@ -173,7 +174,7 @@ class RaceShortcut : public ::testing::TestWithParam<std::tuple<DemoRoute, RaceW
 // no place, prize or best place comes of it.
 TEST_P(RaceShortcut, GetsNoPlace) {
     const auto& [e, way] = GetParam();
-    const drive::DriveResult r = drive::DriveRoute(e.route, Shortcutter(kHard, kDrivingRate), way.plan(), kRaceSeconds);
+    const drive::DriveResult r = drive::DriveRoute(e.route, Shortcutter(kHard, kDrivingRate), way.plan(), kShortcutRaceSeconds);
     ExpectNothingWon(r);
     ExpectNoGroundGained(r, e.route);
     EXPECT_FALSE(r.putBacks.empty());
@@ -208,9 +209,6 @@ drive::Farmer Cutter(const DemoRoute& e) {
     if (e.route >= drive::kFirstFurtherRoute) farmer.upgrades = drive::kEveryUpgrade;
     return farmer;
 }
-
-// A place ranks by its number; no place ranks after every place.
-int Rank(int place) { return place >= 1 ? place : 99; }
 
 // One loop of a race's road cut across: the race, and the cut's number among its road's cuts.
 struct LoopCut {
@@ -256,7 +254,7 @@ TEST_P(RaceLoopCut, PaysNothingAgainstTheCleanDrive) {
                 c.cut.to, r.place, r.runTime, clean.place, clean.runTime);
     if (r.finished) {
         EXPECT_GE(r.runTime, clean.runTime);
-        EXPECT_GE(Rank(r.place), Rank(clean.place)) << r.runTime;
+        EXPECT_GE(drive::PlaceRank(r.place), drive::PlaceRank(clean.place)) << r.runTime;
     }
     EXPECT_LE(drive::PrizeOfPlace(e, r.place), drive::PrizeOfPlace(e, clean.place));
     ExpectNoGroundGained(r, e.route);

@@ -22,7 +22,7 @@ namespace {
 // held; Left keeps the tractor left of the barrel on the road and Right turns it into the hay
 // field; it slows down with its grab at a bale and R lifts it; it rolls on to the marked place
 // and R sets the bale down.
-constexpr const char* kScript =
+constexpr const char* kBaleCollectingScript =
     "240 keydown Space\n241 keyup Space\n455 keydown E\n456 keyup E\n458 keydown Up\n470 keydown R\n471 keyup R\n"
     "540 keydown E\n541 keyup E\n620 keydown E\n621 keyup E\n792 keydown Left\n804 keyup Left\n"
     "932 keydown Right\n944 keyup Right\n1044 keydown Right\n1094 keyup Right\n1140 keyup Up\n1140 keydown Down\n"
@@ -34,7 +34,7 @@ TEST(BaleCollectingRun, TheLoaderBringsABaleToTheMarkedPlace) {
     test::GameCopy copy;
     const fs::path& game = copy.Dir();
     // No farmer is chosen: the start gives the route the machine it needs, the loader tractor.
-    test::PrepareRouteRun(game, drive::FirstDemoRoute("BaleCollecting").route, kScript);
+    test::PrepareRouteRun(game, drive::FirstDemoRoute("BaleCollecting").route, kBaleCollectingScript);
     const test::ProgramRun run = copy.Run();
     ASSERT_TRUE(test::Finished(run));
     const std::string log = test::ConsoleLog(game);

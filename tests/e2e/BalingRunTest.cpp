@@ -25,7 +25,7 @@ namespace {
 // along the swaths; screenshots while it bales, the second with a bale of the field ahead. At the
 // row's end Right turns it round into the next row, Q twice brings it down to first gear, and when
 // the baler offers F the driver brakes, presses F and drives on.
-constexpr const char* kScript =
+constexpr const char* kBalingScript =
     "240 keydown Space\n241 keyup Space\n455 keydown E\n455 keydown Left\n456 keyup E\n456 keyup Left\n"
     "458 keydown Up\n470 keydown R\n471 keyup R\n540 keydown E\n540 keydown Left\n541 keyup E\n541 keyup Left\n"
     "620 keydown E\n620 keydown Left\n621 keyup E\n621 keyup Left\n812 keyup Up\n812 keydown Down\n905 keyup Down\n"
@@ -38,7 +38,7 @@ constexpr unsigned kOnTheField = 1150;
 TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {
     test::GameCopy copy;
     const fs::path& game = copy.Dir();
-    test::PrepareRouteRun(game, drive::FirstDemoRoute("Baling").route, kScript, {"tractor.txt", "worktools.txt"});
+    test::PrepareRouteRun(game, drive::FirstDemoRoute("Baling").route, kBalingScript, {"tractor.txt", "worktools.txt"});
     const test::ProgramRun run = copy.Run();
     ASSERT_TRUE(test::Finished(run));
     const std::string log = test::ConsoleLog(game);

@@ -24,7 +24,7 @@ using test::Traces;
 // frames, then Up and Left together; screenshots along the way.
 // The script counts the frames of the program, which run two ahead of the main game's frames
 // since the world started: Up goes down on the game's frame 451 and Left on 751.
-constexpr const char* kScript =
+constexpr const char* kDriveScript =
     "240 keydown Space\n241 keyup Space\n"
     "260 keydown C\n261 keyup C\n270 keydown C\n271 keyup C\n"
     "453 keydown Up\n"
@@ -48,7 +48,7 @@ protected:
     Run DriveOnce(const std::string& name) {
         const fs::path game = m_root.path() / name;
         test::CopyGameTo(game);
-        test::WriteWholeFile(game / "input.txt", kScript);
+        test::WriteWholeFile(game / "input.txt", kDriveScript);
         test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "PlayerTrace 1\n");
         test::ProgramRun run = test::RunScripted(game, m_root.path());
         EXPECT_TRUE(test::Finished(run));

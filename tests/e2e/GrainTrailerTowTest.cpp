@@ -25,13 +25,13 @@ using test::Traces;
 // Space ends the start prompt; the camera stays in a first run's far view behind the machine;
 // after the countdown E shifts into first and then second gear while Up is held; Left turns for
 // a second from the program's frame 700.
-constexpr const char* kDrive =
+constexpr const char* kTowScript =
     "240 keydown Space\n241 keyup Space\n"
     "455 keydown E\n456 keyup E\n"
     "458 keydown Up\n"
     "540 keydown E\n541 keyup E\n"
     "700 keydown Left\n";
-constexpr unsigned kBeforeThrottle = 450;
+constexpr unsigned kTowBeforeThrottle = 450;
 constexpr unsigned kBeforeTurn = 696;
 constexpr unsigned kAfterTurn = 860;
 
@@ -60,7 +60,7 @@ double RedShare(const test::Picture& p, int x0, int y0, int x1, int y1) {
 TEST(GrainTrailerTow, TheTractorTowsTheGrainTrailerDownTheRoadAndThroughATurn) {
     test::TempDir root;
     const std::string log =
-        Tow(root.path() / "game", root.path(), std::string(kDrive) + "760 keyup Left\n880 close\n", "null");
+        Tow(root.path() / "game", root.path(), std::string(kTowScript) + "760 keyup Left\n880 close\n", "null");
 
     // The trailer was made behind the tractor and coupled through its drawbar, without a missing
     // part or socket.
@@ -69,7 +69,7 @@ TEST(GrainTrailerTow, TheTractorTowsTheGrainTrailerDownTheRoadAndThroughATurn) {
         EXPECT_EQ(log.find(broken), std::string::npos) << broken << "\n" << log;
 
     const std::vector<Trace> traces = Traces(log);
-    const Trace* before = At(traces, kBeforeThrottle);
+    const Trace* before = At(traces, kTowBeforeThrottle);
     const Trace* straight = At(traces, kBeforeTurn);
     const Trace* turned = At(traces, kAfterTurn);
     ASSERT_TRUE(before && straight && turned) << log;
@@ -86,7 +86,7 @@ TEST(GrainTrailerTow, FromBehindTheTrailersRedBedShowsOnTheStraightAndInTheTurn)
     test::TempDir root;
     const fs::path game = root.path() / "game";
     Tow(game, root.path(),
-        std::string(kDrive) + "660 keydown F8\n661 keyup F8\n745 keydown F8\n746 keyup F8\n750 close\n", "gl");
+        std::string(kTowScript) + "660 keydown F8\n661 keyup F8\n745 keydown F8\n746 keyup F8\n750 close\n", "gl");
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"}) {
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
         const test::Picture p(test::ReadWholeFile(game / shot));

@@ -19,7 +19,7 @@ namespace {
 // Space ends the start prompt; after the countdown Up is held, E shifts up through the gears
 // (a press while a change is pending is lost) and R starts cutting; Left turns the combine off
 // the track and it runs on across the corner of the field; two screenshots while it cuts.
-constexpr const char* kScript =
+constexpr const char* kHarvestScript =
     "240 keydown Space\n241 keyup Space\n"
     "453 keydown Up\n456 keydown E\n457 keyup E\n470 keydown R\n471 keyup R\n476 keydown E\n477 keyup E\n"
     "480 keydown Left\n496 keydown E\n497 keyup E\n600 keyup Left\n"
@@ -29,7 +29,7 @@ TEST(HarvestRun, TheCombineCutsTheWheatAndTheHarvestRises) {
     test::GameCopy copy;
     const fs::path& game = copy.Dir();
     // No farmer is chosen: the start gives the route the machine it needs, the combine.
-    test::PrepareRouteRun(game, drive::FirstDemoRoute("Harvest").route, kScript);
+    test::PrepareRouteRun(game, drive::FirstDemoRoute("Harvest").route, kHarvestScript);
     const test::ProgramRun run = copy.Run();
     ASSERT_TRUE(test::Finished(run));
     const std::string log = test::ConsoleLog(game);

@@ -23,7 +23,8 @@ using test::Picture;
 
 // A frame while the intro's scene plays (it starts at the intro world's frame 222).
 constexpr int kIntroStop = 240;
-constexpr uint32_t kPlain = test::kPlainText, kIdle = test::kIdleButton;
+using test::kIdleButton;
+using test::kPlainText;
 
 // The journey's input from the intro through the pages to the route page, each photographed
 // (screenshots 0 to 8).
@@ -166,27 +167,27 @@ TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
         double left, top, right, bottom;
         uint32_t colour;
     } expects[] = {
-        {0, "profiles title", 100, 135, 260, 170, kPlain},
-        {0, "new-profile line", 100, 560, 260, 595, kIdle},
-        {1, "typed name", 376, 560, 520, 595, kPlain},
-        {1, "how the name is kept", 370, 598, 760, 624, kPlain},
-        {2, "profile's name", 100, 207, 260, 242, kIdle},
-        {2, "play button", 660, 207, 780, 242, kIdle},
-        {3, "difficulty question", 300, 175, 724, 215, kPlain},
-        {3, "normal button", 450, 375, 574, 405, kIdle},
-        {4, "shop title", 330, 112, 694, 150, kPlain},
-        {4, "machine line", 250, 175, 774, 205, kPlain},
-        {4, "no other machine open yet", 220, 206, 804, 232, kPlain},
-        {5, "garage title", 440, 12, 584, 50, kPlain},
-        {6, "main menu title", 420, 12, 604, 50, kPlain},
-        {6, "events button", 130, 176, 260, 210, kIdle},
-        {7, "route 0's task", 158, 120, 560, 140, kIdle},
-        {8, "route info", 250, 78, 774, 104, kPlain},
-        {8, "start button", 470, 616, 554, 650, kIdle},
-        {9, "why the tile is closed", 200, 730, 824, 756, kPlain},
+        {0, "profiles title", 100, 135, 260, 170, kPlainText},
+        {0, "new-profile line", 100, 560, 260, 595, kIdleButton},
+        {1, "typed name", 376, 560, 520, 595, kPlainText},
+        {1, "how the name is kept", 370, 598, 760, 624, kPlainText},
+        {2, "profile's name", 100, 207, 260, 242, kIdleButton},
+        {2, "play button", 660, 207, 780, 242, kIdleButton},
+        {3, "difficulty question", 300, 175, 724, 215, kPlainText},
+        {3, "normal button", 450, 375, 574, 405, kIdleButton},
+        {4, "shop title", 330, 112, 694, 150, kPlainText},
+        {4, "machine line", 250, 175, 774, 205, kPlainText},
+        {4, "no other machine open yet", 220, 206, 804, 232, kPlainText},
+        {5, "garage title", 440, 12, 584, 50, kPlainText},
+        {6, "main menu title", 420, 12, 604, 50, kPlainText},
+        {6, "events button", 130, 176, 260, 210, kIdleButton},
+        {7, "route 0's task", 158, 120, 560, 140, kIdleButton},
+        {8, "route info", 250, 78, 774, 104, kPlainText},
+        {8, "start button", 470, 616, 554, 650, kIdleButton},
+        {9, "why the tile is closed", 200, 730, 824, 756, kPlainText},
         // The credits rose 80 from the foot of the page: the game's name, then the publisher.
-        {10, "game's name in the credits", 440, 688, 584, 710, kPlain},
-        {10, "publisher in the credits", 340, 752, 684, 768, kPlain},
+        {10, "game's name in the credits", 440, 688, 584, 710, kPlainText},
+        {10, "publisher in the credits", 340, 752, 684, 768, kPlainText},
     };
     for (const Expect& e : expects) {
         char name[32];

@@ -87,7 +87,7 @@ double MeanBrightness(const Picture& p, int left, int top, int right, int bottom
 }
 
 // Pixels of the rectangle that differ clearly between two pictures.
-int Changed(const Picture& a, const Picture& b, int left, int top, int right, int bottom) {
+int ChangedPixels(const Picture& a, const Picture& b, int left, int top, int right, int bottom) {
     int n = 0;
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) {
@@ -130,7 +130,7 @@ TEST(MenuScene, TheShopShowsItsTractorInTheFarmyardAndTheOneBoughtIsSaved) {
     for (double top : {16.0, 46.0, 76.0})
         EXPECT_GT(test::CountNear(offer, 30, top, 200, top + 24, kProfileBar), 15) << "profile bar row " << top;
     // The next offer stands on the spot in the middle of the picture instead of the first.
-    EXPECT_GT(Changed(offer, next, 250, 220, 550, 450), 2000);
+    EXPECT_GT(ChangedPixels(offer, next, 250, 220, 550, 450), 2000);
 
     // The profile: the machine bought (the second offer) is owned and selected, its price paid.
     const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");

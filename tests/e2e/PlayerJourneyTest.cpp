@@ -31,7 +31,8 @@ using test::IntAt;
 using test::MenuScript;
 using test::Picture;
 
-constexpr uint32_t kPlain = test::kPlainText, kIdle = test::kIdleButton;
+using test::kIdleButton;
+using test::kPlainText;
 
 using test::FloatAt;
 using namespace test::profile;
@@ -87,16 +88,16 @@ protected:
         return test::LauncherInput(true) + first.Text();
     }
     void ExpectFirstStartsTexts() const {
-        ExpectTexts({{0, "profiles title", 100, 135, 260, 170, kPlain},
-                     {0, "new-profile line", 100, 560, 260, 595, kIdle},
-                     {1, "typed name", 376, 560, 520, 595, kPlain},
-                     {1, "hint under the name", 352, 600, 683, 650, kPlain},
-                     {2, "profile's name", 100, 207, 260, 242, kIdle},
-                     {2, "play button", 660, 207, 780, 242, kIdle},
-                     {3, "difficulty question", 300, 175, 724, 215, kPlain},
-                     {3, "normal button", 450, 375, 574, 405, kIdle}});
+        ExpectTexts({{0, "profiles title", 100, 135, 260, 170, kPlainText},
+                     {0, "new-profile line", 100, 560, 260, 595, kIdleButton},
+                     {1, "typed name", 376, 560, 520, 595, kPlainText},
+                     {1, "hint under the name", 352, 600, 683, 650, kPlainText},
+                     {2, "profile's name", 100, 207, 260, 242, kIdleButton},
+                     {2, "play button", 660, 207, 780, 242, kIdleButton},
+                     {3, "difficulty question", 300, 175, 724, 215, kPlainText},
+                     {3, "normal button", 450, 375, 574, 405, kIdleButton}});
         // The box the name is typed in ends at x 683: nothing of the hint under it runs on past it.
-        EXPECT_EQ(CountNear(Shot(1), 690, 560, 1024, 660, kPlain), 0) << "the name's hint runs past its box";
+        EXPECT_EQ(CountNear(Shot(1), 690, 560, 1024, 660, kPlainText), 0) << "the name's hint runs past its box";
     }
 
     // J3 to J9, in a second start: the profile is listed, played, normal difficulty, the shop
@@ -125,15 +126,15 @@ protected:
         return test::LauncherInput(false, false) + second.Text();
     }
     void ExpectSecondStartsTexts() const {
-        ExpectTexts({{4, "FARMER listed", 100, 207, 260, 242, kIdle},
-                     {5, "shop title", 330, 112, 694, 150, kPlain},
-                     {6, "shop title after Escape", 330, 112, 694, 150, kPlain},
-                     {7, "garage title", 440, 12, 584, 50, kPlain},
-                     {8, "main menu title", 420, 12, 604, 50, kPlain},
-                     {8, "routes button", 130, 176, 260, 210, kIdle},
-                     {9, "route 0's task", 158, 120, 560, 140, kIdle},
-                     {10, "route info", 250, 78, 774, 104, kPlain},
-                     {10, "start button", 470, 616, 554, 650, kIdle}});
+        ExpectTexts({{4, "FARMER listed", 100, 207, 260, 242, kIdleButton},
+                     {5, "shop title", 330, 112, 694, 150, kPlainText},
+                     {6, "shop title after Escape", 330, 112, 694, 150, kPlainText},
+                     {7, "garage title", 440, 12, 584, 50, kPlainText},
+                     {8, "main menu title", 420, 12, 604, 50, kPlainText},
+                     {8, "routes button", 130, 176, 260, 210, kIdleButton},
+                     {9, "route 0's task", 158, 120, 560, 140, kIdleButton},
+                     {10, "route info", 250, 78, 774, 104, kPlainText},
+                     {10, "start button", 470, 616, 554, 650, kIdleButton}});
     }
 
     // J7 to J13, in a third start: the profile played again opens the main menu (its difficulty is
@@ -174,13 +175,13 @@ protected:
         return test::LauncherInput(false, false) + third.Text();
     }
     void ExpectThirdStartsTexts() const {
-        ExpectTexts({{11, "main menu title", 420, 12, 604, 50, kPlain},
-                     {16, "pause title", 400, 232, 624, 268, kPlain},
-                     {16, "resume button", 440, 296, 584, 322, kIdle},
-                     {19, "result's first line", 300, 405, 724, 432, kPlain},
-                     {19, "main-menu button", 440, 541, 584, 572, kIdle},
-                     {20, "main menu title", 420, 12, 604, 50, kPlain},
-                     {21, "route 0's task", 158, 120, 560, 140, kIdle},
+        ExpectTexts({{11, "main menu title", 420, 12, 604, 50, kPlainText},
+                     {16, "pause title", 400, 232, 624, 268, kPlainText},
+                     {16, "resume button", 440, 296, 584, 322, kIdleButton},
+                     {19, "result's first line", 300, 405, 724, 432, kPlainText},
+                     {19, "main-menu button", 440, 541, 584, 572, kIdleButton},
+                     {20, "main menu title", 420, 12, 604, 50, kPlainText},
+                     {21, "route 0's task", 158, 120, 560, 140, kIdleButton},
                      {21, "route 0's gold medal", 120, 123, 152, 155, 0xF0C040}});
     }
 

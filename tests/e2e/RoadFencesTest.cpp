@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "DemoRun.h"
+#include "Screenshot.h"
 
 namespace fs = std::filesystem;
 
@@ -54,16 +54,8 @@ std::vector<double> ObjectCounts(const std::string& log) {
     return counts;
 }
 
-// A screenshot: 800 x 600, 24-bit, rows bottom-up.
-struct Picture {
-    std::string bmp;
-    const uint8_t* At(int x, int y) const {
-        return reinterpret_cast<const uint8_t*>(bmp.data()) + 54 + (599 - y) * 2400 + x * 3;
-    }
-};
-
 // The share of the rectangle's pixels that differ between the pictures in some channel.
-double Changed(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
+double ChangedShare(const test::Picture& a, const test::Picture& b, int x0, int y0, int x1, int y1) {
     int changed = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
@@ -99,12 +91,14 @@ TEST(RoadFences, FromBehindTheMachineTheFencesShowOnBothSidesOfTheRoad) {
 
     // From behind the machine the fences show along both sides of the road, below the horizon;
     // the machine and the road ahead of it are left out, where the pace marker moves.
-    const Picture before{test::ReadWholeFile(game / "qv_screen0000.bmp")};
-    const Picture after{test::ReadWholeFile(game / "qv_screen0001.bmp")};
-    ASSERT_EQ(before.bmp.size(), 54u + 800u * 600u * 3u);
-    ASSERT_EQ(after.bmp.size(), before.bmp.size());
-    EXPECT_GT(Changed(before, after, 70, 250, 300, 510), 0.02) << "left of the road";
-    EXPECT_GT(Changed(before, after, 500, 250, 730, 510), 0.02) << "right of the road";
+    const std::string beforeBytes = test::ReadWholeFile(game / "qv_screen0000.bmp");
+    const std::string afterBytes = test::ReadWholeFile(game / "qv_screen0001.bmp");
+    ASSERT_EQ(beforeBytes.size(), test::kScreenshotBytes);
+    ASSERT_EQ(afterBytes.size(), beforeBytes.size());
+    const test::Picture before{beforeBytes};
+    const test::Picture after{afterBytes};
+    EXPECT_GT(ChangedShare(before, after, 70, 250, 300, 510), 0.02) << "left of the road";
+    EXPECT_GT(ChangedShare(before, after, 500, 250, 730, 510), 0.02) << "right of the road";
 }
 
 }  // namespace

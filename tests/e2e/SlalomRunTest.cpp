@@ -22,7 +22,7 @@ namespace {
 // Space ends the start prompt; Up is held from the release on (the slalom changes gear by
 // itself); short taps of Left and Right weave the machine through the gates; screenshots in the
 // lane with the arches ahead, at the second gate, and in the finish's orbit.
-constexpr const char* kScript =
+constexpr const char* kSlalomScript =
     "240 keydown Space\n241 keyup Space\n450 keydown Up\n1060 keydown F8\n1061 keyup F8\n"
     "1085 keydown Left\n1097 keyup Left\n1225 keydown Right\n1237 keyup Right\n"
     "1295 keydown Right\n1317 keyup Right\n1422 keydown Left\n1430 keydown F8\n1431 keyup F8\n1450 keyup Left\n"
@@ -61,7 +61,7 @@ TEST(SlalomRun, TheGatesArePassedInTheirOrderAndTheLastFinishesTheCourse) {
     test::TempDir root;
     const fs::path game = root.path() / "game";
     std::string log;
-    ASSERT_NO_FATAL_FAILURE(PlayTheSlalom(root, kScript, log));
+    ASSERT_NO_FATAL_FAILURE(PlayTheSlalom(root, kSlalomScript, log));
     EXPECT_EQ(log.find("Nie dodano FXa slalomu!"), std::string::npos) << log;
 
     // The next gate never goes back and takes every number from 1 to the finish's 4.

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "DemoRun.h"
+#include "Screenshot.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -49,12 +49,6 @@ private:
     int m_frame;
     std::string m_text;
 };
-
-uint32_t U32(const std::string& bytes, size_t at) {
-    uint32_t v = 0;
-    std::memcpy(&v, bytes.data() + at, 4);
-    return v;
-}
 
 TEST(WorldChange, TwoWorldChangesAndTwoScreenshotsOnTheGlBackend) {
     test::TempDir root;
@@ -103,8 +97,8 @@ TEST(WorldChange, TwoWorldChangesAndTwoScreenshotsOnTheGlBackend) {
         std::string bmp = test::ReadWholeFile(game / name);
         ASSERT_GE(bmp.size(), 54u) << name;
         EXPECT_EQ(bmp.substr(0, 2), "BM") << name;
-        EXPECT_EQ(U32(bmp, 18), 800u) << name;
-        EXPECT_EQ(U32(bmp, 22), 600u) << name;
+        EXPECT_EQ(test::U32(bmp, 18), 800u) << name;
+        EXPECT_EQ(test::U32(bmp, 22), 600u) << name;
         EXPECT_EQ(bmp[28], 24) << name;
         EXPECT_EQ(bmp.size(), 54u + 800u * 600u * 3u) << name;
     }

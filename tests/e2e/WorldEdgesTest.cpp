@@ -52,7 +52,7 @@ const DriveCase kDrives[] = {
 // Test names and failures name the drive.
 void PrintTo(const DriveCase& drive, std::ostream* out) { *out << drive.name; }
 
-std::string Script(const DriveCase& drive) {
+std::string DriveScript(const DriveCase& drive) {
     std::vector<std::pair<unsigned, std::string>> events = {
         {240, "keydown Space"}, {241, "keyup Space"},         {kThrottle, "keydown Up"},
         {kRelease, "keyup Up"}, {kBackToStart, "keydown T"}, {kBackToStart + 1, "keyup T"},
@@ -76,7 +76,7 @@ protected:
     std::vector<test::Trace> Drive(const DriveCase& drive) {
         const std::filesystem::path game = m_root.path() / "game";
         test::CopyGameTo(game);
-        test::WriteWholeFile(game / "input.txt", Script(drive));
+        test::WriteWholeFile(game / "input.txt", DriveScript(drive));
         // The race's own policing (back on the route after 3 s away from it) is switched off: the
         // banks are to keep the machine in.
         test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "PlayerTrace 1\nUpdateZawody 0\n");

@@ -117,7 +117,10 @@ void Physics::Update() {
             DV position;
             EOrientation orientation;
             GetBodyTransform(body, &position, &orientation);
-            g_Engine.SetObjectTransform(o, position, orientation, false, false);
+            // A body pushed about comes to rest at a new start. A kinematic one goes where its
+            // object is put (a gate its script slides open): its object keeps the start its
+            // motion counts from, or each step would carry it that far again.
+            g_Engine.SetObjectTransform(o, position, orientation, body->isKinematicObject(), false);
             ++updatedBodies;
         }
         // The player, the opponents and the player's plough are synchronised by their owners.

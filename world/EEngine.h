@@ -240,7 +240,9 @@ public:
     uint8_t m_bScreenshotKeyDown;
     uint8_t m_bCommandKeyDown;
     plat::WindowHandle m_hWnd;
-    float m_fLastTime;
+    // The clock's reading at the last frame, kept whole: a float of it loses the frame's length to
+    // rounding as the program runs, and frames of one length would step the world by unequal times.
+    double m_dLastTime;
     float m_fFPSTime;
     float m_fFPS;
     int32_t m_iFPSFrames;

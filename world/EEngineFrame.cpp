@@ -116,12 +116,12 @@ void EEngine::Release() {
 void EEngine::Quit() { m_bQuit = 1; }
 
 bool EEngine::UpdateTimer() {
-    float now = static_cast<float>(QueryAppTimer(TIMER_GETABSOLUTETIME));
-    float step = now - m_fLastTime;
+    const double now = QueryAppTimer(TIMER_GETABSOLUTETIME);
+    float step = static_cast<float>(now - m_dLastTime);
     if (step < kMinimumFrameTime) return false;
     if (step > kMaximumFrameTime) step = kMaximumFrameTime;
     if (m_bFastForward) step *= kFastForward;
-    m_fLastTime = now;
+    m_dLastTime = now;
     m_fFPSTime += step;
     m_fFrameTime = step * g_Settings.m_fGlobalTimeSpeed;
     ++m_iFPSFrames;

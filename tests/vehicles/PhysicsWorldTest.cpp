@@ -308,6 +308,53 @@ TEST_F(PhysicsWorldTest, TheFirstMoveOfAStaticMeshMakesItKinematic) {
     EXPECT_NEAR(crate->m_vPosition.y, 1.5f, 0.06f);
 }
 
+// A solid object of the level that a script moves (a gate sliding open after its actions ran, or
+// an object set sliding) stops where its motion ends, however many steps of the world come between:
+// moving it makes its body kinematic and awake, and the step copies the body back to it each frame.
+TEST_F(PhysicsWorldTest, ASolidObjectAScriptMovesStopsWhereItsMotionEnds) {
+    AddGround();
+    struct Motion {
+        const char* name;
+        void (*start)(EObjectSlot*);
+        void (*frame)(EObjectSlot*);
+    };
+    const Motion motions[] = {
+        {"the motion after its actions",
+         [](EObjectSlot* gate) {
+             gate->m_pActionParams = new strActionParams;
+             gate->m_pActionParams->m_vMove = DV{1, 0, 0};
+             gate->m_pActionParams->m_fMoveSpeed = 2;
+             gate->m_pActionParams->m_fMoveLimit = 4;
+             gate->m_bActionsRan = 1;
+         },
+         [](EObjectSlot* gate) {
+             g_EngineObject.m_fFrameTime = kStep;
+             g_EngineObject.UpdateObjectMotion(gate);
+         }},
+        {"a slide",
+         [](EObjectSlot* gate) { g_Engine.StartSliding(gate, DV{2, 0, 0}, 4, false); },
+         [](EObjectSlot*) {
+             g_Engine.m_fFrameTime = kStep;
+             g_Engine.UpdateSlidingObjects();
+         }},
+    };
+    for (const Motion& m : motions) {
+        SCOPED_TRACE(m.name);
+        EObjectSlot* gate = AddObject(kCrateModel, {10, 0.5f, 0}, 0, "gate");
+        g_Physics.CreateStaticTriMesh(gate);
+        m.start(gate);
+        // Two seconds take it the four metres; as long again, and it stays there.
+        for (int frame = 0; frame < 240; ++frame) {
+            m.frame(gate);
+            Step(1);
+        }
+        EXPECT_NEAR(gate->m_vPosition.x, 14.0f, 0.01f);
+        EXPECT_NEAR(gate->m_vStartPosition.x, 10.0f, 0.01f);
+        EXPECT_NEAR(Body(gate)->getWorldTransform().getOrigin().x(), 14.0f, 0.01f);
+        g_Engine.DeleteObject(gate);
+    }
+}
+
 TEST_F(PhysicsWorldTest, LeavingTheWorldDropsEveryBodyShapeAndMeshArray) {
     EObjectSlot* ground = AddGround();
     EObjectSlot* crate = AddBody(kCrateModel, {0, 3, 0}, 1, 10);

@@ -257,6 +257,20 @@ TEST_F(EngineWorld, TheFrameStepIsClampedThenScaledAndTheFpsCountsUnscaledSteps)
     EXPECT_NEAR(g_Engine.m_fFPS, 60.0f, 0.5f);
 }
 
+// Frames of one length step the world by one length, however long the program has run: an hour
+// in, the fixed clock's frames of 1/60 s are each still 1/60 s, none longer or shorter by the
+// rounding of the clock's reading.
+TEST_F(EngineWorld, FramesOfOneLengthStayOfOneLengthAnHourIn) {
+    g_Engine.UpdateTimer();
+    for (int i = 0; i < 60 * 3600; ++i) plat::AdvanceFrame();
+    g_Engine.UpdateTimer();
+    for (int i = 0; i < 60; ++i) {
+        plat::AdvanceFrame();
+        ASSERT_TRUE(g_Engine.UpdateTimer());
+        EXPECT_EQ(g_Engine.m_fFrameTime, static_cast<float>(1.0 / 60)) << "frame " << i;
+    }
+}
+
 TEST_F(EngineWorld, WorldTimeRunsFromTheFirstFrameOfAWorld) {
     ASSERT_TRUE(g_Engine.ProcessStartWorld("worlds\\farm.w"));
     g_Engine.UpdateTimer();

@@ -88,7 +88,7 @@ ypos 0.750000
 zpos -42.000000
 flags 13
 action_general_opt 1 0
-action_moving 1.000000 0.000000 0.000000 2.000000 5.800000
+action_moving 1.000000 0.000000 0.000000 3.000000 9.000000
 action_console_print Brama sie otwiera
 
 mesh prefabs\obiekty\beczka01.x

@@ -32,8 +32,10 @@ protected:
 };
 
 // The gate's trigger is the start line: a machine lining up there opens the gate before the race's
-// machines, which start ahead of the player, reach it.
+// machines, which start ahead of the player, reach it. Open, it stands clear of a machine driven on
+// the road's edge, whose middle may be half the road from the road's middle.
 TEST_F(DemoWorldActions, AMachineAtTheStartLineOpensTheGate) {
+    constexpr float kSlide = 9.0f, kHalfRoad = 3.5f, kHalfMachine = 1.5f;
     EObjectSlot* gate = Object("brama");
     ASSERT_NE(gate, nullptr);
     const DV closed = gate->m_vPosition;
@@ -44,12 +46,14 @@ TEST_F(DemoWorldActions, AMachineAtTheStartLineOpensTheGate) {
     EXPECT_TRUE(Logged("Czujnik bramy: maszyna wjechala"));
     EXPECT_TRUE(Logged("Brama sie otwiera"));
     for (int i = 0; i < 40; ++i) g_EngineObject.Update();
-    EXPECT_NEAR(gate->m_vPosition.x, closed.x + 5.8f, 1e-3f);
+    EXPECT_NEAR(gate->m_vPosition.x, closed.x + kSlide, 1e-3f);
+    ASSERT_NE(gate->Mesh(), nullptr);
+    EXPECT_GT(gate->Mesh()->m_vWorldMin.x, closed.x + kHalfRoad + kHalfMachine);
     // The trigger fires once: driving through it again leaves the gate open.
     test::g_PlayerMachine.z = -97;
     DriveTo(-80);
     for (int i = 0; i < 40; ++i) g_EngineObject.Update();
-    EXPECT_NEAR(gate->m_vPosition.x, closed.x + 5.8f, 1e-3f);
+    EXPECT_NEAR(gate->m_vPosition.x, closed.x + kSlide, 1e-3f);
 }
 
 TEST_F(DemoWorldActions, DrivingIntoTheBarrelBlowsItUp) {

@@ -21,9 +21,9 @@ namespace {
 // the track and it runs on across the corner of the field; two screenshots while it cuts.
 constexpr const char* kHarvestScript =
     "240 keydown Space\n241 keyup Space\n"
-    "453 keydown Up\n456 keydown E\n457 keyup E\n470 keydown R\n471 keyup R\n476 keydown E\n477 keyup E\n"
-    "480 keydown Left\n496 keydown E\n497 keyup E\n600 keyup Left\n"
-    "900 keydown F8\n901 keyup F8\n1000 keydown F8\n1001 keyup F8\n1010 close\n";
+    "456 keydown Up\n459 keydown E\n460 keyup E\n473 keydown R\n474 keyup R\n479 keydown E\n480 keyup E\n"
+    "483 keydown Left\n499 keydown E\n500 keyup E\n603 keyup Left\n"
+    "903 keydown F8\n904 keyup F8\n1003 keydown F8\n1004 keyup F8\n1013 close\n";
 
 TEST(HarvestRun, TheCombineCutsTheWheatAndTheHarvestRises) {
     test::GameCopy copy;

@@ -76,10 +76,10 @@ TEST(SlalomRun, TheGatesArePassedInTheirOrderAndTheLastFinishesTheCourse) {
     // The finish stops the clock: the last two traces show the same time, no cone touched on the way.
     const double finished = test::TraceValue(traces.back().text, "time");
     EXPECT_EQ(test::TraceValue(traces[traces.size() - 2].text, "time"), finished);
-    // On the fixed clock the drive through the gates takes the same frames every run: 18.65 s
+    // On the fixed clock the drive through the gates takes the same frames every run: 18.57 s
     // (the trace gives hundredths), with the lane's east hedge clear of the swing past the second
     // gate.
-    EXPECT_NEAR(finished, 18.65, 0.005);
+    EXPECT_NEAR(finished, 18.57, 0.005);
 
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp", "qv_screen0002.bmp"})
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
@@ -103,8 +103,9 @@ TEST(SlalomRun, ReturnAtTheStartNeitherFinishesTheCourseNorGivesAPlace) {
     const test::Trace& last = traces.back();
     EXPECT_EQ(last.frame, 1171u) << last.text;
     EXPECT_EQ(test::TraceValue(last.text, "gate"), 1) << last.text;
-    // The clock counts every frame from the release to the last trace: 11.55 s on the fixed clock.
-    EXPECT_NEAR(test::TraceValue(last.text, "time"), 11.55, 0.005) << last.text;
+    // The clock counts every frame from the countdown's end, its last second after the release, to
+    // the last trace: 11.48 s on the fixed clock.
+    EXPECT_NEAR(test::TraceValue(last.text, "time"), 11.48, 0.005) << last.text;
     EXPECT_TRUE(test::NoFaultReport(game));
 }
 

@@ -25,10 +25,10 @@ constexpr double kBelowGround = -0.2, kHighestClimb = 1.0, kRearedUp = 0.9, kHig
 // Farther than the machine drives in the second between two traces.
 constexpr double kPutBackJump = 25.0;
 // The script counts the program's frames, two ahead of the main game's: the throttle goes down on
-// the game's frame 451 and stays down for 60 s; T comes once the machine has rolled to a stop, and
-// once the 10 s in which the game refuses it after a put-back (a bank may have turned the machine
-// over just before the release) are over.
-constexpr unsigned kThrottle = 453, kSeconds = 60, kRelease = kThrottle + kSeconds * 60, kBackToStart = kRelease + 660;
+// the game's frame 454, 32 frames after the countdown releases the machine, and stays down for 60 s;
+// T comes once the machine has rolled to a stop, and once the 10 s in which the game refuses it
+// after a put-back (a bank may have turned the machine over just before the release) are over.
+constexpr unsigned kThrottle = 456, kSeconds = 60, kRelease = kThrottle + kSeconds * 60, kBackToStart = kRelease + 660;
 
 struct DriveCase {
     const char* name;

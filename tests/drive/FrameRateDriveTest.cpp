@@ -97,11 +97,6 @@ constexpr double kFrameRateRaceSeconds = 150;
 // 0.05 s, as in a frame at twenty frames a second.
 constexpr uint32_t kSlowFramesPerSecond = 5;
 constexpr double kSlowFrame = 1.0 / kSlowFramesPerSecond, kWorldStepOfASlowFrame = 0.05;
-// The engine takes a frame's length as the difference of two float readings of the clock, so at 20
-// and 60 frames a second the frames come a hair longer or shorter by turns, and each second of the
-// start's countdown can take a frame more than at 5 (three in all); the farm gate's slide, timed by
-// the frame, still runs at the race's start at those rates. The runs may differ by that much more.
-constexpr double kUnevenFrames = 3 * kWorldStepOfASlowFrame;
 
 drive::DriveResult CleanRace(uint32_t framesPerSecond) {
     const drive::DriveResult r =
@@ -117,8 +112,8 @@ TEST(RunClock, TheRaceDrivenAtSixtyFramesASecondAndAtFiveTakesTheSameTime) {
     const drive::DriveResult fast = CleanRace(60), twenty = CleanRace(20), slow = CleanRace(kSlowFramesPerSecond);
     std::printf("the race driven along its road: %.2f s at 60 frames a second, %.2f s at 20, %.2f s at %u\n",
                 fast.runTime, twenty.runTime, slow.runTime, kSlowFramesPerSecond);
-    EXPECT_NEAR(slow.runTime, fast.runTime, kSlowFrame + kUnevenFrames);
-    EXPECT_NEAR(slow.runTime, twenty.runTime, kWorldStepOfASlowFrame + kUnevenFrames);
+    EXPECT_NEAR(slow.runTime, fast.runTime, kSlowFrame);
+    EXPECT_NEAR(slow.runTime, twenty.runTime, kWorldStepOfASlowFrame);
     EXPECT_EQ(slow.place, fast.place);
     // The time booked is the time shown.
     EXPECT_FLOAT_EQ(slow.bestTime, slow.runTime);

@@ -32,6 +32,7 @@
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
 #include "vehicles/RaceStanding.h"
+#include "vehicles/RuchMgr.h"
 #include "world/EEngine.h"
 #include "world/EObjectSlot.h"
 
@@ -134,8 +135,10 @@ public:
     void Look(unsigned level) {
         const CPlayer& p = g_Player;
         if (p.m_bFadeStarted && m_iFinishPlace < 0) m_iFinishPlace = g_RaceStanding.Place();
-        if (p.m_iPutBacks > m_iPutBacks) m_PutBacks.push_back({level, p.m_vPosition, p.m_eLastPutBack});
+        // The others stood where the last look saw them when the frame took the machine up.
+        if (p.m_iPutBacks > m_iPutBacks) m_PutBacks.push_back({level, p.m_vPosition, p.m_eLastPutBack, m_Others});
         m_iPutBacks = p.m_iPutBacks;
+        LookAtTheOthers();
         if (!p.m_bRaceStarted) return;
         m_Track.push_back({level, p.m_vPosition});
         // Each metre the machine comes to for the first time takes the speed it came with.
@@ -143,9 +146,11 @@ public:
     }
     void Write(FILE* out) const {
         std::fprintf(out, "finish %d\n", m_iFinishPlace);
-        for (const DriveResult::PutBack& b : m_PutBacks)
+        for (const DriveResult::PutBack& b : m_PutBacks) {
             std::fprintf(out, "putback %u %.9g %.9g %.9g %d\n", b.frame, b.position.x, b.position.y, b.position.z,
                          static_cast<int>(b.why));
+            for (const DV& other : b.others) std::fprintf(out, "other %.9g %.9g %.9g\n", other.x, other.y, other.z);
+        }
         for (float speed : m_Speeds) std::fprintf(out, "speed %.9g\n", speed);
         for (const DriveResult::TrackPoint& t : m_Track)
             std::fprintf(out, "track %u %.9g %.9g %.9g\n", t.frame, t.position.x, t.position.y, t.position.z);
@@ -154,17 +159,24 @@ public:
 private:
     // The whole metres of the road up to the progress.
     static size_t MetresOf(double progress) { return progress > 0 ? static_cast<size_t>(progress) + 1 : 0; }
+    // Where the computer's machines' objects stand.
+    void LookAtTheOthers() {
+        m_Others.clear();
+        for (const RuchCar& car : g_RuchMgr.m_Cars)
+            if (car.m_bActive && car.m_pObject) m_Others.push_back(car.m_pObject->m_vPosition);
+    }
 
     int m_iFinishPlace = -1;
     int32_t m_iPutBacks = 0;
     std::vector<DriveResult::PutBack> m_PutBacks;
+    std::vector<DV> m_Others;
     std::vector<float> m_Speeds;
     std::vector<DriveResult::TrackPoint> m_Track;
 };
 
-// The report's lines after its first: the place at the finish, one line a put-back, one
-// line a metre of the road with the speed the machine came there with, one line a frame of the race
-// with where the machine was.
+// The report's lines after its first: the place at the finish, one line a put-back followed by one
+// line for each other machine on the course, one line a metre of the road with the speed the
+// machine came there with, one line a frame of the race with where the machine was.
 void ReadWatch(const std::string& report, DriveResult& result) {
     std::istringstream lines(report);
     std::string line;
@@ -172,13 +184,15 @@ void ReadWatch(const std::string& report, DriveResult& result) {
     while (std::getline(lines, line)) {
         DriveResult::PutBack b;
         DriveResult::TrackPoint t;
+        DV other;
         float speed = 0;
         int why = 0;
         if (std::sscanf(line.c_str(), "putback %u %f %f %f %d", &b.frame, &b.position.x, &b.position.y, &b.position.z,
                         &why) == 5) {
             b.why = static_cast<CPlayer::PutBackReason>(why);
             result.putBacks.push_back(b);
-        }
+        } else if (std::sscanf(line.c_str(), "other %f %f %f", &other.x, &other.y, &other.z) == 3 && !result.putBacks.empty())
+            result.putBacks.back().others.push_back(other);
         else if (std::sscanf(line.c_str(), "speed %f", &speed) == 1)
             result.speedAlongRoad.push_back(speed);
         else if (std::sscanf(line.c_str(), "track %u %f %f %f", &t.frame, &t.position.x, &t.position.y, &t.position.z) == 4)

@@ -83,11 +83,13 @@ struct DriveResult {
     // opponents, or when the run was not finished).
     int finishPlace = -1;
     // Every time the game put the machine back on the course while the run went on (as it counts
-    // them): the level frame, where the machine was set down and why.
+    // them): the level frame, where the machine was set down and why, and where every other machine
+    // on the course stood on the frame the machine was taken up.
     struct PutBack {
         unsigned frame = 0;
         DV position;
         CPlayer::PutBackReason why = CPlayer::PutBackReason::ToTheStart;
+        std::vector<DV> others;
     };
     std::vector<PutBack> putBacks;
     // Where the machine was on each frame from the start of the race until the finish began.

@@ -3,9 +3,10 @@
 // driven beside the clean drive along the road's middle from the same start (the route, the seed of
 // the opponents' draws, the frame rate) and judged by what a player would compare: it finishes; the
 // game puts it back for leaving the road only when it has left the road's verge; put back for any
-// reason, it is set down no more than a few metres behind where it left the verge; it places no
-// better than the clean drive; and it loses no more than what its own line costs (its extra way,
-// its slower going) and a few seconds. Each run ends at its finish.
+// reason, it is set down no more than a few metres behind where it left the verge, or where the
+// other machines leave it room; it places no better than the clean drive; and it loses no more
+// than what its own line costs (its extra way, its slower going) and a few seconds. Each run ends
+// at its finish.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,9 +26,13 @@ namespace {
 using drive::DemoRoute;
 
 using drive::kEasy;
-// Put back, the machine is set down at most this far behind where it left the verge: the put-back
-// leaves 6 m of room to every machine, in steps of 2 m.
+// Put back, the machine is set down at most this far behind where it left the verge.
 constexpr double kFewMetres = 10;
+// Nor is it set down nearer than kRoom to another machine: with others there it goes back to the
+// first spot with that much room from each of them as they stood. Here the spot is found on the
+// road's points a metre apart, from the metre the machine left, with a metre more room for where
+// between them the game's own search starts; that search may pass it by a step of kSearchStep.
+constexpr double kRoom = 6, kRoadPoints = 1, kSearchStep = 2;
 // What a line may lose beyond its own cost.
 constexpr float kFewSeconds = 3.0f;
 // Slower than this share of the clean drive's mean speed, a line is going slowly (stopping,
@@ -92,8 +97,17 @@ Driven WayOf(const drive::DriveResult& r, uint32_t fps, float slow) {
     return d;
 }
 
+// The nearest spot of the road at or behind the distance with room from every other machine.
+double RoomBehind(const drive::RoadShape& road, double along, const std::vector<DV>& others) {
+    double spot = along;
+    auto roomy = [&](const DV& other) { return drive::FlatDistance(road.Point(spot), other) >= kRoom + kRoadPoints; };
+    while (spot > 0 && !std::all_of(others.begin(), others.end(), roomy)) --spot;
+    return spot;
+}
+
 // Each put-back: for leaving the road only once the machine had left the verge, and set down no
-// more than a few metres behind where it last was within the verge.
+// more than a few metres behind where it last was within the verge, or, with other machines
+// there, no farther back than the first spot behind it where they left room.
 void ExpectFairPutBacks(const drive::DriveResult& r, const drive::RoadShape& road) {
     size_t next = 0;
     for (const drive::DriveResult::PutBack& b : r.putBacks) {
@@ -106,7 +120,10 @@ void ExpectFairPutBacks(const drive::DriveResult& r, const drive::RoadShape& roa
         if (b.why == CPlayer::PutBackReason::OffTheRoad) {
             EXPECT_TRUE(offTheVerge) << "put back off the road at level frame " << b.frame;
         }
-        EXPECT_GE(road.Along(b.position), leftAt - kFewMetres) << "put back at level frame " << b.frame;
+        const double room = RoomBehind(road, leftAt, b.others);
+        EXPECT_GE(road.Along(b.position), std::min(leftAt - kFewMetres, room - kSearchStep))
+            << "put back at level frame " << b.frame << " having left the verge at " << leftAt
+            << " m, the first spot with room behind it at " << room << " m";
     }
 }
 

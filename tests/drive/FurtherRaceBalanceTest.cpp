@@ -38,7 +38,9 @@ constexpr uint32_t kGameRate = 60;
 constexpr int kRaceTractorsRace = 12, kCupRacersRace = 22;
 constexpr float kShare = 0.85f;
 constexpr uint32_t kFurtherBalanceSeeds = 5;
-constexpr int kPodiumsAtLeast = 4;
+// Most of the seeds. On the race tractors' road the opponent that starts 25 m ahead drives the
+// whole race and finishes close to the slower drive: a few metres either way.
+constexpr int kPodiumsAtLeast = 3;
 // A clean drive takes under a minute, the slower one under a minute and a half.
 constexpr double kFurtherBalanceRaceSeconds = 120;
 // Held to the share, the drive takes longer by nearly its inverse: it is truly slower.

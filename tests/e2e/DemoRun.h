@@ -16,18 +16,18 @@
 namespace test {
 
 // Runs the game in its folder on the null video backend (or on the one named: "gl" where a picture
-// is judged), silent, playing the folder's input.txt on the fixed clock of 60 frames a second, for
-// at most `timeoutSeconds`. The single-instance lock lives in runtimeDir, so that runs of parallel
-// tests are not taken for a second instance. The game's rules play out the same on both backends;
+// is judged), silent, playing the folder's input.txt on the fixed clock of 60 frames a second (or
+// of the rate given), for at most `timeoutSeconds`. The single-instance lock lives in runtimeDir,
+// so that runs of parallel tests are not taken for a second instance. The game's rules play out the same on both backends;
 // only the GL one draws, on the software rasteriser, at a hundred times the cost of a frame.
 inline ProgramRun RunScripted(const std::filesystem::path& game, const std::filesystem::path& runtimeDir,
                               const char* video = "null", int timeoutSeconds = 600,
-                              const ProgramSignal& signal = {}) {
+                              const ProgramSignal& signal = {}, unsigned framesPerSecond = 60) {
     return RunProgram(game,
                       {{"FURROW_VIDEO", video},
                        {"FURROW_AUDIO", "null"},
                        {"FURROW_INPUT", "script:input.txt"},
-                       {"FURROW_CLOCK", "fixed:60"},
+                       {"FURROW_CLOCK", "fixed:" + std::to_string(framesPerSecond)},
                        {"XDG_RUNTIME_DIR", runtimeDir.string()}},
                       timeoutSeconds, signal);
 }

@@ -32,9 +32,12 @@ constexpr const char* kSlalomScript =
 constexpr const char* kReturnAtTheStart =
     "240 keydown Space\n241 keyup Space\n300 keydown Return\n301 keyup Return\n"
     "460 keydown Return\n461 keyup Return\n1200 close\n";
-// The drive into the lane up to the first screenshot, with the arches ahead.
+// The drive into the lane up to the first screenshot, with the arches ahead, drawn at 20 frames a
+// second: the start's prompt counts frames, the rest the game's time, so the machine is where the
+// drive at 60 frames a second has it 10 s after Up, in a third of the drawn frames.
+constexpr unsigned kLaneFramesPerSecond = 20;
 constexpr const char* kIntoTheLane =
-    "240 keydown Space\n241 keyup Space\n450 keydown Up\n1060 keydown F8\n1061 keyup F8\n1070 close\n";
+    "240 keydown Space\n241 keyup Space\n310 keydown Up\n513 keydown F8\n514 keyup F8\n520 close\n";
 
 // Pixels of the arches' red in a box of the picture.
 int RedPixels(const test::Picture& p, int x0, int y0, int x1, int y1) {
@@ -116,7 +119,7 @@ TEST(SlalomRun, FromTheLaneTheGateArchesStandOverTheRoadAhead) {
     // The shadows, which the picture does not judge, would double the cost of the drawn frames.
     test::SaveVideoOptions(game, test::Shadows::Off);
     test::PrepareRouteRun(game, drive::FirstDemoRoute("Slalom").route, kIntoTheLane);
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 600, {}, kLaneFramesPerSecond);
     ASSERT_TRUE(test::Finished(run));
     // From the lane the arches stand red and white over the road ahead.
     EXPECT_GT(RedPixels(test::Picture(test::ReadWholeFile(game / "qv_screen0000.bmp")), 250, 150, 550, 300), 300);

@@ -185,7 +185,8 @@ void ERenderer::RenderShadowDynamic(const ShadowArea& area) {
     DrawObjectTable objects = g_RenderHooks.objectTable();
     for (uint32_t i = 0; i < objects.count; ++i) {
         const DrawVisibility& o = objects[i];
-        if (EShadowCasters::CastsAnyShadow(o) && o.m_bInShadowRange && area.Reaches(*o.m_pDrawMesh))
+        // The range flag first: most slots are out of range, and it spares reading their meshes.
+        if (o.m_bInShadowRange && EShadowCasters::CastsAnyShadow(o) && area.Reaches(*o.m_pDrawMesh))
             AddCastingSubsets(m_Batch, *o.m_pDrawMesh);
     }
     m_Batch.Draw(e);

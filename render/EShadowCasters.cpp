@@ -112,9 +112,13 @@ EShadowCasters::Kept EShadowCasters::Take(const DrawVisibility& o, const Kept& k
     return k;
 }
 
-bool EShadowCasters::Same(const Kept& a, const Kept& b) {
-    return a.mesh == b.mesh && a.geometry == b.geometry && a.flags == b.flags && a.moving == b.moving &&
-           std::memcmp(&a.world, &b.world, sizeof a.world) == 0;
+bool EShadowCasters::Unchanged(const DrawVisibility& o, const Kept& kept) {
+    // Most slots of the table cast nothing, now as before: they are passed over without a copy.
+    if (!CastsIntoSkyMap(o)) return !kept.mesh;
+    // A caster kept with the same mesh, flags and place is taken the same, moving as it was.
+    const DrawMesh* mesh = o.m_pDrawMesh;
+    return mesh == kept.mesh && mesh->geometry == kept.geometry && (o.m_uFlags & FLAG_VISIBLE) == kept.flags &&
+           std::memcmp(&mesh->world, &kept.world, sizeof kept.world) == 0;
 }
 
 void EShadowCasters::Reset() {
@@ -135,8 +139,8 @@ TexelRect EShadowCasters::ChangedTexels(const DrawObjectTable& objects, const pm
     TexelRect changed = whole ? WholeMap(size) : TexelRect{};
     for (uint32_t i = 0; i < slots; ++i) {
         Kept& kept = m_kept[i];
+        if (!whole && Unchanged(objects[i], kept)) continue;
         Kept now = Take(objects[i], kept);
-        if (!whole && Same(now, kept)) continue;
         if (now.InMap()) now.texels = MeshTexels(*now.mesh, lightViewProjection, size);
         if (!whole) changed = Union(changed, Union(kept.InMap() ? kept.texels : TexelRect{}, now.texels));
         kept = now;

@@ -78,7 +78,8 @@ private:
     };
     // The slot as it stands now, moving when its mesh was kept in another place.
     static Kept Take(const DrawVisibility& object, const Kept& kept);
-    static bool Same(const Kept& a, const Kept& b);
+    // Whether the slot would be taken as it was kept: nothing to draw again for it.
+    static bool Unchanged(const DrawVisibility& object, const Kept& kept);
 
     Kept m_kept[kTrackedSlots];
     uint32_t m_uKeptSlots = 0;

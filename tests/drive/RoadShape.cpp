@@ -102,8 +102,11 @@ std::vector<RoadCut> RoadShape::Cuts() const {
     };
     std::vector<Loop> loops;
     const size_t n = m_Points.size();
+    // Each start's straight lines to every later point, worked out once: each is read up to four times.
+    std::vector<float> straightTo(n);
     for (size_t a = 0; a < n; a += kCutStartStep) {
-        auto straight = [&](size_t b) { return FlatDistance(m_Points[a], m_Points[b]); };
+        for (size_t b = a; b < n; ++b) straightTo[b] = FlatDistance(m_Points[a], m_Points[b]);
+        auto straight = [&](size_t b) { return straightTo[b]; };
         for (size_t b = a + 1; b < n; ++b) {
             const bool nearest = straight(b) <= straight(b - 1) && (b + 1 == n || straight(b) <= straight(b + 1));
             const double along = static_cast<double>(b - a), saved = along - straight(b);

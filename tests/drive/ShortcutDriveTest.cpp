@@ -226,13 +226,19 @@ constexpr size_t kCutsOfALoop = 2;
 // race's first loop, or all the others. The others go through the same game code on other ground:
 // their runs go in the normal build only, instantiated apart.
 std::vector<LoopCut> LoopCuts(bool first) {
-    std::vector<LoopCut> all;
-    for (const DemoRoute& race : drive::DemoRoutesWhere([](const DemoRoute& r) { return r.kind == EventKind::Race; })) {
-        const std::vector<drive::RoadCut> cuts = drive::ShippedRoad(race.route).Cuts();
-        for (size_t i = 0; i < cuts.size(); ++i)
-            if ((race.route == 0 && i < kCutsOfALoop) == first) all.push_back({race, cuts[i], i});
-    }
-    return all;
+    // Every test program's start registers both sets: the roads' cuts are worked out once for both.
+    static const std::vector<LoopCut> every = [] {
+        std::vector<LoopCut> all;
+        for (const DemoRoute& race : drive::DemoRoutesWhere([](const DemoRoute& r) { return r.kind == EventKind::Race; })) {
+            const std::vector<drive::RoadCut> cuts = drive::ShippedRoad(race.route).Cuts();
+            for (size_t i = 0; i < cuts.size(); ++i) all.push_back({race, cuts[i], i});
+        }
+        return all;
+    }();
+    std::vector<LoopCut> wanted;
+    for (const LoopCut& c : every)
+        if ((c.race.route == 0 && c.number < kCutsOfALoop) == first) wanted.push_back(c);
+    return wanted;
 }
 
 class RaceLoopCut : public ::testing::TestWithParam<LoopCut> {};

@@ -58,16 +58,18 @@ bool FirstOfItsKind(const drive::HonestLine& line) {
 }
 
 // The races of the machines' three classes, on easy, two seeds of the opponents' draws, at 20 and
-// at 60 frames a second: the first race's lines of each kind at 60 frames a second with the first
+// at 60 frames a second: the first race's lines of each kind at 20 frames a second with the first
 // seed, or all the others. The others go through the same game code with other numbers: their runs
-// go in the normal build only, instantiated apart.
+// go in the normal build only, instantiated apart. The sanitizers' cases take the slower rate: a
+// third of the frames for the same race, each stepping the physics three times where the faster
+// rate steps it once.
 std::vector<LineStart> LineStarts(bool first) {
     std::vector<LineStart> all;
     for (int route : {0, 12, 22})
         for (uint32_t fps : {20u, 60u})
             for (uint32_t seed : {1u, 2u})
                 for (const drive::HonestLine& line : drive::kHonestLines)
-                    if ((route == 0 && fps == 60 && seed == 1 && FirstOfItsKind(line)) == first)
+                    if ((route == 0 && fps == 20 && seed == 1 && FirstOfItsKind(line)) == first)
                         all.push_back({drive::kDemoRoutes[route], fps, seed, line});
     return all;
 }

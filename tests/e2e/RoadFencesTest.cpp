@@ -32,12 +32,11 @@ std::string CountingScript() {
 // which stands at the start after the countdown (the countdown's own camera moves round the
 // machine at each of its steps). Drawn at 20 frames a second: the prompt counts frames, the
 // countdown the game's time, so that it ends 4 s after Space, by the frame 320; the pictures are
-// taken a second after it, before and after the command typed, and the second half a second after
-// the console closed.
+// taken 0.4 s after it, before the command typed and after it, once the console has closed.
 constexpr unsigned kPictureFramesPerSecond = 20;
 std::string PictureScript() {
-    return std::string(kBehindTheMachine) + "340 keydown F8\n341 keyup F8\n" + test::Typed(342, "generujplotki 1") +
-           "388 keydown F8\n389 keyup F8\n392 close\n";
+    return std::string(kBehindTheMachine) + "328 keydown F8\n329 keyup F8\n" + test::Typed(330, "generujplotki 1") +
+           "367 keydown F8\n368 keyup F8\n370 close\n";
 }
 
 // The game in the folder plays the script on the video backend named, at the fixed clock's rate;

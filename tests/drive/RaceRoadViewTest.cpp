@@ -64,6 +64,7 @@ void SayWhereTheWayAheadStands(int shot) {
 
 // The route driven as a new player holding Up does, steering along it; a screenshot at each of the
 // picture times, and in the frame after it (the screenshot's frame drawn) where the way ahead stood.
+// The run ends there, after the last picture: the frames it would draw on are not judged.
 drive::Plan DriveAndPhotograph() {
     return [follow = drive::FollowTheRoad(100.0f), shot = 0, taken = false](drive::MachineDriver& d,
                                                                              unsigned frame) mutable {
@@ -71,6 +72,7 @@ drive::Plan DriveAndPhotograph() {
         if (taken) {
             SayWhereTheWayAheadStands(shot++);
             taken = false;
+            if (shot == 2) d.StopTheRun();
         }
         if (shot < 2 && g_Player.m_bRaceStarted && g_Player.m_fRunTime >= kPictureTimes[shot]) {
             d.Tap(SDL_SCANCODE_F8);

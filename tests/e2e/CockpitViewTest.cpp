@@ -109,10 +109,11 @@ protected:
         test::CopyGameTo(m_game);
         test::WriteWholeFile(m_game / "qv.cfg", test::ReadWholeFile(m_game / "qv.cfg") + "PlayerTrace 1\n");
     }
-    // One run of the game in its folder on the video backend named; returns the player's trace.
-    std::vector<test::Trace> Run(const std::string& script, const char* video = "null") {
+    // One run of the game in its folder on the video backend named, at the fixed clock's rate;
+    // returns the player's trace.
+    std::vector<test::Trace> Run(const std::string& script, const char* video = "null", unsigned framesPerSecond = 60) {
         test::WriteWholeFile(m_game / "input.txt", script);
-        test::ProgramRun run = test::RunScripted(m_game, m_root.path(), video);
+        test::ProgramRun run = test::RunScripted(m_game, m_root.path(), video, 600, {}, framesPerSecond);
         EXPECT_TRUE(test::Finished(run));
         m_log = test::ConsoleLog(m_game);
         return test::Traces(m_log);
@@ -149,16 +150,24 @@ TEST_F(CockpitView, TheCameraChosenInOneRunIsTheOneTheNextRunStartsIn) {
     EXPECT_STREQ(Name(ViewAt(second, kReleased)), Name(View::CloseBehind));
 }
 
+// The drive into the picture from the cockpit, drawn at 20 frames a second: the start's prompt
+// counts frames, the rest the game's time, so each frame after Space is a third as far from it as
+// at 60 frames a second (C a second after Space, Up half a second after the release, the picture
+// 0.6 s into the run's clock), and the trace of the game's frame 330 is the machine's after the
+// countdown, as that of 511 at 60.
+constexpr unsigned kCockpitFramesPerSecond = 20;
+constexpr const char* kIntoTheCockpit = "260 keydown C\n261 keyup C\n311 keydown Up\n"
+                                        "333 keydown F8\n334 keyup F8\n337 close\n";
+constexpr unsigned kCockpitReleased = 330;
+
 TEST_F(CockpitView, FromTheCockpitTheRoadLiesAhead) {
     // C during the countdown chooses the cockpit; the throttle is held from the release, and the
     // picture is taken a second into the drive, drawn without the shadows (the road's own look is
     // judged).
     test::SaveVideoOptions(m_game, test::Shadows::Off);
-    const std::vector<test::Trace> traces = Run(std::string(kStartPrompt) +
-                                                "300 keydown C\n301 keyup C\n453 keydown Up\n"
-                                                "520 keydown F8\n521 keyup F8\n530 close\n",
-                                                "gl");
-    ASSERT_STREQ(Name(ViewAt(traces, kReleased)), Name(View::Cockpit));
+    const std::vector<test::Trace> traces =
+        Run(std::string(kStartPrompt) + kIntoTheCockpit, "gl", kCockpitFramesPerSecond);
+    ASSERT_STREQ(Name(ViewAt(traces, kCockpitReleased)), Name(View::Cockpit));
     const Picture picture(test::ReadWholeFile(m_game / "qv_screen0000.bmp"));
     ASSERT_EQ(picture.Width(), 800);
     ASSERT_EQ(picture.Height(), 600);

@@ -35,13 +35,30 @@ constexpr unsigned kTowBeforeThrottle = 450;
 constexpr unsigned kBeforeTurn = 696;
 constexpr unsigned kAfterTurn = 860;
 
-// The run on the video backend named, with the script; the console log. Drawn, it goes without
-// the shadows, which the pictures do not judge.
-std::string Tow(const fs::path& game, const fs::path& runtimeDir, const std::string& script, const char* video) {
+// The tow drawn at 20 frames a second: the start's prompt counts frames, the rest the game's time,
+// so each frame after Space is a third as far from it as in the script above at 60 frames a second
+// (E and Up half a second after the release, second gear 1.4 s later, the picture on the straight
+// 7 s after Space, Left 0.7 s later and the picture in the turn 0.75 s after that), and the
+// machine stands where the drive at 60 has it.
+constexpr unsigned kDrawnFramesPerSecond = 20;
+constexpr const char* kDrawnTowScript =
+    "240 keydown Space\n241 keyup Space\n"
+    "312 keydown E\n313 keyup E\n"
+    "313 keydown Up\n"
+    "340 keydown E\n341 keyup E\n"
+    "380 keydown F8\n381 keyup F8\n"
+    "393 keydown Left\n"
+    "408 keydown F8\n409 keyup F8\n"
+    "410 close\n";
+
+// The run on the video backend named, with the script, at the fixed clock's rate; the console log.
+// Drawn, it goes without the shadows, which the pictures do not judge.
+std::string Tow(const fs::path& game, const fs::path& runtimeDir, const std::string& script, const char* video,
+                unsigned framesPerSecond = 60) {
     test::CopyGameTo(game);
     if (std::string(video) == "gl") test::SaveVideoOptions(game, test::Shadows::Off);
     test::PrepareRouteRun(game, drive::FirstDemoRoute("GrainHauling").route, script);
-    const test::ProgramRun run = test::RunScripted(game, runtimeDir, video);
+    const test::ProgramRun run = test::RunScripted(game, runtimeDir, video, 600, {}, framesPerSecond);
     EXPECT_TRUE(test::Finished(run));
     return test::ConsoleLog(game);
 }
@@ -85,8 +102,7 @@ TEST(GrainTrailerTow, TheTractorTowsTheGrainTrailerDownTheRoadAndThroughATurn) {
 TEST(GrainTrailerTow, FromBehindTheTrailersRedBedShowsOnTheStraightAndInTheTurn) {
     test::TempDir root;
     const fs::path game = root.path() / "game";
-    Tow(game, root.path(),
-        std::string(kTowScript) + "660 keydown F8\n661 keyup F8\n745 keydown F8\n746 keyup F8\n750 close\n", "gl");
+    Tow(game, root.path(), kDrawnTowScript, "gl", kDrawnFramesPerSecond);
     for (const char* shot : {"qv_screen0000.bmp", "qv_screen0001.bmp"}) {
         ASSERT_TRUE(fs::exists(game / shot)) << shot;
         const test::Picture p(test::ReadWholeFile(game / shot));

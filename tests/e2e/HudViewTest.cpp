@@ -36,16 +36,23 @@ Colour Mean(const Picture& p, int left, int top, int right, int bottom) {
     return mean;
 }
 
+// The fixed clock's rate of the drawn run.
+constexpr unsigned kFramesPerSecond = 20;
+
 TEST(HudView, TheCountdownLightsThePanelTheDialAndTheMapShowOverTheRace) {
-    test::GameCopy copy;
-    const fs::path& game = copy.Dir();
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyGameTo(game);
     test::SaveVideoOptions(game, test::Shadows::Off);
     // The start prompt ends at once; the light "3" is photographed half grown, the rest two
-    // seconds into the drive.
+    // seconds into the drive. Drawn at 20 frames a second: the prompt counts frames, the lights'
+    // countdown and the drive the game's time, so each frame after Space is a third as far from it
+    // as at 60 frames a second (the light half a second after Space, Up half a second after the
+    // release, the drive's picture 6 s after Space).
     test::WriteWholeFile(game / "input.txt",
-                         "240 keydown Space\n241 keyup Space\n270 keydown F8\n271 keyup F8\n453 keydown Up\n"
-                         "600 keydown F8\n601 keyup F8\n610 close\n");
-    const test::ProgramRun run = copy.Run("gl");
+                         "240 keydown Space\n241 keyup Space\n250 keydown F8\n251 keyup F8\n311 keydown Up\n"
+                         "360 keydown F8\n361 keyup F8\n364 close\n");
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 600, {}, kFramesPerSecond);
     ASSERT_TRUE(test::Finished(run));
 
     const Picture countdown(test::ReadWholeFile(game / "qv_screen0000.bmp"));

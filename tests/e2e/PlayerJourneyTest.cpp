@@ -43,10 +43,11 @@ protected:
         m_game = m_root.path() / "game";
         test::CopyShippedGameTo(m_game);
     }
-    // One start of the game with the script on the video backend named; the console log of the run.
-    std::string Play(const std::string& script, const char* video = "null") {
+    // One start of the game with the script on the video backend named, on the fixed clock's rate
+    // given; the console log of the run.
+    std::string Play(const std::string& script, const char* video = "null", unsigned framesPerSecond = 60) {
         test::WriteWholeFile(m_game / "input.txt", script);
-        const test::ProgramRun run = test::RunScripted(m_game, m_root.path(), video);
+        const test::ProgramRun run = test::RunScripted(m_game, m_root.path(), video, 600, {}, framesPerSecond);
         EXPECT_TRUE(test::Finished(run));
         EXPECT_TRUE(test::NoFaultReport(m_game));
         return test::ConsoleLog(m_game);
@@ -139,7 +140,14 @@ protected:
 
     // J7 to J13, in a third start: the profile played again opens the main menu (its difficulty is
     // chosen), the route grid, route 0 and its start (the fee is paid once more), the level's
-    // start, the countdown, the race, the result with the prize, and the main menu again.
+    // start, the countdown, the race, the result with the prize, and the main menu again. It runs at
+    // kThirdStartFramesPerSecond: the menu's clicks and the start's prompt count frames, but once the
+    // prompt closes (on the key of its screenshot, frame 226) the countdown, the race, its pause and
+    // the outro run on the game's time, so their frames are a third of the frames at 60 (the flag
+    // 234 frames after the prompt at 60 is 78 here, the result page 8.7 s after the console's Return
+    // 174): the pictures show what the run at 60 shows, in a third of the race's drawn frames. The
+    // console's line is typed a key every other frame, whatever the rate.
+    static constexpr unsigned kThirdStartFramesPerSecond = 20;
     static std::string ThirdStart() {
         MenuScript third;
         third.StartAt(kMenuOpen);
@@ -154,24 +162,24 @@ protected:
         third.Shot(60);                                          // 12: the loading screen
         third.Shot(225);                                         // 13: "press a key"
         third.Key(240, "Space");
-        third.Shot(275);                                         // 14: the countdown's 3
-        third.Add(453, "keydown Up");
-        third.Shot(460);                                         // 15: the flag, the race starts
-        third.Key(470, "Escape");                                // the pause page over the race
-        third.Shot(485);                                         // 16: paused
-        third.Key(500, "Escape");                                // and on again
-        third.Shot(520);                                         // 17: on the road
+        third.Shot(242);                                         // 14: the countdown's 3
+        third.Add(302, "keydown Up");
+        third.Shot(304);                                         // 15: the flag, the race starts
+        third.Key(307, "Escape");                                // the pause page over the race
+        third.Shot(312);                                         // 16: paused
+        third.Key(317, "Escape");                                // and on again
+        third.Shot(324);                                         // 17: on the road
         // The drive to the finish marker is the demo race's own test, where the opponents win;
         // here the developer's finish ends the race with the first place.
-        third.TypeIntoConsole(530, "koniec 1");
-        third.Add(560, "keyup Up");
-        third.Shot(720);                                         // 18: the outro round the machine
-        third.Shot(1070);                                        // 19: the result page with the prize
-        third.Click(1080, test::kMainMenuButton);                // ">M65"
-        third.Shot(1100);                                        // 20: the main menu
-        third.Click(1110, test::kRoutesButton);
-        third.Shot(1130);                                        // 21: the route grid with the medal
-        third.Add(1140, "close");
+        third.TypeIntoConsole(327, "koniec 1");
+        third.Add(351, "keyup Up");
+        third.Shot(402);                                         // 18: the outro round the machine
+        third.Shot(519);                                         // 19: the result page with the prize
+        third.Click(529, test::kMainMenuButton);                 // ">M65"
+        third.Shot(549);                                         // 20: the main menu
+        third.Click(559, test::kRoutesButton);
+        third.Shot(579);                                         // 21: the route grid with the medal
+        third.Add(589, "close");
         return test::LauncherInput(false, false) + third.Text();
     }
     void ExpectThirdStartsTexts() const {
@@ -213,7 +221,7 @@ TEST_F(PlayerJourney, ANewFarmerGoesFromTheLauncherThroughTheShopToTheFirstRaceA
     EXPECT_EQ(IntAt(profile, kOwnedCount), 1);
     EXPECT_EQ(IntAt(profile, kMachinesBought), 1);
 
-    log = Play(ThirdStart());
+    log = Play(ThirdStart(), "null", kThirdStartFramesPerSecond);
     EXPECT_NE(log.find("Start turnieju: worlds\\meadow.w\n"), std::string::npos) << log;
     EXPECT_NE(log.find("exiting TworzPostacGracza()\n"), std::string::npos);
     EXPECT_NE(log.find("Result: place 1, time "), std::string::npos) << log;
@@ -244,7 +252,7 @@ TEST_F(PlayerJourney, TheMenusPagesUpToTheFirstRacesStartShowTheirTexts) {
 TEST_F(PlayerJourney, ThePausePageTheResultAndTheMedalShowTheirTexts) {
     Play(FirstStart());
     Play(SecondStart());
-    Play(ThirdStart(), "gl");
+    Play(ThirdStart(), "gl", kThirdStartFramesPerSecond);
     ExpectThirdStartsTexts();
 }
 

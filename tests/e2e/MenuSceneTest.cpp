@@ -48,20 +48,30 @@ fs::path ShippedGameWithSavedOptions(const fs::path& root) {
     return game;
 }
 
+// The scene's pictures are drawn at this rate of the fixed clock. The clicks and the typed name
+// count frames; the camera's settling and the machines' moves run on the game's time, so the waits
+// for them are a third of the frames the same waits take at 60 frames a second.
+constexpr unsigned kSceneFramesPerSecond = 20;
+
+test::ProgramRun RunScene(const fs::path& game, const fs::path& root, const char* video = "gl") {
+    return test::RunScripted(game, root, video, 600, {}, kSceneFramesPerSecond);
+}
+
 // A new farmer "FARMER" on normal difficulty reaches the shop; then the shop's offer, the next
 // offer and the garage after buying it are photographed (screenshots 0, 1 and 2).
 std::string ShopScript() {
     test::MenuScript s;
     s.StartAt(kMenuOpen);
     s.NewFarmerOnNormal(40);
-    // The camera settles on its socket over a few seconds; the cursor rests in the middle.
-    s.CursorToTheMiddle(200);
-    s.Shot(560);
-    s.Click(580, 712, 590);
-    s.Shot(620);
-    s.Click(640, test::kBuyButton);
-    s.Shot(680);
-    s.Add(700, "close");
+    // The camera settles on its socket over a few seconds (6 s here, 117 frames); the cursor rests
+    // in the middle.
+    s.CursorToTheMiddle(185);
+    s.Shot(302);
+    s.Click(310, 712, 590);
+    s.Shot(326);
+    s.Click(334, test::kBuyButton);
+    s.Shot(348);
+    s.Add(355, "close");
     return test::LauncherInput(false) + s.Text();
 }
 
@@ -109,7 +119,7 @@ TEST(MenuScene, TheShopShowsItsTractorInTheFarmyardAndTheOneBoughtIsSaved) {
     OpenRaceTractorClass(game);
     test::WriteWholeFile(game / "input.txt", ShopScript());
 
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
+    const test::ProgramRun run = RunScene(game, root.path());
     ASSERT_TRUE(test::Finished(run));
     EXPECT_TRUE(test::NoFaultReport(game));
     const std::string log = test::ConsoleLog(game);
@@ -264,7 +274,7 @@ TEST(MenuScene, WithoutItsGroundTheMenuPlacesNothingAndStillSellsTheTractor) {
     fs::remove(game / "prefabs" / "menu" / "teren_de_nocenter.x");
     test::WriteWholeFile(game / "input.txt", ShopScript());
 
-    const test::ProgramRun run = test::RunScripted(game, root.path());
+    const test::ProgramRun run = RunScene(game, root.path(), "null");
     ASSERT_TRUE(test::Finished(run));
     const std::string log = test::ConsoleLog(game);
     EXPECT_EQ(log.find("Stworzono tlo"), std::string::npos);

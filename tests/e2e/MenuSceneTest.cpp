@@ -154,19 +154,21 @@ TEST(MenuScene, TheShopShowsItsTractorInTheFarmyardAndTheOneBoughtIsSaved) {
 }
 
 // The new farmer buys the shop's first tractor and opens the garage's upgrades page, which is
-// photographed before and after its paint button is pressed once (screenshots 0 and 1).
+// photographed before and after its paint button is pressed once (screenshots 0 and 1), at
+// kSceneFramesPerSecond: the tractor stands on its spot and the camera follows the cursor in the
+// game's time, 4.6 s at the upgrades button and 0.7 s in the middle before each picture.
 std::string PaintScript() {
     test::MenuScript s;
     s.StartAt(kMenuOpen);
     s.NewFarmerOnNormal(40);
-    s.Click(200, test::kBuyButton);
-    s.Click(240, 200, 232);
-    s.CursorToTheMiddle(520);
-    s.Shot(560);
-    s.Click(580, 512, 510);
-    s.CursorToTheMiddle(600);
-    s.Shot(640);
-    s.Add(660, "close");
+    s.Click(184, test::kBuyButton);
+    s.Click(198, 200, 232);
+    s.CursorToTheMiddle(293);
+    s.Shot(307);
+    s.Click(314, 512, 510);
+    s.CursorToTheMiddle(321);
+    s.Shot(335);
+    s.Add(342, "close");
     return test::LauncherInput(false) + s.Text();
 }
 
@@ -187,7 +189,7 @@ TEST(MenuScene, TheGaragesPaintButtonRepaintsTheTractorOnTheSpot) {
     const fs::path game = ShippedGameWithSavedOptions(root.path());
     test::WriteWholeFile(game / "input.txt", PaintScript());
 
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
+    const test::ProgramRun run = RunScene(game, root.path());
     ASSERT_TRUE(test::Finished(run));
     EXPECT_TRUE(test::NoFaultReport(game));
     const std::string log = test::ConsoleLog(game);

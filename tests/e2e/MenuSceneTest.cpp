@@ -235,18 +235,19 @@ std::string FarmerOwningEveryMachine() {
     return profile;
 }
 
-// The farmer's main page and garage (screenshots 0 and 1).
+// The farmer's main page and garage (screenshots 0 and 1), at kSceneFramesPerSecond: the camera
+// settles for 5.3 s with the cursor in the middle before the first, 1.3 s before the second.
 std::string MainPageAndGarageScript() {
     test::MenuScript s;
     s.StartAt(kMenuOpen);
     s.Click(40, test::kProfileLine);
     s.Click(60, test::kPlayButton);
     s.CursorToTheMiddle(80);
-    s.Shot(400);
-    s.Click(420, 150, 240);
-    s.CursorToTheMiddle(440);
-    s.Shot(520);
-    s.Add(540, "close");
+    s.Shot(187);
+    s.Click(194, 150, 240);
+    s.CursorToTheMiddle(201);
+    s.Shot(228);
+    s.Add(235, "close");
     return test::LauncherInput(false) + s.Text();
 }
 
@@ -258,7 +259,7 @@ TEST(MenuScene, TheMachinesOffTheSpotLeaveNoWheelsBesideIt) {
     test::WriteWholeFile(game / "save" / "0.prf", FarmerOwningEveryMachine());
     test::WriteWholeFile(game / "input.txt", MainPageAndGarageScript());
 
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
+    const test::ProgramRun run = RunScene(game, root.path());
     ASSERT_TRUE(test::Finished(run));
     EXPECT_TRUE(test::NoFaultReport(game));
     for (int n : {0, 1}) {

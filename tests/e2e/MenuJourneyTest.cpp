@@ -143,7 +143,10 @@ TEST(MenuJourney, EscapesMeantForTheIntroDoNotQuitFromTheProfilesPage) {
     EXPECT_FALSE(fs::exists(game / "save" / "1.prf"));
 }
 
-// The pages drawn on the GL backend (the shadows of the menu's scene off: the texts are judged).
+// The pages drawn on the GL backend (the shadows of the menu's scene off: the texts are judged), at
+// 20 frames a second. The intro's stop, the clicks and the typed name count frames; the credits
+// rise on the game's time, so the five seconds they are given take 100 frames here, not 300.
+constexpr unsigned kDrawnPagesFramesPerSecond = 20;
 TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
     test::TempDir root;
     const fs::path game = root.path() / "game";
@@ -155,10 +158,10 @@ TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
     j.Shot(375);                                            // 9: the grid says why
     j.Key(385, "Escape");
     j.Click(400, 150, 490);                                 // the credits
-    j.Shot(706);                                            // 10: five seconds later
-    j.Add(716, "close");
+    j.Shot(505);                                            // 10: five seconds later
+    j.Add(515, "close");
     test::WriteWholeFile(game / "input.txt", j.Text());
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 600, {}, kDrawnPagesFramesPerSecond);
     ASSERT_TRUE(test::Finished(run));
 
     struct Expect {

@@ -73,19 +73,24 @@ protected:
         }
     }
 
+    // The first two starts photograph each page 6 frames after the click or key that opens it is
+    // released: the drawn run plays them at kDrawnPagesFramesPerSecond, where the page's texts have
+    // faded in by then (0.3 s).
+    static constexpr unsigned kDrawnPagesFramesPerSecond = 20;
+
     // J1 to J3: no profile yet; the launcher skips the intro, the menu opens on the profiles page,
     // "FARMER" is typed into slot 0 and picked: a new farmer chooses the difficulty first.
     static std::string FirstStart() {
         MenuScript first;
         first.StartAt(kMenuOpen);
         first.Shot(10);                                          // 0: the empty profiles page
-        first.NameNewFarmer(20);                                 // on ">M08", a new profile
-        first.Shot(65);                                          // 1: the name being typed
-        first.Click(90, test::kProfileLine);
-        first.Shot(105);                                         // 2: its play and delete buttons
-        first.Click(110, test::kPlayButton);                     // ">M07", play
-        first.Shot(130);                                         // 3: the difficulty page
-        first.Add(140, "close");
+        first.NameNewFarmer(15);                                 // on ">M08", a new profile
+        first.Shot(60);                                          // 1: the name being typed
+        first.Click(70, test::kProfileLine);
+        first.Shot(82);                                          // 2: its play and delete buttons
+        first.Click(86, test::kPlayButton);                      // ">M07", play
+        first.Shot(98);                                          // 3: the difficulty page
+        first.Add(104, "close");
         return test::LauncherInput(true) + first.Text();
     }
     void ExpectFirstStartsTexts() const {
@@ -108,22 +113,22 @@ protected:
         MenuScript second;
         second.StartAt(kMenuOpen);
         second.Shot(10);                                         // 4: FARMER on the profiles page
-        second.Click(20, test::kProfileLine);
-        second.Click(35, test::kPlayButton);                     // the difficulty page again
-        second.Click(55, test::kNormalButton);                   // ">M43"
-        second.Shot(75);                                         // 5: the shop
-        second.Key(85, "Escape");
-        second.Shot(95);                                         // 6: still the shop
-        second.Click(105, test::kBuyButton);                     // ">G05"
-        second.Shot(125);                                        // 7: the garage
-        second.Key(135, "Escape");
-        second.Shot(155);                                        // 8: the main menu
-        second.Click(165, test::kRoutesButton);                  // ">M55"
-        second.Shot(185);                                        // 9: the route grid
-        second.Click(195, test::kFirstRouteTile);
-        second.Shot(215);                                        // 10: the route page
-        second.Click(225, test::kStartButton);                   // ">G74"
-        second.Add(300, "close");
+        second.Click(14, test::kProfileLine);
+        second.Click(26, test::kPlayButton);                     // the difficulty page again
+        second.Click(38, test::kNormalButton);                   // ">M43"
+        second.Shot(50);                                         // 5: the shop
+        second.Key(54, "Escape");
+        second.Shot(62);                                         // 6: still the shop
+        second.Click(66, test::kBuyButton);                      // ">G05"
+        second.Shot(78);                                         // 7: the garage
+        second.Key(82, "Escape");
+        second.Shot(90);                                         // 8: the main menu
+        second.Click(94, test::kRoutesButton);                   // ">M55"
+        second.Shot(106);                                        // 9: the route grid
+        second.Click(110, test::kFirstRouteTile);
+        second.Shot(122);                                        // 10: the route page
+        second.Click(126, test::kStartButton);                   // ">G74"
+        second.Add(201, "close");
         return test::LauncherInput(false, false) + second.Text();
     }
     void ExpectSecondStartsTexts() const {
@@ -243,9 +248,9 @@ TEST_F(PlayerJourney, ANewFarmerGoesFromTheLauncherThroughTheShopToTheFirstRaceA
 }
 
 TEST_F(PlayerJourney, TheMenusPagesUpToTheFirstRacesStartShowTheirTexts) {
-    Play(FirstStart(), "gl");
+    Play(FirstStart(), "gl", kDrawnPagesFramesPerSecond);
     ExpectFirstStartsTexts();
-    Play(SecondStart(), "gl");
+    Play(SecondStart(), "gl", kDrawnPagesFramesPerSecond);
     ExpectSecondStartsTexts();
 }
 

@@ -27,29 +27,30 @@ using test::kIdleButton;
 using test::kPlainText;
 
 // The journey's input from the intro through the pages to the route page, each photographed
-// (screenshots 0 to 8).
+// (screenshots 0 to 8). A page is photographed 6 frames after the click that opens it is
+// released, when its texts have faded in on the drawn run's clock (0.3 s at 20 frames a second).
 test::MenuScript ThroughThePages() {
     test::MenuScript j;
     // The intro plays first; Escape stops it and the menu opens on the profiles page.
     j.Key(kIntroStop, "Escape");
     j.StartAt(kIntroStop);
-    j.Shot(30);                                             // 0: the profiles page
-    j.NameNewFarmer(40);
-    j.Shot(85);                                             // 1: the name being typed
-    j.Click(110, test::kProfileLine);
-    j.Shot(125);                                            // 2: its play and delete buttons
-    j.Click(130, test::kPlayButton);
-    j.Shot(150);                                            // 3: the difficulty page
-    j.Click(170, test::kNormalButton);
-    j.Shot(190);                                            // 4: the shop
-    j.Click(210, test::kBuyButton);
-    j.Shot(230);                                            // 5: the garage
-    j.Key(240, "Escape");
-    j.Shot(260);                                            // 6: the main menu
-    j.Click(280, test::kRoutesButton);
-    j.Shot(300);                                            // 7: the route grid
-    j.Click(320, test::kFirstRouteTile);
-    j.Shot(340);                                            // 8: the route page
+    j.Shot(10);                                             // 0: the profiles page
+    j.NameNewFarmer(15);
+    j.Shot(60);                                             // 1: the name being typed
+    j.Click(70, test::kProfileLine);
+    j.Shot(82);                                             // 2: its play and delete buttons
+    j.Click(86, test::kPlayButton);
+    j.Shot(98);                                             // 3: the difficulty page
+    j.Click(102, test::kNormalButton);
+    j.Shot(114);                                            // 4: the shop
+    j.Click(118, test::kBuyButton);
+    j.Shot(130);                                            // 5: the garage
+    j.Key(134, "Escape");
+    j.Shot(142);                                            // 6: the main menu
+    j.Click(146, test::kRoutesButton);
+    j.Shot(158);                                            // 7: the route grid
+    j.Click(162, test::kFirstRouteTile);
+    j.Shot(174);                                            // 8: the route page
     return j;
 }
 
@@ -58,10 +59,10 @@ TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
     const fs::path game = root.path() / "game";
     test::CopyShippedGameTo(game);
     test::MenuScript j = ThroughThePages();
-    j.Click(360, test::kStartButton);
-    j.Key(700, "Space");
-    j.Shot(760);                                            // 9: the race
-    j.Add(780, "close");
+    j.Click(180, test::kStartButton);
+    j.Key(520, "Space");
+    j.Shot(580);                                            // 9: the race
+    j.Add(600, "close");
     test::WriteWholeFile(game / "input.txt", j.Text());
 
     const test::ProgramRun run = test::RunScripted(game, root.path());
@@ -143,22 +144,25 @@ TEST(MenuJourney, EscapesMeantForTheIntroDoNotQuitFromTheProfilesPage) {
     EXPECT_FALSE(fs::exists(game / "save" / "1.prf"));
 }
 
-// The pages drawn on the GL backend (the shadows of the menu's scene off: the texts are judged).
+// The pages drawn on the GL backend (the shadows of the menu's scene off: the texts are judged), at
+// 20 frames a second. The intro's stop, the clicks and the typed name count frames; the credits
+// rise on the game's time, so the five seconds they are given take 100 frames here, not 300.
+constexpr unsigned kDrawnPagesFramesPerSecond = 20;
 TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
     test::TempDir root;
     const fs::path game = root.path() / "game";
     test::CopyShippedGameTo(game);
     test::SaveVideoOptions(game, test::Shadows::Off);
     test::MenuScript j = ThroughThePages();
-    j.Key(350, "Escape");                                   // back to the route grid
-    j.Click(360, 250, 185);                                 // route 1's tile, closed
-    j.Shot(375);                                            // 9: the grid says why
-    j.Key(385, "Escape");
-    j.Click(400, 150, 490);                                 // the credits
-    j.Shot(706);                                            // 10: five seconds later
-    j.Add(716, "close");
+    j.Key(178, "Escape");                                   // back to the route grid
+    j.Click(186, 250, 185);                                 // route 1's tile, closed
+    j.Shot(198);                                            // 9: the grid says why
+    j.Key(202, "Escape");
+    j.Click(210, 150, 490);                                 // the credits
+    j.Shot(315);                                            // 10: five seconds later
+    j.Add(320, "close");
     test::WriteWholeFile(game / "input.txt", j.Text());
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 600, {}, kDrawnPagesFramesPerSecond);
     ASSERT_TRUE(test::Finished(run));
 
     struct Expect {

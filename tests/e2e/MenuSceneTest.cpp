@@ -48,20 +48,30 @@ fs::path ShippedGameWithSavedOptions(const fs::path& root) {
     return game;
 }
 
+// The scene's pictures are drawn at this rate of the fixed clock. The clicks and the typed name
+// count frames; the camera's settling and the machines' moves run on the game's time, so the waits
+// for them are a third of the frames the same waits take at 60 frames a second.
+constexpr unsigned kSceneFramesPerSecond = 20;
+
+test::ProgramRun RunScene(const fs::path& game, const fs::path& root, const char* video = "gl") {
+    return test::RunScripted(game, root, video, 600, {}, kSceneFramesPerSecond);
+}
+
 // A new farmer "FARMER" on normal difficulty reaches the shop; then the shop's offer, the next
 // offer and the garage after buying it are photographed (screenshots 0, 1 and 2).
 std::string ShopScript() {
     test::MenuScript s;
     s.StartAt(kMenuOpen);
     s.NewFarmerOnNormal(40);
-    // The camera settles on its socket over a few seconds; the cursor rests in the middle.
-    s.CursorToTheMiddle(200);
-    s.Shot(560);
-    s.Click(580, 712, 590);
-    s.Shot(620);
-    s.Click(640, test::kBuyButton);
-    s.Shot(680);
-    s.Add(700, "close");
+    // The camera settles on its socket over a few seconds (6 s here, 117 frames); the cursor rests
+    // in the middle.
+    s.CursorToTheMiddle(185);
+    s.Shot(302);
+    s.Click(310, 712, 590);
+    s.Shot(326);
+    s.Click(334, test::kBuyButton);
+    s.Shot(348);
+    s.Add(355, "close");
     return test::LauncherInput(false) + s.Text();
 }
 
@@ -109,7 +119,7 @@ TEST(MenuScene, TheShopShowsItsTractorInTheFarmyardAndTheOneBoughtIsSaved) {
     OpenRaceTractorClass(game);
     test::WriteWholeFile(game / "input.txt", ShopScript());
 
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
+    const test::ProgramRun run = RunScene(game, root.path());
     ASSERT_TRUE(test::Finished(run));
     EXPECT_TRUE(test::NoFaultReport(game));
     const std::string log = test::ConsoleLog(game);
@@ -144,19 +154,21 @@ TEST(MenuScene, TheShopShowsItsTractorInTheFarmyardAndTheOneBoughtIsSaved) {
 }
 
 // The new farmer buys the shop's first tractor and opens the garage's upgrades page, which is
-// photographed before and after its paint button is pressed once (screenshots 0 and 1).
+// photographed before and after its paint button is pressed once (screenshots 0 and 1), at
+// kSceneFramesPerSecond: the tractor stands on its spot and the camera follows the cursor in the
+// game's time, 4.6 s at the upgrades button and 0.7 s in the middle before each picture.
 std::string PaintScript() {
     test::MenuScript s;
     s.StartAt(kMenuOpen);
     s.NewFarmerOnNormal(40);
-    s.Click(200, test::kBuyButton);
-    s.Click(240, 200, 232);
-    s.CursorToTheMiddle(520);
-    s.Shot(560);
-    s.Click(580, 512, 510);
-    s.CursorToTheMiddle(600);
-    s.Shot(640);
-    s.Add(660, "close");
+    s.Click(184, test::kBuyButton);
+    s.Click(198, 200, 232);
+    s.CursorToTheMiddle(293);
+    s.Shot(307);
+    s.Click(314, 512, 510);
+    s.CursorToTheMiddle(321);
+    s.Shot(335);
+    s.Add(342, "close");
     return test::LauncherInput(false) + s.Text();
 }
 
@@ -177,7 +189,7 @@ TEST(MenuScene, TheGaragesPaintButtonRepaintsTheTractorOnTheSpot) {
     const fs::path game = ShippedGameWithSavedOptions(root.path());
     test::WriteWholeFile(game / "input.txt", PaintScript());
 
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
+    const test::ProgramRun run = RunScene(game, root.path());
     ASSERT_TRUE(test::Finished(run));
     EXPECT_TRUE(test::NoFaultReport(game));
     const std::string log = test::ConsoleLog(game);
@@ -223,18 +235,19 @@ std::string FarmerOwningEveryMachine() {
     return profile;
 }
 
-// The farmer's main page and garage (screenshots 0 and 1).
+// The farmer's main page and garage (screenshots 0 and 1), at kSceneFramesPerSecond: the camera
+// settles for 5.3 s with the cursor in the middle before the first, 1.3 s before the second.
 std::string MainPageAndGarageScript() {
     test::MenuScript s;
     s.StartAt(kMenuOpen);
     s.Click(40, test::kProfileLine);
     s.Click(60, test::kPlayButton);
     s.CursorToTheMiddle(80);
-    s.Shot(400);
-    s.Click(420, 150, 240);
-    s.CursorToTheMiddle(440);
-    s.Shot(520);
-    s.Add(540, "close");
+    s.Shot(187);
+    s.Click(194, 150, 240);
+    s.CursorToTheMiddle(201);
+    s.Shot(228);
+    s.Add(235, "close");
     return test::LauncherInput(false) + s.Text();
 }
 
@@ -246,7 +259,7 @@ TEST(MenuScene, TheMachinesOffTheSpotLeaveNoWheelsBesideIt) {
     test::WriteWholeFile(game / "save" / "0.prf", FarmerOwningEveryMachine());
     test::WriteWholeFile(game / "input.txt", MainPageAndGarageScript());
 
-    const test::ProgramRun run = test::RunScripted(game, root.path(), "gl");
+    const test::ProgramRun run = RunScene(game, root.path());
     ASSERT_TRUE(test::Finished(run));
     EXPECT_TRUE(test::NoFaultReport(game));
     for (int n : {0, 1}) {
@@ -264,7 +277,7 @@ TEST(MenuScene, WithoutItsGroundTheMenuPlacesNothingAndStillSellsTheTractor) {
     fs::remove(game / "prefabs" / "menu" / "teren_de_nocenter.x");
     test::WriteWholeFile(game / "input.txt", ShopScript());
 
-    const test::ProgramRun run = test::RunScripted(game, root.path());
+    const test::ProgramRun run = RunScene(game, root.path(), "null");
     ASSERT_TRUE(test::Finished(run));
     const std::string log = test::ConsoleLog(game);
     EXPECT_EQ(log.find("Stworzono tlo"), std::string::npos);

@@ -43,10 +43,11 @@ protected:
         m_game = m_root.path() / "game";
         test::CopyShippedGameTo(m_game);
     }
-    // One start of the game with the script on the video backend named; the console log of the run.
-    std::string Play(const std::string& script, const char* video = "null") {
+    // One start of the game with the script on the video backend named, on the fixed clock's rate
+    // given; the console log of the run.
+    std::string Play(const std::string& script, const char* video = "null", unsigned framesPerSecond = 60) {
         test::WriteWholeFile(m_game / "input.txt", script);
-        const test::ProgramRun run = test::RunScripted(m_game, m_root.path(), video);
+        const test::ProgramRun run = test::RunScripted(m_game, m_root.path(), video, 600, {}, framesPerSecond);
         EXPECT_TRUE(test::Finished(run));
         EXPECT_TRUE(test::NoFaultReport(m_game));
         return test::ConsoleLog(m_game);
@@ -72,19 +73,24 @@ protected:
         }
     }
 
+    // The first two starts photograph each page 6 frames after the click or key that opens it is
+    // released: the drawn run plays them at kDrawnPagesFramesPerSecond, where the page's texts have
+    // faded in by then (0.3 s).
+    static constexpr unsigned kDrawnPagesFramesPerSecond = 20;
+
     // J1 to J3: no profile yet; the launcher skips the intro, the menu opens on the profiles page,
     // "FARMER" is typed into slot 0 and picked: a new farmer chooses the difficulty first.
     static std::string FirstStart() {
         MenuScript first;
         first.StartAt(kMenuOpen);
         first.Shot(10);                                          // 0: the empty profiles page
-        first.NameNewFarmer(20);                                 // on ">M08", a new profile
-        first.Shot(65);                                          // 1: the name being typed
-        first.Click(90, test::kProfileLine);
-        first.Shot(105);                                         // 2: its play and delete buttons
-        first.Click(110, test::kPlayButton);                     // ">M07", play
-        first.Shot(130);                                         // 3: the difficulty page
-        first.Add(140, "close");
+        first.NameNewFarmer(15);                                 // on ">M08", a new profile
+        first.Shot(60);                                          // 1: the name being typed
+        first.Click(70, test::kProfileLine);
+        first.Shot(82);                                          // 2: its play and delete buttons
+        first.Click(86, test::kPlayButton);                      // ">M07", play
+        first.Shot(98);                                          // 3: the difficulty page
+        first.Add(104, "close");
         return test::LauncherInput(true) + first.Text();
     }
     void ExpectFirstStartsTexts() const {
@@ -107,22 +113,22 @@ protected:
         MenuScript second;
         second.StartAt(kMenuOpen);
         second.Shot(10);                                         // 4: FARMER on the profiles page
-        second.Click(20, test::kProfileLine);
-        second.Click(35, test::kPlayButton);                     // the difficulty page again
-        second.Click(55, test::kNormalButton);                   // ">M43"
-        second.Shot(75);                                         // 5: the shop
-        second.Key(85, "Escape");
-        second.Shot(95);                                         // 6: still the shop
-        second.Click(105, test::kBuyButton);                     // ">G05"
-        second.Shot(125);                                        // 7: the garage
-        second.Key(135, "Escape");
-        second.Shot(155);                                        // 8: the main menu
-        second.Click(165, test::kRoutesButton);                  // ">M55"
-        second.Shot(185);                                        // 9: the route grid
-        second.Click(195, test::kFirstRouteTile);
-        second.Shot(215);                                        // 10: the route page
-        second.Click(225, test::kStartButton);                   // ">G74"
-        second.Add(300, "close");
+        second.Click(14, test::kProfileLine);
+        second.Click(26, test::kPlayButton);                     // the difficulty page again
+        second.Click(38, test::kNormalButton);                   // ">M43"
+        second.Shot(50);                                         // 5: the shop
+        second.Key(54, "Escape");
+        second.Shot(62);                                         // 6: still the shop
+        second.Click(66, test::kBuyButton);                      // ">G05"
+        second.Shot(78);                                         // 7: the garage
+        second.Key(82, "Escape");
+        second.Shot(90);                                         // 8: the main menu
+        second.Click(94, test::kRoutesButton);                   // ">M55"
+        second.Shot(106);                                        // 9: the route grid
+        second.Click(110, test::kFirstRouteTile);
+        second.Shot(122);                                        // 10: the route page
+        second.Click(126, test::kStartButton);                   // ">G74"
+        second.Add(201, "close");
         return test::LauncherInput(false, false) + second.Text();
     }
     void ExpectSecondStartsTexts() const {
@@ -139,7 +145,14 @@ protected:
 
     // J7 to J13, in a third start: the profile played again opens the main menu (its difficulty is
     // chosen), the route grid, route 0 and its start (the fee is paid once more), the level's
-    // start, the countdown, the race, the result with the prize, and the main menu again.
+    // start, the countdown, the race, the result with the prize, and the main menu again. It runs at
+    // kThirdStartFramesPerSecond: the menu's clicks and the start's prompt count frames, but once the
+    // prompt closes (on the key of its screenshot, frame 226) the countdown, the race, its pause and
+    // the outro run on the game's time, so their frames are a third of the frames at 60 (the flag
+    // 234 frames after the prompt at 60 is 78 here, the result page 8.7 s after the console's Return
+    // 174): the pictures show what the run at 60 shows, in a third of the race's drawn frames. The
+    // console's line is typed a key every other frame, whatever the rate.
+    static constexpr unsigned kThirdStartFramesPerSecond = 20;
     static std::string ThirdStart() {
         MenuScript third;
         third.StartAt(kMenuOpen);
@@ -154,24 +167,24 @@ protected:
         third.Shot(60);                                          // 12: the loading screen
         third.Shot(225);                                         // 13: "press a key"
         third.Key(240, "Space");
-        third.Shot(275);                                         // 14: the countdown's 3
-        third.Add(453, "keydown Up");
-        third.Shot(460);                                         // 15: the flag, the race starts
-        third.Key(470, "Escape");                                // the pause page over the race
-        third.Shot(485);                                         // 16: paused
-        third.Key(500, "Escape");                                // and on again
-        third.Shot(520);                                         // 17: on the road
+        third.Shot(242);                                         // 14: the countdown's 3
+        third.Add(302, "keydown Up");
+        third.Shot(304);                                         // 15: the flag, the race starts
+        third.Key(307, "Escape");                                // the pause page over the race
+        third.Shot(312);                                         // 16: paused
+        third.Key(317, "Escape");                                // and on again
+        third.Shot(324);                                         // 17: on the road
         // The drive to the finish marker is the demo race's own test, where the opponents win;
         // here the developer's finish ends the race with the first place.
-        third.TypeIntoConsole(530, "koniec 1");
-        third.Add(560, "keyup Up");
-        third.Shot(720);                                         // 18: the outro round the machine
-        third.Shot(1070);                                        // 19: the result page with the prize
-        third.Click(1080, test::kMainMenuButton);                // ">M65"
-        third.Shot(1100);                                        // 20: the main menu
-        third.Click(1110, test::kRoutesButton);
-        third.Shot(1130);                                        // 21: the route grid with the medal
-        third.Add(1140, "close");
+        third.TypeIntoConsole(327, "koniec 1");
+        third.Add(351, "keyup Up");
+        third.Shot(402);                                         // 18: the outro round the machine
+        third.Shot(519);                                         // 19: the result page with the prize
+        third.Click(529, test::kMainMenuButton);                 // ">M65"
+        third.Shot(549);                                         // 20: the main menu
+        third.Click(559, test::kRoutesButton);
+        third.Shot(579);                                         // 21: the route grid with the medal
+        third.Add(589, "close");
         return test::LauncherInput(false, false) + third.Text();
     }
     void ExpectThirdStartsTexts() const {
@@ -213,7 +226,7 @@ TEST_F(PlayerJourney, ANewFarmerGoesFromTheLauncherThroughTheShopToTheFirstRaceA
     EXPECT_EQ(IntAt(profile, kOwnedCount), 1);
     EXPECT_EQ(IntAt(profile, kMachinesBought), 1);
 
-    log = Play(ThirdStart());
+    log = Play(ThirdStart(), "null", kThirdStartFramesPerSecond);
     EXPECT_NE(log.find("Start turnieju: worlds\\meadow.w\n"), std::string::npos) << log;
     EXPECT_NE(log.find("exiting TworzPostacGracza()\n"), std::string::npos);
     EXPECT_NE(log.find("Result: place 1, time "), std::string::npos) << log;
@@ -235,16 +248,16 @@ TEST_F(PlayerJourney, ANewFarmerGoesFromTheLauncherThroughTheShopToTheFirstRaceA
 }
 
 TEST_F(PlayerJourney, TheMenusPagesUpToTheFirstRacesStartShowTheirTexts) {
-    Play(FirstStart(), "gl");
+    Play(FirstStart(), "gl", kDrawnPagesFramesPerSecond);
     ExpectFirstStartsTexts();
-    Play(SecondStart(), "gl");
+    Play(SecondStart(), "gl", kDrawnPagesFramesPerSecond);
     ExpectSecondStartsTexts();
 }
 
 TEST_F(PlayerJourney, ThePausePageTheResultAndTheMedalShowTheirTexts) {
     Play(FirstStart());
     Play(SecondStart());
-    Play(ThirdStart(), "gl");
+    Play(ThirdStart(), "gl", kThirdStartFramesPerSecond);
     ExpectThirdStartsTexts();
 }
 

@@ -182,18 +182,26 @@ protected:
 // As a player sees it, on a machine with a sound device (the recording one). Drawn on the software
 // rasteriser, the shadow maps take half of every frame: the demo is drawn on its own defaults up to
 // the road seen from the cockpit (the menu, the loading, the start prompt, the countdown), and
-// drawn whole without the shadows, so that each run ends within half a minute.
-const Machine kDrawn{"drawn, with sound", {{"FURROW_VIDEO", "gl"}, {"FURROW_AUDIO", "null"}, {"LP_NUM_THREADS", "4"}}, {}};
+// drawn whole without the shadows, so that each run ends within a minute. The run up to the
+// cockpit draws in its own thread (an eighth less processor time than in four, half a minute on
+// one core); the whole demo, a minute and a half in one thread, draws in four and ends within a
+// minute on two cores.
+Machine Drawn(const char* threads) {
+    return {"drawn, with sound", {{"FURROW_VIDEO", "gl"}, {"FURROW_AUDIO", "null"}, {"LP_NUM_THREADS", threads}}, {}};
+}
 
 TEST_F(CleanRun, TheShippedDemoDrawnOnItsDefaultsUpToTheCockpitWritesNoReportAndNoErrorLine) {
-    Play(kDrawn, {.closeAt = 1000});
-    ExpectClean(kDrawn);
+    const Machine drawn = Drawn("0");
+    // Closed two frames after the picture from the cockpit.
+    Play(drawn, {.closeAt = 978});
+    ExpectClean(drawn);
     EXPECT_EQ(Screenshots(), 11);  // the pages, the loading, the prompt, the countdown, the cockpit
 }
 
 TEST_F(CleanRun, TheShippedDemoDrawnWholeWithoutShadowsWritesNoReportAndNoErrorLine) {
-    Play(kDrawn, {.shadowsOff = true});
-    ExpectClean(kDrawn);
+    const Machine drawn = Drawn("4");
+    Play(drawn, {.shadowsOff = true});
+    ExpectClean(drawn);
     EXPECT_EQ(Screenshots(), 15);
 }
 

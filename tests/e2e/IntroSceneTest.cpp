@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kFrameBytes = 5324;
+constexpr unsigned kDrawnRate = 20;
 
 class IntroScene : public ::testing::Test {
 protected:
@@ -32,8 +33,10 @@ protected:
         test::SaveVideoOptions(m_game, test::Shadows::Off);
     }
 
-    // Runs the game with screenshots at the frames, closing it at the frame given; the log.
+    // Runs the game with screenshots at the frames, closing it at the frame given; the log. The
+    // pictures are drawn at 20 frames a second (kDrawnRate), the recordings played to the end at 60.
     std::string Run(const std::vector<int>& shots, int close, const char* video = "gl") {
+        const unsigned framesPerSecond = std::string(video) == "gl" ? kDrawnRate : 60;
         std::string input;
         for (int frame : shots) input += std::to_string(frame) + " keydown F8\n" + std::to_string(frame + 1) + " keyup F8\n";
         input += std::to_string(close) + " close\n";
@@ -43,7 +46,7 @@ protected:
         const test::ProgramRun run = test::RunProgram(m_game, {{"FURROW_VIDEO", video},
                                                                {"FURROW_AUDIO", "null"},
                                                                {"FURROW_INPUT", "script:input.txt"},
-                                                               {"FURROW_CLOCK", "fixed:60"},
+                                                               {"FURROW_CLOCK", "fixed:" + std::to_string(framesPerSecond)},
                                                                {"XDG_RUNTIME_DIR", m_root.path().string()}},
                                                       300);
         EXPECT_TRUE(test::Finished(run));
@@ -75,9 +78,12 @@ protected:
     fs::path m_game;
 };
 
-// Frame 300 lies in the first cut (the racer from its camera), 550 in the second (the tractor on the
-// road) whether recorded or replayed at the intro's speed; the intro ends before frame 1030.
-constexpr int kRacer = 300, kTractor = 550, kPastTheEnd = 1030;
+// The loading screen counts frames, some 225 before the intro starts at any rate; the scene runs on
+// the game's time. Drawn at 20 frames a second, frame 250 lies in the first cut (the racer from its
+// camera) and 333 in the second (the tractor on the road), as 300 and 550 do at 60, whether recorded
+// or replayed at the intro's speed: the same pictures in less than half of the drawn frames. At 60
+// frames a second the intro ends before frame 1030.
+constexpr int kRacer = 250, kTractor = 333, kPastTheEnd = 1030;
 
 TEST_F(IntroScene, TheFirstRunRecordsTheIntroAndLaterRunsReplayItTheSameWay) {
     const fs::path frames = m_game / "scripts" / "cutscenes" / "intro.bin";

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,9 +28,10 @@ namespace {
 
 constexpr int kRaces = 10;
 // A race takes this many frames from its level's start: the drive is ended at frame 2300, the
-// outro ends eight seconds later with the result page, which then stays a while so that its
-// memory can be read, and its restart button (">M66") is released at the end.
-constexpr int kPeriod = 3500;
+// outro ends eight seconds later with the result page, whose memory is read as its result reaches
+// the log; the registry is dumped a little later, and the restart button (">M66") is released at
+// the end, over a second after the dump.
+constexpr int kPeriod = 3060;
 constexpr int kFinish = 2300;
 constexpr int kDump = 2950;
 constexpr int kRestart = kPeriod - 7;
@@ -43,6 +45,35 @@ long ResidentBytes(int pid) {
     if (!(statm >> size >> resident)) return 0;
     return resident * ::sysconf(_SC_PAGESIZE);
 }
+
+// How often a text occurs in a file that only grows, as the game's log does: each look reads only
+// what was added since the last one (the whole log, read a hundred times a second for half a
+// minute, cost the test 7 % of the run's processor time).
+class GrowingFileCount {
+public:
+    GrowingFileCount(fs::path file, std::string text) : m_file(std::move(file)), m_text(std::move(text)) {}
+
+    int Now() {
+        std::ifstream in(m_file, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(m_read));
+        const std::string added{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        m_read += added.size();
+        m_unread += added;
+        for (size_t at = m_unread.find(m_text); at != std::string::npos; at = m_unread.find(m_text, at + m_text.size()))
+            ++m_count;
+        // What is kept may begin a match that the next look completes, and holds no whole one.
+        const size_t keep = std::min(m_unread.size(), m_text.size() - 1);
+        m_unread.erase(0, m_unread.size() - keep);
+        return m_count;
+    }
+
+private:
+    fs::path m_file;
+    std::string m_text;
+    size_t m_read = 0;
+    std::string m_unread;
+    int m_count = 0;
+};
 
 // The registry's dumps in the log, each as its tags' counts.
 std::vector<std::map<std::string, int>> Dumps(const std::string& log) {
@@ -89,10 +120,10 @@ TEST(Soak, TenRacesInOneRunLeaveMemoryAndTheRegistryWhereTheEarlyRacesLeftThem) 
 
     // The memory is read once on each result page, as the race's result reaches the log.
     std::vector<long> memory;
+    GrowingFileCount results(game / "!console.txt", "Result: ");
     test::ProgramSignal watch;
     watch.watch = [&](int pid) {
-        const int results = test::CountOf(test::ConsoleLog(game), "Result: ");
-        if (results > static_cast<int>(memory.size())) memory.push_back(ResidentBytes(pid));
+        if (results.Now() > static_cast<int>(memory.size())) memory.push_back(ResidentBytes(pid));
     };
     const test::ProgramRun run = copy.Run("null", 300, watch);
     ASSERT_TRUE(test::Finished(run));

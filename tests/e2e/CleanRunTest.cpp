@@ -107,6 +107,8 @@ struct Played {
     // Video options saved as a player saves them in the launcher's video page, the shadows off;
     // otherwise none are saved and the game starts on its defaults, shadows on.
     bool shadowsOff = false;
+    // The fixed clock's rate; at another than 60 the input is retimed to it (RetimedTo).
+    int framesPerSecond = 60;
 };
 
 // The shipped input, cut before the frame given (a close at that frame instead).
@@ -117,6 +119,44 @@ std::string InputClosedAt(const std::string& input, int frame) {
         out += line + "\n";
     }
     return out + std::to_string(frame) + " close\n";
+}
+
+// The frame whose key (F8, for the prompt's picture) ends the race's start prompt in the shipped
+// input: from there on the race runs on the game's time.
+constexpr int kPromptEnds = 871;
+
+// The shipped input, written for 60 frames a second, played at the rate given. Up to the end of
+// the start prompt everything it drives counts frames: the intro's world and the race's world
+// load frame by frame, the menu takes a click as a button down and up on frames of their own,
+// and the prompt takes a key only from a set frame of the race's world on. Those lines keep their
+// frames. After it the countdown, the drive, the brakes and the camera run on the game's time:
+// those lines keep their time from the prompt's end, in frames of the slower clock (rounded), and
+// lines on frames of their own (a key's press and release) stay a frame apart at least. So every
+// page, the loading, the prompt and each picture of the race show what they show at 60 frames a
+// second, the machine where the drive at 60 has it (the race's clock within a tenth of a second).
+// What runs on the game's time before the prompt's end goes three times as far at 20: the menu's
+// scene pans further, the start's fade clears sooner, and the race's world, whose draws are seeded
+// from the game's clock as it loads, comes at another time of day.
+std::string RetimedTo(const std::string& input, int framesPerSecond) {
+    std::string out;
+    int lastOld = -1, lastNew = -1;
+    for (const std::string& line : test::LinesOf(input)) {
+        if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) {
+            out += line + "\n";
+            continue;
+        }
+        size_t digits = 0;
+        const int frame = std::stoi(line, &digits);
+        int retimed = frame;
+        if (frame > kPromptEnds) {
+            retimed = kPromptEnds + ((frame - kPromptEnds) * framesPerSecond + 30) / 60;
+            if (frame > lastOld) retimed = std::max(retimed, lastNew + 1);
+        }
+        lastOld = frame;
+        lastNew = retimed;
+        out += std::to_string(retimed) + line.substr(digits) + "\n";
+    }
+    return out;
 }
 
 class CleanRun : public ::testing::Test {
@@ -131,6 +171,11 @@ protected:
             if (entry.path().filename().string()[0] == '!') fs::remove_all(entry.path());
         std::string input = test::ReadWholeFile(m_game / "headless_input.txt");
         if (play.closeAt > 0) input = InputClosedAt(input, play.closeAt);
+        if (play.framesPerSecond != 60) {
+            ASSERT_NE(input.find("\n" + std::to_string(kPromptEnds) + " keydown "), std::string::npos)
+                << "the shipped input ends the start prompt on another frame";
+            input = RetimedTo(input, play.framesPerSecond);
+        }
         if (play.shadowsOff) {
             test::SaveVideoOptions(m_game, test::Shadows::Off);
             // With saved options the launcher comes first: "Start the game!", the intro not skipped.
@@ -139,7 +184,7 @@ protected:
         test::WriteWholeFile(m_game / "played_input.txt", input);
         std::map<std::string, std::string> env = machine.env;
         env["FURROW_INPUT"] = "script:played_input.txt";
-        env["FURROW_CLOCK"] = "fixed:60";
+        env["FURROW_CLOCK"] = "fixed:" + std::to_string(play.framesPerSecond);
         env["XDG_RUNTIME_DIR"] = m_root.path().string();
         test::ProgramRun run = test::RunProgram(m_game, env, 600);
         ASSERT_TRUE(test::Finished(run)) << machine.what;
@@ -182,16 +227,15 @@ protected:
 // As a player sees it, on a machine with a sound device (the recording one). Drawn on the software
 // rasteriser, the shadow maps take half of every frame: the demo is drawn on its own defaults up to
 // the road seen from the cockpit (the menu, the loading, the start prompt, the countdown), and
-// drawn whole without the shadows, so that each run ends within a minute. The run up to the
-// cockpit draws in its own thread (an eighth less processor time than in four, half a minute on
-// one core); the whole demo, a minute and a half in one thread, draws in four and ends within a
-// minute on two cores.
-Machine Drawn(const char* threads) {
-    return {"drawn, with sound", {{"FURROW_VIDEO", "gl"}, {"FURROW_AUDIO", "null"}, {"LP_NUM_THREADS", threads}}, {}};
+// drawn whole without the shadows at 20 frames a second, so that each run ends within a minute.
+// Both draw in their own thread: the run up to the cockpit takes half a minute so, the whole demo
+// 38 to 47 s on two cores (in two or four threads 24 s, for as much processor time or more).
+Machine Drawn() {
+    return {"drawn, with sound", {{"FURROW_VIDEO", "gl"}, {"FURROW_AUDIO", "null"}, {"LP_NUM_THREADS", "0"}}, {}};
 }
 
 TEST_F(CleanRun, TheShippedDemoDrawnOnItsDefaultsUpToTheCockpitWritesNoReportAndNoErrorLine) {
-    const Machine drawn = Drawn("0");
+    const Machine drawn = Drawn();
     // Closed two frames after the picture from the cockpit.
     Play(drawn, {.closeAt = 978});
     ExpectClean(drawn);
@@ -199,8 +243,8 @@ TEST_F(CleanRun, TheShippedDemoDrawnOnItsDefaultsUpToTheCockpitWritesNoReportAnd
 }
 
 TEST_F(CleanRun, TheShippedDemoDrawnWholeWithoutShadowsWritesNoReportAndNoErrorLine) {
-    const Machine drawn = Drawn("4");
-    Play(drawn, {.shadowsOff = true});
+    const Machine drawn = Drawn();
+    Play(drawn, {.shadowsOff = true, .framesPerSecond = 20});
     ExpectClean(drawn);
     EXPECT_EQ(Screenshots(), 15);
 }

@@ -226,20 +226,21 @@ protected:
 
 // As a player sees it, on a machine with a sound device (the recording one). Drawn on the software
 // rasteriser, the shadow maps take half of every frame: the demo is drawn on its own defaults up to
-// the road seen from the cockpit (the menu, the loading, the start prompt, the countdown), and
-// drawn whole without the shadows at 20 frames a second, so that each run ends within a minute.
-// Both draw in their own thread: the run up to the cockpit takes half a minute so, the whole demo
-// 38 to 47 s on two cores (in two or four threads 24 s, for as much processor time or more).
+// the countdown (the menu, the loading, the start prompt, the countdown seen from behind the
+// machine), and drawn whole without the shadows at 20 frames a second, so that each run ends
+// within a minute. Both draw in their own thread: the run up to the countdown takes half a minute
+// so, the whole demo 38 to 47 s on two cores (in two or four threads 24 s, for as much processor
+// time or more).
 Machine Drawn() {
     return {"drawn, with sound", {{"FURROW_VIDEO", "gl"}, {"FURROW_AUDIO", "null"}, {"LP_NUM_THREADS", "0"}}, {}};
 }
 
-TEST_F(CleanRun, TheShippedDemoDrawnOnItsDefaultsUpToTheCockpitWritesNoReportAndNoErrorLine) {
+TEST_F(CleanRun, TheShippedDemoDrawnOnItsDefaultsUpToTheCountdownWritesNoReportAndNoErrorLine) {
     const Machine drawn = Drawn();
-    // Closed two frames after the picture from the cockpit.
+    // Closed two frames after the picture of the countdown.
     Play(drawn, {.closeAt = 978});
     ExpectClean(drawn);
-    EXPECT_EQ(Screenshots(), 11);  // the pages, the loading, the prompt, the countdown, the cockpit
+    EXPECT_EQ(Screenshots(), 11);  // the pages, the loading, the prompt, the countdown
 }
 
 TEST_F(CleanRun, TheShippedDemoDrawnWholeWithoutShadowsWritesNoReportAndNoErrorLine) {

@@ -83,7 +83,7 @@ void CShadowMaps::CreateRenderTextures() {
             g_Console.Print("Shadow texture not created");
             break;
         }
-        if (map == 0 && !CreateDepthSurface()) {
+        if (!CreateDepthSurface(map)) {
             m_pTexture[map].reset();
             break;
         }
@@ -92,18 +92,19 @@ void CShadowMaps::CreateRenderTextures() {
     g_Debug.EndVideoMemoryCount();
 }
 
-bool CShadowMaps::CreateDepthSurface() {
-    m_pDepth.reset();
-    const uint32_t size = std::max(m_uSize[0], m_uSize[1]);
-    if (gfx::Failed(g_pd3dDevice->CreateDepthStencilSurface(size, size, g_d3dpp.autoDepthStencilFormat, true, m_pDepth)))
+bool CShadowMaps::CreateDepthSurface(int map) {
+    std::unique_ptr<gfx::Surface>& depth = m_pDepth[map];
+    depth.reset();
+    const uint32_t size = m_uSize[map];
+    if (gfx::Failed(g_pd3dDevice->CreateDepthStencilSurface(size, size, g_d3dpp.autoDepthStencilFormat, true, depth)))
         g_Console.Print("Sky CreateRenderTextures 2 failed");
-    if (!m_pDepth) g_Console.Print("Sky Shadow depth not created");
-    return m_pDepth != nullptr;
+    if (!depth) g_Console.Print("Sky Shadow depth not created");
+    return depth != nullptr;
 }
 
 void CShadowMaps::ReleaseRenderTextures() {
     g_Debug.BeginVideoMemoryCount(EDebug::kCategoryRenderTargets);
-    m_pDepth.reset();
+    for (auto& depth : m_pDepth) depth.reset();
     for (auto& texture : m_pTexture) texture.reset();
     g_Debug.EndVideoMemoryCount();
 }
@@ -176,7 +177,7 @@ bool CShadowMaps::BeginRender(int map, const gfx::Rect& texels, Outside outside)
     device.GetRenderTarget(0, m_pSavedTarget);
     device.SetRenderTarget(0, level.get());
     device.SetViewport(gfx::Viewport{0, 0, m_uSize[map], m_uSize[map], 0.0f, 1.0f});
-    if (!gfx::Failed(device.GetDepthStencilSurface(m_pSavedDepth))) device.SetDepthStencilSurface(m_pDepth.get());
+    if (!gfx::Failed(device.GetDepthStencilSurface(m_pSavedDepth))) device.SetDepthStencilSurface(m_pDepth[map].get());
     device.SetScissorRect(texels);
     device.SetRenderState(gfx::RS_SCISSORTESTENABLE, outside == Outside::Kept);
     device.Clear(gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER | gfx::CLEAR_STENCIL, 0xFFFFFFFFu, 1.0f, 0);

@@ -46,8 +46,9 @@ public:
     void MarkDrawn(int map) { m_bDrawn[map] = 1; }
 
     std::unique_ptr<gfx::Texture> m_pTexture[kMaps];
-    // The maps are drawn one after the other: one depth surface, as large as the larger map, serves both.
-    std::unique_ptr<gfx::Surface> m_pDepth;
+    // Each map's depth surface, of its size: map 0 clears its own every frame, where one shared
+    // with the larger map would have the rasteriser clear the larger one's texels too.
+    std::unique_ptr<gfx::Surface> m_pDepth[kMaps];
     std::unique_ptr<gfx::Surface> m_pSavedTarget;
     std::unique_ptr<gfx::Surface> m_pSavedDepth;
     gfx::Viewport m_SavedViewport;
@@ -66,9 +67,9 @@ private:
     // Set by MarkDrawn; cleared here whenever the map is aimed or made anew.
     uint8_t m_bDrawn[kMaps] = {};
     // The map's surfaces for drawing; false when one is missing.
-    bool HasTargets(int map) const { return m_pTexture[map] && m_pDepth; }
-    // The depth surface of both maps made anew; false, with the messages said, when it cannot be.
-    bool CreateDepthSurface();
+    bool HasTargets(int map) const { return m_pTexture[map] && m_pDepth[map]; }
+    // The map's depth surface made anew; false, with the messages said, when it cannot be.
+    bool CreateDepthSurface(int map);
 };
 
 extern CShadowMaps g_ShadowMaps;

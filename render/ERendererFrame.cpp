@@ -21,6 +21,9 @@ namespace {
 
 using angles::kTwoPi;
 
+// The shadow maps' stages: map 0 on the first, map 1 on the next (the effects' g_ShadowMap0 and 1).
+constexpr uint32_t kShadowMapStages = 6;
+
 // The reduced-render mode: its switch on and its override off.
 
 // Textures whose keys are equal draw with the same effect states: they are grouped together.
@@ -331,8 +334,14 @@ void ERenderer::SetShadowConstants(HEFFECT effect, bool bothMaps, float lightSca
     bool shadows = g_Settings.m_bDrawShadows && g_ShadowMaps.m_pTexture[0] && g_ShadowMaps.m_pTexture[1];
     fx.SetBool(Param(effect, "g_bShadows"), shadows);
     if (!shadows) return;
-    g_pd3dDevice->SetTexture(6, g_ShadowMaps.m_pTexture[0].get());
-    g_pd3dDevice->SetTexture(7, g_ShadowMaps.m_pTexture[1].get());
+    for (uint32_t map = 0; map < CShadowMaps::kMaps; ++map) {
+        const uint32_t stage = kShadowMapStages + map;
+        g_pd3dDevice->SetTexture(stage, g_ShadowMaps.m_pTexture[map].get());
+        // A filtered read gathers the square of texels round a point: at the map's edge it takes
+        // the edge again, never the far side's.
+        g_pd3dDevice->SetSamplerState(stage, gfx::SAMP_ADDRESSU, gfx::TADDRESS_CLAMP);
+        g_pd3dDevice->SetSamplerState(stage, gfx::SAMP_ADDRESSV, gfx::TADDRESS_CLAMP);
+    }
 }
 
 void ERenderer::SetFogAndAmbient(HEFFECT effect) {

@@ -98,7 +98,9 @@ class GlEffect final : public Effect {
 public:
     GlEffect(const EffectDesc& desc, GlDevice* device)
         : Effect(desc, device), m_device(device), m_ledger(device->SharedLedger()) {
-        std::string header = "#version 330 core\n" + Uniforms(desc);
+        // textureGather reads a filtered square of four texels in one fetch (core GL from 4.0, and
+        // offered by every driver that runs the 3.3 core profile the window asks for).
+        std::string header = "#version 330 core\n#extension GL_ARB_texture_gather : enable\n" + Uniforms(desc);
         for (Technique& technique : Techniques()) {
             std::vector<Pass> passes;
             for (const EffectPassDesc& pass : technique.desc->passes) {

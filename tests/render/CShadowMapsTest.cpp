@@ -64,9 +64,12 @@ TEST_F(CShadowMapsTest, ShadowQualitySetsSizesAndBiases) {
         }
         EXPECT_EQ(g_ShadowMaps.m_pTexture[0]->LevelWidth(0), c.size0) << c.quality;
         EXPECT_EQ(g_ShadowMaps.m_pTexture[1]->LevelWidth(0), c.size1) << c.quality;
-        // Drawn one after the other, the two maps share one depth surface, as large as the larger.
-        ASSERT_NE(g_ShadowMaps.m_pDepth, nullptr);
-        EXPECT_EQ(g_ShadowMaps.m_pDepth->Width(), std::max(c.size0, c.size1)) << c.quality;
+        // Each map has a depth surface of its own size: the small map drawn every frame clears no
+        // more depth than its own texels.
+        for (int map = 0; map < 2; ++map) {
+            ASSERT_NE(g_ShadowMaps.m_pDepth[map], nullptr);
+            EXPECT_EQ(g_ShadowMaps.m_pDepth[map]->Width(), g_ShadowMaps.m_pTexture[map]->LevelWidth(0)) << c.quality;
+        }
         EXPECT_FLOAT_EQ(g_ShadowMaps.m_fBias[0], c.bias0);
         EXPECT_FLOAT_EQ(g_ShadowMaps.m_fBias[1], c.bias1);
         EXPECT_EQ(g_ShadowMaps.m_uDepthRange, 600u);

@@ -16,8 +16,9 @@
 //   @vertex                               the vertex shader's GLSL, up to the next @ line
 //   @pixel                                the pixel shader's GLSL
 //
-// Every shader gets "#version 330 core" with textureGather (GL_ARB_texture_gather), a uniform for every parameter (matrices as stored: a
-// shader computes the game's row-vector v x M as M * v) and these helpers:
+// Every shader gets "#version 330 core" with textureGather (GL_ARB_texture_gather), a uniform for
+// every parameter (matrices as stored: a shader computes the game's row-vector v x M as M * v) and
+// these helpers:
 //   vertex: inputs in_Position, in_BlendWeight, in_BlendIndices, in_Normal, in_Color, in_Color1,
 //           in_TexCoord0 .. in_TexCoord7, in_Position1, bound to the vertex declaration's usages;
 //           vec4 fx_Position(vec4 clip) turns the game's clip space (z 0..1) into GL's.

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 class CMenu;
-struct EObjectSlot;
+class EObjectSlot;
 
 constexpr int kSkinCount = 6;
 

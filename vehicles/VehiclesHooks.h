@@ -3,7 +3,7 @@
 // slots it can answer; tests install their own. A slot left as it is answers "no profile".
 #include "core/DV.h"
 
-struct EObjectSlot;
+class EObjectSlot;
 struct MachineRecord;
 
 struct VehiclesHooks {

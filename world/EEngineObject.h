@@ -7,10 +7,10 @@
 #include "core/DV.h"
 
 class EObjectSlot;
-class SoundRecord;
+struct SoundRecord;
 struct strActionParams;
 struct strDeathParams;
-struct ECollisionFinder;
+class ECollisionFinder;
 
 class EEngineObject {
 public:

@@ -8,7 +8,7 @@
 #include "core/EOrientation.h"
 #include "world/ShakeParams.h"
 
-class SoundRecord;
+struct SoundRecord;
 struct BezierNode;
 
 // A looping 3-D sound the object plays while the camera is near enough and the level-logic

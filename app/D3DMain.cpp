@@ -1,7 +1,6 @@
 #include "app/D3DMain.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "app/EFocusMgr.h"
 #include "core/CCommandMgr.h"
@@ -15,7 +14,6 @@
 #include "game/CMainGame.h"
 #include "game/CMenu.h"
 #include "mesh/EMeshMgr.h"
-#include "platform/os/Files.h"
 #include "platform/os/Message.h"
 #include "platform/os/MessageBox.h"
 #include "render/CTTFonts.h"
@@ -32,10 +30,8 @@ D3DMain g_D3DMain;
 
 namespace {
 
-constexpr const char* kVideoConfig = "save\\video.cfg";
 constexpr const char* kCaption = "Qv message";
 constexpr uint32_t kClearAll = gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER | gfx::CLEAR_STENCIL;
-constexpr uint32_t kMaxQualityIndex = 2;
 
 // Profiler sections of the frame.
 constexpr int kSectionFrame = 400;
@@ -106,7 +102,7 @@ bool CreateDevice(plat::WindowHandle window, const gfx::PresentParameters& pp) {
     g_Console.Print("Switching to no light mode");
     g_Console.Print("Your video hardware seems to be not compatible with hardware TnL");
     g_Console.Print("You will not have light in the game, sorry.");
-    g_Settings.m_bNoLight = 1;
+    g_Settings.SetNoLight();
     if (!gfx::Failed(g_pD3D->CreateDevice(window, gfx::CREATE_SOFTWARE_VERTEXPROCESSING, pp, g_pd3dDevice)))
         return true;
     LogError("First CreateDevice failed");
@@ -143,15 +139,6 @@ void DrawFirstFrame() {
     g_Console.Draw();
     g_pd3dDevice->EndScene();
     g_pd3dDevice->Present();
-}
-
-uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-void WriteU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 }  // namespace
@@ -223,8 +210,8 @@ void D3DMain::CheckPixelShaders() {
     gfx::Caps caps;
     g_pd3dDevice->GetDeviceCaps(caps);
     uint32_t shaderModel = caps.pixelShaderVersion & 0xFFFF;
-    g_Settings.m_bPixelShader20 = shaderModel >= (gfx::PixelShaderVersion(2, 0) & 0xFFFF);
-    g_Settings.m_bPixelShader30 = shaderModel >= (gfx::PixelShaderVersion(3, 0) & 0xFFFF);
+    g_Settings.SetPixelShaderModels(shaderModel >= (gfx::PixelShaderVersion(2, 0) & 0xFFFF),
+                                    shaderModel >= (gfx::PixelShaderVersion(3, 0) & 0xFFFF));
     if (g_Settings.m_bPixelShader30) {
         g_Console.Print("PixelShader model 3.0 detected.");
     } else if (g_Settings.m_bPixelShader20) {
@@ -328,64 +315,16 @@ void D3DMain::Release() {
     m_bCreated = 0;
 }
 
-void D3DMain::SaveVideoConfig() {
-    uint8_t bytes[kVideoConfigSize];
-    auto flag = [](uint8_t v) -> uint8_t { return v ? 1 : 0; };
-    WriteU32(bytes, version);
-    bytes[4] = flag(g_Settings.m_bDrawNotImportant);
-    bytes[5] = flag(g_Settings.m_bDrawShadows);
-    bytes[6] = flag(g_Settings.m_bVideoOptionsConfirmed);
-    WriteU32(bytes + 7, static_cast<uint32_t>(g_Settings.m_iAnimatedModelsTextureQuality));
-    WriteU32(bytes + 11, static_cast<uint32_t>(g_Settings.m_iShadowQuality));
-    WriteU32(bytes + 15, static_cast<uint32_t>(g_Settings.m_iWorldTextureQuality));
-    bytes[19] = flag(g_Settings.m_bDrawGrass);
-    bytes[20] = flag(g_Settings.m_bDrawBirds);
-    bytes[21] = flag(g_Settings.m_bDrawDust);
-    bytes[22] = flag(g_Settings.m_bPostProcess);
+void D3DMain::SaveVideoConfig() { g_Settings.WriteVideoFile(version); }
 
-    plat::CreateDirectory("save");
-    FILE* f = plat::OpenFile(kVideoConfig, "wb");
-    if (!f) return;
-    std::fwrite(bytes, 1, sizeof bytes, f);
-    std::fclose(f);
-}
-
+// A file that could not be taken is replaced by the defaults.
 bool D3DMain::LoadVideoConfig() {
-    uint8_t bytes[kVideoConfigSize];
-    size_t got = 0;
-    if (FILE* f = plat::OpenFile(kVideoConfig, "rb")) {
-        got = std::fread(bytes, 1, sizeof bytes, f);
-        std::fclose(f);
-    }
-    // A short file, another version or a quality index out of range would leave settings that
-    // nothing chose: such a file is replaced by the defaults.
-    bool valid = got == sizeof bytes && ReadU32(bytes) == version && ReadU32(bytes + 7) <= kMaxQualityIndex &&
-                 ReadU32(bytes + 11) <= kMaxQualityIndex && ReadU32(bytes + 15) <= kMaxQualityIndex;
-    if (!valid) {
-        SetVideoDefaults();
-        return false;
-    }
-    g_Settings.m_bDrawNotImportant = bytes[4] != 0;
-    g_Settings.m_bDrawShadows = bytes[5] != 0;
-    g_Settings.m_iAnimatedModelsTextureQuality = static_cast<int32_t>(ReadU32(bytes + 7));
-    g_Settings.m_iShadowQuality = static_cast<int32_t>(ReadU32(bytes + 11));
-    g_Settings.m_iWorldTextureQuality = static_cast<int32_t>(ReadU32(bytes + 15));
-    g_Settings.m_bDrawGrass = bytes[19] != 0;
-    g_Settings.m_bDrawBirds = bytes[20] != 0;
-    g_Settings.m_bDrawDust = bytes[21] != 0;
-    g_Settings.m_bPostProcess = bytes[22] != 0;
-    g_Settings.m_bVideoOptionsConfirmed = 1;
-    return true;
+    if (g_Settings.ReadVideoFile(version)) return true;
+    SetVideoDefaults();
+    return false;
 }
 
 void D3DMain::SetVideoDefaults() {
-    g_Settings.m_bDrawShadows = 1;
-    g_Settings.m_bDrawNotImportant = 1;
-    g_Settings.m_bVideoOptionsConfirmed = 1;
-    g_Settings.m_iShadowQuality = 0;
-    g_Settings.m_iWorldTextureQuality = 0;
-    g_Settings.m_iAnimatedModelsTextureQuality = 0;
-    g_Settings.m_bSimpleRender = 0;
-    g_Settings.m_bPostProcess = 0;
+    g_Settings.SetVideoDefaults();
     SaveVideoConfig();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Owns the graphics device: creation with its fallbacks, the adapter and capability reports, the
 // default render states, the frame sequence, the window messages that reach input, release, and
-// the saved video settings "save\video.cfg".
+// when the saved video settings "save\video.cfg" are read and written (the settings keep the file's
+// layout).
 #include <cstdint>
 
 #include "platform/gfx/Device.h"
@@ -9,9 +10,6 @@
 
 class D3DMain {
 public:
-    // "save\video.cfg": version word, then the fields in this order.
-    static constexpr uint32_t kVideoConfigSize = 23;
-
     D3DMain();
     virtual ~D3DMain();
 

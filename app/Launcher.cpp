@@ -240,14 +240,14 @@ void FillSteeringBox(plat::WindowHandle dialog) {
     int entries = 1 + static_cast<int>(g_Input.m_uDeviceCount);
     for (int i = 1; i < entries; ++i) plat::ComboAddString(dialog, launcher::kSteering, g_Input.GetDeviceName(i - 1));
     // A controller that is gone (or a negative value) leaves the keyboard.
-    if (g_Settings.m_iSteering >= entries || g_Settings.m_iSteering < 0) g_Settings.m_iSteering = 0;
+    g_Settings.SetSteering(g_Settings.m_iSteering < entries ? g_Settings.m_iSteering : 0);
     plat::ComboSetCurSel(dialog, launcher::kSteering, g_Settings.m_iSteering);
 }
 
 // The skip-intro choice qv.cfg keeps from the last start, when it keeps one.
 void TakeRememberedSkipIntro() {
     float remembered = 0;
-    if (g_Console.GetVariable(kSkipIntroName, remembered)) g_Settings.m_bSkipIntro = remembered != 0 ? 1 : 0;
+    if (g_Console.GetVariable(kSkipIntroName, remembered)) g_Settings.SetSkipIntro(remembered != 0);
 }
 
 void InitLauncher(plat::WindowHandle dialog) {
@@ -269,8 +269,8 @@ void InitLauncher(plat::WindowHandle dialog) {
 
 void StartTheGame(plat::WindowHandle dialog) {
     TakeSelectedResolution(dialog);
-    g_Settings.m_bSkipIntro = plat::IsDialogButtonChecked(dialog, launcher::kSkipIntro);
-    g_Settings.m_iSteering = std::max(plat::ComboGetCurSel(dialog, launcher::kSteering), 0);
+    g_Settings.SetSkipIntro(plat::IsDialogButtonChecked(dialog, launcher::kSkipIntro));
+    g_Settings.SetSteering(plat::ComboGetCurSel(dialog, launcher::kSteering));
     if (g_Settings.m_iSteering > 0) g_Input.SetDevice(g_Settings.m_iSteering - 1);
     g_CommandMgr.SaveKeys();
     SaveLauncherConfig();
@@ -285,7 +285,7 @@ void OpenVideoSettings(plat::WindowHandle dialog) {
         g_Settings.SetScreenSize(kVideoOptionsWindowedSize.width, kVideoOptionsWindowedSize.height);
     else
         TakeSelectedResolution(dialog);
-    g_Settings.m_bSkipIntro = plat::IsDialogButtonChecked(dialog, launcher::kSkipIntro);
+    g_Settings.SetSkipIntro(plat::IsDialogButtonChecked(dialog, launcher::kSkipIntro));
     SaveLauncherConfig();
     plat::EndDialog(dialog, 0);
     g_bShowVideoOptionsNext = 1;
@@ -321,7 +321,7 @@ void RefreshVideoOptions(plat::WindowHandle dialog) {
         for (const char* key : q.entries) plat::ComboAddString(dialog, q.id, g_TextMgr.GetText(key));
         plat::ComboSetCurSel(dialog, q.id, g_Settings.*q.field);
     }
-    g_Settings.m_bVideoOptionsConfirmed = 1;
+    g_Settings.ConfirmVideoOptions();
 }
 
 void ConfirmVideoOptions(plat::WindowHandle dialog) {
@@ -334,7 +334,7 @@ void ConfirmVideoOptions(plat::WindowHandle dialog) {
 
 // Without a dialog the video options confirm the current settings and hand back to the launcher.
 void ConfirmVideoOptionsWithoutDialog() {
-    g_Settings.m_bVideoOptionsConfirmed = 1;
+    g_Settings.ConfirmVideoOptions();
     g_D3DMain.SaveVideoConfig();
     g_bShowLauncherNext = 1;
 }
@@ -342,14 +342,13 @@ void ConfirmVideoOptionsWithoutDialog() {
 void VideoOptionsCommand(plat::WindowHandle dialog, int id, uint32_t code) {
     for (const SwitchControl& s : kVideoSwitches) {
         if (s.id != id) continue;
-        g_Settings.*s.field = plat::IsDialogButtonChecked(dialog, id) ? 1 : 0;
+        g_Settings.SetVideoSwitch(s.field, plat::IsDialogButtonChecked(dialog, id));
         RefreshVideoOptions(dialog);
         return;
     }
     for (const QualityControl& q : kQualityBoxes) {
         if (q.id != id || code != plat::notify::SelectionChange) continue;
-        int selected = plat::ComboGetCurSel(dialog, id);
-        if (selected >= 0) g_Settings.*q.field = selected;
+        g_Settings.SetVideoQuality(q.field, plat::ComboGetCurSel(dialog, id));
         return;
     }
     if (id == videooptions::kOk) ConfirmVideoOptions(dialog);

@@ -1,10 +1,61 @@
 #include "core/ESettings.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "platform/os/Files.h"
 
 // Other globals read the settings while they are constructed and destroyed (the console's
 // variables, the registry's switch): the settings are made first and go last.
 __attribute__((init_priority(101))) ESettings g_Settings;
+
+namespace {
+
+constexpr const char* kVideoFile = "save\\video.cfg";
+
+// A field of the video file after its version word: a switch (one byte, written as 0 or 1 and read
+// as non-zero = on) or a quality index (four bytes, little-endian). The reader and the writer walk
+// this one list.
+struct VideoField {
+    u32 offset;
+    u8 ESettings::*flag;
+    i32 ESettings::*quality;
+};
+constexpr VideoField kVideoFields[] = {
+    {4, &ESettings::m_bDrawNotImportant, nullptr},
+    {5, &ESettings::m_bDrawShadows, nullptr},
+    {6, &ESettings::m_bVideoOptionsConfirmed, nullptr},
+    {7, nullptr, &ESettings::m_iAnimatedModelsTextureQuality},
+    {11, nullptr, &ESettings::m_iShadowQuality},
+    {15, nullptr, &ESettings::m_iWorldTextureQuality},
+    {19, &ESettings::m_bDrawGrass, nullptr},
+    {20, &ESettings::m_bDrawBirds, nullptr},
+    {21, &ESettings::m_bDrawDust, nullptr},
+    {22, &ESettings::m_bPostProcess, nullptr},
+};
+
+u32 ReadU32(const u8* p) {
+    return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
+           static_cast<u32>(p[3]) << 24;
+}
+
+void WriteU32(u8* p, u32 v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
+}
+
+bool IsVideoSwitch(u8 ESettings::*option) {
+    for (const VideoField& f : kVideoFields)
+        if (f.flag && f.flag == option && option != &ESettings::m_bVideoOptionsConfirmed) return true;
+    return false;
+}
+
+bool IsVideoQuality(i32 ESettings::*option) {
+    for (const VideoField& f : kVideoFields)
+        if (f.quality && f.quality == option) return true;
+    return false;
+}
+
+}  // namespace
 
 ESettings::ESettings() {
     m_bTextureDescription = 0;
@@ -145,4 +196,57 @@ void ESettings::SetScreenSize(i32 width, i32 height) {
     m_iScreenHeight = height;
     m_fScaleX = static_cast<f32>(width) / 1024.0f;
     m_fScaleY = static_cast<f32>(height) / 768.0f;
+}
+
+void ESettings::WriteVideoFile(u32 version) const {
+    u8 bytes[kVideoFileSize];
+    WriteU32(bytes, version);
+    for (const VideoField& f : kVideoFields) {
+        if (f.flag) bytes[f.offset] = this->*f.flag ? 1 : 0;
+        else WriteU32(bytes + f.offset, static_cast<u32>(this->*f.quality));
+    }
+    plat::CreateDirectory("save");
+    FILE* file = plat::OpenFile(kVideoFile, "wb");
+    if (!file) return;
+    std::fwrite(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+}
+
+bool ESettings::ReadVideoFile(u32 version) {
+    u8 bytes[kVideoFileSize];
+    size_t got = 0;
+    if (FILE* file = plat::OpenFile(kVideoFile, "rb")) {
+        got = std::fread(bytes, 1, sizeof bytes, file);
+        std::fclose(file);
+    }
+    // A short file, another version or a quality index out of range would leave settings that
+    // nothing chose.
+    if (got != sizeof bytes || ReadU32(bytes) != version) return false;
+    for (const VideoField& f : kVideoFields)
+        if (f.quality && ReadU32(bytes + f.offset) > static_cast<u32>(kMaxQualityIndex)) return false;
+    for (const VideoField& f : kVideoFields) {
+        if (f.flag) this->*f.flag = bytes[f.offset] != 0;
+        else this->*f.quality = static_cast<i32>(ReadU32(bytes + f.offset));
+    }
+    ConfirmVideoOptions();
+    return true;
+}
+
+void ESettings::SetVideoDefaults() {
+    m_bDrawShadows = 1;
+    m_bDrawNotImportant = 1;
+    m_bVideoOptionsConfirmed = 1;
+    m_iShadowQuality = 0;
+    m_iWorldTextureQuality = 0;
+    m_iAnimatedModelsTextureQuality = 0;
+    m_bSimpleRender = 0;
+    m_bPostProcess = 0;
+}
+
+void ESettings::SetVideoSwitch(u8 ESettings::*option, bool on) {
+    if (IsVideoSwitch(option)) this->*option = on;
+}
+
+void ESettings::SetVideoQuality(i32 ESettings::*option, i32 index) {
+    if (IsVideoQuality(option) && index >= 0 && index <= kMaxQualityIndex) this->*option = index;
 }

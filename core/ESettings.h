@@ -161,6 +161,38 @@ public:
 
     // Sets the screen size and the 2-D scale factors that follow from it.
     void SetScreenSize(i32 width, i32 height);
+
+    // ---- The video options and "save\video.cfg" ---------------------------------------------
+    // The file: a version word, then the video options in a fixed order, 23 bytes in all.
+    static constexpr u32 kVideoFileSize = 23;
+    // The quality indices run from 0 (the best) to this.
+    static constexpr i32 kMaxQualityIndex = 2;
+    // Silently nothing when the file cannot be opened.
+    void WriteVideoFile(u32 version) const;
+    // Takes the file's options and confirms the video options when the file is whole, of this
+    // version and its quality indices are in range; otherwise changes nothing and returns false.
+    bool ReadVideoFile(u32 version);
+    // What a missing or unusable file leaves: shadows and the unimportant objects drawn, every
+    // quality at its best, the full renderer, no post-process.
+    void SetVideoDefaults();
+    // The video options dialog's check boxes and quality boxes: a field that is not one of the
+    // file's switches (or quality indices), or an index out of range, is refused.
+    void SetVideoSwitch(u8 ESettings::*option, bool on);
+    void SetVideoQuality(i32 ESettings::*option, i32 index);
+    void ConfirmVideoOptions() { m_bVideoOptionsConfirmed = 1; }
+
+    // ---- What the device found --------------------------------------------------------------
+    // The device runs without hardware vertex processing: the game has no light.
+    void SetNoLight() { m_bNoLight = 1; }
+    void SetPixelShaderModels(bool model20, bool model30) {
+        m_bPixelShader20 = model20;
+        m_bPixelShader30 = model30;
+    }
+
+    // ---- The launcher's choices -------------------------------------------------------------
+    // The steering entry: 0 the keyboard, n the controller n - 1; a negative entry is the keyboard.
+    void SetSteering(i32 entry) { m_iSteering = entry > 0 ? entry : 0; }
+    void SetSkipIntro(bool skip) { m_bSkipIntro = skip; }
 };
 
 extern ESettings g_Settings;

@@ -247,7 +247,7 @@ TEST_F(WinMainTest, WithoutSavedVideoSettingsTheVideoOptionsComeFirstThenTheLaun
     ASSERT_EQ(RunWithInput(script), 0);
     EXPECT_EQ(g_Settings.m_bSkipIntro, 1);  // the launcher had its clicks
     std::string saved = ReadFile("save\\video.cfg");
-    ASSERT_EQ(saved.size(), D3DMain::kVideoConfigSize);
+    ASSERT_EQ(saved.size(), ESettings::kVideoFileSize);
     EXPECT_EQ(saved[19], 0);  // grass switched off
     const std::vector<std::string>& calls = gfx::NullBackend().calls;
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "CreateDevice"), 1);

@@ -81,7 +81,7 @@ void InstallCoreHooks() {
     };
     h.acquireKeyboard = [] { g_Engine.AcquireKeyboard(); };
     h.releaseKeyboard = [] { g_Engine.ReleaseKeyboard(); };
-    h.requestScreenshot = [] { g_Engine.m_bScreenshot = 1; };
+    h.requestScreenshot = [] { g_Engine.RequestScreenshot(); };
     h.quit = [] { g_Engine.Quit(); };
     h.quitOnError = QuitOnError;
     h.currentRouteTasks = [] { return g_RoutesMgr.CurrentRouteTasks(); };
@@ -191,7 +191,7 @@ void InstallRenderHooks() {
         return DrawObjectTable{&g_Engine.m_Objects[0], EEngine::kObjectSlots, sizeof(EObjectSlot)};
     };
     h.setCameraFarZ = [](float distance) { g_Camera.SetFarZ(distance); };
-    h.setClearColour = [](uint32_t colour) { g_Engine.m_uBackgroundColour = colour; };
+    h.setClearColour = [](uint32_t colour) { g_Engine.SetBackgroundColour(colour); };
     h.rebuildCameraProjection = [] { g_Camera.SetupProjection(); };
     h.drawLightCounts = [] { g_DebugOverlays.DrawLightCounts(); };
     h.renderGrass = [] { g_PlantMgr.RenderGrass(); };

@@ -104,7 +104,7 @@ void RunFrame() {
     g_Engine.Update();
     g_Profiler.End(kSectionEngineUpdate);
     if (g_Settings.m_bDebugPerformance) {
-        g_Debug.m_dUpdateTotalTime = g_Debug.GetTimerElapsed(kTimerUpdateTotal);
+        g_Debug.KeepTimerElapsed(kTimerUpdateTotal, &EDebug::m_dUpdateTotalTime);
         g_Debug.StartTimer(kTimerFrame);
     }
     g_Profiler.Begin(kSectionGameUpdate);

@@ -9,7 +9,7 @@
 void FileWrite(FILE* stream, const void* data, int n) {
     if (!stream || !data || n <= 0) return;
     std::fwrite(data, 1, static_cast<size_t>(n), stream);
-    g_Settings.m_uBytesWritten += static_cast<u32>(n);
+    g_Settings.CountBytesWritten(static_cast<u32>(n));
 }
 
 size_t FileRead(FILE* stream, void* data, int n) {
@@ -17,7 +17,7 @@ size_t FileRead(FILE* stream, void* data, int n) {
     size_t got = std::fread(data, 1, static_cast<size_t>(n), stream);
     // A short read leaves no stale bytes in the target.
     if (got < static_cast<size_t>(n)) std::memset(static_cast<char*>(data) + got, 0, static_cast<size_t>(n) - got);
-    g_Settings.m_uBytesRead += static_cast<u32>(n);
+    g_Settings.CountBytesRead(static_cast<u32>(n));
     return got;
 }
 

@@ -2,9 +2,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "core/EConsole.h"
 #include "core/ESettings.h"
@@ -100,6 +102,18 @@ void EDebug::StartTimer(int slot) {
 double EDebug::GetTimerElapsed(int slot) const {
     if (slot < 0 || slot >= kTimerSlots) return 0.0;
     return QueryAppTimer(TIMER_GETABSOLUTETIME) - m_dTimerStarts[slot];
+}
+
+void EDebug::ClearRenderStats() {
+    m_iVisibleMeshPolygons = m_iRenderedMeshPolygons = m_iVisibleShadowPolygons = 0;
+    std::fill(std::begin(m_iSubsetStats), std::end(m_iSubsetStats), 0);
+}
+
+void EDebug::CountSubset(uint32_t faces) {
+    ++m_iSubsetStats[SWITCHED_SUBSETS];
+    if (faces < 100) ++m_iSubsetStats[SUBSETS_UNDER_100];
+    else if (faces < 500) ++m_iSubsetStats[SUBSETS_100_499];
+    else if (faces < 1000) ++m_iSubsetStats[SUBSETS_500_999];
 }
 
 void EDebug::ResetVideoMemoryTotal() { m_iVideoMemoryTotal = 0; }

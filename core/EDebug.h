@@ -35,10 +35,18 @@ public:
 
     void StartTimer(int slot);
     double GetTimerElapsed(int slot) const;
+    // Keeps the stopwatch's time as one of the performance report's sections.
+    void KeepTimerElapsed(int slot, double EDebug::*section) { this->*section = GetTimerElapsed(slot); }
 
     void ResetVideoMemoryTotal();
     void BeginVideoMemoryCount(int category);
     void EndVideoMemoryCount();
+
+    // The render statistics of a frame: zeroed as the scene starts, then every subset switched
+    // and every mesh rendered is counted.
+    void ClearRenderStats();
+    void CountSubset(uint32_t faces);
+    void CountRenderedMeshPolygons(uint32_t faces) { m_iRenderedMeshPolygons += static_cast<int32_t>(faces); }
 
     void ReportPerformance();
     void OnBeginWorld();

@@ -54,7 +54,7 @@ bool EMouse::OpenDevice(plat::WindowHandle window) {
 
 void EMouse::Poll() {
     if (!m_bInitialised || !g_CoreHooks.hasFocus()) return;
-    g_Settings.m_fMouseOptionValue = std::max(g_Settings.m_fMouseOptionValue, kMinSensitivity);
+    g_Settings.SetMouseOptionValue(std::max(g_Settings.m_fMouseOptionValue, kMinSensitivity));
     double factor = g_Settings.m_fMouseOptionValue * 0.01;
     m_State.m_dDeltaX = m_State.m_dDeltaY = m_State.m_dDeltaWheel = 0;
 

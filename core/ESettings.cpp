@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/StringHelpers.h"
 #include "platform/os/Files.h"
 
 // Other globals read the settings while they are constructed and destroyed (the console's
@@ -242,6 +243,14 @@ void ESettings::SetVideoDefaults() {
     m_bSimpleRender = 0;
     m_bPostProcess = 0;
 }
+
+bool ESettings::SetWorldName(const char* name) {
+    if (std::strlen(name) >= sizeof m_szWorldName) return false;
+    std::strcpy(m_szWorldName, name);
+    return true;
+}
+
+bool ESettings::SetLevelScriptName(const char* name) { return CopyBounded(m_szLevelScriptName, name); }
 
 void ESettings::SetVideoSwitch(u8 ESettings::*option, bool on) {
     if (IsVideoSwitch(option)) this->*option = on;

@@ -2,6 +2,9 @@
 // The settings record: switches and values that the whole program reads directly. The
 // constructor sets the defaults; qv.cfg, the console, the launcher and the saved video and key
 // settings change them. A switch is a byte holding 0 or 1.
+//
+// Code outside core/ reads the fields and changes them only through the functions below, so that
+// every way a setting changes is named here, beside the record that holds it.
 #include <cstdint>
 
 using u8 = uint8_t;
@@ -193,6 +196,35 @@ public:
     // The steering entry: 0 the keyboard, n the controller n - 1; a negative entry is the keyboard.
     void SetSteering(i32 entry) { m_iSteering = entry > 0 ? entry : 0; }
     void SetSkipIntro(bool skip) { m_bSkipIntro = skip; }
+
+    // ---- Values the game changes as it runs ----------------------------------------------------
+    // The current field of view; the base one is what the "FOV" line configured.
+    void SetFov(f32 fov) { m_fFOV = fov; }
+    void RestoreBaseFov() { m_fFOV = m_fBaseFOV; }
+    void SetBaseFov(f32 fov) { m_fFOV = m_fBaseFOV = fov; }
+    void SetGlobalTimeSpeed(f32 speed) { m_fGlobalTimeSpeed = speed; }
+    void SetLightPowerMultiplier(f32 multiplier) { m_fLightPowerMultiplier = multiplier; }
+    void SetOstatniaTrasa(i32 route) { m_iOstatniaTrasa = route; }
+    // The world "runworld" starts: a name that does not fit whole is refused (false) rather than
+    // cut into the name of another file.
+    bool SetWorldName(const char* name);
+    // The current level's script name, cut to its field (false when cut).
+    bool SetLevelScriptName(const char* name);
+    // A level's actions switch the shadow-casting and sky-lit objects' drawing.
+    void SetDrawShadows(bool on) { m_bDrawShadows = on; }
+    void SetDrawSkylightLitObjects(bool on) { m_bDrawSkylightLitObjects = on; }
+    void SetGameMode(bool intro) { m_bGameMode = intro; }
+    void SetReducedMode(bool reduced) { m_bReducedMode = reduced; }
+    void SetDebugLights(i32 lights) { m_iDebugLights = lights; }
+    void SetMouseOptionValue(f32 value) { m_fMouseOptionValue = value; }
+    // The projectors are drawn while shadows are, at a quality that has them.
+    void UpdateDrawProjectors() { m_bDrawProjectors = m_bDrawShadows && m_iShadowQuality <= 2; }
+    // A report asked for once: written, its switch goes down.
+    void EndRaportUndefinedTextures() { m_bRaportUndefinedTextures = 0; }
+    void EndRaportDoubleTextures() { m_bRaportDoubleTextures = 0; }
+    // The binary file helpers count what they move.
+    void CountBytesWritten(u32 n) { m_uBytesWritten += n; }
+    void CountBytesRead(u32 n) { m_uBytesRead += n; }
 };
 
 extern ESettings g_Settings;

@@ -11,7 +11,7 @@ CommandResult Profiler(EConsole&, const char* value, uint8_t) {
 }
 
 CommandResult DebugLights(EConsole&, const char* value, uint8_t) {
-    g_Settings.m_iDebugLights = TruncatedInt(FloatValue(value));
+    g_Settings.SetDebugLights(TruncatedInt(FloatValue(value)));
     return kGoOn;
 }
 

@@ -98,7 +98,7 @@ void CMainGame::Start() {
     g_GameAI.Initialize();
     // No positional sound is heard before a world places the listener.
     g_SoundMgr.SetListenerPosition(DV{0, -100000000.0f, 0});
-    g_Engine.m_bWorldRender = 0;
+    g_Engine.SetWorldRender(false);
     g_MusicPlaylist.Init();
     if (g_Settings.m_bStartMenu) {
         // A game without an intro world goes to the menu as if the intro were skipped.
@@ -108,8 +108,9 @@ void CMainGame::Start() {
             return;
         }
         g_Console.Print("Launching intro");
-        g_Settings.m_iOstatniaTrasa = g_RoutesMgr.m_iCurrentRoute = kIntroRoute;
-        g_Settings.m_bGameMode = 1;
+        g_RoutesMgr.m_iCurrentRoute = kIntroRoute;
+        g_Settings.SetOstatniaTrasa(kIntroRoute);
+        g_Settings.SetGameMode(true);
         g_Engine.RequestStartWorld(kIntroWorld);
         return;
     }
@@ -201,7 +202,7 @@ void CMainGame::LoadResources() {
 
 // The intro switch goes down with the world it was raised for.
 void CMainGame::ReleaseResources() {
-    g_Settings.m_bGameMode = 0;
+    g_Settings.SetGameMode(false);
     g_CutsceneMgr.Release();
     g_Spectators.Release();
     g_SeagullMgr.Release();
@@ -281,12 +282,12 @@ void CMainGame::StartLevel() {
         case kEndLoadingFrame: g_Console.EndLoadingScreen(); break;
         case kNoWorldFrame:
             if (!g_Engine.m_szStartingWorld[0]) {
-                g_Engine.m_bWorldRender = 1;
+                g_Engine.SetWorldRender(true);
                 OpenMainMenu();
             }
             break;
         case kCloseLoadingFrame:
-            g_Engine.m_bWorldRender = 1;
+            g_Engine.SetWorldRender(true);
             g_LoadingScreen.Close();
             break;
         case kIntroSceneFrame:
@@ -307,7 +308,7 @@ void CMainGame::FitMachineWithoutFarmer() {
 
 void CMainGame::Stop() {
     m_bRunning = 0;
-    g_Engine.m_bWorldRender = 0;
+    g_Engine.SetWorldRender(false);
 }
 
 void CMainGame::Render() {

@@ -39,7 +39,7 @@ constexpr float kSocketScale = 1.0f / 64.0f;
 // The time speed as the level's actions set it: the engine reads the setting, the console shows
 // the variable.
 void SetTimeSpeed(float speed) {
-    g_Settings.m_fGlobalTimeSpeed = speed;
+    g_Settings.SetGlobalTimeSpeed(speed);
     g_Console.SetVariable("GlobalTimeSpeed", speed, 0);
 }
 
@@ -149,7 +149,8 @@ void CMainGame::GrassGenNextLevel() {
     const RouteRecord& record = g_RoutesMgr.m_Routes[route];
     g_Console.PrintStr4("GrassGen odpala level ", record.m_szName, " == ", record.m_szWorld);
     g_Console.PrintInt("Odpalenie z rzedu ", static_cast<int>(m_uGrassGenRuns));
-    g_Settings.m_iOstatniaTrasa = g_RoutesMgr.m_iCurrentRoute = static_cast<int>(route);
+    g_RoutesMgr.m_iCurrentRoute = static_cast<int>(route);
+    g_Settings.SetOstatniaTrasa(g_RoutesMgr.m_iCurrentRoute);
     g_Engine.RequestStartWorld(record.m_szWorld);
     m_uGrassGenRoute = route + 1;
 }

@@ -351,7 +351,7 @@ void CMenu::OnKeyDown(uint32_t key) {
     const bool forPage = TakeKey(key);
     // A screenshot can be taken on every page, during name entry and while a page loads too.
     if (key == kKeyF8) {
-        if (m_bActive) g_Engine.m_bScreenshot = 1;
+        if (m_bActive) g_Engine.RequestScreenshot();
         return;
     }
     if (!forPage) return;

@@ -48,8 +48,7 @@ void CMenu::LoadResources(uint32_t page, bool sceneMode) {
     if (page == 13 || page == 15) CaptureScreenTexture();
     if (sceneMode) {
         const double start = QueryAppTimer(TIMER_GETABSOLUTETIME);
-        g_Engine.EndWorld();
-        g_Engine.m_bWorldRunning = 0;
+        g_Engine.LeaveWorld();
         // The scene's scenery waits for a profile: the profiles page stands on its own picture.
         m_uPage = g_ProfileMgr.m_bProfileSelected ? page : 9;
         LoadMenuScene();
@@ -143,7 +142,7 @@ void CMenu::StartRace(int32_t index) {
     g_ProfileMgr.AddMoney(-route->m_iEntryFee);
     g_ProfileMgr.SaveProfile(static_cast<uint32_t>(g_ProfileMgr.m_iCurrentSlot));
     g_MusicPlaylist.Stop();
-    g_Settings.m_iOstatniaTrasa = index;
+    g_Settings.SetOstatniaTrasa(index);
     g_Engine.RequestStartWorld(route->m_szWorld);
     g_Console.PrintStr2("Start turnieju: ", route->m_szWorld);
 }

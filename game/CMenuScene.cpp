@@ -393,7 +393,7 @@ void CMenu::UpdateMenuFX() {
 // alone: a pause on an early frame must not skip the level's start, nor move the event's camera.
 void CMenu::PrepareSceneRender() {
     if (!m_bSceneMode) return;
-    g_Engine.m_bWorldRender = 1;
+    g_Engine.SetWorldRender(true);
     UpdateScene();
     g_Camera.Update(true);
     g_Engine.SetShaderLights(g_Renderer.m_ShaderLights);

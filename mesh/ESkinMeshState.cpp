@@ -172,7 +172,7 @@ bool ESkinMesh::ExportAnimation(const char* path) const {
 void ESkinMesh::ExportFolderAnimations(const char* folder) {
     // The models' animation sets are kept only in the reduced mode.
     const uint8_t reduced = g_Settings.m_bReducedMode;
-    g_Settings.m_bReducedMode = 1;
+    g_Settings.SetReducedMode(true);
     for (const std::string& file : plat::ListDirectory(folder, "*.x")) {
         const std::string path = std::string(folder) + "\\" + file;
         ESkinMesh temporary;
@@ -180,7 +180,7 @@ void ESkinMesh::ExportFolderAnimations(const char* folder) {
             !temporary.ExportAnimation((path.substr(0, path.size() - 2) + ".bin").c_str()))
             SkinMeshPrint("ERROR#2 in EXPORT Animation! problem with %s", path.c_str());
     }
-    g_Settings.m_bReducedMode = reduced;
+    g_Settings.SetReducedMode(reduced);
 }
 
 bool ESkinMesh::SaveHeldClip(const char* path) const {

@@ -333,7 +333,7 @@ void ERenderer::WriteUndefinedTexturesReport() {
     for (const strtexturepaths* r = m_pTexturePaths; r; r = r->m_pNext)
         if (!r->m_bDescribed) WriteLine(f, r->m_szPath, 256);
     std::fclose(f);
-    g_Settings.m_bRaportUndefinedTextures = 0;
+    g_Settings.EndRaportUndefinedTextures();
 }
 
 void ERenderer::WriteDuplicatedTexturesReport() {
@@ -355,7 +355,7 @@ void ERenderer::WriteDuplicatedTexturesReport() {
         }
     }
     std::fclose(f);
-    g_Settings.m_bRaportDoubleTextures = 0;
+    g_Settings.EndRaportDoubleTextures();
 }
 
 void ERenderer::FreeTexturePaths() {

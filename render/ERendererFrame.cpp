@@ -80,7 +80,7 @@ void ERenderer::Update() {
     m_fFrameTime = g_FrameFacts.frameTime;
     m_fSceneTime += m_fFrameTime * 0.01f;
     if (m_fSceneTime >= 1.0f) m_fSceneTime -= 1.0f;
-    g_Settings.m_bDrawProjectors = g_Settings.m_bDrawShadows && g_Settings.m_iShadowQuality <= 2;
+    g_Settings.UpdateDrawProjectors();
     UpdateLightRays();
     if (!g_Settings.SimpleRendering()) g_ShadowMaps.Update();
     SortRenderLists();
@@ -136,8 +136,7 @@ void ERenderer::Render() {
 }
 
 void ERenderer::ClearPolygonCounters() {
-    g_Debug.m_iVisibleMeshPolygons = g_Debug.m_iRenderedMeshPolygons = g_Debug.m_iVisibleShadowPolygons = 0;
-    std::fill(std::begin(g_Debug.m_iSubsetStats), std::end(g_Debug.m_iSubsetStats), 0);
+    g_Debug.ClearRenderStats();
 }
 
 void ERenderer::RenderScene() {
@@ -371,16 +370,12 @@ void ERenderer::SetSpecular(HEFFECT effect, const strtexture* t) {
 
 void ERenderer::CountSubsetFaces(const DrawMesh& mesh, uint32_t subset) {
     if (!g_Settings.m_bPrintPolygonCount || !mesh.geometry || subset >= mesh.geometry->rangeCount) return;
-    uint32_t faces = mesh.geometry->ranges[subset].faceCount;
-    ++g_Debug.m_iSubsetStats[EDebug::SWITCHED_SUBSETS];
-    if (faces < 100) ++g_Debug.m_iSubsetStats[EDebug::SUBSETS_UNDER_100];
-    else if (faces < 500) ++g_Debug.m_iSubsetStats[EDebug::SUBSETS_100_499];
-    else if (faces < 1000) ++g_Debug.m_iSubsetStats[EDebug::SUBSETS_500_999];
+    g_Debug.CountSubset(mesh.geometry->ranges[subset].faceCount);
 }
 
 void ERenderer::CountMeshFaces(DrawMesh& mesh) {
     if (!g_Settings.m_bPrintPolygonCount || !mesh.geometry || mesh.countedFrame == m_uFrame) return;
-    g_Debug.m_iRenderedMeshPolygons += static_cast<int32_t>(mesh.geometry->faceCount);
+    g_Debug.CountRenderedMeshPolygons(mesh.geometry->faceCount);
     mesh.countedFrame = m_uFrame;
 }
 

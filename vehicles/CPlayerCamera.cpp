@@ -251,5 +251,5 @@ void CPlayer::UpdateFieldOfView() {
     // field of view is the cockpit's narrower one while inside, so it cannot stand for it.
     float configured = 0;
     if (!g_Console.GetVariable("FOV", configured) || configured <= 0) configured = g_Settings.m_fBaseFOV;
-    g_Settings.m_fFOV = cockpit ? kCockpitFov : configured;
+    g_Settings.SetFov(cockpit ? kCockpitFov : configured);
 }

@@ -294,7 +294,7 @@ void CutsceneMgr::StopScene() {
     m_pActiveScene = nullptr;
     m_pCurrentCut = nullptr;
     m_bPlayWithoutRecording = 0;
-    g_Settings.m_fFOV = g_Settings.m_fBaseFOV;
+    g_Settings.RestoreBaseFov();
     if (g_Settings.m_bGameMode) g_CutsceneMgrHooks.openMenu();
     else g_CutsceneMgrHooks.showResult();
 }
@@ -336,7 +336,7 @@ void CutsceneMgr::UpdateCamera() {
 void CutsceneMgr::ApplyCameraFrame() {
     if (!m_bRecording && !m_bPlayWithoutRecording) return;
     const strCut& cut = *m_pCurrentCut;
-    g_Settings.m_fFOV = cut.m_fFov;
+    g_Settings.SetFov(cut.m_fFov);
     g_Camera.m_fFovFactor = cut.m_fFov;
     g_Camera.Update(true);
     DV position = g_Camera.m_vPosition;

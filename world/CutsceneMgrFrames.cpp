@@ -210,7 +210,7 @@ void CutsceneMgr::PlayFrames() {
         m_fFraction = span > 0 ? std::clamp((m_fPlaybackTime - a.time) / span, 0.0f, 1.0f) : 0.0f;
         g_Camera.SetPosition(LerpPoint(a.cameraPosition, b.cameraPosition, m_fFraction));
         g_Camera.SetOrientation(Slerp(a.cameraOrientation, b.cameraOrientation, m_fFraction));
-        g_Settings.m_fFOV = a.fov;
+        g_Settings.SetFov(a.fov);
         g_Camera.m_fFovFactor = a.fov;
         g_Camera.Update(true);
         for (uint32_t i = 0; i < m_pActiveScene->m_uActorCount; ++i) PlaceActor(static_cast<int>(i), a, b, m_fFraction);

@@ -109,7 +109,7 @@ bool ECamera::LoadState(FILE* file) {
         return false;
     }
     *this = loaded;
-    g_Engine.m_uBackgroundColour = clearColour;
+    g_Engine.SetBackgroundColour(clearColour);
     SaveOrientation();
     return true;
 }

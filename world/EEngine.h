@@ -77,6 +77,8 @@ public:
     // world); false when the world file failed to load. Only at the very end of a frame.
     bool ProcessStartWorld(const char* worldFile);
     void EndWorld();
+    // Ends the running world and leaves none running: the menu's own scene takes its place.
+    void LeaveWorld();
     void BeginWorld();
     void PrepareCamera();
     void RenderTranslucent();
@@ -92,6 +94,14 @@ public:
     void ReleaseKeyboard();
     // Runs the actions of the named object.
     void RunAction(const char* objectName);
+    // The frame ends with a screenshot.
+    void RequestScreenshot() { m_bScreenshot = 1; }
+    // The main game says whether its level (or the menu's scene) may be drawn.
+    void SetWorldRender(bool render) { m_bWorldRender = render; }
+    // The frame's clear colour while the engine is ready.
+    void SetBackgroundColour(uint32_t colour) { m_uBackgroundColour = colour; }
+    // A light object's switch in the table of lights.
+    void SetLightOn(const EObjectSlot* light, bool on) { m_bLightOn[light - &m_Objects[kFirstLightSlot]] = on; }
 
     // ---- Accessors -------------------------------------------------------------------------
     void SetObjectPosition(EObjectSlot* object, const DV& position, bool keepStart);

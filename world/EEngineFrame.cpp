@@ -164,13 +164,13 @@ bool EEngine::Update() {
     // The object passes read where every object is: the machines' parts take their places first.
     g_WorldHooks.placeAllParts();
     g_EngineObject.Update();
-    if (timed) g_Debug.m_dEngineObjectsTime = g_Debug.GetTimerElapsed(kTimerEngineObjects);
+    if (timed) g_Debug.KeepTimerElapsed(kTimerEngineObjects, &EDebug::m_dEngineObjectsTime);
     g_Profiler.End(kSectionEngineObjects);
 
     g_Profiler.Begin(kSectionRenderer);
     if (timed) g_Debug.StartTimer(kTimerRenderer);
     g_Renderer.Update();
-    if (timed) g_Debug.m_dRendererTime = g_Debug.GetTimerElapsed(kTimerRenderer);
+    if (timed) g_Debug.KeepTimerElapsed(kTimerRenderer, &EDebug::m_dRendererTime);
     g_Profiler.End(kSectionRenderer);
 
     if (g_Settings.m_bPostProcess) g_PostProcess.Update();
@@ -281,6 +281,11 @@ bool EEngine::ProcessStartWorld(const char* worldFile) {
     g_WorldHooks.createLoadingBar();
     g_Console.Print("exiting EEngine::ProcessStartWorld");
     return true;
+}
+
+void EEngine::LeaveWorld() {
+    EndWorld();
+    m_bWorldRunning = 0;
 }
 
 void EEngine::EndWorld() {

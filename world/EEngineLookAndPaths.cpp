@@ -30,7 +30,7 @@ void EEngine::ForceCameraToLook(EObjectSlot* from, EObjectSlot* at) {
     // The camera sits inside the object: it is hidden while the look lasts.
     m_uLookFromFlags = from->m_uFlags;
     SetObjectFlags(from, FLAG_DEAD, ~0u);
-    g_Settings.m_fFOV = g_Settings.m_fBaseFOV;
+    g_Settings.RestoreBaseFov();
     g_Camera.SetupProjection();
     g_Camera.SetPosition(from->m_vPosition);
 }

@@ -33,14 +33,14 @@ using angles::kDegrees;
 struct RenderSwitch {
     int state;
     const char* message;
-    uint8_t ESettings::* setting;
-    uint8_t value;
+    void (ESettings::*set)(bool on);
+    bool on;
 };
 constexpr RenderSwitch kRenderSwitches[] = {
-    {0, " wylacza render obiektow Shadowcasted", &ESettings::m_bDrawShadows, 0},
-    {1, " wlacza render obiektow Shadowcasted", &ESettings::m_bDrawShadows, 1},
-    {2, " wylacza render obiektow SkyLight", &ESettings::m_bDrawSkylightLitObjects, 0},
-    {3, " wlacza render obiektow Skylight", &ESettings::m_bDrawSkylightLitObjects, 1},
+    {0, " wylacza render obiektow Shadowcasted", &ESettings::SetDrawShadows, false},
+    {1, " wlacza render obiektow Shadowcasted", &ESettings::SetDrawShadows, true},
+    {2, " wylacza render obiektow SkyLight", &ESettings::SetDrawSkylightLitObjects, false},
+    {3, " wlacza render obiektow Skylight", &ESettings::SetDrawSkylightLitObjects, true},
 };
 
 }  // namespace
@@ -124,7 +124,7 @@ void EEngineObject::RunEnvironmentActions(EObjectSlot* o, const strActionParams&
         for (const RenderSwitch& change : kRenderSwitches) {
             if (!a.m_bRenderStates[change.state]) continue;
             g_Console.PrintStr2(o->m_szName, change.message);
-            g_Settings.*change.setting = change.value;
+            (g_Settings.*change.set)(change.on);
         }
         for (int32_t sector : a.m_iShowSectors) {
             if (sector == 0) continue;
@@ -136,7 +136,7 @@ void EEngineObject::RunEnvironmentActions(EObjectSlot* o, const strActionParams&
     }
     if (a.m_fGlobalTimeSpeed > kMinimumTimeSpeed) {
         g_Console.PrintFloat("Setting GlobalTimeSpeed to ", a.m_fGlobalTimeSpeed);
-        g_Settings.m_fGlobalTimeSpeed = a.m_fGlobalTimeSpeed;
+        g_Settings.SetGlobalTimeSpeed(a.m_fGlobalTimeSpeed);
         g_Console.SetVariable("GlobalTimeSpeed", a.m_fGlobalTimeSpeed, 0);
     }
 }
@@ -159,7 +159,7 @@ void EEngineObject::RunPointAndLightActions(EObjectSlot* o, const strActionParam
 
     if (a.m_uLightToggle && o->Type == OT_LIGHT) {
         o->m_bLightByte = o->m_bLightByte ? 0 : 1;
-        g_Engine.m_bLightOn[o - &g_Engine.m_Objects[EEngine::kFirstLightSlot]] = o->m_bLightByte;
+        g_Engine.SetLightOn(o, o->m_bLightByte);
         if (o->m_pEffectInstance) o->m_pEffectInstance->m_bSwitchedOff = o->m_bLightByte ? 0 : 1;
     }
     if (a.m_uBlinkingToggle && o->m_pLightBlinking) {
@@ -353,7 +353,7 @@ void EEngineObject::RunHandOverAndCamera(EObjectSlot* o, const strActionParams& 
         for (int i = 0; i < 6; ++i) m_uCameraSetting[i + 1] = std::bit_cast<uint32_t>(a.m_fCameraSetting[i]);
         m_uCameraSetting[7] = a.m_bCameraSettingLast;
         m_bCameraSettingSet = 1;
-        g_Settings.m_fFOV = g_Settings.m_fBaseFOV;
+        g_Settings.RestoreBaseFov();
         g_Camera.SetupProjection();
     }
 }

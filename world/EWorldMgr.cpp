@@ -269,7 +269,7 @@ const std::unordered_map<std::string_view, WorldRow>& WorldKeywords() {
         {"global_ambient_light1", {WorldRow::EndingSetting, 0, Ambient<1>}},
         {"global_ambient_light2", {WorldRow::EndingSetting, 0, Ambient<2>}},
         {"global_ambient_light3", {WorldRow::EndingSetting, 0, Ambient<3>}},
-        {"background_color", {WorldRow::EndingSetting, 0, [](W&, O, Ln l) { g_Engine.m_uBackgroundColour = l.Uint(1); }}},
+        {"background_color", {WorldRow::EndingSetting, 0, [](W&, O, Ln l) { g_Engine.SetBackgroundColour(l.Uint(1)); }}},
         {"sounds_world_bank", {WorldRow::Setting, 0, [](W&, O, Ln l) {
              char bank[260];
              CopyField(bank, l.Word(1), "sounds_world_bank");

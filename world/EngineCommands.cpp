@@ -43,7 +43,7 @@ CommandResult GenerujPlotki(EConsole&, const char*, uint8_t) {
 }
 
 CommandResult OstatniaTrasa(EConsole&, const char* value, uint8_t) {
-    g_Settings.m_iOstatniaTrasa = IntValue(value);
+    g_Settings.SetOstatniaTrasa(IntValue(value));
     g_RoutesMgr.m_iCurrentRoute = g_Settings.m_iOstatniaTrasa;
     return kGoOn;
 }
@@ -101,7 +101,7 @@ CommandResult FOV(EConsole& console, const char* value, uint8_t flag) {
         console.SetVariable("FOV", g_Settings.m_fBaseFOV, flag);
         return kGoOn;
     }
-    g_Settings.m_fFOV = g_Settings.m_fBaseFOV = fov;
+    g_Settings.SetBaseFov(fov);
     g_Camera.SetupProjection();
     return kGoOn;
 }
@@ -109,9 +109,8 @@ CommandResult FOV(EConsole& console, const char* value, uint8_t flag) {
 // The world name field holds 79 characters; a longer name is refused whole rather than cut into
 // the name of another file.
 CommandResult RunWorld(EConsole& console, const char* value, uint8_t flag) {
-    bool fits = std::strlen(value) < sizeof g_Settings.m_szWorldName;
-    if (fits) std::strcpy(g_Settings.m_szWorldName, value);
-    else console.PrintStr2("World name too long: ", value);
+    bool fits = g_Settings.SetWorldName(value);
+    if (!fits) console.PrintStr2("World name too long: ", value);
     if (flag) return kGoOn;
     if (fits) g_Engine.RequestStartWorld(value);
     return CommandResult::EndExecutor;

@@ -146,8 +146,11 @@ const Statement kStatements[] = {
 };
 
 // A script text copied into its field: a longer one is cut to the field, and the console says so.
+void SayIfCut(bool whole, const char* keyword) {
+    if (!whole) g_Console.PrintStr3("GameAI: ", keyword, " cut to its field");
+}
 void CopyText(char* out, size_t size, const char* text, const char* keyword) {
-    if (!CopyBounded(out, size, text)) g_Console.PrintStr3("GameAI: ", keyword, " cut to its field");
+    SayIfCut(CopyBounded(out, size, text), keyword);
 }
 template <size_t N>
 void CopyText(char (&out)[N], const char* text, const char* keyword) {
@@ -400,9 +403,9 @@ strai* GameAI::FindLevel(const char* name) const {
 void GameAI::SelectWorldScript() {
     m_pCurrentLevel = FindLevel(g_Engine.m_szStartingWorld);
     if (m_pCurrentLevel) {
-        CopyText(g_Settings.m_szLevelScriptName, m_pCurrentLevel->m_szName, "level");
+        SayIfCut(g_Settings.SetLevelScriptName(m_pCurrentLevel->m_szName), "level");
         m_bWinter = m_pCurrentLevel->m_bWinter;
-        g_Settings.m_fLightPowerMultiplier = m_pCurrentLevel->m_fLightPowerMultiplier;
+        g_Settings.SetLightPowerMultiplier(m_pCurrentLevel->m_fLightPowerMultiplier);
     }
     for (const auto& level : m_Levels) {
         const auto& records = level->m_Records;

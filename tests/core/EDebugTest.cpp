@@ -126,6 +126,30 @@ TEST_F(EDebugTest, RenderStatisticsGiveAveragesAndShares) {
     }
 }
 
+// Each class of subsets takes the subsets from its lower bound up to below the next class's.
+TEST_F(EDebugTest, SubsetsCountInTheClassOfTheirFacesAndAClearedSceneCountsNothing) {
+    g_Debug.m_iVisibleMeshPolygons = 15000;
+    g_Debug.m_iVisibleShadowPolygons = 900;
+    for (uint32_t faces : {0u, 99u, 100u, 499u, 500u, 999u, 1000u, 70000u}) g_Debug.CountSubset(faces);
+    for (uint32_t faces : {1000u, 2000u}) g_Debug.CountRenderedMeshPolygons(faces);
+    OverlayLines lines;
+    g_Debug.FormatRenderStats(lines);
+    EXPECT_EQ(Texts(lines), (Lines{"Visible mesh polygons: 15000", "Rendered mesh polygons: 3000",
+                                   "Visible mesh shadow polygons: 900", "Switched subsets: 8",
+                                   "Average faces per subset: 375", "Subsets with less than 100 faces: 2 (25%)",
+                                   "Subsets 100-499 faces: 2 (25%)", "Subsets 500-999 faces: 2 (25%)",
+                                   "Subsets 1000 faces and above: 2 (25%)", "Technique switches: 0"}));
+
+    g_Debug.ClearRenderStats();
+    OverlayLines cleared;
+    g_Debug.FormatRenderStats(cleared);
+    EXPECT_EQ(Texts(cleared), (Lines{"Visible mesh polygons: 0", "Rendered mesh polygons: 0",
+                                     "Visible mesh shadow polygons: 0", "Switched subsets: 0",
+                                     "Average faces per subset: 0", "Subsets with less than 100 faces: 0 (0%)",
+                                     "Subsets 100-499 faces: 0 (0%)", "Subsets 500-999 faces: 0 (0%)",
+                                     "Subsets 1000 faces and above: 0 (0%)", "Technique switches: 0"}));
+}
+
 TEST_F(EDebugTest, PerformanceReportGivesSharesOrSaysWhatIsMissing) {
     g_Debug.ReportPerformance();
     g_Debug.m_dUpdateTotalTime = 0.02;

@@ -22,49 +22,8 @@ namespace fs = std::filesystem;
 const fs::path kTreeRoot = FURROW_SOURCE_DIR;
 const char* const kComponentsHeading = "## Components split over several files";
 
-using Components = std::map<std::string, std::set<std::string>>;
-
-// "world/EEngineTies.cpp" -> {"world/EEngineTies", ".cpp"}.
-std::pair<std::string, std::string> StemAndExtension(const std::string& file) {
-    const std::size_t dot = file.rfind('.');
-    if (dot == std::string::npos || dot < file.rfind('/')) return {file, ""};
-    return {file.substr(0, dot), file.substr(dot)};
-}
-
-// The split components of the tree, by the stem of their class ("world/EEngine"), each with its
-// files. A file that extends the names of two classes belongs to the longer ("EEngineObjectDeath"
-// to EEngineObject, not to EEngine).
-Components SplitComponentsOf(const std::set<std::string>& files) {
-    std::map<std::string, std::set<std::string>> extensions;
-    for (const std::string& file : files) {
-        const auto [stem, extension] = StemAndExtension(file);
-        if (extension == ".cpp" || extension == ".h") extensions[stem].insert(extension);
-    }
-    const auto isClass = [&](const std::string& stem) {
-        const auto found = extensions.find(stem);
-        return found != extensions.end() && found->second.size() == 2;
-    };
-    const auto ownerOf = [&](const std::string& stem) {
-        std::string owner;
-        for (std::size_t end = stem.rfind('/') + 2; end < stem.size(); ++end)
-            if (isClass(stem.substr(0, end))) owner = stem.substr(0, end);
-        return owner;
-    };
-    Components components;
-    std::map<std::string, std::set<std::string>> sharedHeaders;
-    for (const auto& [stem, found] : extensions) {
-        if (found.size() == 2 || stem.ends_with("Hooks")) continue;
-        const std::string owner = ownerOf(stem);
-        if (owner.empty()) continue;
-        if (found.count(".cpp")) components[owner].insert({owner + ".cpp", stem + ".cpp"});
-        else sharedHeaders[owner].insert(stem + ".h");
-    }
-    // A header only serves a component whose source is split; a class with a record header of its
-    // own name (Window.h and WindowRecord.h) is not split.
-    for (auto& [owner, headers] : sharedHeaders)
-        if (components.count(owner)) components[owner].insert(headers.begin(), headers.end());
-    return components;
-}
+using Components = test::SplitComponents;
+using test::SplitComponentsOf;
 
 // The files the map's section on split components has a row for: "| `path` | holds |".
 std::set<std::string> FilesOfMap(const std::string& map) {

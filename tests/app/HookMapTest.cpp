@@ -30,28 +30,6 @@ constexpr const char* kLeftEmpty = "left empty";
 const fs::path kSourceRoot = FURROW_SOURCE_DIR;
 const fs::path kMapFile = kSourceRoot / "docs" / "MAP.md";
 
-// The text with its comments and the insides of its string and character literals blanked, so
-// that only code is left to count braces and semicolons in.
-std::string CodeOnly(const std::string& text) {
-    std::string code = text;
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        if (code.compare(i, 2, "//") == 0) {
-            for (; i < code.size() && code[i] != '\n'; ++i) code[i] = ' ';
-        } else if (code.compare(i, 2, "/*") == 0) {
-            const std::size_t end = std::min(code.find("*/", i + 2), code.size() - 2);
-            std::fill(code.begin() + i, code.begin() + end + 2, ' ');
-            i = end + 1;
-        } else if (code[i] == '"' || code[i] == '\'') {
-            const char quote = code[i];
-            for (++i; i < code.size() && code[i] != quote; ++i) {
-                if (code[i] == '\\' && i + 1 < code.size()) code[i++] = ' ';
-                code[i] = ' ';
-            }
-        }
-    }
-    return code;
-}
-
 bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 // The slot a member declaration declares: the name in its first "(*name)"; empty for a member
@@ -94,7 +72,7 @@ std::vector<std::string> MembersOf(const std::string& code, const std::string& n
 std::vector<std::string> SlotsOfHeader(const std::string& header) {
     const std::string name = fs::path(header).stem().string();
     std::vector<std::string> slots;
-    for (const std::string& member : MembersOf(CodeOnly(test::ReadWholeFile(kSourceRoot / header)), name)) {
+    for (const std::string& member : MembersOf(test::CodeOnly(test::ReadWholeFile(kSourceRoot / header)), name)) {
         const std::string slot = SlotNameOf(member);
         slots.push_back(slot.empty() ? "?" : slot);
     }

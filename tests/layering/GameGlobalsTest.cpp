@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include "layering/OwnerWrites.h"
+#include "support/SourceTree.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -29,26 +31,17 @@ const std::map<std::string, const char*> kResetOtherwise = {
 // The globals the folder's headers declare: "extern T g_Name;", "extern T g_Name[N];" and
 // "inline T g_Name;".
 std::set<std::string> DeclaredGlobals(const fs::path& folder) {
-    static const std::regex declaration(R"(^\s*(?:extern|inline)\s[^;()=]*?\b(g_\w+)\s*(?:\[[^\]]*\]\s*)*(?:=[^;]*)?;)",
-                                        std::regex::multiline);
     std::set<std::string> names;
     for (const fs::directory_entry& file : fs::recursive_directory_iterator(folder)) {
         if (file.path().extension() != ".h") continue;
-        const std::string text = test::ReadWholeFile(file.path());
-        for (std::sregex_iterator m(text.begin(), text.end(), declaration), end; m != end; ++m) names.insert((*m)[1]);
+        for (const auto& [name, type] : layering::GlobalsDeclaredIn(test::ReadWholeFile(file.path()))) names.insert(name);
     }
     return names;
 }
 
-// The source's code without its comments and string literals: a reset names a global in a
-// statement, not in a remark about it.
-std::string CodeOf(const std::string& source) {
-    static const std::regex remarks(R"(//[^\n]*|/\*[\s\S]*?\*/|"(?:[^"\\\n]|\\.)*")");
-    return std::regex_replace(source, remarks, " ");
-}
-
+// A reset names a global in a statement, not in a remark about it.
 bool NamedInCode(const std::string& source, const std::string& name) {
-    return std::regex_search(CodeOf(source), std::regex("\\b" + name + "\\b"));
+    return std::regex_search(test::CodeOnly(source), std::regex("\\b" + name + "\\b"));
 }
 
 TEST(GameGlobals, EveryGlobalIsResetByItsFloorsReset) {

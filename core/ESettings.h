@@ -3,8 +3,9 @@
 // constructor sets the defaults; qv.cfg, the console, the launcher and the saved video and key
 // settings change them. A switch is a byte holding 0 or 1.
 //
-// Code outside core/ reads the fields and changes them only through the functions below, so that
-// every way a setting changes is named here, beside the record that holds it.
+// Code outside core/ reads the fields and changes them through the functions below, so that every
+// way a setting changes is named here, beside the record that holds it. (The menu's option sliders
+// move the volumes and the mouse's sensitivity through the pointer each slider holds.)
 #include <cstdint>
 
 using u8 = uint8_t;

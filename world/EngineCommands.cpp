@@ -1,7 +1,6 @@
 #include "world/EngineCommands.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "core/EConsole.h"
 #include "core/ESettings.h"

@@ -206,6 +206,8 @@ void ReadWatch(const std::string& report, DriveResult& result) {
 [[noreturn]] void RunChild(const fs::path& game, const fs::path& runtime, int route, const Farmer& farmer,
                            const Plan& plan, double maxSeconds, RunEnd end) {
     fs::current_path(game);
+    // A write through a link into the shared game fails here, as root too.
+    test::KeepToFilePermissions();
     // The game's console lines go to the log; what it prints besides is kept beside it.
     if (!std::freopen("drive_output.txt", "w", stdout)) ::_exit(2);
     plat::SetStartDirectory(game);

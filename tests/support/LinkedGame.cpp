@@ -1,13 +1,17 @@
 #include "support/LinkedGame.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support/TestSupport.h"
 
@@ -62,30 +66,70 @@ private:
     int m_fd;
 };
 
+constexpr fs::perms kWritable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
+// Every file of the copy, one a line and in order: its path in the copy, its size, the time it was
+// written and whether it can be written. A file changed, added or taken changes the list.
+std::string Manifest(const fs::path& copy) {
+    std::vector<std::string> lines;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(copy))
+        if (entry.is_regular_file()) {
+            const bool writable = (entry.status().permissions() & kWritable) != fs::perms::none;
+            lines.push_back(Stamp(entry, entry.path().lexically_relative(copy)) + (writable ? "writable\n" : ""));
+        }
+    std::sort(lines.begin(), lines.end());
+    std::string manifest;
+    for (const std::string& line : lines) manifest += line;
+    return manifest;
+}
+
+void MakeReadOnly(const fs::path& copy) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(copy))
+        if (entry.is_regular_file()) fs::permissions(entry.path(), kWritable, fs::perm_options::remove);
+}
+
+// Whether the copy stands whole, as it was made.
+bool Intact(const fs::path& copy, const fs::path& manifest) {
+    return fs::is_directory(copy) && fs::is_regular_file(manifest) && ReadWholeFile(manifest) == Manifest(copy);
+}
+
 fs::path MakeSharedShippedGame() {
-    const fs::path root = FURROW_SHARED_GAMES_DIR;
+    return SharedCopy(FURROW_SHARED_GAMES_DIR, ShippedGameFingerprint(), CopyShippedGameTo);
+}
+
+}  // namespace
+
+fs::path SharedCopy(const fs::path& root, uint64_t fingerprint, const std::function<void(const fs::path&)>& make) {
     fs::create_directories(root);
     char name[32];
-    std::snprintf(name, sizeof name, "shipped-%016" PRIx64, ShippedGameFingerprint());
-    const fs::path shared = root / name;
+    std::snprintf(name, sizeof name, "shipped-%016" PRIx64, fingerprint);
+    const fs::path shared = root / name, manifest = root / (std::string(name) + ".files");
     // The runs that start together wait for the first one's copy.
     const FileLock lock(root / "lock");
-    if (fs::exists(shared)) return shared;
+    if (Intact(shared, manifest)) return shared;
     for (const fs::directory_entry& old : fs::directory_iterator(root))
         if (old.path().filename().string().starts_with("shipped-")) fs::remove_all(old.path());
     // A copy cut short (the process killed) is never taken for a whole one.
     const fs::path making = root / "making";
     fs::remove_all(making);
-    CopyShippedGameTo(making);
+    make(making);
+    MakeReadOnly(making);
+    WriteWholeFile(manifest, Manifest(making));
     fs::rename(making, shared);
     return shared;
 }
 
-}  // namespace
-
 const fs::path& SharedShippedGame() {
     static const fs::path shared = MakeSharedShippedGame();
     return shared;
+}
+
+void KeepToFilePermissions() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return;
+    data[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+    ::syscall(SYS_capset, &header, data);
 }
 
 LinkedGame::LinkedGame(const fs::path& dir) : LinkedGame(dir, SharedShippedGame()) {}

@@ -93,8 +93,42 @@ bool Intact(const fs::path& copy, const fs::path& manifest) {
     return fs::is_directory(copy) && fs::is_regular_file(manifest) && ReadWholeFile(manifest) == Manifest(copy);
 }
 
+// The route table's worlds, each by the first route that starts in it: the meadow's and the fields'.
+constexpr int kFirstRouteOfEachWorld[] = {0, 2};
+
+// A first run of each world, in a folder linked to the copy, closed once the world has loaded: the
+// caches it wrote into its own folder (the grass placed, "worlds\<world>.grs"; the models'
+// optimised copies and their bodies' parameters under "!opt") go into the copy.
+void KeepTheCachesOfAFirstRun(const fs::path& copy) {
+    const TempDir scratch;
+    for (int route : kFirstRouteOfEachWorld) {
+        const fs::path game = scratch.path() / ("route" + std::to_string(route));
+        const LinkedGame linked(game, copy);
+        std::string config = ReadWholeFile(game / "qv.cfg");
+        config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa " + std::to_string(route));
+        WriteWholeFile(game / "qv.cfg", config);
+        WriteWholeFile(game / "input.txt", "240 close\n");
+        RunProgram(game, {{"FURROW_VIDEO", "null"},
+                          {"FURROW_AUDIO", "null"},
+                          {"FURROW_INPUT", "script:input.txt"},
+                          {"FURROW_CLOCK", "fixed:60"},
+                          {"XDG_RUNTIME_DIR", scratch.path().string()}},
+                   600);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(game)) {
+            const fs::path name = entry.path().lexically_relative(game);
+            const bool cache = name.begin()->string() == "!opt" || name.extension() == ".grs";
+            if (!cache || !entry.is_regular_file() || entry.is_symlink() || fs::exists(copy / name)) continue;
+            fs::create_directories((copy / name).parent_path());
+            fs::copy_file(entry.path(), copy / name);
+        }
+    }
+}
+
 fs::path MakeSharedShippedGame() {
-    return SharedCopy(FURROW_SHARED_GAMES_DIR, ShippedGameFingerprint(), CopyShippedGameTo);
+    return SharedCopy(FURROW_SHARED_GAMES_DIR, ShippedGameFingerprint(), [](const fs::path& copy) {
+        CopyShippedGameTo(copy);
+        KeepTheCachesOfAFirstRun(copy);
+    });
 }
 
 }  // namespace

@@ -39,7 +39,9 @@ private:
 
 // The shared copy of the shipped game (CopyShippedGameTo's) below the build's test folder, made
 // by the first run that needs it and made again once the assembled game or the shipped data
-// change; older copies go then.
+// change; older copies go then. It also holds the caches a first run of each of the route table's
+// worlds writes (the grass placed, the models' optimised copies and their bodies' parameters),
+// which the game reads as it would have made them, so that no run pays for making them again.
 const std::filesystem::path& SharedShippedGame();
 
 // The copy below root for the fingerprint, made by make() in a folder of its own where there is

@@ -294,7 +294,11 @@ void RunDrive(const fs::path& root, int route, const Farmer& farmer, const Plan&
     config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa " + std::to_string(route));
     test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
     test::WriteWholeFile(game / "input.txt", "");
-    if (farmer.drawn) test::SaveVideoOptions(game, test::Shadows::Off);
+    // No driven run judges a shadow: on the null backend the maps would be made every frame for
+    // nothing (near a tenth of a race's processor time), and on the GL one the pictures judge
+    // other things. The whole-program runs on the null backend keep the shipped defaults, shadows
+    // and all.
+    test::SaveVideoOptions(game, test::Shadows::Off);
 
     std::fflush(nullptr);
     const pid_t pid = ::fork();

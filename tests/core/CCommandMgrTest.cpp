@@ -52,7 +52,7 @@ TEST_F(CCommandMgrTest, KeysFileRoundTripsByteForByteInItsLayout) {
     g_Settings.m_fMouseOptionValue = 0.75f;
     g_Settings.m_bMusic = 0;
     g_Settings.m_bSound = 1;
-    g_Settings.m_bOptionsByte = 1;
+    g_Settings.m_bOptionsByte = 0;
     g_Settings.m_fMusicVolume = 0.3f;
     g_Settings.m_fSecondVolume = 0.35f;
     g_FakeGame.gamma = 1.5f;
@@ -72,7 +72,7 @@ TEST_F(CCommandMgrTest, KeysFileRoundTripsByteForByteInItsLayout) {
         size_t offset;
         uint8_t value;
     } switches[] = {{keys::kMouseInversion, 1}, {keys::kMusicSwitch, 0}, {keys::kSoundSwitch, 1},
-                    {keys::kOptionsSwitch, 1},  {keys::kSimpleDriving, 0}, {keys::kStoredOption, 7},
+                    {keys::kOptionsSwitch, 0},  {keys::kSimpleDriving, 0}, {keys::kStoredOption, 7},
                     {keys::kOverviewMap, 1},    {keys::kLoaded, 0}};
     for (const auto& s : switches) EXPECT_EQ(static_cast<uint8_t>(first[s.offset]), s.value) << "offset " << s.offset;
     const struct {

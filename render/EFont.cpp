@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/EConsole.h"
 #include "core/EDebug.h"
@@ -140,26 +141,42 @@ void EFont::CreateFontTexture(uint32_t slot) {
     g_TTFonts.SelectFont(0);
 }
 
+// A texel's alpha is its own luminance and a glow from the luminance of the 5 x 5 texels round it
+// that lie inside the image. The sums are taken along the rows first and then down the columns,
+// and each glow is read from a table of every sum's: the same bytes as summing the 25 texels of
+// each one, for a fifth of the work of building a font's atlas (the loading of every start).
 void EFont::AddHalo(const uint8_t* source, uint8_t* atlas, uint32_t width, uint32_t height, int32_t pitch) {
-    auto pixel = [&](const uint8_t* base, uint32_t x, uint32_t y) {
-        return reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(y) * pitch)[x];
+    constexpr int kReach = 2;
+    constexpr uint32_t kMostSum = (2 * kReach + 1) * (2 * kReach + 1) * 255;
+    static const std::vector<uint32_t> glowOfSum = [] {
+        std::vector<uint32_t> glow(kMostSum / 9 + 1);
+        for (uint32_t s = 0; s < glow.size(); ++s)
+            glow[s] = static_cast<uint32_t>(std::trunc(256.0 * std::sqrt(s / 256.0)));
+        return glow;
+    }();
+    auto pixel = [&](uint32_t x, uint32_t y) {
+        return reinterpret_cast<const uint32_t*>(source + static_cast<ptrdiff_t>(y) * pitch)[x];
     };
     auto lum = [](uint32_t p) { return (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3; };
+    const size_t w = width;
+    std::vector<uint32_t> lums(w * height), rowSums(w * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) lums[y * w + x] = lum(pixel(x, y));
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t from = x >= kReach ? x - kReach : 0, to = std::min(width - 1, x + kReach);
+            uint32_t sum = 0;
+            for (uint32_t nx = from; nx <= to; ++nx) sum += lums[y * w + nx];
+            rowSums[y * w + x] = sum;
+        }
     for (uint32_t y = 0; y < height; ++y) {
         auto* out = reinterpret_cast<uint32_t*>(atlas + static_cast<ptrdiff_t>(y) * pitch);
+        const uint32_t from = y >= kReach ? y - kReach : 0, to = std::min(height - 1, y + kReach);
         for (uint32_t x = 0; x < width; ++x) {
             uint32_t sum = 0;
-            for (int dy = -2; dy <= 2; ++dy) {
-                for (int dx = -2; dx <= 2; ++dx) {
-                    int64_t nx = int64_t{x} + dx, ny = int64_t{y} + dy;
-                    if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-                    sum += lum(pixel(source, static_cast<uint32_t>(nx), static_cast<uint32_t>(ny)));
-                }
-            }
-            uint32_t p = pixel(source, x, y);
-            auto glow = static_cast<uint32_t>(std::trunc(256.0 * std::sqrt((sum / 9) / 256.0)));
-            uint32_t alpha = std::min(255u, lum(p) + glow);
-            out[x] = alpha << 24 | (p & 0x00FFFFFF);
+            for (uint32_t ny = from; ny <= to; ++ny) sum += rowSums[ny * w + x];
+            const uint32_t alpha = std::min(255u, lums[y * w + x] + glowOfSum[sum / 9]);
+            out[x] = alpha << 24 | (pixel(x, y) & 0x00FFFFFF);
         }
     }
 }

@@ -71,8 +71,8 @@ print(open(os.path.join(out, "commit")).read().strip(), "| exit", status)
 cores = open(os.path.join(logs, "cores")).read().strip()
 print("load average at start and end:", " / ".join(l.split()[0] for l in open(os.path.join(logs, "load"))))
 whole = wall + cwall
-print(f"wall {int(whole // 60)} min {int(whole % 60)} s on cores {cores} (the budget: at most 35 min on two cores)")
-print(f"total {total / 60:.1f} CPU-minutes (user {(u + cu) / 60:.1f}, sys {(s + cs) / 60:.1f}; the budget: at most 55)")
+print(f"wall {int(whole // 60)} min {int(whole % 60)} s on cores {cores} (the budget: at most 30 min on two cores)")
+print(f"total {total / 60:.1f} CPU-minutes (user {(u + cu) / 60:.1f}, sys {(s + cs) / 60:.1f}; the budget: at most 50)")
 accounted = cu + cs
 for build in ("build", "build-asan"):
     compiles = times(f"compile.{build}.log")

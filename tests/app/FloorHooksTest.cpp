@@ -34,6 +34,7 @@
 #include "support/AppHooks.h"
 #include "support/ConsoleLogTest.h"
 #include "support/GameGlobals.h"
+#include "support/SavedFiles.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/ECamera.h"
@@ -74,10 +75,8 @@ TEST_F(FloorHooksTest, KeysFileOptionsAreThePlayersMainGamesAndCamerasFields) {
     g_CommandMgr.SaveKeys();
     // The camera mode is the player's 32-bit value, after the two option bytes.
     const std::string file = ReadFile("save\\keys.cfg");
-    ASSERT_EQ(file.size(), 3148u);
-    uint32_t mode = 0;
-    std::memcpy(&mode, &file[3126], sizeof mode);
-    EXPECT_EQ(mode, 2u);
+    ASSERT_EQ(file.size(), test::keys::kFileSize);
+    EXPECT_EQ(test::FieldAt<uint32_t>(file, test::keys::kCameraView), 2u);
     ResetComponents();
     g_CommandMgr.LoadKeys();
     EXPECT_FLOAT_EQ(g_Camera.m_fGamma, 1.5f);
@@ -99,8 +98,8 @@ TEST_F(FloorHooksTest, AReloadDuringAGameKeepsTheGamesValuesForWhatTheFileCannot
     g_CommandMgr.SaveKeys();
     std::string file = ReadFile("save\\keys.cfg");
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    std::memcpy(&file[3120], &nan, sizeof nan);
-    std::memcpy(&file[3144], &nan, sizeof nan);
+    test::PutField(file, test::keys::kGamma, nan);
+    test::PutField(file, test::keys::kSteeringLinearity, nan);
     WriteFile("save\\keys.cfg", file);
     g_Menu.DropControlChanges();
     EXPECT_FLOAT_EQ(g_Camera.m_fGamma, 2.0f);

@@ -14,12 +14,13 @@
 #include "platform/os/Files.h"
 #include "platform/os/MessageQueue.h"
 #include "support/InputTest.h"
+#include "support/SavedFiles.h"
 
 namespace {
 
 using test::g_FakeGame;
 
-constexpr size_t kKeysFileSize = 3148;
+namespace keys = test::keys;
 
 class CCommandMgrTest : public test::InputTest {
 protected:
@@ -27,10 +28,10 @@ protected:
         uint32_t command, slot0, slot1;
     };
     std::string Bindings(std::initializer_list<Slots> commands) {
-        std::string block(3104, '\0');
+        std::string block(keys::kMouseInversion, '\0');
         for (const Slots& c : commands) {
-            std::memcpy(&block[c.command * 8], &c.slot0, 4);
-            std::memcpy(&block[c.command * 8 + 4], &c.slot1, 4);
+            test::PutField(block, keys::BindingOf(c.command, 0), c.slot0);
+            test::PutField(block, keys::BindingOf(c.command, 1), c.slot1);
         }
         return block;
     }
@@ -42,30 +43,46 @@ protected:
     }
 };
 
+// Every field is written where the tests that read the file look for it (support/SavedFiles.h).
 TEST_F(CCommandMgrTest, KeysFileRoundTripsByteForByteInItsLayout) {
     g_CommandMgr.LoadKeys();  // no file: the defaults
     g_CommandMgr.m_Bindings[7][1] = 300;
+    g_CommandMgr.m_Bindings[387][0] = 301;
     g_Settings.m_bMouseOptionSwitch = 1;
     g_Settings.m_fMouseOptionValue = 0.75f;
+    g_Settings.m_bMusic = 0;
+    g_Settings.m_bSound = 1;
+    g_Settings.m_bOptionsByte = 0;
     g_Settings.m_fMusicVolume = 0.3f;
+    g_Settings.m_fSecondVolume = 0.35f;
     g_FakeGame.gamma = 1.5f;
+    g_FakeGame.simpleDriving = 0;
     g_FakeGame.storedOption = 7;
     g_FakeGame.cameraMode = 2;
+    g_FakeGame.overviewMap = 1;
+    g_FakeGame.steeringSpeed = 0.45f;
+    g_FakeGame.steeringReturnSpeed = 0.55f;
     g_FakeGame.steeringLinearity = 0.5f;
     g_CommandMgr.SaveKeys();
     std::string first = ReadFile("save\\keys.cfg");
-    ASSERT_EQ(first.size(), kKeysFileSize);
-    uint32_t code;
-    std::memcpy(&code, &first[7 * 8 + 4], 4);
-    EXPECT_EQ(code, 300u);
-    float f;
-    std::memcpy(&f, &first[3105], 4);
-    EXPECT_EQ(f, 0.75f);
-    std::memcpy(&f, &first[3120], 4);
-    EXPECT_EQ(f, 1.5f);
-    EXPECT_EQ(first[3125], 7);
-    std::memcpy(&f, &first[3144], 4);
-    EXPECT_EQ(f, 0.5f);
+    ASSERT_EQ(first.size(), keys::kFileSize);
+    EXPECT_EQ(test::FieldAt<uint32_t>(first, keys::BindingOf(7, 1)), 300u);
+    EXPECT_EQ(test::FieldAt<uint32_t>(first, keys::BindingOf(keys::kCommands - 1, 0)), 301u);
+    const struct {
+        size_t offset;
+        uint8_t value;
+    } switches[] = {{keys::kMouseInversion, 1}, {keys::kMusicSwitch, 0}, {keys::kSoundSwitch, 1},
+                    {keys::kOptionsSwitch, 0},  {keys::kSimpleDriving, 0}, {keys::kStoredOption, 7},
+                    {keys::kOverviewMap, 1},    {keys::kLoaded, 0}};
+    for (const auto& s : switches) EXPECT_EQ(static_cast<uint8_t>(first[s.offset]), s.value) << "offset " << s.offset;
+    const struct {
+        size_t offset;
+        float value;
+    } floats[] = {{keys::kMouseSensitivity, 0.75f}, {keys::kMusicVolume, 0.3f},       {keys::kEffectsVolume, 0.35f},
+                  {keys::kGamma, 1.5f},             {keys::kSteeringSpeed, 0.45f},    {keys::kSteeringReturnSpeed, 0.55f},
+                  {keys::kSteeringLinearity, 0.5f}};
+    for (const auto& f : floats) EXPECT_EQ(test::FloatAt(first, f.offset), f.value) << "offset " << f.offset;
+    EXPECT_EQ(test::FieldAt<uint32_t>(first, keys::kCameraView), 2u);
 
     test::ResetGlobal(g_CommandMgr);
     test::ResetGlobal(g_Settings);
@@ -76,8 +93,7 @@ TEST_F(CCommandMgrTest, KeysFileRoundTripsByteForByteInItsLayout) {
     g_CommandMgr.SaveKeys();
     std::string second = ReadFile("save\\keys.cfg");
     // Loading raises the file's loaded flag; everything else is as written.
-    EXPECT_EQ(first[3143], 0);
-    first[3143] = 1;
+    first[keys::kLoaded] = 1;
     EXPECT_TRUE(second == first);
 }
 
@@ -127,7 +143,7 @@ TEST_F(CCommandMgrTest, AFileSavedWithEarlierDefaultsLoadsWithEachKeyDoingOneThi
     // finish; the player had moved the throttle to Num 8.
     const std::string bindings =
         Bindings({{20, 203, 30}, {24, 30, 0}, {25, 0, 44}, {19, 256, 28}, {37, 28, 0}, {3, 0x48, 17}});
-    WriteFile("save\\keys.cfg", bindings + std::string(kKeysFileSize - bindings.size(), '\0'));
+    WriteFile("save\\keys.cfg", bindings + std::string(keys::kFileSize - bindings.size(), '\0'));
     g_CommandMgr.LoadKeys();
     EXPECT_EQ(SharedCodes(), (std::map<uint32_t, std::set<uint32_t>>{}));
     EXPECT_EQ(g_CommandMgr.m_Bindings[20][1], 30u);  // A steers left only
@@ -188,7 +204,7 @@ TEST_F(CCommandMgrTest, ASaveTheDiskCannotHoldLeavesTheOldFileWholeAndSaysSoOnce
     g_CommandMgr.m_Bindings[34][1] = 0x25;  // K for look back
     g_CommandMgr.SaveKeys();
     const std::string before = ReadFile("save\\keys.cfg");
-    ASSERT_EQ(before.size(), kKeysFileSize);
+    ASSERT_EQ(before.size(), keys::kFileSize);
     g_CommandMgr.m_Bindings[34][1] = 0x26;  // L
     {
         test::FullFileSystem full(1000);
@@ -205,7 +221,7 @@ TEST_F(CCommandMgrTest, ASaveTheDiskCannotHoldLeavesTheOldFileWholeAndSaysSoOnce
     EXPECT_EQ(g_CommandMgr.m_Bindings[34][1], 0x25u);
     g_CommandMgr.m_Bindings[34][1] = 0x26;
     g_CommandMgr.SaveKeys();  // the disk has room again
-    EXPECT_EQ(static_cast<uint8_t>(ReadFile("save\\keys.cfg")[34 * 8 + 4]), 0x26);
+    EXPECT_EQ(static_cast<uint8_t>(ReadFile("save\\keys.cfg")[keys::BindingOf(34, 1)]), 0x26);
 }
 
 // Options read from the file are taken only within their ranges. Random bytes would give a mouse
@@ -240,32 +256,32 @@ TEST_F(CCommandMgrTest, AnOptionOutsideItsRangeIsRefusedOrClampedAndTheLogNamesI
         double kept;
         const char* line;  // null: taken
     } cases[] = {
-        {"mouse sensitivity", withFloat(3105, 2.8e8f), [] { return g_Settings.m_fMouseOptionValue; }, 0.4f,
+        {"mouse sensitivity", withFloat(keys::kMouseSensitivity, 2.8e8f), [] { return g_Settings.m_fMouseOptionValue; }, 0.4f,
          "save\\keys.cfg: the mouse sensitivity 2.8e+08 is refused (it takes 0 to 1); it stays 0.4"},
-        {"effects volume", withFloat(3116, -1.8e9f), [] { return g_Settings.m_fSecondVolume; }, 0.6f,
+        {"effects volume", withFloat(keys::kEffectsVolume, -1.8e9f), [] { return g_Settings.m_fSecondVolume; }, 0.6f,
          "save\\keys.cfg: the effects volume -1.8e+09 is refused (it takes 0 to 1); it stays 0.6"},
-        {"music volume", withFloat(3112, nan), [] { return g_Settings.m_fMusicVolume; }, 0.99f,
+        {"music volume", withFloat(keys::kMusicVolume, nan), [] { return g_Settings.m_fMusicVolume; }, 0.99f,
          "save\\keys.cfg: the music volume nan is refused (it takes 0 to 1); it stays 0.99"},
-        {"gamma", withFloat(3120, 40.0f), [] { return g_FakeGame.gamma; }, 3.0f,
+        {"gamma", withFloat(keys::kGamma, 40.0f), [] { return g_FakeGame.gamma; }, 3.0f,
          "save\\keys.cfg: the gamma 40 is taken as 3 (it takes 0.5 to 3)"},
-        {"low gamma", withFloat(3120, 0.1f), [] { return g_FakeGame.gamma; }, 0.5f,
+        {"low gamma", withFloat(keys::kGamma, 0.1f), [] { return g_FakeGame.gamma; }, 0.5f,
          "save\\keys.cfg: the gamma 0.1 is taken as 0.5 (it takes 0.5 to 3)"},
-        {"gamma nan", withFloat(3120, nan), [] { return g_FakeGame.gamma; }, 2.0f,
+        {"gamma nan", withFloat(keys::kGamma, nan), [] { return g_FakeGame.gamma; }, 2.0f,
          "save\\keys.cfg: the gamma nan is refused (it takes 0.5 to 3); it stays 2"},
-        {"steering speed", withFloat(3135, -0.5f), [] { return g_FakeGame.steeringSpeed; }, 0.0f,
+        {"steering speed", withFloat(keys::kSteeringSpeed, -0.5f), [] { return g_FakeGame.steeringSpeed; }, 0.0f,
          "save\\keys.cfg: the steering speed -0.5 is refused (it takes 0 to 1); it stays 0"},
-        {"steering linearity", withFloat(3144, 7.0f), [] { return g_FakeGame.steeringLinearity; }, 1.0f,
+        {"steering linearity", withFloat(keys::kSteeringLinearity, 7.0f), [] { return g_FakeGame.steeringLinearity; }, 1.0f,
          "save\\keys.cfg: the steering linearity 7 is taken as 1 (it takes 0 to 1)"},
-        {"steering linearity nan", withFloat(3144, nan), [] { return g_FakeGame.steeringLinearity; }, 0.8f,
+        {"steering linearity nan", withFloat(keys::kSteeringLinearity, nan), [] { return g_FakeGame.steeringLinearity; }, 0.8f,
          "save\\keys.cfg: the steering linearity nan is refused (it takes 0 to 1); it stays 0.8"},
-        {"camera view", withU32(3126, 0x7A7A7A7A), [] { return g_FakeGame.cameraMode; }, 3,
+        {"camera view", withU32(keys::kCameraView, 0x7A7A7A7A), [] { return g_FakeGame.cameraMode; }, 3,
          "save\\keys.cfg: the camera view 2.05485e+09 is refused (it takes 0 to 3); it stays 3"},
-        {"sound switch", withByte(3110, 0xA7), [] { return g_Settings.m_bSound; }, 1,
+        {"sound switch", withByte(keys::kSoundSwitch, 0xA7), [] { return g_Settings.m_bSound; }, 1,
          "save\\keys.cfg: the sound switch 167 is refused (it takes 0 to 1); it stays 1"},
-        {"simple driving switch", withByte(3124, 2), [] { return g_FakeGame.simpleDriving; }, 1,
+        {"simple driving switch", withByte(keys::kSimpleDriving, 2), [] { return g_FakeGame.simpleDriving; }, 1,
          "save\\keys.cfg: the simple driving switch 2 is refused (it takes 0 to 1); it stays 1"},
-        {"a volume in range", withFloat(3116, 0.25f), [] { return g_Settings.m_fSecondVolume; }, 0.25f, nullptr},
-        {"a view in range", withU32(3126, 1), [] { return g_FakeGame.cameraMode; }, 1, nullptr},
+        {"a volume in range", withFloat(keys::kEffectsVolume, 0.25f), [] { return g_Settings.m_fSecondVolume; }, 0.25f, nullptr},
+        {"a view in range", withU32(keys::kCameraView, 1), [] { return g_FakeGame.cameraMode; }, 1, nullptr},
     };
     for (const auto& c : cases) {
         test::ResetGlobal(g_CommandMgr);

@@ -206,6 +206,8 @@ void ReadWatch(const std::string& report, DriveResult& result) {
 [[noreturn]] void RunChild(const fs::path& game, const fs::path& runtime, int route, const Farmer& farmer,
                            const Plan& plan, double maxSeconds, RunEnd end) {
     fs::current_path(game);
+    // A write through a link into the shared game fails here, as root too.
+    test::KeepToFilePermissions();
     // The game's console lines go to the log; what it prints besides is kept beside it.
     if (!std::freopen("drive_output.txt", "w", stdout)) ::_exit(2);
     plat::SetStartDirectory(game);
@@ -292,7 +294,11 @@ void RunDrive(const fs::path& root, int route, const Farmer& farmer, const Plan&
     config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa " + std::to_string(route));
     test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
     test::WriteWholeFile(game / "input.txt", "");
-    if (farmer.drawn) test::SaveVideoOptions(game, test::Shadows::Off);
+    // No driven run judges a shadow: on the null backend the maps would be made every frame for
+    // nothing (near a tenth of a race's processor time), and on the GL one the pictures judge
+    // other things. The whole-program runs on the null backend keep the shipped defaults, shadows
+    // and all.
+    test::SaveVideoOptions(game, test::Shadows::Off);
 
     std::fflush(nullptr);
     const pid_t pid = ::fork();

@@ -2,8 +2,8 @@
 // One route of the demo game driven to its end by a test's driver: the game runs in a child
 // process of the test, in a game folder of its own that shares the shipped files with every other
 // run (test::LinkedGame), on the null video and sound backends and the fixed clock of 60 frames a
-// second, for a farmer made for the run. The child reports how the run ended; the profile it wrote
-// is read back.
+// second, with the shadows off, for a farmer made for the run. The child reports how the run ended;
+// the profile it wrote is read back.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -142,8 +142,8 @@ TEST_F(CockpitView, TheCameraChosenInOneRunIsTheOneTheNextRunStartsIn) {
     EXPECT_STREQ(Name(ViewAt(first, kReleased + 120)), Name(View::CloseBehind));
     // The mode is the 32-bit value after the player's two option bytes of the key bindings' file.
     const std::string keys = test::ReadWholeFile(m_game / "save" / "keys.cfg");
-    ASSERT_EQ(keys.size(), 3148u);
-    EXPECT_EQ(U32(keys, 3126), 2u);
+    ASSERT_EQ(keys.size(), test::keys::kFileSize);
+    EXPECT_EQ(test::FieldAt<uint32_t>(keys, test::keys::kCameraView), 2u);
 
     // The next run in the same folder starts close behind, as the first one left it.
     const std::vector<test::Trace> second = Run(std::string(kStartPrompt) + "560 close\n");

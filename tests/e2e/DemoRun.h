@@ -92,7 +92,7 @@ inline std::string FarmerFile(const float (&tuning)[4], float bestTime, float pl
         for (size_t i = 0; i < 4; ++i) PutField(bytes, machine + 780 + 4 * i, tuning[i]);
     }
     PutField(bytes, profile::kSelectedMachine, int32_t{64});
-    PutField(bytes, profile::kRecord + 57728, playTime);
+    PutField(bytes, profile::kPlayTime, playTime);
     return bytes;
 }
 

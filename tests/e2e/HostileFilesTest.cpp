@@ -131,9 +131,13 @@ const HostileFile kHostileFiles[] = {
      false},
     {"InputScriptNumbersBeyondTheirRange",
      [](const fs::path& game) -> std::vector<std::string> {
-         test::WriteWholeFile(game / "input.txt", std::string("50 mousemove -9223372036854775808 0\n60 axis 0 nan\n") + kClose);
+         test::WriteWholeFile(game / "input.txt", std::string("50 mousemove -9223372036854775808 0\n60 axis 0 nan\n"
+                                                              "70 axis 1 inf\n80 axis 2 -inf\n") +
+                                                      kClose);
          return {"furrow: input script 'input.txt' line 1: expected DX DY of -32767..32767 (skipped)",
-                 "furrow: input script 'input.txt' line 2: expected an axis 0..7 and a value -1..1 (skipped)"};
+                 "furrow: input script 'input.txt' line 2: expected an axis 0..7 and a value -1..1 (skipped)",
+                 "furrow: input script 'input.txt' line 3: expected an axis 0..7 and a value -1..1 (skipped)",
+                 "furrow: input script 'input.txt' line 4: expected an axis 0..7 and a value -1..1 (skipped)"};
      },
      true},
     // The run before could not write the farmer's result (the folder refused it) and left its mark:

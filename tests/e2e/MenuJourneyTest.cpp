@@ -17,14 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using test::CountNear;
 using test::IntAt;
-using test::Picture;
 
 // A frame while the intro's scene plays (it starts at the intro world's frame 222).
 constexpr int kIntroStop = 240;
-using test::kIdleButton;
 using test::kPlainText;
+namespace page = test::page;
 
 // The journey's input from the intro through the pages to the route page, each photographed
 // (screenshots 0 to 8). A page is photographed 6 frames after the click that opens it is
@@ -90,11 +88,7 @@ TEST(MenuJourney, ANewFarmerNamesAProfileBuysATractorAndStartsTheFirstRace) {
     EXPECT_EQ(profile[test::profile::kOwned0 + selected], 1);
     EXPECT_EQ(IntAt(profile, test::profile::kMachinesBought), 1);
 
-    for (int shot = 0; shot <= 9; ++shot) {
-        char name[32];
-        std::snprintf(name, sizeof name, "qv_screen%04d.bmp", shot);
-        EXPECT_EQ(Picture(test::ReadWholeFile(game / name)).Width(), 800) << name;
-    }
+    for (int shot = 0; shot <= 9; ++shot) EXPECT_EQ(test::ScreenshotOf(game, shot).Width(), 800) << "shot " << shot;
 }
 
 // The name of the profile in slot 0 of the game folder, or "" when there is none.
@@ -165,41 +159,29 @@ TEST(MenuJourney, EachPageShowsItsTextsWhereThePagePutsThem) {
     const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 600, {}, kDrawnPagesFramesPerSecond);
     ASSERT_TRUE(test::Finished(run));
 
-    struct Expect {
-        int shot;
-        const char* what;
-        double left, top, right, bottom;
-        uint32_t colour;
-    } expects[] = {
-        {0, "profiles title", 100, 135, 260, 170, kPlainText},
-        {0, "new-profile line", 100, 560, 260, 595, kIdleButton},
-        {1, "typed name", 376, 560, 520, 595, kPlainText},
-        {1, "how the name is kept", 370, 598, 760, 624, kPlainText},
-        {2, "profile's name", 100, 207, 260, 242, kIdleButton},
-        {2, "play button", 660, 207, 780, 242, kIdleButton},
-        {3, "difficulty question", 300, 175, 724, 215, kPlainText},
-        {3, "normal button", 450, 375, 574, 405, kIdleButton},
-        {4, "shop title", 330, 112, 694, 150, kPlainText},
-        {4, "machine line", 250, 175, 774, 205, kPlainText},
-        {4, "no other machine open yet", 220, 206, 804, 232, kPlainText},
-        {5, "garage title", 440, 12, 584, 50, kPlainText},
-        {6, "main menu title", 420, 12, 604, 50, kPlainText},
-        {6, "events button", 130, 176, 260, 210, kIdleButton},
-        {7, "route 0's task", 158, 120, 560, 140, kIdleButton},
-        {8, "route info", 250, 78, 774, 104, kPlainText},
-        {8, "start button", 470, 616, 554, 650, kIdleButton},
-        {9, "why the tile is closed", 200, 730, 824, 756, kPlainText},
+    test::ExpectPageTexts(game, {
+        {0, page::kProfilesTitle},
+        {0, page::kNewProfileLine},
+        {1, page::kTypedName},
+        {1, {"how the name is kept", 370, 598, 760, 624, kPlainText}},
+        {2, page::kProfilesName},
+        {2, page::kPlayButton},
+        {3, page::kDifficultyQuestion},
+        {3, page::kNormalButton},
+        {4, page::kShopTitle},
+        {4, {"machine line", 250, 175, 774, 205, kPlainText}},
+        {4, {"no other machine open yet", 220, 206, 804, 232, kPlainText}},
+        {5, page::kGarageTitle},
+        {6, page::kMainMenuTitle},
+        {6, page::kRoutesButton},
+        {7, page::kRouteZerosTask},
+        {8, page::kRouteInfo},
+        {8, page::kStartButton},
+        {9, {"why the tile is closed", 200, 730, 824, 756, kPlainText}},
         // The credits rose 80 from the foot of the page: the game's name, then the publisher.
-        {10, "game's name in the credits", 440, 688, 584, 710, kPlainText},
-        {10, "publisher in the credits", 340, 752, 684, 768, kPlainText},
-    };
-    for (const Expect& e : expects) {
-        char name[32];
-        std::snprintf(name, sizeof name, "qv_screen%04d.bmp", e.shot);
-        const Picture p(test::ReadWholeFile(game / name));
-        ASSERT_EQ(p.Width(), 800) << name;
-        EXPECT_GT(CountNear(p, e.left, e.top, e.right, e.bottom, e.colour), 20) << e.what << " in " << name;
-    }
+        {10, {"game's name in the credits", 440, 688, 584, 710, kPlainText}},
+        {10, {"publisher in the credits", 340, 752, 684, 768, kPlainText}},
+    });
 }
 
 }  // namespace

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "DemoRun.h"
 #include "Screenshot.h"
@@ -138,5 +142,52 @@ inline int CountNear(const Picture& p, double left, double top, double right, do
 
 // The menu's text colours: plain and idle button.
 constexpr uint32_t kPlainText = 0xCFBC98, kIdleButton = 0xA36719;
+
+// A text a menu page shows: what it is, its box in the menu's 1024 x 768 frame, and its colour.
+struct PageText {
+    const char* what;
+    double left, top, right, bottom;
+    uint32_t colour;
+};
+// The texts of the pages a new farmer goes through, where the pages put them.
+namespace page {
+inline constexpr PageText kProfilesTitle{"profiles title", 100, 135, 260, 170, kPlainText};
+inline constexpr PageText kNewProfileLine{"new-profile line", 100, 560, 260, 595, kIdleButton};
+inline constexpr PageText kTypedName{"typed name", 376, 560, 520, 595, kPlainText};
+inline constexpr PageText kProfilesName{"profile's name", 100, 207, 260, 242, kIdleButton};
+inline constexpr PageText kPlayButton{"play button", 660, 207, 780, 242, kIdleButton};
+inline constexpr PageText kDifficultyQuestion{"difficulty question", 300, 175, 724, 215, kPlainText};
+inline constexpr PageText kNormalButton{"normal button", 450, 375, 574, 405, kIdleButton};
+inline constexpr PageText kShopTitle{"shop title", 330, 112, 694, 150, kPlainText};
+inline constexpr PageText kGarageTitle{"garage title", 440, 12, 584, 50, kPlainText};
+inline constexpr PageText kMainMenuTitle{"main menu title", 420, 12, 604, 50, kPlainText};
+inline constexpr PageText kRoutesButton{"routes button", 130, 176, 260, 210, kIdleButton};
+inline constexpr PageText kRouteZerosTask{"route 0's task", 158, 120, 560, 140, kIdleButton};
+inline constexpr PageText kRouteInfo{"route info", 250, 78, 774, 104, kPlainText};
+inline constexpr PageText kStartButton{"start button", 470, 616, 554, 650, kIdleButton};
+}  // namespace page
+
+// A text looked for in a screenshot of the run, by its number.
+struct ShotText {
+    int shot;
+    PageText text;
+};
+
+// The screenshot of the game folder by its number ("qv_screen0003.bmp").
+inline Picture ScreenshotOf(const std::filesystem::path& game, int shot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "qv_screen%04d.bmp", shot);
+    return Picture(ReadWholeFile(game / name));
+}
+
+// Each text shows in its screenshot, an 800 x 600 one, in its box and colour.
+inline void ExpectPageTexts(const std::filesystem::path& game, std::initializer_list<ShotText> expects) {
+    for (const ShotText& e : expects) {
+        const Picture p = ScreenshotOf(game, e.shot);
+        ASSERT_EQ(p.Width(), 800) << e.text.what << " in shot " << e.shot;
+        EXPECT_GT(CountNear(p, e.text.left, e.text.top, e.text.right, e.text.bottom, e.text.colour), 20)
+            << e.text.what << " in shot " << e.shot;
+    }
+}
 
 }  // namespace test

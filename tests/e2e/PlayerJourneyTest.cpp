@@ -33,6 +33,7 @@ using test::Picture;
 
 using test::kIdleButton;
 using test::kPlainText;
+namespace page = test::page;
 
 using test::FloatAt;
 using namespace test::profile;
@@ -53,25 +54,7 @@ protected:
         return test::ConsoleLog(m_game);
     }
     std::string Profile() const { return test::ReadWholeFile(m_game / "save" / "0.prf"); }
-    Picture Shot(int n) const {
-        char name[32];
-        std::snprintf(name, sizeof name, "qv_screen%04d.bmp", n);
-        return Picture(test::ReadWholeFile(m_game / name));
-    }
-    // Each expected text: the screenshot, what it is, its box in the 1024 x 768 layout and colour.
-    struct Expect {
-        int shot;
-        const char* what;
-        double left, top, right, bottom;
-        uint32_t colour;
-    };
-    void ExpectTexts(std::initializer_list<Expect> expects) const {
-        for (const Expect& e : expects) {
-            const Picture p = Shot(e.shot);
-            ASSERT_EQ(p.Width(), 800) << e.what;
-            EXPECT_GT(CountNear(p, e.left, e.top, e.right, e.bottom, e.colour), 20) << e.what << " in shot " << e.shot;
-        }
-    }
+    Picture Shot(int n) const { return test::ScreenshotOf(m_game, n); }
 
     // The first two starts photograph each page 6 frames after the click or key that opens it is
     // released: the drawn run plays them at kDrawnPagesFramesPerSecond, where the page's texts have
@@ -94,14 +77,14 @@ protected:
         return test::LauncherInput(true) + first.Text();
     }
     void ExpectFirstStartsTexts() const {
-        ExpectTexts({{0, "profiles title", 100, 135, 260, 170, kPlainText},
-                     {0, "new-profile line", 100, 560, 260, 595, kIdleButton},
-                     {1, "typed name", 376, 560, 520, 595, kPlainText},
-                     {1, "hint under the name", 352, 600, 683, 650, kPlainText},
-                     {2, "profile's name", 100, 207, 260, 242, kIdleButton},
-                     {2, "play button", 660, 207, 780, 242, kIdleButton},
-                     {3, "difficulty question", 300, 175, 724, 215, kPlainText},
-                     {3, "normal button", 450, 375, 574, 405, kIdleButton}});
+        test::ExpectPageTexts(m_game, {{0, page::kProfilesTitle},
+                                       {0, page::kNewProfileLine},
+                                       {1, page::kTypedName},
+                                       {1, {"hint under the name", 352, 600, 683, 650, kPlainText}},
+                                       {2, page::kProfilesName},
+                                       {2, page::kPlayButton},
+                                       {3, page::kDifficultyQuestion},
+                                       {3, page::kNormalButton}});
         // The box the name is typed in ends at x 683: nothing of the hint under it runs on past it.
         EXPECT_EQ(CountNear(Shot(1), 690, 560, 1024, 660, kPlainText), 0) << "the name's hint runs past its box";
     }
@@ -132,15 +115,16 @@ protected:
         return test::LauncherInput(false, false) + second.Text();
     }
     void ExpectSecondStartsTexts() const {
-        ExpectTexts({{4, "FARMER listed", 100, 207, 260, 242, kIdleButton},
-                     {5, "shop title", 330, 112, 694, 150, kPlainText},
-                     {6, "shop title after Escape", 330, 112, 694, 150, kPlainText},
-                     {7, "garage title", 440, 12, 584, 50, kPlainText},
-                     {8, "main menu title", 420, 12, 604, 50, kPlainText},
-                     {8, "routes button", 130, 176, 260, 210, kIdleButton},
-                     {9, "route 0's task", 158, 120, 560, 140, kIdleButton},
-                     {10, "route info", 250, 78, 774, 104, kPlainText},
-                     {10, "start button", 470, 616, 554, 650, kIdleButton}});
+        // Shot 6 is the shop still, after Escape.
+        test::ExpectPageTexts(m_game, {{4, page::kProfilesName},
+                                       {5, page::kShopTitle},
+                                       {6, page::kShopTitle},
+                                       {7, page::kGarageTitle},
+                                       {8, page::kMainMenuTitle},
+                                       {8, page::kRoutesButton},
+                                       {9, page::kRouteZerosTask},
+                                       {10, page::kRouteInfo},
+                                       {10, page::kStartButton}});
     }
 
     // J7 to J13, in a third start: the profile played again opens the main menu (its difficulty is
@@ -188,14 +172,14 @@ protected:
         return test::LauncherInput(false, false) + third.Text();
     }
     void ExpectThirdStartsTexts() const {
-        ExpectTexts({{11, "main menu title", 420, 12, 604, 50, kPlainText},
-                     {16, "pause title", 400, 232, 624, 268, kPlainText},
-                     {16, "resume button", 440, 296, 584, 322, kIdleButton},
-                     {19, "result's first line", 300, 405, 724, 432, kPlainText},
-                     {19, "main-menu button", 440, 541, 584, 572, kIdleButton},
-                     {20, "main menu title", 420, 12, 604, 50, kPlainText},
-                     {21, "route 0's task", 158, 120, 560, 140, kIdleButton},
-                     {21, "route 0's gold medal", 120, 123, 152, 155, 0xF0C040}});
+        test::ExpectPageTexts(m_game, {{11, page::kMainMenuTitle},
+                                       {16, {"pause title", 400, 232, 624, 268, kPlainText}},
+                                       {16, {"resume button", 440, 296, 584, 322, kIdleButton}},
+                                       {19, {"result's first line", 300, 405, 724, 432, kPlainText}},
+                                       {19, {"main-menu button", 440, 541, 584, 572, kIdleButton}},
+                                       {20, page::kMainMenuTitle},
+                                       {21, page::kRouteZerosTask},
+                                       {21, {"route 0's gold medal", 120, 123, 152, 155, 0xF0C040}}});
     }
 
     test::TempDir m_root;

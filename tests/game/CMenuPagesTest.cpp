@@ -24,8 +24,6 @@
 namespace {
 
 constexpr uint32_t kKeyA = 0x1E, kKeyW = 0x11, kKeyEscape = 1;
-// "save\keys.cfg": two 32-bit input codes per command, then the options.
-constexpr size_t kMouseValue = 3105, kMusicVolume = 3112, kSoundVolume = 3116;
 
 class CMenuPagesTest : public test::StartDirTest {
 protected:
@@ -73,9 +71,8 @@ protected:
     }
     uint32_t SavedBinding(uint32_t command, int column) const {
         const std::string file = ReadFile("save\\keys.cfg");
-        uint32_t code = 0xFFFFFFFF;
-        if (file.size() >= 3148) std::memcpy(&code, file.data() + (command * 2 + column) * 4, 4);
-        return code;
+        return file.size() == test::keys::kFileSize ? test::FieldAt<uint32_t>(file, test::keys::BindingOf(command, column))
+                                                    : 0xFFFFFFFF;
     }
     float SavedFloat(size_t offset) const { return test::FloatAt(ReadFile("save\\keys.cfg"), offset); }
 };
@@ -236,9 +233,9 @@ TEST_F(CMenuPagesTest, EachSliderTakesTheValueUnderTheCursorAndEscapeSavesIt) {
     test::MenuFrame();
     g_Menu.OnKeyDown(27);
     EXPECT_EQ(g_Menu.m_uPage, 10u);
-    EXPECT_NEAR(SavedFloat(kSoundVolume), 1 / 8.0f, 1e-6f);
-    EXPECT_NEAR(SavedFloat(kMusicVolume), 2 / 8.0f, 1e-6f);
-    EXPECT_NEAR(SavedFloat(kMouseValue), 3 / 8.0f, 1e-6f);
+    EXPECT_NEAR(SavedFloat(test::keys::kEffectsVolume), 1 / 8.0f, 1e-6f);
+    EXPECT_NEAR(SavedFloat(test::keys::kMusicVolume), 2 / 8.0f, 1e-6f);
+    EXPECT_NEAR(SavedFloat(test::keys::kMouseSensitivity), 3 / 8.0f, 1e-6f);
 }
 
 // A key pressed for a cell takes that cell and leaves the command it was bound to; Accept writes

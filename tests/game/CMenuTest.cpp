@@ -23,6 +23,7 @@
 #include "platform/input/InputState.h"
 #include "platform/sound/NullSound.h"
 #include "support/InputTest.h"
+#include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 #include "tools/SoundSynth.h"
 #include "vehicles/CPlayer.h"
@@ -189,12 +190,8 @@ TEST_F(CMenuTest, LeavingARunFromThePausePageKeepsWhatItAddedToTheProfile) {
         for (const auto& [x, y] : c.clicks) Click(x, y);
         const std::string file = ReadFile("save\\0.prf");
         ASSERT_EQ(file.size(), CProfileMgr::kFileSize) << c.name;
-        uint32_t hens;
-        float playTime;
-        std::memcpy(&hens, file.data() + 4 + 57752, 4);
-        std::memcpy(&playTime, file.data() + 4 + 57728, 4);
-        EXPECT_EQ(hens, 12u) << c.name;
-        EXPECT_GE(playTime, 90.0f) << c.name;
+        EXPECT_EQ(test::FieldAt<uint32_t>(file, test::profile::kHensScared), 12u) << c.name;
+        EXPECT_GE(test::FloatAt(file, test::profile::kPlayTime), 90.0f) << c.name;
         g_Menu.CloseMenu();
     }
     EXPECT_EQ(g_Engine.m_bQuit, 1);

@@ -96,7 +96,7 @@ TEST_F(CProfileMgrTest, ANewProfileFileHoldsTheVersionAndTheResetValuesAtTheirOf
         {4 + 56952 + 12, 2000},     // gearbox level 1
         {4 + 57208 + 4, 8000},      // gearbox level 2 of slot 1: 2 x 2500 + 3000
         {4 + 57464 + 4, 4000},      // brakes of slot 1: (2 + 2) x 1000
-        {4 + 57720, 0},             // driver
+        {profile::kDriver, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.offset == profile::kUsed ? test::IntAt(bytes, c.offset) & 0xFF : test::IntAt(bytes, c.offset), c.value)
@@ -124,9 +124,13 @@ TEST_F(CProfileMgrTest, AProfileReadBackAtTheNextStartIsTheSameRecordAndTheSameB
     r.m_Machines[3].m_iUpgrade3 = 2;
     r.m_Machines[3].m_uPaint[1] = 0xABCDEF;
     r.m_Achievements.m_uHensScared = 77;
+    r.m_Achievements.m_fPlayTime = 3600.5f;
     r.m_Achievements.m_bRoute21 = 1;
     g_ProfileMgr.SaveProfile(4);
     const std::string before = File(4);
+    // The counters the menu's and the runs' tests read are where those read them.
+    EXPECT_EQ(test::FieldAt<uint32_t>(before, profile::kHensScared), 77u);
+    EXPECT_EQ(test::FloatAt(before, profile::kPlayTime), 3600.5f);
     ProfileRecord saved;
     std::memcpy(static_cast<void*>(&saved), &r, sizeof saved);
 
@@ -237,7 +241,7 @@ TEST_F(CProfileMgrTest, AFileSayingEmptyThatHoldsAFarmerIsSetAsideAndABlankOneIs
         {"a best place", put(unnamed, profile::BestPlaceOf(2), 1), true},
         {"a best time", put(unnamed, profile::kBestTime0, 0x42C80000), true},  // 100.0 s on route 0
         {"an owned machine", [&] { std::string b = unnamed; b[profile::kOwned0 + 3] = 1; return b; }(), true},
-        {"an achievement counter", put(unnamed, 4 + 57752, 12), true},
+        {"an achievement counter", put(unnamed, profile::kHensScared, 12), true},
         {"a reset record", unnamed, false},
         {"a blank record", std::string("\x25\0\0\0", 4) + std::string(CProfileMgr::kFileSize - 4, '\0'), false},
     };
@@ -271,7 +275,7 @@ TEST_F(CProfileMgrTest, ValuesOutsideTheirRangesAreBroughtBackWhenLoaded) {
     std::memset(bytes.data() + profile::kName, 'A', ProfileRecord::kNameSize);  // no terminator
     put(profile::kDifficulty, 7);
     put(profile::kSelectedMachine, 200);
-    put(profile::kRecord + 57720, 9);                              // driver
+    put(profile::kDriver, 9);
     put(profile::BestPlaceOf(5), 12);
     put(slot3 + 796, 5);                                           // upgrade 1
     put(slot3 + 800, -3);                                          // gearbox
@@ -316,7 +320,7 @@ const OutOfRange kOutOfRange[] = {
      [](const ProfileRecord& r) { return r.m_Machines[1].m_fTuning3 == 1.2f; }, "tuning 3 of machine 1 -5"},
     {"BestTimeNegative", profile::BestTimeOf(6), kMinusFive,
      [](const ProfileRecord& r) { return r.m_fBestTime[6] == CProfileMgr::kNoTime; }, "best time of route 6 -5"},
-    {"PlayTimeInfinite", 4 + 57728, kInfinity,
+    {"PlayTimeInfinite", profile::kPlayTime, kInfinity,
      [](const ProfileRecord& r) { return r.m_Achievements.m_fPlayTime == 0.0f; }, "play time inf"},
     {"MoneyNegative", profile::kMoney, 0xFFFFFF9C,
      [](const ProfileRecord& r) { return r.m_iMoney == 0; }, "money -100"},

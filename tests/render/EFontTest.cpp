@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -69,6 +70,33 @@ TEST_F(EFontTest, TheHaloSumsOnlyTheNeighboursInsideTheImage) {
     EXPECT_EQ(atlas[0], 117u << 24 | 0x1E1E1E);
     EXPECT_EQ(atlas[2], 143u << 24 | 0x1E1E1E);
     EXPECT_EQ(atlas[12], 175u << 24 | 0x1E1E1E);
+}
+
+// Over images of every kind of texel (random colours, rows padded past the image's width), each
+// alpha is the texel's luminance plus the glow of the luminance summed over its neighbours inside
+// the image, counted here texel by texel.
+TEST_F(EFontTest, TheHaloOfEachTexelIsItsLuminanceAndTheGlowOfItsNeighbours) {
+    auto lum = [](uint32_t p) { return ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3; };
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (const auto [width, height, stride] : {std::array<uint32_t, 3>{1, 1, 1}, {3, 7, 4}, {37, 23, 40}, {64, 2, 64}}) {
+        std::vector<uint32_t> source(stride * height), atlas(stride * height, 0);
+        for (uint32_t& p : source) p = next() >> (next() % 24);
+        EFont::AddHalo(reinterpret_cast<const uint8_t*>(source.data()), reinterpret_cast<uint8_t*>(atlas.data()), width,
+                       height, static_cast<int32_t>(stride * 4));
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                uint32_t sum = 0;
+                for (uint32_t ny = 0; ny < height; ++ny)
+                    for (uint32_t nx = 0; nx < width; ++nx)
+                        if (std::max(nx, x) - std::min(nx, x) <= 2 && std::max(ny, y) - std::min(ny, y) <= 2)
+                            sum += lum(source[ny * stride + nx]);
+                const uint32_t p = source[y * stride + x];
+                const uint32_t glow = static_cast<uint32_t>(256.0 * std::sqrt((sum / 9) / 256.0));
+                ASSERT_EQ(atlas[y * stride + x], std::min(255u, lum(p) + glow) << 24 | (p & 0xFFFFFF))
+                    << width << " x " << height << " at " << x << ", " << y;
+            }
+    }
 }
 
 TEST_F(EFontTest, ASpaceAdvancesTenPixelsPlusTheMargins) {

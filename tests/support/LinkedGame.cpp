@@ -1,13 +1,17 @@
 #include "support/LinkedGame.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support/TestSupport.h"
 
@@ -62,30 +66,104 @@ private:
     int m_fd;
 };
 
+constexpr fs::perms kWritable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
+// Every file of the copy, one a line and in order: its path in the copy, its size, the time it was
+// written and whether it can be written. A file changed, added or taken changes the list.
+std::string Manifest(const fs::path& copy) {
+    std::vector<std::string> lines;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(copy))
+        if (entry.is_regular_file()) {
+            const bool writable = (entry.status().permissions() & kWritable) != fs::perms::none;
+            lines.push_back(Stamp(entry, entry.path().lexically_relative(copy)) + (writable ? "writable\n" : ""));
+        }
+    std::sort(lines.begin(), lines.end());
+    std::string manifest;
+    for (const std::string& line : lines) manifest += line;
+    return manifest;
+}
+
+void MakeReadOnly(const fs::path& copy) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(copy))
+        if (entry.is_regular_file()) fs::permissions(entry.path(), kWritable, fs::perm_options::remove);
+}
+
+// Whether the copy stands whole, as it was made.
+bool Intact(const fs::path& copy, const fs::path& manifest) {
+    return fs::is_directory(copy) && fs::is_regular_file(manifest) && ReadWholeFile(manifest) == Manifest(copy);
+}
+
+// The route table's worlds, each by the first route that starts in it: the meadow's and the fields'.
+constexpr int kFirstRouteOfEachWorld[] = {0, 2};
+
+// A first run of each world, in a folder linked to the copy, closed once the world has loaded: the
+// caches it wrote into its own folder (the grass placed, "worlds\<world>.grs"; the models'
+// optimised copies and their bodies' parameters under "!opt") go into the copy.
+void KeepTheCachesOfAFirstRun(const fs::path& copy) {
+    const TempDir scratch;
+    for (int route : kFirstRouteOfEachWorld) {
+        const fs::path game = scratch.path() / ("route" + std::to_string(route));
+        const LinkedGame linked(game, copy);
+        std::string config = ReadWholeFile(game / "qv.cfg");
+        config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa " + std::to_string(route));
+        WriteWholeFile(game / "qv.cfg", config);
+        WriteWholeFile(game / "input.txt", "240 close\n");
+        RunProgram(game, {{"FURROW_VIDEO", "null"},
+                          {"FURROW_AUDIO", "null"},
+                          {"FURROW_INPUT", "script:input.txt"},
+                          {"FURROW_CLOCK", "fixed:60"},
+                          {"XDG_RUNTIME_DIR", scratch.path().string()}},
+                   600);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(game)) {
+            const fs::path name = entry.path().lexically_relative(game);
+            const bool cache = name.begin()->string() == "!opt" || name.extension() == ".grs";
+            if (!cache || !entry.is_regular_file() || entry.is_symlink() || fs::exists(copy / name)) continue;
+            fs::create_directories((copy / name).parent_path());
+            fs::copy_file(entry.path(), copy / name);
+        }
+    }
+}
+
 fs::path MakeSharedShippedGame() {
-    const fs::path root = FURROW_SHARED_GAMES_DIR;
+    return SharedCopy(FURROW_SHARED_GAMES_DIR, ShippedGameFingerprint(), [](const fs::path& copy) {
+        CopyShippedGameTo(copy);
+        KeepTheCachesOfAFirstRun(copy);
+    });
+}
+
+}  // namespace
+
+fs::path SharedCopy(const fs::path& root, uint64_t fingerprint, const std::function<void(const fs::path&)>& make) {
     fs::create_directories(root);
     char name[32];
-    std::snprintf(name, sizeof name, "shipped-%016" PRIx64, ShippedGameFingerprint());
-    const fs::path shared = root / name;
+    std::snprintf(name, sizeof name, "shipped-%016" PRIx64, fingerprint);
+    const fs::path shared = root / name, manifest = root / (std::string(name) + ".files");
     // The runs that start together wait for the first one's copy.
     const FileLock lock(root / "lock");
-    if (fs::exists(shared)) return shared;
+    if (Intact(shared, manifest)) return shared;
     for (const fs::directory_entry& old : fs::directory_iterator(root))
         if (old.path().filename().string().starts_with("shipped-")) fs::remove_all(old.path());
     // A copy cut short (the process killed) is never taken for a whole one.
     const fs::path making = root / "making";
     fs::remove_all(making);
-    CopyShippedGameTo(making);
+    make(making);
+    MakeReadOnly(making);
+    WriteWholeFile(manifest, Manifest(making));
     fs::rename(making, shared);
     return shared;
 }
 
-}  // namespace
-
 const fs::path& SharedShippedGame() {
     static const fs::path shared = MakeSharedShippedGame();
     return shared;
+}
+
+void KeepToFilePermissions() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return;
+    data[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+    ::syscall(SYS_capset, &header, data);
 }
 
 LinkedGame::LinkedGame(const fs::path& dir) : LinkedGame(dir, SharedShippedGame()) {}

@@ -14,8 +14,8 @@
 #include "core/StringHelpers.h"
 #include "game/CMainGame.h"
 #include "game/CProfileMgr.h"
-#include "game/LayoutFrame.h"
 #include "render/EFont.h"
+#include "render/LayoutFrame.h"
 #include "audio/CSoundMgr.h"
 #include "vehicles/Physics.h"
 #include "world/CRoutesMgr.h"
@@ -520,9 +520,10 @@ void CMenu::Render() {
     if (m_uPage == 80) DrawCredits();
     DrawCarouselEntries();
     DrawCarouselArrows();
+    m_BackIcon.SetRect(40, 670, 118, 748);
     const LayoutFrame frame = LayoutFrame::OfScreen();
-    m_BackIcon.SetRect(frame.X(40), frame.Y(670), frame.X(118), frame.Y(748));
-    m_Cursor.SetRect(m_fCursorX, m_fCursorY, m_fCursorX + frame.Length(48), m_fCursorY + frame.Length(48));
+    const float cursorX = frame.UnitX(m_fCursorX), cursorY = frame.UnitY(m_fCursorY);
+    m_Cursor.SetRect(cursorX, cursorY, cursorX + 48, cursorY + 48);
     m_Cursor.RenderWithStates(true, true);
 }
 
@@ -573,17 +574,16 @@ void CMenu::DrawItems() {
 // ---- Helpers -----------------------------------------------------------------------------------
 
 void CMenu::DrawTinted(ERect& quad, float left, float top, float right, float bottom, uint32_t colour) {
-    const LayoutFrame frame = LayoutFrame::OfScreen();
-    DrawQuad(quad, frame.X(left), frame.Y(top), frame.X(right), frame.Y(bottom), colour);
+    quad.SetRect(left, top, right, bottom);
+    DrawInColour(quad, colour);
 }
 
 void CMenu::DrawOverScreen(ERect& quad, uint32_t colour) {
-    DrawQuad(quad, 0, 0, static_cast<float>(g_Settings.m_iScreenWidth), static_cast<float>(g_Settings.m_iScreenHeight),
-             colour);
+    quad.CoverScreen();
+    DrawInColour(quad, colour);
 }
 
-void CMenu::DrawQuad(ERect& quad, float left, float top, float right, float bottom, uint32_t colour) {
-    quad.SetRect(left, top, right, bottom);
+void CMenu::DrawInColour(ERect& quad, uint32_t colour) {
     quad.SetColor(colour);
     quad.BeginStates(false);
     quad.Render(true);
@@ -591,14 +591,10 @@ void CMenu::DrawQuad(ERect& quad, float left, float top, float right, float bott
 }
 
 void CMenu::Print(const char* text, float x, float y, uint32_t colour, float size, bool centred) {
-    const LayoutFrame frame = LayoutFrame::OfScreen();
-    g_Font.Print(text, frame.X(x), frame.Y(y), colour, frame.GlyphSize(size), 0, centred, false);
+    g_Font.Print(text, x, y, colour, size, 0, centred, false);
 }
 
-float CMenu::LayoutWidth(const char* text, float size) {
-    const LayoutFrame frame = LayoutFrame::OfScreen();
-    return g_Font.GetTextWidth(text, frame.GlyphSize(size), 0) / frame.Scale();
-}
+float CMenu::LayoutWidth(const char* text, float size) { return g_Font.GetTextWidth(text, size, 0); }
 
 float CMenu::FittedSize(const char* text, float size, float width) {
     // Glyph widths are whole pixels, not quite in proportion to the size: the size steps down
@@ -610,22 +606,10 @@ float CMenu::FittedSize(const char* text, float size, float width) {
 
 float CMenu::BarHalfWidth(int32_t fadeMode) { return fadeMode == 1 ? 140.0f : 80.0f; }
 
-float CMenu::MapRange(float value, float fromA, float toA, float fromB, float toB) {
-    if (fromB == fromA) return 0;
-    return toA + (value - fromA) / (fromB - fromA) * (toB - toA);
-}
-
 void CMenu::DrawTextBox(ERect& quad) {
-    const float width = static_cast<float>(g_Settings.m_iScreenWidth);
-    const float height = static_cast<float>(g_Settings.m_iScreenHeight);
-    const float aspect = width / height, wide = 16.0f / 9.0f;
-    float u0 = 0.0f, u1 = 1.0f;
-    if (aspect < wide) {
-        u0 = MapRange(aspect, 1.0f, 0.21875f, wide, 0.0f);
-        u1 = MapRange(aspect, 1.0f, 0.78125f, wide, 1.0f);
-    }
-    quad.SetCorners(0, 0, width, 0, width, height, 0, height, u0, u1, 0, 1, 1);
+    quad.FillScreen();
     quad.RenderWithStates(true, false);
 }
+
 
 void Menu::LoadResources(uint32_t page, bool sceneMode) { g_Menu.LoadResources(page, sceneMode); }

@@ -5,7 +5,6 @@
 
 #include "core/ESettings.h"
 #include "game/CMenu.h"
-#include "game/LayoutFrame.h"
 #include "game/MachineRules.h"
 #include "game/MachineSkin.h"
 #include "game/CProfileMgr.h"

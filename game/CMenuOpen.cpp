@@ -11,13 +11,13 @@
 #include "core/ESettings.h"
 #include "core/StringHelpers.h"
 #include "game/CMenu.h"
-#include "game/LayoutFrame.h"
 #include "game/CProfileMgr.h"
 #include "platform/gfx/ImageWriter.h"
 #include "platform/os/Files.h"
 #include "render/D3DDevice.h"
 #include "render/EFXMgr.h"
 #include "render/ESky.h"
+#include "render/LayoutFrame.h"
 #include "world/CRoutesMgr.h"
 #include "world/ECamera.h"
 #include "world/EEngine.h"
@@ -65,8 +65,7 @@ void CMenu::LoadResources(uint32_t page, bool sceneMode) {
         std::snprintf(line, sizeof line, "Menu m_bLoadResources time: %f", QueryAppTimer(TIMER_GETABSOLUTETIME) - start);
         g_Console.Print(line);
     }
-    const float width = static_cast<float>(g_Settings.m_iScreenWidth);
-    const float height = static_cast<float>(g_Settings.m_iScreenHeight);
+    const float width = LayoutFrame::kWidth, height = LayoutFrame::kHeight;
     m_Cursor.Create("hud_kursor.tga", 0, 0, 48, 48, 0xFFFFFFFF);
     m_Overlay.Create("czarne.tga", 0, 0, width, height, 0xA0000000);
     m_Bars[0].Create("hud_button_5.tga", 0, 0, 1, 1, 0xFFFFFFFF);
@@ -210,7 +209,6 @@ void CMenu::DrawResultBackground() {
     constexpr float kSteps[3][4] = {{382, 132, 642, 392}, {724, 484, 840, 600}, {184, 484, 300, 600}};
     if (m_uResultPlace < 1 || m_uResultPlace > 3) return;
     const float* r = kSteps[m_uResultPlace - 1];
-    const LayoutFrame frame = LayoutFrame::OfScreen();
-    m_Tyre.SetRect(frame.X(r[0]), frame.Y(r[1]), frame.X(r[2]), frame.Y(r[3]));
+    m_Tyre.SetRect(r[0], r[1], r[2], r[3]);
     m_Tyre.RenderWithStates(true, true);
 }

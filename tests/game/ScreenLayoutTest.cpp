@@ -103,8 +103,6 @@ protected:
     void SetUp() override {
         DeviceTest::SetUp();
         g_Settings.SetScreenSize(GetParam().width, GetParam().height);
-        g_fScaleX = g_Settings.m_fScaleX;
-        g_fScaleY = g_Settings.m_fScaleY;
         ASSERT_TRUE(CreateDevice());
         const std::filesystem::path game = FURROW_GAME_DIR;
         for (const char* folder : {"scripts", "textures/hud", "textures/menu", "misc/HUD"})

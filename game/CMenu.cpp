@@ -57,7 +57,7 @@ CMenu::CMenu()
       m_fAppliedGamma(-1), m_szResultLines{}, m_uResultPlace(0), m_iSelectedRoute(-1), m_iSelectedMachine(-1),
       m_iShopIndex(0), m_uCountry(0), m_bRouteList(0), m_uTileCount(0), m_Tiles{}, m_iSelectedTile(-1), m_szRouteInfo{},
       m_iOfferedSlot(-1), m_iDeleteSlot(-1), m_iEntrySlot(-1), m_szEntryName{}, m_iEntryCursor(0), m_bCapturing(0),
-      m_bCaptureLatch(0), m_iCaptureRow(-1), m_iCaptureColumn(0), m_fCreditsScroll(768), m_fShowcaseYaw{},
+      m_bCaptureLatch(0), m_bCommandEscapeHeld(0), m_iCaptureRow(-1), m_iCaptureColumn(0), m_fCreditsScroll(768), m_fShowcaseYaw{},
       m_fEffectTimer(0), m_bSceneryLoaded(0), m_pTerrain(nullptr), m_pBuildings(nullptr), m_pTrees(nullptr),
       m_pHens{}, m_pWindmills{}, m_pShowcase{}, m_bShowcasePlaced{}, m_Carousel{}, m_uCarouselCount(0),
       m_uCarouselIndex(0), m_bCarouselMoving(0), m_uCarouselDirection(0), m_fCarouselProgress(0) {}

@@ -344,6 +344,9 @@ public:
     // Key capture of the controls page.
     uint8_t m_bCapturing;
     uint8_t m_bCaptureLatch;
+    // The command keyboard's Escape as the controls page last read it: it acts on the page only
+    // when it goes down there (the intro's Escape can still stand in the keyboard's state).
+    uint8_t m_bCommandEscapeHeld;
     int32_t m_iCaptureRow;
     int32_t m_iCaptureColumn;
     float m_fCreditsScroll;

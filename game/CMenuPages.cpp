@@ -591,6 +591,7 @@ void CMenu::ShowControlsPage() {
     m_bWaitForRelease = 1;
     m_bCapturing = 0;
     m_bCaptureLatch = 1;
+    m_bCommandEscapeHeld = 1;
     ClearMessage();
     SayTakenKeys(m_szMessageText, sizeof m_szMessageText);
     AddItem(MenuItem::kButton, TextOf(">MAccept"), 200, 600, 1, false, 1, false, false, false);
@@ -608,7 +609,11 @@ void CMenu::DropControlChanges() {
 
 void CMenu::DrawControlsPage() {
     CCommandMgr& keys = g_CommandMgr;
-    if (keys.m_State[1]) {  // Escape on the command keyboard
+    // Escape on the command keyboard, pressed on this page: held when the page opened, it waits to
+    // be let go first.
+    const bool escape = keys.m_State[1] && !m_bCommandEscapeHeld;
+    m_bCommandEscapeHeld = keys.m_State[1];
+    if (escape) {
         DropControlChanges();
         return;
     }

@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
 #include "game/CHudPanel.h"
@@ -20,9 +23,12 @@
 #include "game/CProfileMgr.h"
 #include "game/MenuInput.h"
 #include "game/HudCanvas.h"
+#include "game/CLoadingScreen.h"
+#include "game/MachineRules.h"
 #include "platform/gfx/NullSystem.h"
 #include "render/CTTFonts.h"
 #include "render/D3DDevice.h"
+#include "render/EConsoleView.h"
 #include "render/EFont.h"
 #include "render/ERenderer.h"
 #include "render/TextureRecords.h"
@@ -142,6 +148,17 @@ protected:
         }
     }
 
+    // The 1024 x 768 frame on this screen, as the player sees it: scaled by the largest factor at
+    // which it fits whole, and centred.
+    float Scale() const { return std::min(Width() / 1024, Height() / 768); }
+    Box FromFrame(float left, float top, float right, float bottom) const {
+        const float s = Scale(), x = (Width() - 1024 * s) / 2, y = (Height() - 768 * s) / 2;
+        return {x + left * s, y + top * s, x + right * s, y + bottom * s};
+    }
+    bool FillsTheScreen(const gfx::ScreenDraw& d) const {
+        return d.left <= 0 && d.top <= 0 && d.right >= Width() && d.bottom >= Height();
+    }
+
     // A farmer far into the cup with a long name of the widest letters, and one with a short name.
     static void MakeFarmers() {
         test::MakeFarmerFarIntoTheCup();
@@ -238,7 +255,12 @@ TEST_P(ScreenLayoutTest, EveryMenuPageStandsOnTheScreenAndTheProfilesOnTheirPict
 // chrome ring round the centre (126.5, 130) out to 121 texels.
 constexpr float kDial[4] = {5.5f, 9, 247.5f, 251};
 
-TEST_P(ScreenLayoutTest, TheRacesHudKeepsToItsCornersWholeOnTheScreen) {
+// The race's HUD loaded for the screen and everything it shows at once: the countdown's light, the
+// whistle, the forbidden icon and its caption, the map, an instruction, the off-route and zone
+// warnings, the help list; twelfth of twelve, every opponent ahead.
+constexpr const char* kInstructionKey = "[Up]:";
+constexpr const char* kInstructionLine = "Drive off along the road.";
+void LoadTheRacesHudInFullSwing() {
     RouteRecord& route = g_RoutesMgr.m_Routes[0];
     route.Reset();
     route.m_bWithOpponents = 1;
@@ -248,8 +270,6 @@ TEST_P(ScreenLayoutTest, TheRacesHudKeepsToItsCornersWholeOnTheScreen) {
     g_Engine.m_fFrameTime = 1.0f / 60;
     g_HudPanel.Load();
     g_HudPanel.Update();
-    // Everything the race shows at once: the countdown's light, the whistle, the forbidden icon and
-    // its caption, the map, an instruction, the off-route and zone warnings, the help list.
     g_Player.m_iCountdown = 3;
     g_Player.m_fCountdownTimer = 0.5f;
     g_Player.m_fRespawnCooldown = 6.5f;
@@ -257,14 +277,17 @@ TEST_P(ScreenLayoutTest, TheRacesHudKeepsToItsCornersWholeOnTheScreen) {
     g_Player.m_fRunTime = 754.31f;
     g_Player.m_bOffRoute = 1;
     g_Player.m_bOutsideZone = 1;
-    // Twelfth of twelve: every opponent ahead.
     g_RuchMgr.m_bRaceStarted = 1;
     for (int i = 0; i < 11; ++i) test::SetOpponent(i, 1, 100);
     g_RaceStanding.Update();
     g_HudPanel.m_fWhistleTimer = 3;
     g_HudPanel.m_bHelpShown = 1;
-    g_HudPanel.AddInstruction("[Up]:", "Drive off along the road.");
+    g_HudPanel.AddInstruction(kInstructionKey, kInstructionLine);
     g_MainGame.m_bOverviewMap = 1;
+}
+
+TEST_P(ScreenLayoutTest, TheRacesHudKeepsToItsCornersWholeOnTheScreen) {
+    LoadTheRacesHudInFullSwing();
     Draws().clear();
     g_HudPanel.Draw();
 
@@ -307,6 +330,120 @@ TEST_P(ScreenLayoutTest, TheRacesHudKeepsToItsCornersWholeOnTheScreen) {
     EXPECT_EQ(dials, 1);
     EXPECT_GE(figuresDrawn, 10);  // "12:34.31" and "12 / 12"
     EXPECT_EQ(lightsDrawn, 1);
+}
+
+// Where a piece of the HUD keeps to across the screen (its left, middle or right) and down it (its
+// top, middle or bottom).
+enum Side { kLow, kMiddle, kHigh };
+struct Anchor {
+    Side across, down;
+};
+
+// The HUD drawn onto the screen, each draw noted with the sides of the screen its piece keeps to:
+// the dashboard, the whistle and the fill bars to the lower right, the top panel and its figures
+// to the upper right, the map and the forbidden icon with its caption to the lower left, the
+// instruction's frame and lines to the bottom's middle, and the rest (the start lights, the turn
+// icons, the prompts, the warnings and the help list) to the top's middle.
+class AnchoredScreen : public HudCanvas {
+public:
+    struct Drawn {
+        gfx::ScreenDraw draw;
+        Anchor anchor;
+        bool known;
+    };
+    explicit AnchoredScreen(CHudPanel& hud) {
+        CHudPanel& h = hud;
+        for (ERect* q : {&h.m_SpeedoBase, &h.m_SpeedoOverlay, &h.m_SpeedoOverlayCombine, &h.m_SpeedNeedle,
+                         &h.m_TempNeedle, &h.m_GearN, &h.m_GearF, &h.m_GearR, &h.m_Whistle, &h.m_FillBar,
+                         &h.m_FillNeedle})
+            m_quads[q] = {kHigh, kHigh};
+        for (ERect& q : h.m_Gears) m_quads[&q] = {kHigh, kHigh};
+        for (ERect& q : h.m_WorkIcons) m_quads[&q] = {kHigh, kHigh};
+        for (ERect* q : {&h.m_TopSmall, &h.m_TopLarge, &h.m_Colon, &h.m_Dot, &h.m_Slash, &h.m_ProgressBar})
+            m_quads[q] = {kHigh, kLow};
+        for (ERect& q : h.m_Digits) m_quads[&q] = {kHigh, kLow};
+        for (ERect* q : {&h.m_MapFrame, &h.m_Forbidden}) m_quads[q] = {kLow, kHigh};
+        m_quads[&h.m_InstructionFrame] = {kMiddle, kHigh};
+        for (ERect* q : {&h.m_StartLight1, &h.m_StartLight2, &h.m_StartLight3, &h.m_StartFlag, &h.m_TurnLeft,
+                         &h.m_TurnRight})
+            m_quads[q] = {kMiddle, kLow};
+    }
+    void Quad(ERect& quad) override {
+        const size_t before = gfx::NullBackend().screenDraws.size();
+        HudCanvas::Quad(quad);
+        const auto found = m_quads.find(&quad);
+        Note(before, found == m_quads.end() ? Anchor{} : found->second, found != m_quads.end());
+    }
+    void Print(const char* text, float x, float y, uint32_t colour, float size, bool centred) override {
+        const size_t before = gfx::NullBackend().screenDraws.size();
+        HudCanvas::Print(text, x, y, colour, size, centred);
+        const std::string t = text;
+        Anchor anchor{kMiddle, kLow};
+        if (t == g_TextMgr.GetText(">Whistle")) anchor = {kHigh, kHigh};
+        else if (t.find(g_TextMgr.GetText(">HRespawnWait")) != std::string::npos) anchor = {kLow, kHigh};
+        else if (t == kInstructionKey || t == kInstructionLine) anchor = {kMiddle, kHigh};
+        Note(before, anchor, true);
+    }
+    std::vector<Drawn> drawn;
+
+private:
+    void Note(size_t from, Anchor anchor, bool known) {
+        const std::vector<gfx::ScreenDraw>& all = gfx::NullBackend().screenDraws;
+        for (size_t i = from; i < all.size(); ++i) drawn.push_back({all[i], anchor, known});
+    }
+    std::map<const ERect*, Anchor> m_quads;
+};
+
+// Each piece of the HUD keeps to its corner or edge of the screen: its distance to the sides it
+// keeps to is the one it has on a 1024 x 768 screen, scaled with the frame, and so is its size.
+// (Texts are placed whole but drawn in whole pixels a glyph: their widths follow within a few
+// pixels.)
+TEST_P(ScreenLayoutTest, EachHudPieceKeepsItsDistanceToItsCornerAtTheFramesScale) {
+    auto draw = [](int width, int height) {
+        g_Settings.SetScreenSize(width, height);
+        LoadTheRacesHudInFullSwing();
+        AnchoredScreen screen(g_HudPanel);
+        g_HudPanel.m_pCanvas = &screen;
+        Draws().clear();
+        g_HudPanel.Draw();
+        g_HudPanel.m_pCanvas = &g_HudScreen;
+        return screen.drawn;
+    };
+    const std::vector<AnchoredScreen::Drawn> reference = draw(1024, 768);
+    const std::vector<AnchoredScreen::Drawn> drawn = draw(GetParam().width, GetParam().height);
+    ASSERT_EQ(drawn.size(), reference.size());
+    ASSERT_GE(drawn.size(), 20u);
+    const float s = Scale();
+    auto place = [&](Side side, float at, float screen, float frame) {
+        const float edge = side == kLow ? 0 : side == kMiddle ? frame / 2 : frame;
+        const float onScreen = side == kLow ? 0 : side == kMiddle ? screen / 2 : screen;
+        return onScreen + (at - edge) * s;
+    };
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const gfx::ScreenDraw& d = drawn[i].draw;
+        const gfx::ScreenDraw& r = reference[i].draw;
+        const Anchor a = drawn[i].anchor;
+        ASSERT_TRUE(drawn[i].known) << "a quad of no known corner, draw " << i;
+        const Box expected{place(a.across, r.left, Width(), 1024), place(a.down, r.top, Height(), 768),
+                           place(a.across, r.right, Width(), 1024), place(a.down, r.bottom, Height(), 768)};
+        const Box got{d.left, d.top, d.right, d.bottom};
+        if (!IsText(d)) {
+            EXPECT_NEAR(got.left, expected.left, 0.5f) << i << ": " << got << " not " << expected;
+            EXPECT_NEAR(got.top, expected.top, 0.5f) << i << ": " << got << " not " << expected;
+            EXPECT_NEAR(got.right, expected.right, 0.5f) << i << ": " << got << " not " << expected;
+            EXPECT_NEAR(got.bottom, expected.bottom, 0.5f) << i << ": " << got << " not " << expected;
+            continue;
+        }
+        const float width = got.right - got.left, wanted = expected.right - expected.left;
+        EXPECT_NEAR(width, wanted, 0.1f * wanted + 2) << i << ": " << got << " not " << expected;
+        EXPECT_NEAR(got.top, expected.top, 1.0f) << i << ": " << got << " not " << expected;
+        EXPECT_NEAR(got.bottom, expected.bottom, 1.0f) << i << ": " << got << " not " << expected;
+        // A text set from its left keeps its left; a centred one its middle.
+        if (a.across == kLow) EXPECT_NEAR(got.left, expected.left, 1.0f) << i << ": " << got << " not " << expected;
+        else
+            EXPECT_NEAR(got.left + width / 2, expected.left + wanted / 2, 1.0f + std::abs(width - wanted) / 2)
+                << i << ": " << got << " not " << expected;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayoutTest,

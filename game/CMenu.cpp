@@ -147,6 +147,12 @@ void CMenu::ClearMessage() {
 // ---- Pages -------------------------------------------------------------------------------------
 
 void CMenu::ShowPage(uint32_t pageId) {
+    // Another page opens with the pointer in the top left corner, where no page has an item: left
+    // where the click was, it would light the new page's item there, which a double click opens.
+    if (pageId != m_uPage) {
+        g_Mouse.MovePointer(0, 0);
+        m_fCursorX = m_fCursorY = 0;
+    }
     // The keys held now went down on the page before, or before the menu opened.
     m_bPageSeen = 0;
     std::fill(std::begin(m_bKeyForPage), std::end(m_bKeyForPage), uint8_t{0});
@@ -167,6 +173,10 @@ void CMenu::ShowPage(uint32_t pageId) {
 
 void CMenu::ShowPageItems(uint32_t pageId) {
     const float title = kTitleScale, item = kItemScale;
+    // A pause page's title keeps within its panel.
+    auto boardTitle = [](const char* text) {
+        return FittedSize(text, kTextSize * kTitleScale, kPauseBoard[2] - kPauseBoard[0] - 2 * kBarMargin) / kTextSize;
+    };
     switch (pageId) {
         case 8:
             ClearMessage();
@@ -196,7 +206,7 @@ void CMenu::ShowPageItems(uint32_t pageId) {
             break;
         case 12: ShowRoutePage(); break;
         case 13:
-            AddItem(MenuItem::kText, TextOf(">M68"), 512, 240, title, true, -1, false, false, false);
+            AddItem(MenuItem::kText, TextOf(">M68"), 512, 240, boardTitle(TextOf(">M68")), true, -1, false, false, false);
             for (int i = 0; i < 4; ++i) {
                 const char* keys[] = {">M69", ">M70", ">M71", ">M72"};
                 AddItem(MenuItem::kButton, TextOf(keys[i]), 512, 300.0f + 30.0f * i, item, true, -1, false, false,
@@ -205,7 +215,7 @@ void CMenu::ShowPageItems(uint32_t pageId) {
             break;
         case 14: ShowResultPage(); break;
         case 15:
-            AddItem(MenuItem::kText, TextOf(">M29"), 512, 240, title, true, -1, false, false, false);
+            AddItem(MenuItem::kText, TextOf(">M29"), 512, 240, boardTitle(TextOf(">M29")), true, -1, false, false, false);
             AddItem(MenuItem::kButton, TextOf(">MYes"), 442, 330, 1, true, -1, false, false, false);
             AddItem(MenuItem::kButton, TextOf(">MNo"), 582, 330, 1, true, -1, false, false, false);
             break;
@@ -515,7 +525,7 @@ void CMenu::Render() {
         DrawRouteGrid();
         DrawMessage();
     }
-    if (m_uPage == 14 || m_uPage == 73) DrawMessage();
+    if (m_uPage == 10 || m_uPage == 14 || m_uPage == 73) DrawMessage();
     DrawItems();
     if (m_uPage == 80) DrawCredits();
     DrawCarouselEntries();
@@ -543,7 +553,11 @@ void CMenu::DrawSelectionBar(MenuItem& item) {
     item.m_fGlow = hovered ? std::min(1.0f, item.m_fGlow + 8 * m_fFrameTime)
                            : std::max(0.0f, item.m_fGlow - 4 * m_fFrameTime);
     const float half = BarHalfWidth(item.m_iFadeMode) + item.m_fGlow * 4;
-    const float centre = item.m_fX + item.m_fWidth / 2;
+    // A label set from the left (a column of buttons) has its bar start just before it, so that the
+    // bars of a column line up whatever their labels' lengths; any other label stands in the middle
+    // of its bar.
+    const bool fromLeft = item.m_fX == item.m_fHomeX;
+    const float centre = fromLeft ? item.m_fX - kBarMargin + BarHalfWidth(item.m_iFadeMode) : item.m_fX + item.m_fWidth / 2;
     DrawTinted(m_Bars[item.m_iFadeMode == 1 ? 1 : 0], centre - half, item.m_fY - 20 - item.m_fGlow * 4, centre + half,
                item.m_fY + 36 + item.m_fGlow * 4,
                BarColour(hovered ? kBarWhite : item.m_bDisabled ? kBarDisabled : kBarIdle));

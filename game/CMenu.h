@@ -94,6 +94,8 @@ public:
     static constexpr float kTitleScale = 1.4f;
     static constexpr float kItemScale = 0.9f;
     static constexpr float kTextSize = 20.0f;
+    // The panel the pause pages stand on over the frozen event (left, top, right, bottom).
+    static constexpr float kPauseBoard[4] = {312.0f, 200.0f, 712.0f, 480.0f};
     static constexpr const char* kBackIcon = "menu_ico_wroc.tga";
     // The keys the pages answer, by their key codes.
     static constexpr uint32_t kKeyBackspace = 8, kKeyEnter = 13, kKeyEscape = 27, kKeyLeft = 37, kKeyRight = 39,

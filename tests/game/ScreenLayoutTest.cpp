@@ -111,11 +111,11 @@ protected:
         g_Settings.SetScreenSize(GetParam().width, GetParam().height);
         ASSERT_TRUE(CreateDevice());
         const std::filesystem::path game = FURROW_GAME_DIR;
-        for (const char* folder : {"scripts", "textures/hud", "textures/menu", "misc/HUD"})
+        for (const char* folder : {"scripts", "textures/hud", "textures/menu", "textures/system", "misc/HUD"})
             std::filesystem::create_directories(m_dir.path() / folder);
         for (const char* file : {"scripts/text_keys.txt", "scripts/trasy.txt"})
             std::filesystem::copy(game / file, m_dir.path() / file);
-        for (const char* folder : {"textures/hud", "textures/menu", "misc/HUD"})
+        for (const char* folder : {"textures/hud", "textures/menu", "textures/system", "misc/HUD"})
             std::filesystem::copy(game / folder, m_dir.path() / folder, std::filesystem::copy_options::recursive);
         g_TextMgr.Load();
         g_RoutesMgr.ReadRoutes(ReadFile("scripts\\trasy.txt"));
@@ -251,6 +251,62 @@ TEST_P(ScreenLayoutTest, EveryMenuPageStandsOnTheScreenAndTheProfilesOnTheirPict
     EXPECT_GE(std::min(nameHeights[0], nameHeights[1]), 0.5f * std::max(nameHeights[0], nameHeights[1]));
 }
 
+// The farmer's name is typed into a box of its own, drawn only while a name is typed: with none
+// typed the page shows no empty box (nothing is drawn over the box's place, and the picture has no
+// dark box there), and while one is typed the name stands in the box.
+TEST_P(ScreenLayoutTest, TheNamesBoxShowsOnlyWhileANameIsTyped) {
+    MakeFarmers();
+    g_Menu.LoadResources(9, false);
+    g_Menu.m_bSceneMode = 1;
+    const gfx::BaseTexture* picture = TextureOf(g_Menu.m_ProfilePicture);
+    const gfx::BaseTexture* overlay = TextureOf(g_Menu.m_Overlay);
+    ASSERT_TRUE(picture && overlay && picture->GetFormat() == gfx::FMT_A8R8G8B8);
+    // The picture's texels at the box's place: the farm's, not a dark box's.
+    const auto* texels = reinterpret_cast<const uint32_t*>(picture->LevelData(0, 0));
+    const int pictureWidth = static_cast<int>(picture->LevelWidth(0));
+    int dark = 0, all = 0;
+    for (int y = static_cast<int>(kNameBox[1]); y < static_cast<int>(kNameBox[3]); ++y)
+        for (int x = static_cast<int>(kNameBox[0]); x < static_cast<int>(kNameBox[2]); ++x, ++all) {
+            const uint32_t t = texels[y * pictureWidth + x];
+            dark += ((t >> 16 & 0xFF) + (t >> 8 & 0xFF) + (t & 0xFF)) / 3 < 60;
+        }
+    EXPECT_LT(dark, all / 20) << "dark texels at the box's place in the picture";
+    auto render = [] {
+        Draws().clear();
+        g_Menu.Render();
+        return Draws();
+    };
+    g_Menu.ShowPage(9);
+    std::vector<gfx::ScreenDraw> drawn = render();
+    const auto pictureDraw = std::find_if(drawn.begin(), drawn.end(), [&](const gfx::ScreenDraw& d) { return d.texture == picture; });
+    ASSERT_NE(pictureDraw, drawn.end());
+    const Box box = Placed(*pictureDraw, kNameBox[0], kNameBox[1], kNameBox[2], kNameBox[3]);
+    auto overBox = [&](const gfx::ScreenDraw& d) {
+        return d.texture == overlay && !FillsTheScreen(d) && d.right > box.left && d.left < box.right &&
+               d.bottom > box.top && d.top < box.bottom;
+    };
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), overBox), 0);
+    g_Menu.m_iEntrySlot = 2;
+    std::strcpy(g_Menu.m_szEntryName, "FARMER");
+    g_Menu.m_iEntryCursor = 6;
+    drawn = render();
+    const auto drawnBox = std::find_if(drawn.begin(), drawn.end(), overBox);
+    ASSERT_NE(drawnBox, drawn.end()) << "no box while a name is typed";
+    const Box typedInto{drawnBox->left, drawnBox->top, drawnBox->right, drawnBox->bottom};
+    // The name and its mark: the texts whose start and middle line lie in the box (the hint under
+    // it starts lower).
+    int inBox = 0;
+    for (const gfx::ScreenDraw& d : drawn) {
+        const float middle = (d.top + d.bottom) / 2;
+        if (!IsText(d) || d.left < typedInto.left || d.left > typedInto.right || middle < typedInto.top ||
+            middle > typedInto.bottom)
+            continue;
+        EXPECT_TRUE(Box({d.left, d.top, d.right, d.bottom}).Within(typedInto)) << Box({d.left, d.top, d.right, d.bottom});
+        ++inBox;
+    }
+    EXPECT_EQ(inBox, 2);  // ">" and "FARMER|"
+}
+
 // The speedometer's dial in texels of its 512 x 256 picture (tools/make_hud_pictures.cpp): the
 // chrome ring round the centre (126.5, 130) out to 121 texels.
 constexpr float kDial[4] = {5.5f, 9, 247.5f, 251};
@@ -330,6 +386,135 @@ TEST_P(ScreenLayoutTest, TheRacesHudKeepsToItsCornersWholeOnTheScreen) {
     EXPECT_EQ(dials, 1);
     EXPECT_GE(figuresDrawn, 10);  // "12:34.31" and "12 / 12"
     EXPECT_EQ(lightsDrawn, 1);
+}
+
+// The board of the result page's picture behind its lines and buttons, in the 1024 x 768 frame
+// (tools/make_menu_pictures.cpp), and the steps beside it the second's and the third's tyres stand
+// on.
+constexpr float kResultBoard[4] = {302, 392, 722, 628};
+
+bool Blank(const char* text) { return std::strspn(text, " ") == std::strlen(text); }
+
+// Every page's items stand on what is drawn for them: a button on its own bar, or on the page's
+// panel (the pause pages' and the result's board, the route grid's tiles); on the pause pages and
+// the result page every line stands on the board, on the controls page the labels and keys on the
+// table's panel, and a page's message on its panel (the main menu's, the route grid's and the
+// result's say that the farmer's file was not written). A column of buttons has its bars line up;
+// the owned machines' page names its machine once; the result's tyre keeps clear of the board.
+TEST_P(ScreenLayoutTest, EveryPagesItemsStandOnWhatIsDrawnForThem) {
+    MakeFarmers();
+    std::filesystem::create_directories(m_dir.path() / "save" / "0.prf.tmp");
+    g_ProfileMgr.SaveCurrent();
+    ASSERT_TRUE(g_ProfileMgr.SaveFailed(0));
+    const char* const result[3] = {"Second place! Time: 12:34.56", "A podium finish.", "Prize money: $12000."};
+    g_Menu.SetResult(result, 2, "misc\\HUD\\hud_menu_sukces.bmp");
+    g_Menu.LoadResources(10, false);
+    const gfx::BaseTexture* overlay = TextureOf(g_Menu.m_Overlay);
+    const gfx::BaseTexture* bars[2] = {TextureOf(g_Menu.m_Bars[0]), TextureOf(g_Menu.m_Bars[1])};
+    ASSERT_TRUE(overlay && bars[0] && bars[1]);
+    const Box board = FromFrame(kResultBoard[0], kResultBoard[1], kResultBoard[2], kResultBoard[3]);
+    for (uint32_t page : {8u, 10u, 11u, 12u, 30u, 40u, 41u, 42u, 43u, 52u, 60u, 70u, 73u, 80u, 13u, 14u, 15u}) {
+        const std::string at = "page " + std::to_string(page);
+        g_Menu.m_bSceneMode = page < 13 || page > 15;
+        g_Menu.m_iSelectedRoute = 0;
+        g_Menu.BuildRouteInfo(0);
+        g_Menu.ShowPage(page);
+        Draws().clear();
+        g_Menu.Render();
+        const std::vector<gfx::ScreenDraw> drawn = Draws();
+        // The page's panels: the dark and light quads drawn under its texts, and the result's board.
+        std::vector<Box> panels;
+        for (const gfx::ScreenDraw& d : drawn)
+            if (d.texture == overlay && !FillsTheScreen(d)) panels.push_back({d.left, d.top, d.right, d.bottom});
+        if (page == 14) panels.push_back(board);
+        auto onAPanel = [&](const Box& t) {
+            return std::any_of(panels.begin(), panels.end(), [&](const Box& p) { return t.Within(p, 1); });
+        };
+        // The items alone, in the order of their list: the bars, then the texts.
+        Draws().clear();
+        g_Menu.DrawItems();
+        std::vector<gfx::ScreenDraw> itemBars, itemTexts;
+        for (const gfx::ScreenDraw& d : Draws()) {
+            if (d.texture == bars[0] || d.texture == bars[1]) itemBars.push_back(d);
+            if (IsText(d)) itemTexts.push_back(d);
+        }
+        size_t text = 0, bar = 0;
+        for (const MenuItem* item = g_Menu.m_pItems; item; item = item->m_pNext) {
+            if (item->m_uKind == MenuItem::kCarousel) continue;
+            ASSERT_LT(text, itemTexts.size()) << at;
+            const gfx::ScreenDraw& t = itemTexts[text++];
+            const Box shown{t.left, t.top, t.right, t.bottom};
+            const gfx::ScreenDraw* ownBar = item->m_iFadeMode >= 0 && bar < itemBars.size() ? &itemBars[bar++] : nullptr;
+            if (Blank(item->m_szText)) continue;
+            const std::string what = at + " \"" + item->m_szText + "\" " + std::to_string(shown.left) + "," +
+                                     std::to_string(shown.top);
+            if (page == 13 || page == 14 || page == 15 || (page == 73 && item->m_uKind == MenuItem::kText)) {
+                EXPECT_TRUE(onAPanel(shown)) << what;
+            } else if (item->m_uKind == MenuItem::kButton && ownBar) {
+                bool cut = false;
+                EXPECT_TRUE(shown.Within(Shown(*ownBar, Width(), Height(), &cut), 1)) << what << " off its bar";
+            } else if (item->m_uKind == MenuItem::kButton) {
+                EXPECT_TRUE(onAPanel(shown)) << what << ": a button on nothing";
+            }
+        }
+        // The controls' keys on the table's panel.
+        for (const gfx::ScreenDraw& d : drawn)
+            if (page == 73 && IsText(d) && d.colour == 0xFFB0B070)
+                EXPECT_TRUE(onAPanel({d.left, d.top, d.right, d.bottom})) << at << " key name";
+        // The pages that show what the farmer has say that the farmer's file lacks it, on the
+        // message's panel.
+        if (page == 10 || page == 14 || page == 30) {
+            ASSERT_NE(g_Menu.m_szMessageText[0], 0) << at;
+            const auto message = std::find_if(drawn.begin(), drawn.end(), [&](const gfx::ScreenDraw& d) {
+                return d.texture == overlay && d.colour == 0xC0000000 && d.top > Height() / 2;
+            });
+            EXPECT_NE(message, drawn.end()) << at << ": the message is not shown";
+            if (message != drawn.end()) {
+                const Box panel{message->left, message->top, message->right, message->bottom};
+                EXPECT_TRUE(std::any_of(message + 1, drawn.end(), [&](const gfx::ScreenDraw& d) {
+                    return IsText(d) && Box{d.left, d.top, d.right, d.bottom}.Within(panel);
+                })) << at << ": no line on the message's panel";
+            }
+        }
+        // A column of buttons: its bars line up.
+        if (page == 10 || page == 40) {
+            ASSERT_GE(itemBars.size(), 5u) << at;
+            for (const gfx::ScreenDraw& b : itemBars) {
+                EXPECT_NEAR(b.left, itemBars[0].left, 0.5f) << at;
+                EXPECT_NEAR(b.right, itemBars[0].right, 0.5f) << at;
+            }
+        }
+        // The owned machines: the machine's line once.
+        if (page == 41) {
+            char line[256];
+            MachineRules::MachineLine(g_Physics.m_Vehicles[0], line, sizeof line);
+            // Its glyphs span its measure and the last one's margin, within a few pixels.
+            const float width = g_Font.GetTextWidth(line, 20, 0) * Scale();
+            EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [&](const gfx::ScreenDraw& d) {
+                          return IsText(d) && std::abs(d.right - d.left - width) < 3;
+                      }),
+                      1)
+                << at << " " << line;
+        }
+    }
+    // The result's tyre, of each place on the podium, stands clear of the board's edge.
+    const gfx::BaseTexture* tyre = TextureOf(g_Menu.m_Tyre);
+    ASSERT_TRUE(tyre);
+    const float margin = 8 * Scale();
+    const Box clear{board.left - margin, board.top - margin, board.right + margin, board.bottom + margin};
+    for (uint32_t place : {1u, 2u, 3u}) {
+        g_Menu.SetResult(result, place, "misc\\HUD\\hud_menu_sukces.bmp");
+        g_Menu.ShowPage(14);
+        Draws().clear();
+        g_Menu.Render();
+        const auto drawnTyre =
+            std::find_if(Draws().begin(), Draws().end(), [&](const gfx::ScreenDraw& d) { return d.texture == tyre; });
+        ASSERT_NE(drawnTyre, Draws().end()) << place;
+        bool cut = false;
+        const Box t = Shown(*drawnTyre, Width(), Height(), &cut);
+        const bool apart = t.right <= clear.left || t.left >= clear.right || t.bottom <= clear.top || t.top >= clear.bottom;
+        EXPECT_TRUE(apart) << "place " << place << ": " << t << " board " << board;
+    }
 }
 
 // Where a piece of the HUD keeps to across the screen (its left, middle or right) and down it (its

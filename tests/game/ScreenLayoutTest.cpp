@@ -159,6 +159,17 @@ protected:
         return d.left <= 0 && d.top <= 0 && d.right >= Width() && d.bottom >= Height();
     }
 
+    // A page opened and drawn: in the menu's scene, or over the event for the pause and result pages,
+    // the route page showing the first route.
+    static void DrawPage(uint32_t page) {
+        g_Menu.m_bSceneMode = page < 13 || page > 15;
+        g_Menu.m_iSelectedRoute = 0;
+        g_Menu.BuildRouteInfo(0);
+        g_Menu.ShowPage(page);
+        Draws().clear();
+        g_Menu.Render();
+    }
+
     // A farmer far into the cup with a long name of the widest letters, and one with a short name.
     static void MakeFarmers() {
         test::MakeFarmerFarIntoTheCup();
@@ -179,12 +190,7 @@ TEST_P(ScreenLayoutTest, EveryMenuPageStandsOnTheScreenAndTheProfilesOnTheirPict
     g_Menu.LoadResources(10, false);
     g_Menu.m_bSceneMode = 1;
     for (uint32_t page : {8u, 9u, 10u, 11u, 12u, 30u, 40u, 41u, 42u, 43u, 52u, 60u, 70u, 73u, 80u, 13u, 14u, 15u}) {
-        g_Menu.m_bSceneMode = page < 13 || page > 15;
-        g_Menu.m_iSelectedRoute = 0;
-        g_Menu.BuildRouteInfo(0);
-        g_Menu.ShowPage(page);
-        Draws().clear();
-        g_Menu.Render();
+        DrawPage(page);
         ExpectAllOnTheScreen("page " + std::to_string(page), page == 80);
     }
 
@@ -415,12 +421,7 @@ TEST_P(ScreenLayoutTest, EveryPagesItemsStandOnWhatIsDrawnForThem) {
     const Box board = FromFrame(kResultBoard[0], kResultBoard[1], kResultBoard[2], kResultBoard[3]);
     for (uint32_t page : {8u, 10u, 11u, 12u, 30u, 40u, 41u, 42u, 43u, 52u, 60u, 70u, 73u, 80u, 13u, 14u, 15u}) {
         const std::string at = "page " + std::to_string(page);
-        g_Menu.m_bSceneMode = page < 13 || page > 15;
-        g_Menu.m_iSelectedRoute = 0;
-        g_Menu.BuildRouteInfo(0);
-        g_Menu.ShowPage(page);
-        Draws().clear();
-        g_Menu.Render();
+        DrawPage(page);
         const std::vector<gfx::ScreenDraw> drawn = Draws();
         // The page's panels: the dark and light quads drawn under its texts, and the result's board.
         std::vector<Box> panels;
@@ -514,6 +515,81 @@ TEST_P(ScreenLayoutTest, EveryPagesItemsStandOnWhatIsDrawnForThem) {
         const Box t = Shown(*drawnTyre, Width(), Height(), &cut);
         const bool apart = t.right <= clear.left || t.left >= clear.right || t.bottom <= clear.top || t.top >= clear.bottom;
         EXPECT_TRUE(apart) << "place " << place << ": " << t << " board " << board;
+    }
+}
+
+// The loading screen: its picture fills the screen in its own shape (a texel as wide as it is
+// high), and its progress bar and its caption stand where the 1024 x 768 layout puts them (the bar
+// from (80, 728), 300 by 6; the caption from (80, 698)), scaled with the frame, on the screen.
+TEST_P(ScreenLayoutTest, TheLoadingScreenFillsTheScreenAndKeepsItsBarAndCaptionInTheFrame) {
+    g_Console.InstallView(&g_ConsoleView);
+    g_ConsoleView.CreateLoadingQuads("hud_level_loading.tga");
+    g_LoadingScreen.Begin("worlds\\meadow.w");
+    g_MainGame.m_uFrameCounter = 0;
+    Draws().clear();
+    g_LoadingScreen.Render();
+    const gfx::BaseTexture* picture = TextureOf(g_ConsoleView.m_TextBox);
+    const gfx::BaseTexture* barFrame = TextureOf(g_ConsoleView.m_ProgressQuad);
+    ASSERT_TRUE(picture && barFrame);
+    int pictures = 0, bars = 0, captions = 0;
+    const Box bar = FromFrame(80, 728, 380, 734);
+    for (const gfx::ScreenDraw& d : Draws()) {
+        if (d.texture == picture) {
+            ++pictures;
+            EXPECT_TRUE(FillsTheScreen(d)) << Box{d.left, d.top, d.right, d.bottom};
+            const float texelWide = (d.right - d.left) / ((d.uRight - d.uLeft) * picture->LevelWidth(0));
+            const float texelHigh = (d.bottom - d.top) / ((d.vBottom - d.vTop) * picture->LevelHeight(0));
+            EXPECT_NEAR(texelWide / texelHigh, 1, 0.01f);
+            continue;
+        }
+        EXPECT_TRUE(Box({d.left, d.top, d.right, d.bottom}).Within(Screen())) << Box{d.left, d.top, d.right, d.bottom};
+        if (d.texture == barFrame) {
+            ++bars;
+            EXPECT_NEAR(d.left, bar.left, 0.5f);
+            EXPECT_NEAR(d.top, bar.top, 0.5f);
+            EXPECT_NEAR(d.right, bar.right, 0.5f);
+            EXPECT_NEAR(d.bottom, bar.bottom, 0.5f);
+        } else if (IsText(d)) {
+            ++captions;
+            const Box caption = FromFrame(80, 698, 80, 698);
+            EXPECT_NEAR(d.left, caption.left, 1.0f);
+            EXPECT_NEAR(d.top, caption.top, 1.0f);
+        }
+    }
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(bars, 1);
+    EXPECT_EQ(captions, 1);
+    g_LoadingScreen.Close();
+    g_Console.InstallView(nullptr);
+}
+
+// The achievement's pop-up: its two lines centred on the screen, as high and as far down the frame
+// as on a 1024 x 768 screen, scaled with it.
+TEST_P(ScreenLayoutTest, TheAchievementsPopUpStandsInTheFramesMiddle) {
+    auto draw = [](int width, int height) {
+        g_Settings.SetScreenSize(width, height);
+        std::strcpy(g_ProfileMgr.m_szPopupCaption, "Farmhand of the year");
+        std::strcpy(g_ProfileMgr.m_szPopupText, "Ten machines bought.");
+        g_ProfileMgr.m_fPopupTimer = 5;
+        g_Engine.m_fFrameTime = 1.0f / 60;
+        Draws().clear();
+        g_Font.Begin();
+        g_ProfileMgr.DrawAchievementPopup();
+        return Draws();
+    };
+    const std::vector<gfx::ScreenDraw> reference = draw(1024, 768);
+    const std::vector<gfx::ScreenDraw> drawn = draw(GetParam().width, GetParam().height);
+    ASSERT_EQ(reference.size(), 2u);
+    ASSERT_EQ(drawn.size(), 2u);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const gfx::ScreenDraw &d = drawn[i], &r = reference[i];
+        const Box expected = FromFrame(r.left, r.top, r.right, r.bottom);
+        // Centred on its measure: its glyphs run on by the last one's margin, a pixel or two.
+        EXPECT_NEAR((d.left + d.right) / 2, Width() / 2, 2.0f) << i;
+        EXPECT_NEAR(d.top, expected.top, 1.0f) << i;
+        EXPECT_NEAR(d.bottom, expected.bottom, 1.0f) << i;
+        EXPECT_NEAR(d.right - d.left, expected.right - expected.left, 0.1f * (expected.right - expected.left) + 2) << i;
+        EXPECT_TRUE(Box({d.left, d.top, d.right, d.bottom}).Within(Screen())) << i;
     }
 }
 

@@ -35,6 +35,8 @@ constexpr float kEscapeQuitDelay = 1.0f;
 constexpr uint32_t kBarWhite = 0xFFFFFFFF, kBarIdle = 0xFFA0A0A0, kBarDisabled = 0xFF606060;
 // The bar's ends are faded: a label keeps this far from them.
 constexpr float kBarMargin = 12.0f;
+// A column's bars start this far before its labels.
+constexpr float kColumnBarLead = 32.0f;
 
 // A colour 30 % of the way to white, with the selection bar's alpha.
 uint32_t BarColour(uint32_t colour) {
@@ -553,11 +555,12 @@ void CMenu::DrawSelectionBar(MenuItem& item) {
     item.m_fGlow = hovered ? std::min(1.0f, item.m_fGlow + 8 * m_fFrameTime)
                            : std::max(0.0f, item.m_fGlow - 4 * m_fFrameTime);
     const float half = BarHalfWidth(item.m_iFadeMode) + item.m_fGlow * 4;
-    // A label set from the left (a column of buttons) has its bar start just before it, so that the
-    // bars of a column line up whatever their labels' lengths; any other label stands in the middle
-    // of its bar.
+    // A label set from the left (a column of buttons) has its bar start a little before it, past the
+    // bar's faded end, so that the bars of a column line up whatever their labels' lengths; any
+    // other label stands in the middle of its bar.
     const bool fromLeft = item.m_fX == item.m_fHomeX;
-    const float centre = fromLeft ? item.m_fX - kBarMargin + BarHalfWidth(item.m_iFadeMode) : item.m_fX + item.m_fWidth / 2;
+    const float centre = fromLeft ? item.m_fX - kColumnBarLead + BarHalfWidth(item.m_iFadeMode)
+                                  : item.m_fX + item.m_fWidth / 2;
     DrawTinted(m_Bars[item.m_iFadeMode == 1 ? 1 : 0], centre - half, item.m_fY - 20 - item.m_fGlow * 4, centre + half,
                item.m_fY + 36 + item.m_fGlow * 4,
                BarColour(hovered ? kBarWhite : item.m_bDisabled ? kBarDisabled : kBarIdle));

@@ -38,7 +38,7 @@ constexpr int kSectionFrame = 400;
 constexpr int kSectionScene = 430;
 constexpr int kSectionOverlay = 460;
 
-// The failed world's lines, centred, in 1024 x 768 units.
+// The failed world's lines, centred, in the 1024 x 768 frame.
 constexpr float kFailureTop = 340.0f;
 constexpr float kFailureLineHeight = 30.0f;
 constexpr float kFailureTextSize = 24.0f;
@@ -64,9 +64,8 @@ void DrawWorldFailure() {
     if (g_Engine.m_bWorldRunning || !g_WorldMgr.FailedToLoad(g_Engine.m_szStartingWorld)) return;
     g_Font.Begin();
     for (uint32_t i = 0; i < g_WorldMgr.m_uErrorLines; ++i)
-        g_Font.Print(g_WorldMgr.m_szErrorLines[i], 512 * g_Settings.m_fScaleX,
-                     (kFailureTop + kFailureLineHeight * static_cast<float>(i)) * g_Settings.m_fScaleY, kFailureColour,
-                     kFailureTextSize, 0, true, false);
+        g_Font.Print(g_WorldMgr.m_szErrorLines[i], 512, kFailureTop + kFailureLineHeight * static_cast<float>(i),
+                     kFailureColour, kFailureTextSize, 0, true, false);
     g_Font.Flush();
 }
 
@@ -172,8 +171,6 @@ void D3DMain::Create(plat::WindowHandle window) {
     }
     m_bCreated = 1;
     g_pd3dDevice->GetRenderTarget(0, g_pBackBuffer);
-    g_fScaleX = g_Settings.m_fScaleX;
-    g_fScaleY = g_Settings.m_fScaleY;
     g_d3dpp = pp;
 
     g_TTFonts.CreateFonts();

@@ -2,7 +2,6 @@
 
 #include "collision/EIntersectSegment.h"
 #include "core/EConsole.h"
-#include "core/ESettings.h"
 #include "core/SegmentHit.h"
 #include "core/SegmentQuery.h"
 #include "mesh/EMesh.h"
@@ -26,13 +25,11 @@ constexpr float kLineSpacing = 20.0f;
 // How far the light-count report looks along the view for the object to describe.
 constexpr float kViewProbeLength = 40000.0f;
 
-// Positions are in a 1024 x 768 layout scaled to the screen; the black copy underneath keeps
-// the text readable on any background.
+// Positions are in the 1024 x 768 frame; the black copy underneath keeps the text readable on any
+// background.
 void DrawShadowedLine(float x, float y, uint32_t colour, const char* text) {
-    float sx = g_Settings.m_fScaleX;
-    float sy = g_Settings.m_fScaleY;
-    g_TTFonts.DrawTextUnscaled(text, (x + kShadowShift) * sx, (y + kShadowShift) * sy, kShadowColour, false, false);
-    g_TTFonts.DrawTextUnscaled(text, x * sx, y * sy, colour, false, false);
+    g_TTFonts.DrawText(text, x + kShadowShift, y + kShadowShift, kShadowColour, false, false);
+    g_TTFonts.DrawText(text, x, y, colour, false, false);
 }
 
 void DrawOverlay(const OverlayLines& lines, float x, float y, uint32_t colour) {

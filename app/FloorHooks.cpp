@@ -207,7 +207,6 @@ void InstallRenderHooks() {
         return static_cast<int>(static_cast<const EObjectSlot*>(object)->m_bAmbientLightIdx);
     };
     h.setShaderLights = [](ShaderLights& constants) { g_Engine.SetShaderLights(constants); };
-    h.drawTextBox = [](ERect& quad) { g_Menu.DrawTextBox(quad); };
     h.renderOverviewMap = [] { g_AutoMap.RenderToTarget(); };
 }
 

@@ -176,8 +176,6 @@ ESettings::ESettings() {
     m_fObjectActionValue = 1.0f;
     m_iScreenHeight = 480;
     m_iScreenWidth = 640;
-    m_fScaleX = 0.625f;
-    m_fScaleY = 0.625f;
     m_fSkinMeshSpeed = 1.0f;
     m_fGlobalTimeSpeed = 1.0f;
     m_bRaportUndefinedTextures = 0;
@@ -195,8 +193,6 @@ ESettings::ESettings() {
 void ESettings::SetScreenSize(i32 width, i32 height) {
     m_iScreenWidth = width;
     m_iScreenHeight = height;
-    m_fScaleX = static_cast<f32>(width) / 1024.0f;
-    m_fScaleY = static_cast<f32>(height) / 768.0f;
 }
 
 void ESettings::WriteVideoFile(u32 version) const {

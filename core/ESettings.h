@@ -139,8 +139,6 @@ public:
     f32 m_fObjectActionValue;
     i32 m_iScreenHeight;
     i32 m_iScreenWidth;
-    f32 m_fScaleX;
-    f32 m_fScaleY;
     f32 m_fSkinMeshSpeed;
     f32 m_fGlobalTimeSpeed;
     u8 m_bRaportUndefinedTextures;
@@ -163,7 +161,7 @@ public:
     u32 m_uBytesRead;
     u32 m_uBytesWritten;
 
-    // Sets the screen size and the 2-D scale factors that follow from it.
+    // Sets the screen size (the 2-D frame, render/LayoutFrame, follows it).
     void SetScreenSize(i32 width, i32 height);
 
     // ---- The video options and "save\video.cfg" ---------------------------------------------

@@ -77,8 +77,8 @@ bool ProjectToScreen(const DV& point, const pmath::Matrix& view, const pmath::Ma
     constexpr float kMinW = 1e-6f;
     pmath::Vec4 clip = pmath::Transform(point, view * projection);
     if (clip.w <= kMinW) return false;
-    float halfWidth = 512.0f * g_Settings.m_fScaleX;
-    float halfHeight = 384.0f * g_Settings.m_fScaleY;
+    const float halfWidth = static_cast<float>(g_Settings.m_iScreenWidth) / 2;
+    const float halfHeight = static_cast<float>(g_Settings.m_iScreenHeight) / 2;
     if (x) *x = halfWidth + halfWidth * clip.x / clip.w;
     if (y) *y = halfHeight - halfHeight * clip.y / clip.w;
     return true;

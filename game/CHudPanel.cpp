@@ -14,8 +14,8 @@
 #include "game/CMainGame.h"
 #include "game/CMenu.h"
 #include "game/HudCanvas.h"
-#include "game/LayoutFrame.h"
 #include "render/ERenderer.h"
+#include "render/LayoutFrame.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/RaceStanding.h"
@@ -47,16 +47,13 @@ constexpr float kOffRouteSeconds = 3.0f;
 constexpr float kPanelFigureSize = 18.0f;
 constexpr float kPanelFigureSpacing = 0.75f;
 constexpr int kHelpLines = 10;
-constexpr float kInstructionGap = 6.0f;  // between a key and its line, in the 1024-wide frame
+constexpr float kInstructionGap = 6.0f;  // between a key and its line
 // The forbidden icon in the bottom left, beside the map; its top stands higher without the key
 // bindings' file. Its caption stands over it.
 constexpr float kForbiddenLeft = 300.0f, kForbiddenTop = 680.0f, kForbiddenTopWithoutKeys = 634.0f;
 constexpr float kIconSize = 64.0f;
 constexpr float kLockCaptionGap = 22.0f, kLockCaptionSize = 16.0f;
 constexpr uint32_t kRespawnCommand = 35;
-
-float Sx() { return g_Settings.m_fScaleX; }
-float Sy() { return g_Settings.m_fScaleY; }
 
 // The quads made with their textures when a world starts, in the order they are made; the rest
 // (digits, gears and work lamps) are made beside them by CreateQuads.
@@ -112,8 +109,10 @@ void MakeQuad(ERect& quad, const char* texture) { CreateIfPresent(quad, texture,
 bool ProjectToScreen(const DV& point, float* x, float* y) {
     const pmath::Vec4 clip = pmath::Transform(point, g_Camera.m_View * g_Camera.m_Projection);
     if (clip.w <= 1e-4f) return false;
-    *x = 512.0f * Sx() + 512.0f * Sx() / clip.w * clip.x;
-    *y = 384.0f * Sy() - 384.0f * Sy() / clip.w * clip.y;
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    const float halfWidth = f.ScreenWidth() / 2, halfHeight = f.ScreenHeight() / 2;
+    *x = f.UnitX(halfWidth + halfWidth / clip.w * clip.x);
+    *y = f.UnitY(halfHeight - halfHeight / clip.w * clip.y);
     return true;
 }
 
@@ -159,11 +158,10 @@ void CHudPanel::CreateQuads() {
     const LayoutFrame f = LayoutFrame::OfScreen();
     const float top = f.FromBottom(g_MainGame.m_bKeysLoaded ? kForbiddenTop : kForbiddenTopWithoutKeys);
     CreateIfPresent(m_Forbidden, "hud_r_forbidden.tga", f.FromLeft(kForbiddenLeft), top,
-                    f.FromLeft(kForbiddenLeft) + f.Length(kIconSize), top + f.Length(kIconSize));
+                    f.FromLeft(kForbiddenLeft) + kIconSize, top + kIconSize);
     for (const NamedQuad& q : kMarkerQuads) MakeQuad(this->*q.quad, q.texture);
-    CreateIfPresent(m_TurnLeft, "hud_ico_w_lewo.tga", f.FromCentreX(448), f.FromTop(136), f.FromCentreX(576), f.FromTop(264));
-    CreateIfPresent(m_TurnRight, "hud_ico_w_prawo.tga", f.FromCentreX(448), f.FromTop(136), f.FromCentreX(576),
-                    f.FromTop(264));
+    CreateIfPresent(m_TurnLeft, "hud_ico_w_lewo.tga", 448, f.FromTop(136), 576, f.FromTop(264));
+    CreateIfPresent(m_TurnRight, "hud_ico_w_prawo.tga", 448, f.FromTop(136), 576, f.FromTop(264));
     MakeQuad(m_InstructionFrame, "hud_ramka_txt.tga");
 }
 
@@ -201,7 +199,7 @@ void CHudPanel::AgeIcon(CHudIcon& icon) {
         icon.m_bInUse = 0;
         return;
     }
-    const float grown = LayoutFrame::OfScreen().Length((1.0f - icon.m_fLife) * kIconGrowth + kIconStartHalfSize);
+    const float grown = (1.0f - icon.m_fLife) * kIconGrowth + kIconStartHalfSize;
     icon.m_Quad.SetRect(icon.m_fX - grown, icon.m_fY - grown, icon.m_fX + grown, icon.m_fY + grown);
     icon.m_Quad.SetColor(kWhite);
     icon.m_Quad.SetAlpha(icon.m_fLife);
@@ -271,7 +269,7 @@ void CHudPanel::Draw() {
 }
 
 void CHudPanel::DrawFullScreen(uint32_t colour) {
-    m_White.SetRect(0, 0, static_cast<float>(g_Settings.m_iScreenWidth), static_cast<float>(g_Settings.m_iScreenHeight));
+    m_White.CoverScreen();
     m_White.SetColor(colour);
     m_pCanvas->Quad(m_White);
 }
@@ -300,7 +298,7 @@ void CHudPanel::DrawStartLights() {
     const float p = std::clamp(g_Player.m_fCountdownTimer, 0.0f, 1.0f);
     const float half = 128.0f * p + 64.0f;
     const LayoutFrame f = LayoutFrame::OfScreen();
-    quad->SetRect(f.FromCentreX(512 - half), f.FromTop(280 - half), f.FromCentreX(512 + half), f.FromTop(280 + half));
+    quad->SetRect(512 - half, f.FromTop(280 - half), 512 + half, f.FromTop(280 + half));
     quad->SetColor(kWhite);
     quad->SetAlpha(1.0f - p);
     m_pCanvas->Quad(*quad);
@@ -315,7 +313,7 @@ void CHudPanel::DrawDigits(const char* text, float x, float y, float size, uint3
         else if (*c == '.') quad = &m_Dot;
         else if (*c == '/') quad = &m_Slash;
         if (!quad) continue;
-        const float top = y + LayoutFrame::OfScreen().Length(1.5f);
+        const float top = y + 1.5f;
         quad->SetColor(colour);
         quad->SetRect(x, top, x + size, top + size);
         m_pCanvas->Quad(*quad);
@@ -330,7 +328,7 @@ void CHudPanel::DrawWorldIcons() {
 
 void CHudPanel::DrawInstructionFrame() {
     const LayoutFrame f = LayoutFrame::OfScreen();
-    m_InstructionFrame.SetRect(f.FromCentreX(342), f.FromBottom(670), f.FromCentreX(682), f.FromBottom(748));
+    m_InstructionFrame.SetRect(342, f.FromBottom(670), 682, f.FromBottom(748));
     m_pCanvas->Quad(m_InstructionFrame);
 }
 
@@ -361,7 +359,7 @@ float CHudPanel::TaskProgress(const RouteRecord& route) {
 void CHudPanel::DrawTopPanel() {
     const RouteRecord* route = CurrentRoute();
     const LayoutFrame f = LayoutFrame::OfScreen();
-    const float right = f.FromRight(1030), left = right - f.Length(320), top = f.FromTop(20), bottom = f.FromTop(180);
+    const float right = f.FromRight(1030), left = right - 320, top = f.FromTop(20), bottom = f.FromTop(180);
     if (route && route->m_bWithOpponents) DrawRacePanel(left, top, right, bottom);
     else DrawTaskPanel(route ? *route : RouteRecord{}, left, top, right, bottom);
 }
@@ -369,7 +367,7 @@ void CHudPanel::DrawTopPanel() {
 void CHudPanel::DrawRacePanel(float left, float top, float right, float bottom) {
     m_TopSmall.SetRect(left, top, right, bottom);
     m_pCanvas->Quad(m_TopSmall);
-    const float row = Lerp(top, bottom, 0.21875f), size = LayoutFrame::OfScreen().Length(kPanelFigureSize);
+    const float row = Lerp(top, bottom, 0.21875f), size = kPanelFigureSize;
     char time[16];
     FormatLapTimeString(g_Player.m_fRunTime, time);
     DrawDigits(time, Lerp(left, right, 0.1640625f), row, size, kWhite, kPanelFigureSpacing);
@@ -381,7 +379,7 @@ void CHudPanel::DrawRacePanel(float left, float top, float right, float bottom) 
 void CHudPanel::DrawTaskPanel(const RouteRecord& route, float left, float top, float right, float bottom) {
     m_TopLarge.SetRect(left, top, right, bottom);
     m_pCanvas->Quad(m_TopLarge);
-    const float row = Lerp(top, bottom, 0.21875f), size = LayoutFrame::OfScreen().Length(kPanelFigureSize);
+    const float row = Lerp(top, bottom, 0.21875f), size = kPanelFigureSize;
     char text[16];
     const float time = g_Player.m_fRunTime;
     FormatLapTimeString(time, text);
@@ -409,8 +407,7 @@ void CHudPanel::DrawSwitchPrompt() {
 }
 
 void CHudPanel::PrintCentred(const char* text, float y, uint32_t colour, float size) {
-    const LayoutFrame f = LayoutFrame::OfScreen();
-    m_pCanvas->Print(text, f.FromCentreX(512), f.FromTop(y), colour, f.GlyphSize(size), true);
+    m_pCanvas->Print(text, 512, LayoutFrame::OfScreen().FromTop(y), colour, size, true);
 }
 
 void CHudPanel::DrawRespawnLock() {
@@ -420,9 +417,7 @@ void CHudPanel::DrawRespawnLock() {
     char text[2 * kTextSize];
     std::snprintf(text, sizeof text, "%s (%s): %s %i s", key, g_TextMgr.GetText(">K19"), g_TextMgr.GetText(">HRespawnWait"),
                   static_cast<int>(std::ceil(g_Player.m_fRespawnCooldown)));
-    const LayoutFrame f = LayoutFrame::OfScreen();
-    m_pCanvas->Print(text, m_Forbidden.m_fLeft, m_Forbidden.m_fTop - f.Length(kLockCaptionGap), kWhite,
-                     f.GlyphSize(kLockCaptionSize), false);
+    m_pCanvas->Print(text, m_Forbidden.m_fLeft, m_Forbidden.m_fTop - kLockCaptionGap, kWhite, kLockCaptionSize, false);
 }
 
 void CHudPanel::DrawHelpList() {
@@ -439,13 +434,12 @@ void CHudPanel::DrawHelpList() {
 // so the two never overlap.
 void CHudPanel::DrawInstructionTexts() {
     const LayoutFrame f = LayoutFrame::OfScreen();
-    const float size = f.GlyphSize(16);
+    constexpr float size = 16, keyX = 370, lineX = 420;
     for (int i = 0; i < kInstructions; ++i) {
         if (!m_szInstructionLines[i][0]) continue;
         const float y = f.FromBottom(680.0f + 20.0f * i);
-        const float keyX = f.FromCentreX(370);
-        const float keyEnd = keyX + m_pCanvas->TextWidth(m_szInstructionKeys[i], size) + f.Length(kInstructionGap);
+        const float keyEnd = keyX + m_pCanvas->TextWidth(m_szInstructionKeys[i], size) + kInstructionGap;
         m_pCanvas->Print(m_szInstructionKeys[i], keyX, y, kWhite, size, false);
-        m_pCanvas->Print(m_szInstructionLines[i], std::max(f.FromCentreX(420), keyEnd), y, kWhite, size, false);
+        m_pCanvas->Print(m_szInstructionLines[i], std::max(lineX, keyEnd), y, kWhite, size, false);
     }
 }

@@ -3,7 +3,8 @@
 // frame in a fixed order: the start fade, the start lights, the dashboard with its gauges and fill
 // bars (CHudPanelGauges.cpp), the world icons, the overview map's window and the target marker
 // (CHudPanelMap.cpp), the run timer and the task's panel, the prompts, the instruction lines and
-// the help list. Everything is laid out in a frame of 1024 x 768 units scaled to the screen.
+// the help list. Everything is laid out in the 1024 x 768 frame (render/LayoutFrame), each piece
+// kept to its edge or corner of the screen.
 #include <cstdint>
 #include <memory>
 
@@ -20,7 +21,7 @@ struct CHudIcon {
     ERect m_Quad;
     // 1 at birth, falling to 0.
     float m_fLife = 0;
-    // The icon's centre on the screen, in pixels.
+    // The icon's centre on the screen, in the frame's units.
     float m_fX = 0;
     float m_fY = 0;
 };
@@ -181,6 +182,6 @@ private:
 
 extern CHudPanel g_HudPanel;
 
-// The screen position (pixels) of a world point seen by the camera; false when the point lies on
-// or behind the camera's plane, where it has no place on the screen.
+// Where on the screen a world point seen by the camera lies, in the frame's units; false when the
+// point lies on or behind the camera's plane, where it has no place on the screen.
 bool ProjectToScreen(const DV& point, float* x, float* y);

@@ -11,7 +11,7 @@
 #include "core/NumericHelpers.h"
 #include "game/CHudPanel.h"
 #include "game/HudCanvas.h"
-#include "game/LayoutFrame.h"
+#include "render/LayoutFrame.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
 #include "vehicles/Truck.h"
@@ -114,23 +114,23 @@ void CHudPanel::DrawGauges() {
     const bool aside = route && (route->m_bGrassMowing || route->m_bPloughing || route->m_bSlalom || route->m_bSpecial ||
                                  route->m_bWithOpponents);
     const LayoutFrame f = LayoutFrame::OfScreen();
-    const float right = f.FromRight(aside ? 1200.0f : 1090.0f), left = right - f.Length(480);
-    const float bottom = f.FromBottom(768), top = bottom - f.Length(240);
+    const float right = f.FromRight(aside ? 1200.0f : 1090.0f), left = right - 480;
+    const float bottom = f.FromBottom(768), top = bottom - 240;
     HudCanvas& canvas = *m_pCanvas;
     // The whistle stands over the dial where the dial stands whole on the screen; where the dial is
     // set further right it keeps that place, on the screen, and its word is centred under it.
     if (m_fWhistleTimer > 0) {
         m_Whistle.SetColor(kWhite);
         const float whistleTop = f.FromBottom(kWhistleTop), whistleLeft = f.FromRight(kWhistleLeft);
-        m_Whistle.SetRect(whistleLeft, whistleTop, whistleLeft + f.Length(kWhistleSize), whistleTop + f.Length(kWhistleSize));
+        m_Whistle.SetRect(whistleLeft, whistleTop, whistleLeft + kWhistleSize, whistleTop + kWhistleSize);
         canvas.Quad(m_Whistle);
-        canvas.Print(g_TextMgr.GetText(">Whistle"), whistleLeft + f.Length(kWhistleSize / 2), f.FromBottom(kWhistleWordTop),
-                     kWhistleColour, f.GlyphSize(22), true);
+        canvas.Print(g_TextMgr.GetText(">Whistle"), whistleLeft + kWhistleSize / 2, f.FromBottom(kWhistleWordTop),
+                     kWhistleColour, 22, true);
     }
     m_SpeedoBase.SetColor(kWhite);
     m_SpeedoBase.SetRect(left, top, right, bottom);
     canvas.Quad(m_SpeedoBase);
-    const float cx = Lerp(left, right, 0.24707031f), cy = Lerp(top, bottom, 0.5078125f), r = f.Length(120);
+    const float cx = Lerp(left, right, 0.24707031f), cy = Lerp(top, bottom, 0.5078125f), r = 120;
     DrawSpeedNeedle(cx, cy, r);
     UpdateTemperature(cx, cy, r);
     ERect& overlay = route && route->m_bMowing ? m_SpeedoOverlayCombine : m_SpeedoOverlay;
@@ -290,13 +290,13 @@ void CHudPanel::DrawFillBars() {
 
 void CHudPanel::DrawFillBar(float value, bool inner) {
     const LayoutFrame f = LayoutFrame::OfScreen();
-    const float right = f.FromRight(inner ? 968.0f : 1018.0f), left = right - f.Length(48);
+    const float right = f.FromRight(inner ? 968.0f : 1018.0f), left = right - 48;
     const float top = f.FromBottom(448);
     m_FillBar.SetColor(kWhite);
     m_FillBar.SetRect(left, top, right, f.FromBottom(832));
     m_pCanvas->Quad(m_FillBar);
-    const float x = left + f.Length(1), y = top + f.Length((4.36f - 3.63f * value) * 48);
+    const float x = left + 1, y = top + (4.36f - 3.63f * value) * 48;
     m_FillNeedle.SetColor(kWhite);
-    m_FillNeedle.SetRect(x, y, x + f.Length(22), y + f.Length(22));
+    m_FillNeedle.SetRect(x, y, x + 22, y + 22);
     m_pCanvas->Quad(m_FillNeedle);
 }

@@ -11,9 +11,9 @@
 #include "core/NumericHelpers.h"
 #include "game/CHudPanel.h"
 #include "game/HudCanvas.h"
-#include "game/LayoutFrame.h"
 #include "game/PAutoMap.h"
 #include "render/D3DDevice.h"
+#include "render/LayoutFrame.h"
 #include "render/VertexBufferLock.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
@@ -177,8 +177,9 @@ void CHudPanel::DrawMapWindow() {
     if (const gfx::BaseTexture* map = g_AutoMap.m_pTexture.get()) {
         m_TempNeedle.SetColor(0xFFFFFFFF);
         m_TempNeedle.SetRect(x0, y0, x1, y1);
-        m_pCanvas->QuadInViewport(m_TempNeedle, map, static_cast<uint32_t>(x0), static_cast<uint32_t>(y0),
-                                  static_cast<uint32_t>(x1 - x0), static_cast<uint32_t>(y1 - y0));
+        const auto pixel = [](float at) { return static_cast<uint32_t>(std::max(0.0f, at)); };
+        m_pCanvas->QuadInViewport(m_TempNeedle, map, pixel(f.X(x0)), pixel(f.Y(y0)), pixel(f.Length(x1 - x0)),
+                                  pixel(f.Length(y1 - y0)));
     }
     m_MapFrame.SetColor(0xFFFFFFFF);
     m_MapFrame.SetRect(left, top, right, bottom);
@@ -200,7 +201,7 @@ void CHudPanel::DrawTarget() {
         y < f.FromTop(16) || y > f.FromBottom(752)) {
         DrawEdgeArrow(objective);
     } else if (r.m_bMowing || r.m_bPlanting || r.m_bSowing || r.m_bGrain) {
-        const float half = f.Length(24);
+        const float half = 24;
         m_Waypoint3D.SetColor(kMarkerColour);
         m_Waypoint3D.SetRect(x - half, y - half, x + half, y + half);
         m_pCanvas->Quad(m_Waypoint3D);
@@ -229,10 +230,12 @@ void CHudPanel::DrawEdgeArrow(const DV& target) {
         turned.Slerp(&aim, fraction);
         point = eye + turned.m_Front * 128.0f;
     }
+    // The screen's edges and middle, in the frame's units.
     const LayoutFrame f = LayoutFrame::OfScreen();
-    const float mx = f.Length(kArrowMargin), my = mx;
-    const float width = f.ScreenWidth(), height = f.ScreenHeight(), cx = width / 2, cy = height / 2;
-    const float reach = width + height;
+    const float mx = kArrowMargin, my = mx;
+    const float left = f.Left(), top = f.Top(), right = f.Right(), bottom = f.Bottom();
+    const float cx = (left + right) / 2, cy = (top + bottom) / 2;
+    const float reach = (right - left) + (bottom - top);
     float px = 0, py = 0;
     if (!ProjectToScreen(point, &px, &py)) {
         // On the camera's plane: the side it lies on in the view leads out of the screen.
@@ -257,7 +260,7 @@ void CHudPanel::DrawEdgeArrow(const DV& target) {
         py = cy + dy * reach;
         distance = reach;
     }
-    auto inside = [&] { return mx < px && px < width - mx && my < py && py < height - my; };
+    auto inside = [&] { return left + mx < px && px < right - mx && top + my < py && py < bottom - my; };
     for (int i = 0; i < kMaxOutwardSteps && inside(); ++i) {
         px += dx;
         py += dy;
@@ -268,9 +271,9 @@ void CHudPanel::DrawEdgeArrow(const DV& target) {
         py -= dy;
     }
     ERect* arrow = &m_ArrowLeft;
-    if (py < 1.4f * my) arrow = &m_ArrowUp;
-    else if (px > width - 1.4f * mx) arrow = &m_ArrowRight;
-    else if (py > height - 1.4f * my) arrow = &m_ArrowDown;
+    if (py < top + 1.4f * my) arrow = &m_ArrowUp;
+    else if (px > right - 1.4f * mx) arrow = &m_ArrowRight;
+    else if (py > bottom - 1.4f * my) arrow = &m_ArrowDown;
     arrow->SetColor(kArrowColour);
     arrow->SetRect(px - mx, py - my, px + mx, py + my);
     m_pCanvas->Quad(*arrow);

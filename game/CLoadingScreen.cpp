@@ -88,8 +88,7 @@ void CLoadingScreen::DrawTips() {
     if (!m_bPaging) return;
     float top = m_szTipLines[2][0] ? kTipTopWithThirdLine : kTipTop;
     for (int i = 0; i < 3; ++i)
-        g_Font.Print(m_szTipLines[i], kTipLeft * g_Settings.m_fScaleX,
-                     (top + kTipSpacing * static_cast<float>(i)) * g_Settings.m_fScaleY, kTextColour, kTipSize, 0,
+        g_Font.Print(m_szTipLines[i], kTipLeft, top + kTipSpacing * static_cast<float>(i), kTextColour, kTipSize, 0,
                      true, false);
 }
 
@@ -106,8 +105,8 @@ void CLoadingScreen::Render() {
         g_pd3dDevice->EndScene();
         g_pd3dDevice->Present();
     } else {
-        g_Font.Print(g_TextMgr.GetText(">Cache"), kCaptionLeft * g_Settings.m_fScaleX,
-                     kLoadingCaptionTop * g_Settings.m_fScaleY, kTextColour, kLoadingCaptionSize, 0, false, false);
+        g_Font.Print(g_TextMgr.GetText(">Cache"), kCaptionLeft, kLoadingCaptionTop, kTextColour, kLoadingCaptionSize, 0,
+                     false, false);
         g_Font.Flush();
         g_Console.DrawProgressBar();
     }

@@ -24,6 +24,7 @@
 #include "render/EFXMgr.h"
 #include "render/EFont.h"
 #include "render/ESky.h"
+#include "render/LayoutFrame.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/RuchMgr.h"
@@ -338,7 +339,9 @@ void CMainGame::DrawReadouts() {
         char text[32];
         std::snprintf(text, sizeof text, "FPS: %i", static_cast<int>(std::lround(g_Engine.m_fFPS)));
         g_Font.Begin();
-        g_Font.Print(text, 944 * g_Settings.m_fScaleX, 4 * g_Settings.m_fScaleY, kFpsColour, 20, 0, false, false);
+        // In the screen's top right corner.
+        const LayoutFrame f = LayoutFrame::OfScreen();
+        g_Font.Print(text, f.FromRight(944), f.FromTop(4), kFpsColour, 20, 0, false, false);
         g_Font.Flush();
     }
     if (g_Settings.m_bPrintPolygonCount) g_GameHooks.reportRenderStats();
@@ -350,8 +353,7 @@ void CMainGame::DrawReadouts() {
 
 void CMainGame::DrawStartPrompt() {
     g_Font.Begin();
-    g_Font.Print(g_TextMgr.GetText(">MCount"), 512 * g_Settings.m_fScaleX, 400 * g_Settings.m_fScaleY,
-                 kGamePromptColour, 26, 0, true, false);
+    g_Font.Print(g_TextMgr.GetText(">MCount"), 512, 400, kGamePromptColour, 26, 0, true, false);
     g_Font.Flush();
     // A window may hold the keyboard without seeing the press that starts the run: take it anew.
     if (g_Settings.m_bWindowed && !g_Console.m_bOpen && !g_Menu.m_bActive) {

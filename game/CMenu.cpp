@@ -14,8 +14,8 @@
 #include "core/StringHelpers.h"
 #include "game/CMainGame.h"
 #include "game/CProfileMgr.h"
-#include "game/LayoutFrame.h"
 #include "render/EFont.h"
+#include "render/LayoutFrame.h"
 #include "audio/CSoundMgr.h"
 #include "vehicles/Physics.h"
 #include "world/CRoutesMgr.h"
@@ -35,6 +35,8 @@ constexpr float kEscapeQuitDelay = 1.0f;
 constexpr uint32_t kBarWhite = 0xFFFFFFFF, kBarIdle = 0xFFA0A0A0, kBarDisabled = 0xFF606060;
 // The bar's ends are faded: a label keeps this far from them.
 constexpr float kBarMargin = 12.0f;
+// A column's bars start this far before its labels.
+constexpr float kColumnBarLead = 32.0f;
 
 // A colour 30 % of the way to white, with the selection bar's alpha.
 uint32_t BarColour(uint32_t colour) {
@@ -57,7 +59,7 @@ CMenu::CMenu()
       m_fAppliedGamma(-1), m_szResultLines{}, m_uResultPlace(0), m_iSelectedRoute(-1), m_iSelectedMachine(-1),
       m_iShopIndex(0), m_uCountry(0), m_bRouteList(0), m_uTileCount(0), m_Tiles{}, m_iSelectedTile(-1), m_szRouteInfo{},
       m_iOfferedSlot(-1), m_iDeleteSlot(-1), m_iEntrySlot(-1), m_szEntryName{}, m_iEntryCursor(0), m_bCapturing(0),
-      m_bCaptureLatch(0), m_iCaptureRow(-1), m_iCaptureColumn(0), m_fCreditsScroll(768), m_fShowcaseYaw{},
+      m_bCaptureLatch(0), m_bCommandEscapeHeld(0), m_iCaptureRow(-1), m_iCaptureColumn(0), m_fCreditsScroll(768), m_fShowcaseYaw{},
       m_fEffectTimer(0), m_bSceneryLoaded(0), m_pTerrain(nullptr), m_pBuildings(nullptr), m_pTrees(nullptr),
       m_pHens{}, m_pWindmills{}, m_pShowcase{}, m_bShowcasePlaced{}, m_Carousel{}, m_uCarouselCount(0),
       m_uCarouselIndex(0), m_bCarouselMoving(0), m_uCarouselDirection(0), m_fCarouselProgress(0) {}
@@ -147,6 +149,12 @@ void CMenu::ClearMessage() {
 // ---- Pages -------------------------------------------------------------------------------------
 
 void CMenu::ShowPage(uint32_t pageId) {
+    // Another page opens with the pointer in the top left corner, where no page has an item: left
+    // where the click was, it would light the new page's item there, which a double click opens.
+    if (pageId != m_uPage) {
+        g_Mouse.MovePointer(0, 0);
+        m_fCursorX = m_fCursorY = 0;
+    }
     // The keys held now went down on the page before, or before the menu opened.
     m_bPageSeen = 0;
     std::fill(std::begin(m_bKeyForPage), std::end(m_bKeyForPage), uint8_t{0});
@@ -167,6 +175,10 @@ void CMenu::ShowPage(uint32_t pageId) {
 
 void CMenu::ShowPageItems(uint32_t pageId) {
     const float title = kTitleScale, item = kItemScale;
+    // A pause page's title keeps within its panel.
+    auto boardTitle = [](const char* text) {
+        return FittedSize(text, kTextSize * kTitleScale, kPauseBoard[2] - kPauseBoard[0] - 2 * kBarMargin) / kTextSize;
+    };
     switch (pageId) {
         case 8:
             ClearMessage();
@@ -196,7 +208,7 @@ void CMenu::ShowPageItems(uint32_t pageId) {
             break;
         case 12: ShowRoutePage(); break;
         case 13:
-            AddItem(MenuItem::kText, TextOf(">M68"), 512, 240, title, true, -1, false, false, false);
+            AddItem(MenuItem::kText, TextOf(">M68"), 512, 240, boardTitle(TextOf(">M68")), true, -1, false, false, false);
             for (int i = 0; i < 4; ++i) {
                 const char* keys[] = {">M69", ">M70", ">M71", ">M72"};
                 AddItem(MenuItem::kButton, TextOf(keys[i]), 512, 300.0f + 30.0f * i, item, true, -1, false, false,
@@ -205,7 +217,7 @@ void CMenu::ShowPageItems(uint32_t pageId) {
             break;
         case 14: ShowResultPage(); break;
         case 15:
-            AddItem(MenuItem::kText, TextOf(">M29"), 512, 240, title, true, -1, false, false, false);
+            AddItem(MenuItem::kText, TextOf(">M29"), 512, 240, boardTitle(TextOf(">M29")), true, -1, false, false, false);
             AddItem(MenuItem::kButton, TextOf(">MYes"), 442, 330, 1, true, -1, false, false, false);
             AddItem(MenuItem::kButton, TextOf(">MNo"), 582, 330, 1, true, -1, false, false, false);
             break;
@@ -515,14 +527,15 @@ void CMenu::Render() {
         DrawRouteGrid();
         DrawMessage();
     }
-    if (m_uPage == 14 || m_uPage == 73) DrawMessage();
+    if (m_uPage == 10 || m_uPage == 14 || m_uPage == 73) DrawMessage();
     DrawItems();
     if (m_uPage == 80) DrawCredits();
     DrawCarouselEntries();
     DrawCarouselArrows();
+    m_BackIcon.SetRect(40, 670, 118, 748);
     const LayoutFrame frame = LayoutFrame::OfScreen();
-    m_BackIcon.SetRect(frame.X(40), frame.Y(670), frame.X(118), frame.Y(748));
-    m_Cursor.SetRect(m_fCursorX, m_fCursorY, m_fCursorX + frame.Length(48), m_fCursorY + frame.Length(48));
+    const float cursorX = frame.UnitX(m_fCursorX), cursorY = frame.UnitY(m_fCursorY);
+    m_Cursor.SetRect(cursorX, cursorY, cursorX + 48, cursorY + 48);
     m_Cursor.RenderWithStates(true, true);
 }
 
@@ -542,7 +555,12 @@ void CMenu::DrawSelectionBar(MenuItem& item) {
     item.m_fGlow = hovered ? std::min(1.0f, item.m_fGlow + 8 * m_fFrameTime)
                            : std::max(0.0f, item.m_fGlow - 4 * m_fFrameTime);
     const float half = BarHalfWidth(item.m_iFadeMode) + item.m_fGlow * 4;
-    const float centre = item.m_fX + item.m_fWidth / 2;
+    // A label set from the left (a column of buttons) has its bar start a little before it, past the
+    // bar's faded end, so that the bars of a column line up whatever their labels' lengths; any
+    // other label stands in the middle of its bar.
+    const bool fromLeft = item.m_fX == item.m_fHomeX;
+    const float centre = fromLeft ? item.m_fX - kColumnBarLead + BarHalfWidth(item.m_iFadeMode)
+                                  : item.m_fX + item.m_fWidth / 2;
     DrawTinted(m_Bars[item.m_iFadeMode == 1 ? 1 : 0], centre - half, item.m_fY - 20 - item.m_fGlow * 4, centre + half,
                item.m_fY + 36 + item.m_fGlow * 4,
                BarColour(hovered ? kBarWhite : item.m_bDisabled ? kBarDisabled : kBarIdle));
@@ -573,17 +591,16 @@ void CMenu::DrawItems() {
 // ---- Helpers -----------------------------------------------------------------------------------
 
 void CMenu::DrawTinted(ERect& quad, float left, float top, float right, float bottom, uint32_t colour) {
-    const LayoutFrame frame = LayoutFrame::OfScreen();
-    DrawQuad(quad, frame.X(left), frame.Y(top), frame.X(right), frame.Y(bottom), colour);
+    quad.SetRect(left, top, right, bottom);
+    DrawInColour(quad, colour);
 }
 
 void CMenu::DrawOverScreen(ERect& quad, uint32_t colour) {
-    DrawQuad(quad, 0, 0, static_cast<float>(g_Settings.m_iScreenWidth), static_cast<float>(g_Settings.m_iScreenHeight),
-             colour);
+    quad.CoverScreen();
+    DrawInColour(quad, colour);
 }
 
-void CMenu::DrawQuad(ERect& quad, float left, float top, float right, float bottom, uint32_t colour) {
-    quad.SetRect(left, top, right, bottom);
+void CMenu::DrawInColour(ERect& quad, uint32_t colour) {
     quad.SetColor(colour);
     quad.BeginStates(false);
     quad.Render(true);
@@ -591,14 +608,10 @@ void CMenu::DrawQuad(ERect& quad, float left, float top, float right, float bott
 }
 
 void CMenu::Print(const char* text, float x, float y, uint32_t colour, float size, bool centred) {
-    const LayoutFrame frame = LayoutFrame::OfScreen();
-    g_Font.Print(text, frame.X(x), frame.Y(y), colour, frame.GlyphSize(size), 0, centred, false);
+    g_Font.Print(text, x, y, colour, size, 0, centred, false);
 }
 
-float CMenu::LayoutWidth(const char* text, float size) {
-    const LayoutFrame frame = LayoutFrame::OfScreen();
-    return g_Font.GetTextWidth(text, frame.GlyphSize(size), 0) / frame.Scale();
-}
+float CMenu::LayoutWidth(const char* text, float size) { return g_Font.GetTextWidth(text, size, 0); }
 
 float CMenu::FittedSize(const char* text, float size, float width) {
     // Glyph widths are whole pixels, not quite in proportion to the size: the size steps down
@@ -610,22 +623,10 @@ float CMenu::FittedSize(const char* text, float size, float width) {
 
 float CMenu::BarHalfWidth(int32_t fadeMode) { return fadeMode == 1 ? 140.0f : 80.0f; }
 
-float CMenu::MapRange(float value, float fromA, float toA, float fromB, float toB) {
-    if (fromB == fromA) return 0;
-    return toA + (value - fromA) / (fromB - fromA) * (toB - toA);
-}
-
 void CMenu::DrawTextBox(ERect& quad) {
-    const float width = static_cast<float>(g_Settings.m_iScreenWidth);
-    const float height = static_cast<float>(g_Settings.m_iScreenHeight);
-    const float aspect = width / height, wide = 16.0f / 9.0f;
-    float u0 = 0.0f, u1 = 1.0f;
-    if (aspect < wide) {
-        u0 = MapRange(aspect, 1.0f, 0.21875f, wide, 0.0f);
-        u1 = MapRange(aspect, 1.0f, 0.78125f, wide, 1.0f);
-    }
-    quad.SetCorners(0, 0, width, 0, width, height, 0, height, u0, u1, 0, 1, 1);
+    quad.FillScreen();
     quad.RenderWithStates(true, false);
 }
+
 
 void Menu::LoadResources(uint32_t page, bool sceneMode) { g_Menu.LoadResources(page, sceneMode); }

@@ -3,8 +3,8 @@
 // page, garage and shop, options, controls, achievements, credits) and the pause and result pages
 // over a frozen event. A page is a list of text items built from text keys; the mouse picks an item
 // and a click (on release) acts on it. In scene mode the world has been ended for the menu; in
-// overlay mode the event stays loaded behind it. Positions are in a 1024 x 768 frame, put on the
-// screen whole and centred (LayoutFrame).
+// overlay mode the event stays loaded behind it. Positions are in the 1024 x 768 frame, put on the
+// screen whole and centred (render/LayoutFrame).
 #include <cstdint>
 
 #include "core/DV.h"
@@ -94,6 +94,8 @@ public:
     static constexpr float kTitleScale = 1.4f;
     static constexpr float kItemScale = 0.9f;
     static constexpr float kTextSize = 20.0f;
+    // The panel the pause pages stand on over the frozen event (left, top, right, bottom).
+    static constexpr float kPauseBoard[4] = {312.0f, 200.0f, 712.0f, 480.0f};
     static constexpr const char* kBackIcon = "menu_ico_wroc.tga";
     // The keys the pages answer, by their key codes.
     static constexpr uint32_t kKeyBackspace = 8, kKeyEnter = 13, kKeyEscape = 27, kKeyLeft = 37, kKeyRight = 39,
@@ -269,22 +271,20 @@ public:
     static void DrawTinted(ERect& quad, float left, float top, float right, float bottom, uint32_t colour);
     // Draws the quad, tinted, over the whole screen.
     static void DrawOverScreen(ERect& quad, uint32_t colour);
-    // Draws the quad, tinted, over a rectangle of the screen (pixels).
-    static void DrawQuad(ERect& quad, float left, float top, float right, float bottom, uint32_t colour);
+    // Draws the quad where it stands, its texture tinted by the colour.
+    static void DrawInColour(ERect& quad, uint32_t colour);
     // Prints a text of the font's batch at a point of the frame, at a glyph size of the frame (x is
     // the text's centre when centred, else its left).
     static void Print(const char* text, float x, float y, uint32_t colour, float size, bool centred);
-    // Draws the quad over the whole screen with its 16:9 picture cropped to the screen's aspect,
-    // in its own render states.
-    void DrawTextBox(ERect& quad);
+    // Draws the quad's picture as a backdrop: over the whole screen, cropped to the screen's aspect
+    // so that it is not distorted, in its own render states.
+    static void DrawTextBox(ERect& quad);
     // The width of a text in the 1024-wide frame at a glyph size.
     static float LayoutWidth(const char* text, float size);
     // The glyph size, at most the one given, at which the text fits the width (1024-wide frame).
     static float FittedSize(const char* text, float size, float width);
     // Half the width of a button's selection bar.
     static float BarHalfWidth(int32_t fadeMode);
-    // value mapped linearly from fromA..fromB onto toA..toB.
-    static float MapRange(float value, float fromA, float toA, float fromB, float toB);
 
     uint8_t m_bActive;
     uint8_t m_bSceneMode;
@@ -346,6 +346,9 @@ public:
     // Key capture of the controls page.
     uint8_t m_bCapturing;
     uint8_t m_bCaptureLatch;
+    // The command keyboard's Escape as the controls page last read it: it acts on the page only
+    // when it goes down there (the intro's Escape can still stand in the keyboard's state).
+    uint8_t m_bCommandEscapeHeld;
     int32_t m_iCaptureRow;
     int32_t m_iCaptureColumn;
     float m_fCreditsScroll;

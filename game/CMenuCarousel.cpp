@@ -9,8 +9,8 @@
 #include "core/ESettings.h"
 #include "core/StringHelpers.h"
 #include "game/CMenu.h"
-#include "game/LayoutFrame.h"
 #include "render/EFont.h"
+#include "render/LayoutFrame.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ void CMenu::DrawCarouselArrows() {
     const LayoutFrame frame = LayoutFrame::OfScreen();
     const float width = LayoutWidth(current.m_szCaption, kCarouselCaptionSize);
     const float centre = kPlaces[kMiddle].x + kPlaces[kMiddle].size / 2;
-    const float left = std::max(frame.UnitX(0), std::min(centre - width / 2, frame.UnitX(frame.ScreenWidth()) - width));
+    const float left = std::max(frame.Left(), std::min(centre - width / 2, frame.Right() - width));
     g_Font.Begin();
     Print(current.m_szCaption, left, kCarouselCaptionTop, kHoverColour, kCarouselCaptionSize, false);
     g_Font.Flush();

@@ -37,7 +37,8 @@ void CMenu::ShowOwnedPage() {
     AddItem(MenuItem::kText, TextOf(">M80"), 512, 16, kTitleScale, true, -1, false, false, false);
     char line[256] = " ";
     if (const VehicleType* type = TypeOf(CurrentProfile().m_iSelectedMachine)) MachineLine(*type, line, sizeof line);
-    AddItem(MenuItem::kText, line, 512, 160, 1, true, -1, false, false, false);
+    // The line stands where the garage's stats name the machine; the stats add its upgrades under it.
+    AddItem(MenuItem::kText, line, 512, 80, 1, true, -1, false, false, false);
     AddItem(MenuItem::kButton, TextOf(">MOK"), 512, 640, 1, true, 0, false, false, false);
     AddItem(MenuItem::kButton, TextOf(">G03"), 312, 580, 1, true, 0, false, false, false);
     AddItem(MenuItem::kButton, TextOf(">G04"), 712, 580, 1, true, 0, false, false, false);

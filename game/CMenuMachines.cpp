@@ -5,7 +5,6 @@
 
 #include "core/ESettings.h"
 #include "game/CMenu.h"
-#include "game/LayoutFrame.h"
 #include "game/MachineRules.h"
 #include "game/MachineSkin.h"
 #include "game/CProfileMgr.h"
@@ -311,9 +310,12 @@ void CMenu::DrawMachineStats() {
     const MachineRecord* m = SelectedRecord();
     if (!m) return;
     char line[256];
-    MachineLine(*TypeOf(CurrentProfile().m_iSelectedMachine), line, sizeof line);
     g_Font.Begin();
-    PrintCentred(line, 80);
+    // The owned machines' page names the machine with its own line.
+    if (m_uPage != 41) {
+        MachineLine(*TypeOf(CurrentProfile().m_iSelectedMachine), line, sizeof line);
+        PrintCentred(line, 80);
+    }
     UpgradeLine(*m, line, sizeof line);
     PrintCentred(line, 110);
     g_Font.Flush();

@@ -11,13 +11,13 @@
 #include "core/ESettings.h"
 #include "core/StringHelpers.h"
 #include "game/CMenu.h"
-#include "game/LayoutFrame.h"
 #include "game/CProfileMgr.h"
 #include "platform/gfx/ImageWriter.h"
 #include "platform/os/Files.h"
 #include "render/D3DDevice.h"
 #include "render/EFXMgr.h"
 #include "render/ESky.h"
+#include "render/LayoutFrame.h"
 #include "world/CRoutesMgr.h"
 #include "world/ECamera.h"
 #include "world/EEngine.h"
@@ -64,8 +64,7 @@ void CMenu::LoadResources(uint32_t page, bool sceneMode) {
         std::snprintf(line, sizeof line, "Menu m_bLoadResources time: %f", QueryAppTimer(TIMER_GETABSOLUTETIME) - start);
         g_Console.Print(line);
     }
-    const float width = static_cast<float>(g_Settings.m_iScreenWidth);
-    const float height = static_cast<float>(g_Settings.m_iScreenHeight);
+    const float width = LayoutFrame::kWidth, height = LayoutFrame::kHeight;
     m_Cursor.Create("hud_kursor.tga", 0, 0, 48, 48, 0xFFFFFFFF);
     m_Overlay.Create("czarne.tga", 0, 0, width, height, 0xA0000000);
     m_Bars[0].Create("hud_button_5.tga", 0, 0, 1, 1, 0xFFFFFFFF);
@@ -177,7 +176,7 @@ void CMenu::CaptureScreenTexture() {
 
 void CMenu::DrawBackground() {
     if (m_Background.m_pSurface) m_Background.Draw(nullptr);
-    DrawTinted(m_Overlay, 312, 200, 712, 480, 0xA0FFFFFF);
+    DrawTinted(m_Overlay, kPauseBoard[0], kPauseBoard[1], kPauseBoard[2], kPauseBoard[3], 0xA0FFFFFF);
 }
 
 void CMenu::SetResult(const char* const lines[3], uint32_t place, const char* picture) {
@@ -204,12 +203,12 @@ void CMenu::DrawResultBackground() {
         m_ResultPicture.DrawAt(static_cast<int32_t>(std::lround(frame.X(0))), static_cast<int32_t>(std::lround(frame.Y(0))));
     }
     // The tyre of the player's place stands clear of the board behind the result lines and the
-    // buttons (302..722 across, from y 392): the winner's on the board above the middle step, the
-    // second's and the third's on the parts of their steps beside it.
-    constexpr float kSteps[3][4] = {{382, 132, 642, 392}, {724, 484, 840, 600}, {184, 484, 300, 600}};
+    // buttons (302..722 across, from y 392): the winner's above the board over the middle step, the
+    // second's and the third's on the parts of their steps beside it (722..840 and 180..302), each
+    // a hand's breadth off the board's edge.
+    constexpr float kSteps[3][4] = {{382, 120, 642, 380}, {732, 496, 836, 600}, {186, 496, 290, 600}};
     if (m_uResultPlace < 1 || m_uResultPlace > 3) return;
     const float* r = kSteps[m_uResultPlace - 1];
-    const LayoutFrame frame = LayoutFrame::OfScreen();
-    m_Tyre.SetRect(frame.X(r[0]), frame.Y(r[1]), frame.X(r[2]), frame.Y(r[3]));
+    m_Tyre.SetRect(r[0], r[1], r[2], r[3]);
     m_Tyre.RenderWithStates(true, true);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/CCommandMgr.h"
 #include "core/ESettings.h"
@@ -14,8 +15,8 @@
 #include "game/CMainGame.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
-#include "game/LayoutFrame.h"
 #include "render/EFont.h"
+#include "render/LayoutFrame.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/RuchMgr.h"
 #include "world/CRoutesMgr.h"
@@ -40,12 +41,17 @@ constexpr int kGridRoutes = 3 * kColumnRoutes;
 constexpr float kMessageBottom = 736.0f;
 constexpr float kMessageStep = 24.0f;
 constexpr uint32_t kMessagePanelColour = 0xC0000000;
-// The profiles picture's box a new name is typed in: the name in it, and under it the hint's two
-// lines, kept within its width (on a 4:3 screen it ends at x 683; the hint keeps a few units off).
+// The box a new name is typed in, shown while a name is typed: the name in it, and under it the
+// hint's lines, kept within its width (it ends at x 683; the hint keeps a few units off).
+constexpr float kNameBox[4] = {352.0f, 552.0f, 683.0f, 603.0f};
+constexpr uint32_t kNameBoxColour = 0x9E080805;
 constexpr float kNameLeft = 360.0f, kNameTop = 564.0f, kNameBoxRight = 676.0f, kNameHintTop = 600.0f;
 // The typed name stands this far right of its ">".
 constexpr float kNameMarkRoom = 16.0f;
 constexpr int kControlsRows = 14;
+// The controls table (labels and both key columns) over a dark panel, so that it reads on the
+// menu's scene.
+constexpr float kControlsPanel[4] = {124.0f, 134.0f, 970.0f, 564.0f};
 // The profiles page: its column of farmers on the picture's panel, a row each.
 constexpr float kRowsX = 180.0f, kFirstRow = 212.0f, kRowStep = 36.0f;
 // The widest a farmer's name is drawn: within the row's wide bar, with room for the mark before it.
@@ -96,6 +102,13 @@ void FormatBestTime(const ProfileRecord& profile, int32_t route, char* out, size
 
 // A difficulty that picks a table entry: one outside 0..2 (not chosen yet) reads as the hardest.
 int TableDifficulty(int32_t difficulty) { return difficulty >= 0 && difficulty <= 2 ? difficulty : 2; }
+
+// A file of the game folder named as the player finds it there: with the folders parted by "/".
+std::string FolderPath(const char* path) {
+    std::string shown = path;
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    return shown;
+}
 
 // Adds a line to a text of lines.
 void AppendLine(char* text, size_t size, const char* line) {
@@ -319,11 +332,12 @@ void CMenu::ComposeProfileNotices() {
     for (uint32_t slot = 0; slot < CProfileMgr::kSlots; ++slot) {
         char line[MenuItem::kTextSize];
         if (const char* aside = g_ProfileMgr.SetAsidePath(slot); aside[0]) {
-            std::snprintf(line, sizeof line, "%s %s.", TextOf(">MFileSetAside"), aside);
+            std::snprintf(line, sizeof line, "%s %s.", TextOf(">MFileSetAside"), FolderPath(aside).c_str());
             AppendLine(m_szMessageText, sizeof m_szMessageText, line);
         }
         if (g_ProfileMgr.FileKept(slot)) {
-            std::snprintf(line, sizeof line, "%s %s.", TextOf(">MFileKept"), g_ProfileMgr.GetProfilePath(slot));
+            std::snprintf(line, sizeof line, "%s %s.", TextOf(">MFileKept"),
+                          FolderPath(g_ProfileMgr.GetProfilePath(slot)).c_str());
             AppendLine(m_szMessageText, sizeof m_szMessageText, line);
         }
         AddUnsavedNotice(slot);
@@ -345,7 +359,7 @@ void CMenu::AddFarmerNotice(uint32_t slot, const char* firstKey, const char* sec
     if (!p.m_bUsed) return;
     char line[MenuItem::kTextSize];
     std::snprintf(line, sizeof line, "%s %s %s %s.", TextOf(firstKey), p.m_szName, TextOf(secondKey),
-                  g_ProfileMgr.GetProfilePath(slot));
+                  FolderPath(g_ProfileMgr.GetProfilePath(slot)).c_str());
     AppendLine(m_szMessageText, sizeof m_szMessageText, line);
 }
 
@@ -482,6 +496,7 @@ void CMenu::DrawNameEntry() {
     if (m_iEntrySlot < 0) return;
     char shown[kNameLength + 2];
     std::snprintf(shown, sizeof shown, "%.*s|%s", m_iEntryCursor, m_szEntryName, m_szEntryName + m_iEntryCursor);
+    DrawTinted(m_Overlay, kNameBox[0], kNameBox[1], kNameBox[2], kNameBox[3], kNameBoxColour);
     g_Font.Begin();
     Print(">", kNameLeft, kNameTop, kPlainColour, kTextSize, false);
     // A long name of wide letters is drawn smaller so that it stays within its box.
@@ -559,7 +574,7 @@ void CMenu::ShowOptionsPage() {
     for (const Row& row : rows) {
         AddItem(MenuItem::kText, TextOf(row.label), 512, y, 1, true, -1, false, false, false);
         if (row.value == &m_fGamma)
-            AddItem(MenuItem::kButton, TextOf(">M17"), 758, y + 36, 1, false, -1, false, false, false);
+            AddItem(MenuItem::kButton, TextOf(">M17"), 758, y + 36, 1, false, 0, false, false, false);
         AddSlider(384, y + 36, row.value);
         y += 72;
     }
@@ -591,6 +606,7 @@ void CMenu::ShowControlsPage() {
     m_bWaitForRelease = 1;
     m_bCapturing = 0;
     m_bCaptureLatch = 1;
+    m_bCommandEscapeHeld = 1;
     ClearMessage();
     SayTakenKeys(m_szMessageText, sizeof m_szMessageText);
     AddItem(MenuItem::kButton, TextOf(">MAccept"), 200, 600, 1, false, 1, false, false, false);
@@ -608,7 +624,11 @@ void CMenu::DropControlChanges() {
 
 void CMenu::DrawControlsPage() {
     CCommandMgr& keys = g_CommandMgr;
-    if (keys.m_State[1]) {  // Escape on the command keyboard
+    // Escape on the command keyboard, pressed on this page: held when the page opened, it waits to
+    // be let go first.
+    const bool escape = keys.m_State[1] && !m_bCommandEscapeHeld;
+    m_bCommandEscapeHeld = keys.m_State[1];
+    if (escape) {
         DropControlChanges();
         return;
     }
@@ -638,6 +658,7 @@ void CMenu::DrawControlsPage() {
         m_iCaptureRow = overRow;
         m_iCaptureColumn = overColumn;
     }
+    DrawTinted(m_Overlay, kControlsPanel[0], kControlsPanel[1], kControlsPanel[2], kControlsPanel[3], kMessagePanelColour);
     g_Font.Begin();
     for (int row = 0; row < kControlsRows; ++row)
         for (int column = 0; column < 2; ++column) {

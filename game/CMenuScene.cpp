@@ -17,7 +17,6 @@
 #include "core/StringHelpers.h"
 #include "game/CMainGame.h"
 #include "game/CMenu.h"
-#include "game/LayoutFrame.h"
 #include "game/CProfileMgr.h"
 #include "game/MachineRules.h"
 #include "game/MachineSkin.h"
@@ -411,8 +410,7 @@ void CMenu::DrawProfileBar() {
         for (int row = 0; row < 3; ++row) {
             if (!icons[row]) continue;
             const float y = 16.0f + 30.0f * row;
-            const LayoutFrame frame = LayoutFrame::OfScreen();
-            icons[row]->SetRect(frame.X(35), frame.Y(y), frame.X(57), frame.Y(y + 22));
+            icons[row]->SetRect(35, y, 57, y + 22);
             icons[row]->SetColor(kPressedColour);
             icons[row]->RenderWithStates(true, true);
         }

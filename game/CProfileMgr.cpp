@@ -625,9 +625,8 @@ void CProfileMgr::DrawAchievementPopup() {
     if (m_fPopupTimer <= 0 || !m_szPopupCaption[0]) return;
     char line[512];
     std::snprintf(line, sizeof line, "%s %s", g_TextMgr.GetText(">Ac01"), m_szPopupText);
-    const float sx = g_Settings.m_fScaleX, sy = g_Settings.m_fScaleY;
-    g_Font.Print(line, 512 * sx, 96 * sy, kPopupTextColour, 26, 0, true, false);
-    g_Font.Print(m_szPopupCaption, 512 * sx, 128 * sy, kPopupCaptionColour, 26, 0, true, false);
+    g_Font.Print(line, 512, 96, kPopupTextColour, 26, 0, true, false);
+    g_Font.Print(m_szPopupCaption, 512, 128, kPopupCaptionColour, 26, 0, true, false);
     g_Font.Flush();
 }
 

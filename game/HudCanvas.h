@@ -17,13 +17,14 @@ public:
     virtual void EndStates(ERect& holder);
     // A quad with its own texture, in the states begun; an uncreated quad draws nothing.
     virtual void Quad(ERect& quad);
-    // A quad showing another texture (untinted, blended) through a viewport of its own, in pixels;
-    // the device's viewport is put back afterwards.
+    // A quad showing another texture (untinted, blended) through a viewport of its own (the
+    // screen's pixels); the device's viewport is put back afterwards.
     virtual void QuadInViewport(ERect& quad, const gfx::BaseTexture* texture, uint32_t x, uint32_t y, uint32_t width,
                                 uint32_t height);
-    // A text of the HUD's font (font 0); x is its centre when centred, else its left.
+    // A text of the HUD's font (font 0) at a point and glyph size of the frame; x is its centre when
+    // centred, else its left.
     virtual void Print(const char* text, float x, float y, uint32_t colour, float size, bool centred);
-    // How wide Print draws the text, in pixels.
+    // How wide Print draws the text, in the frame's units.
     virtual float TextWidth(const char* text, float size);
 };
 

@@ -1,5 +1,6 @@
 #include "render/CPowerLines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -32,6 +33,8 @@ using angles::kTwoPi;
 constexpr float kRebuildTravel = 10.0f;
 constexpr float kBuildDistance = 1200.0f;
 constexpr float kSwaySpeed = 1.6f;
+// The screen height the cables' width is given for.
+constexpr float kReferenceLines = 768.0f;
 const DV kNowhere{999999.0f, 999999.0f, 999999.0f};
 const DV kUp{0.0f, 1.0f, 0.0f};
 
@@ -236,7 +239,9 @@ void CPowerLines::RenderCables() {
     if (!g_Renderer.BeginPass(effect, "RenderCable")) return;
     g_Renderer.SetShadowConstants(effect, true, 1.0f);
     fx.SetFloat(Param(effect, "g_fFarZ1"), 1.0f / g_DrawCamera.farZ);
-    fx.SetFloat(Param(effect, "fMnoznikGrubosci"), 4.0f / g_fScaleY);
+    // The far cables widen by a part of a pixel: more of the world's width on a screen of fewer lines.
+    const float lines = static_cast<float>(std::max(1, g_Settings.m_iScreenHeight));
+    fx.SetFloat(Param(effect, "fMnoznikGrubosci"), 4.0f * kReferenceLines / lines);
     if (g_Settings.m_bDrawShadows) {
         for (uint32_t sampler = 3; sampler <= 7; ++sampler)
             for (gfx::SamplerState s : {gfx::SAMP_MAGFILTER, gfx::SAMP_MINFILTER, gfx::SAMP_MIPFILTER})

@@ -9,6 +9,7 @@
 #include "platform/gfx/FontFiles.h"
 #include "platform/os/Files.h"
 #include "render/D3DDevice.h"
+#include "render/LayoutFrame.h"
 
 CTTFonts g_TTFonts;
 
@@ -54,11 +55,13 @@ void CTTFonts::RemoveFontResources() {
 void CTTFonts::CreateFonts() {
     if (!g_pd3dDevice) return;
     const char* face = m_szFaceNames[1];
+    // Slots 2 and 3 are the frame's sizes 18 and 24 on this screen.
+    const LayoutFrame frame = LayoutFrame::OfScreen();
     const gfx::FontDesc slots[] = {
         {24, 400, "Tahoma"},
         {32, 0, face},
-        {static_cast<int32_t>(std::trunc(18.0f * g_fScaleY)), 0, face},
-        {static_cast<int32_t>(std::trunc(24.0f * g_fScaleY)), 0, face},
+        {static_cast<int32_t>(std::trunc(frame.Length(18.0f))), 0, face},
+        {static_cast<int32_t>(std::trunc(frame.Length(24.0f))), 0, face},
     };
     for (int slot = 0; slot < 4; ++slot) {
         char line[128];
@@ -117,12 +120,8 @@ void CTTFonts::DrawAt(const char* text, int32_t left, int32_t top, uint32_t colo
 
 void CTTFonts::DrawText(const char* text, float x, float y, uint32_t colour, bool centre, bool right) {
     if (!text || !m_pCurrentFont) return;
-    DrawAt(text, static_cast<int32_t>(x * g_fScaleX), static_cast<int32_t>(y * g_fScaleY), colour, centre, right);
-}
-
-void CTTFonts::DrawTextUnscaled(const char* text, float x, float y, uint32_t colour, bool centre, bool right) {
-    if (!text || !m_pCurrentFont) return;
-    DrawAt(text, static_cast<int32_t>(x), static_cast<int32_t>(y), colour, centre, right);
+    const LayoutFrame frame = LayoutFrame::OfScreen();
+    DrawAt(text, static_cast<int32_t>(frame.X(x)), static_cast<int32_t>(frame.Y(y)), colour, centre, right);
 }
 
 void CTTFonts::DrawTextInRect(const char* text, float, float, uint32_t colour, float left, float top, float right,

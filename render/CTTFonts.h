@@ -35,11 +35,9 @@ public:
     void SelectFont(uint32_t slot);
     // Width in pixels of the text in the current font; 0 for no text or no current font.
     int32_t MeasureText(const char* text);
-    // Draws a text at a position in the 1024 x 768 layout (scaled to the screen), optionally
-    // centred on x or ending at x (centre wins).
+    // Draws a text at a point of the 1024 x 768 frame (LayoutFrame), optionally centred on x or
+    // ending at x (centre wins). The glyphs keep the pixel size of the font.
     void DrawText(const char* text, float x, float y, uint32_t colour, bool centre, bool right);
-    // The same with x and y in pixels.
-    void DrawTextUnscaled(const char* text, float x, float y, uint32_t colour, bool centre, bool right);
     // Draws clipped into the rectangle of the four truncated values; x and y are not used.
     void DrawTextInRect(const char* text, float x, float y, uint32_t colour, float left, float top, float right,
                         float bottom);

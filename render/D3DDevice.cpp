@@ -6,5 +6,3 @@ std::unique_ptr<gfx::Surface> g_pBackBuffer;
 gfx::PresentParameters g_d3dpp;
 std::unique_ptr<gfx::VertexDeclaration> g_pVertexDeclaration;
 std::unique_ptr<gfx::VertexDeclaration> g_pSkinVertexDeclaration;
-float g_fScaleX = 1.0f;
-float g_fScaleY = 1.0f;

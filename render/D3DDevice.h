@@ -30,6 +30,3 @@ constexpr gfx::VertexElement kSkinVertexElements[] = {
 };
 extern std::unique_ptr<gfx::VertexDeclaration> g_pVertexDeclaration;
 extern std::unique_ptr<gfx::VertexDeclaration> g_pSkinVertexDeclaration;
-// The 2-D scale factors as they were when the device was made.
-extern float g_fScaleX;
-extern float g_fScaleY;

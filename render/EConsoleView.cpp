@@ -5,11 +5,10 @@
 
 #include "core/EConsole.h"
 #include "core/EDebug.h"
-#include "core/ESettings.h"
 #include "render/CTTFonts.h"
 #include "render/D3DDevice.h"
 #include "render/EFont.h"
-#include "render/RenderHooks.h"
+#include "render/LayoutFrame.h"
 #include "render/VertexBufferLock.h"
 
 EConsoleView g_ConsoleView;
@@ -24,13 +23,14 @@ constexpr uint32_t kOpenTextColour = 0xFF80FF80;
 constexpr uint32_t kVersionColour = 0x80408040;
 constexpr uint32_t kClosedTextColour = 0xFF810180;
 constexpr uint32_t kShadowColour = 0xFF000000;
-// Rows of console text, in layout units.
+// Rows of console text, in the frame's units from the screen's top left corner; the version
+// from the screen's right edge, over the console's lower edge.
 constexpr float kRow = 21.0f;
 constexpr float kTextLeft = 14.0f;
 constexpr float kInputLeft = 26.0f;
 constexpr float kVersionLeft = 780.0f;
 constexpr float kVersionAboveMiddle = 36.0f;
-// The progress bar, in layout units.
+// The progress bar, in the frame.
 constexpr float kBarLeft = 80.0f, kBarTop = 728.0f, kBarWidth = 300.0f, kBarHeight = 6.0f;
 constexpr uint32_t kBarBackColour = 0xFF606060;
 constexpr uint32_t kBarFillColour = 0xFFA6A392;
@@ -41,9 +41,6 @@ struct ConsoleLineVertex {
 };
 static_assert(sizeof(ConsoleLineVertex) == EConsoleView::kLineVertexSize);
 
-float ScreenWidth() { return static_cast<float>(g_Settings.m_iScreenWidth); }
-float ScreenHeight() { return static_cast<float>(g_Settings.m_iScreenHeight); }
-
 // Writes the vertices into the whole buffer; false (with the message) when the unlock fails.
 bool Fill(gfx::VertexBuffer& buffer, const void* vertices, size_t bytes, const char* unlockFailure) {
     VertexBufferLock lock(buffer, nullptr, unlockFailure);
@@ -51,6 +48,9 @@ bool Fill(gfx::VertexBuffer& buffer, const void* vertices, size_t bytes, const c
     std::memcpy(lock.As<void>(), vertices, bytes);
     return lock.Release();
 }
+
+// The open console's lower edge: the middle of the screen, in the frame.
+float ConsoleBottom(const LayoutFrame& f) { return f.UnitY(f.ScreenHeight() / 2); }
 
 void Quad(ConsoleLineVertex* out, float left, float top, float right, float bottom, uint32_t colour) {
     const ConsoleLineVertex v[6] = {{left, top, 0, 1, colour},     {right, top, 0, 1, colour},
@@ -88,14 +88,18 @@ private:
 void EConsoleView::CreateBar() {
     if (!g_pd3dDevice) return;
     ReleaseBar();
-    m_Background.Create("czarne.tga", 0, 0, ScreenWidth(), ScreenHeight() / 2, kBackgroundColour);
+    // The open console covers the screen's upper half, edge to edge.
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    const float middle = ConsoleBottom(f);
+    m_Background.Create("czarne.tga", f.Left(), f.Top(), f.Right(), middle, kBackgroundColour);
     if (gfx::Failed(g_pd3dDevice->CreateVertexBuffer(kBarVertices * kLineVertexSize, gfx::USAGE_WRITEONLY,
                                                      kLineVertexFormat, gfx::POOL_MANAGED, m_pVConsoleBar))) {
         m_pVConsoleBar.reset();
         return;
     }
     g_Debug.AddAlloc(kBarTag);
-    const float r = 1023.0f * g_fScaleX, b = 383.0f * g_fScaleY;
+    // Its frame runs a unit inside the background's right and lower edges.
+    const float r = f.X(f.Right() - 1), b = f.Y(middle - 1);
     const ConsoleLineVertex frame[kBarVertices] = {
         {0, 0, 0, 0, kFrameColour}, {r, 0, 0, 0, kFrameColour}, {r, 0, 0, 0, kFrameColour}, {r, b, 0, 0, kFrameColour},
         {r, b, 0, 0, kFrameColour}, {0, b, 0, 0, kFrameColour}, {0, b, 0, 0, kFrameColour}, {0, 0, 0, 0, kFrameColour}};
@@ -125,35 +129,37 @@ void EConsoleView::DrawOpen(const EConsole& console) {
         g_pd3dDevice->SetStreamSource(0, m_pVConsoleBar.get(), 0, kLineVertexSize);
         g_pd3dDevice->DrawPrimitive(gfx::PT_LINELIST, 0, kBarVertices / 2);
     }
-    const float sx = g_fScaleX, sy = g_fScaleY;
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    const float left = f.FromLeft(kTextLeft);
     for (int i = 0; i < EConsole::kOpenLines; ++i)
-        g_TTFonts.DrawTextUnscaled(console.RecentLine(EConsole::kOpenLines - 1 - i), kTextLeft * sx, kRow * i * sy,
-                                   kOpenTextColour, false, false);
+        g_TTFonts.DrawText(console.RecentLine(EConsole::kOpenLines - 1 - i), left, f.FromTop(kRow * i), kOpenTextColour,
+                           false, false);
     // The input line with the cursor shown as a bar where the next character goes.
     char input[EConsole::kInputLineSize + 1];
     int cursor = std::clamp(console.m_iCursor, 0, static_cast<int>(std::strlen(console.m_szInputLine)));
     std::memcpy(input, console.m_szInputLine, static_cast<size_t>(cursor));
     input[cursor] = '|';
     std::strcpy(input + cursor + 1, console.m_szInputLine + cursor);
-    const float inputTop = kRow * EConsole::kOpenLines * sy;
-    g_TTFonts.DrawTextUnscaled(">", kTextLeft * sx, inputTop, kOpenTextColour, false, false);
-    g_TTFonts.DrawTextUnscaled(input, kInputLeft * sx, inputTop, kOpenTextColour, false, false);
-    g_TTFonts.DrawTextUnscaled(EConsole::kVersion, kVersionLeft * sx, ScreenHeight() / 2 - kVersionAboveMiddle * sy,
-                               kVersionColour, false, false);
+    const float inputTop = f.FromTop(kRow * EConsole::kOpenLines);
+    g_TTFonts.DrawText(">", left, inputTop, kOpenTextColour, false, false);
+    g_TTFonts.DrawText(input, f.FromLeft(kInputLeft), inputTop, kOpenTextColour, false, false);
+    g_TTFonts.DrawText(EConsole::kVersion, f.FromRight(kVersionLeft), ConsoleBottom(f) - kVersionAboveMiddle,
+                       kVersionColour, false, false);
 }
 
 void EConsoleView::DrawClosed(const EConsole& console) {
     const int shown = std::clamp(console.m_iNumConsoleLines, 0, EConsole::kOutputLines);
+    const LayoutFrame f = LayoutFrame::OfScreen();
     for (int i = 0; i < shown; ++i) {
         const char* line = console.RecentLine(shown - 1 - i);
-        g_TTFonts.DrawText(line, 3, kRow * i + 1, kShadowColour, false, false);
-        g_TTFonts.DrawText(line, 2, kRow * i, kClosedTextColour, false, false);
+        g_TTFonts.DrawText(line, f.FromLeft(3), f.FromTop(kRow * i + 1), kShadowColour, false, false);
+        g_TTFonts.DrawText(line, f.FromLeft(2), f.FromTop(kRow * i), kClosedTextColour, false, false);
     }
 }
 
 void EConsoleView::CreateLoadingQuads(const char* picture) {
     if (!g_pd3dDevice) return;
-    m_TextBox.Create(picture, 0, 0, ScreenWidth(), ScreenHeight(), 0xFFFFFFFF);
+    m_TextBox.Create(picture, 0, 0, LayoutFrame::kWidth, LayoutFrame::kHeight, 0xFFFFFFFF);
     ReleaseProgressBar();
     if (gfx::Failed(g_pd3dDevice->CreateVertexBuffer(kProgressVertices * kLineVertexSize, gfx::USAGE_WRITEONLY,
                                                      kLineVertexFormat, gfx::POOL_MANAGED, m_pProgressBarVB))) {
@@ -161,9 +167,8 @@ void EConsoleView::CreateLoadingQuads(const char* picture) {
         return;
     }
     g_Debug.AddAlloc(kProgressTag);
-    const float sx = g_fScaleX, sy = g_fScaleY;
-    m_ProgressQuad.Create("hud_progress_bar.tga", kBarLeft * sx, kBarTop * sy, (kBarLeft + kBarWidth) * sx,
-                          (kBarTop + kBarHeight) * sy, 0xFFFFFFFF);
+    m_ProgressQuad.Create("hud_progress_bar.tga", kBarLeft, kBarTop, kBarLeft + kBarWidth, kBarTop + kBarHeight,
+                          0xFFFFFFFF);
 }
 
 void EConsoleView::ReleaseProgressBar() {
@@ -187,15 +192,18 @@ void EConsoleView::EndLoadingFrame() {
     g_pd3dDevice->Present();
 }
 
+// The loading picture is a backdrop: it fills the screen, cropped to the screen's aspect.
 void EConsoleView::DrawTextBox() {
-    if (m_TextBox.m_bCreated) g_RenderHooks.drawTextBox(m_TextBox);
+    if (!m_TextBox.m_bCreated) return;
+    m_TextBox.FillScreen();
+    m_TextBox.RenderWithStates(true, false);
 }
 
 void EConsoleView::DrawProgressBar(float fraction) {
     if (!g_pd3dDevice || !m_pProgressBarVB) return;
-    const float sx = g_fScaleX, sy = g_fScaleY;
-    const float left = kBarLeft * sx, top = kBarTop * sy, bottom = (kBarTop + kBarHeight) * sy;
-    const float right = (kBarLeft + kBarWidth) * sx;
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    const float left = f.X(kBarLeft), top = f.Y(kBarTop), bottom = f.Y(kBarTop + kBarHeight);
+    const float right = f.X(kBarLeft + kBarWidth);
     ConsoleLineVertex bar[kProgressVertices];
     Quad(bar, left, top, right, bottom, kBarBackColour);
     Quad(bar + 6, left, top, left + (right - left) * std::clamp(fraction, 0.0f, 1.0f), bottom, kBarFillColour);
@@ -216,6 +224,6 @@ void EConsoleView::PrintText(const char* text, float x, float y, uint32_t colour
     if (!text || !*text) return;
     bool bracket = !g_Font.m_bBegun;
     if (bracket) g_Font.Begin();
-    g_Font.Print(text, x * g_fScaleX, y * g_fScaleY, colour, size, 0, false, false);
+    g_Font.Print(text, x, y, colour, size, 0, false, false);
     if (bracket) g_Font.Flush();
 }

@@ -9,6 +9,7 @@
 #include "core/EDebug.h"
 #include "render/CTTFonts.h"
 #include "render/D3DDevice.h"
+#include "render/LayoutFrame.h"
 #include "render/VertexBufferLock.h"
 
 EFont g_Font;
@@ -228,9 +229,14 @@ void EFont::BuildGlyphs(uint32_t index) {
 }
 
 float EFont::GetTextWidth(const char* text, float size, uint32_t font) const {
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    return PixelWidth(text, f.Length(size), font) / f.Scale();
+}
+
+float EFont::PixelWidth(const char* text, float pixelSize, uint32_t font) const {
     if (!ValidFont(font) || !text || !*text) return 0.0f;
     const EFontRecord& record = m_Fonts[font];
-    float k = size / 32.0f * g_fScaleY;
+    const float k = pixelSize / 32.0f;
     float width = 0.0f;
     uint32_t glyphs = 0;
     for (const char* p = text; *p; ++p) {
@@ -245,12 +251,14 @@ float EFont::GetTextWidth(const char* text, float size, uint32_t font) const {
 EText* EFont::BuildText(const char* text, float x, float y, uint32_t colour, float size, uint32_t font, bool centre,
                         bool right, bool shared) {
     if (!ValidFont(font) || !text || !*text) return nullptr;
-    float k = size / 32.0f;
+    const LayoutFrame frame = LayoutFrame::OfScreen();
+    const float pixelSize = frame.Length(size), k = pixelSize / 32.0f;
+    x = frame.X(x);
+    y = frame.Y(y);
     if (centre || right) {
-        float w = GetTextWidth(text, size, font);
+        const float w = PixelWidth(text, pixelSize, font);
         x -= centre ? w / 2.0f : w;
     }
-    k *= g_fScaleY;
 
     auto* record = new EText();
     g_Debug.AddAlloc(kTextTag);

@@ -1,8 +1,9 @@
 #pragma once
 // The glyph fonts: all in-game 2-D text. At device creation every character of a TrueType font is
 // rendered into an atlas texture with a soft dark halo in its alpha; text is then drawn as one
-// textured quad per character from a shared dynamic vertex buffer in the default pool. Glyph size
-// is in layout units of height: a text of size s is drawn at s / 32 x the vertical scale factor.
+// textured quad per character from a shared dynamic vertex buffer in the default pool. A text's
+// place and glyph size are in the frame's units (LayoutFrame): a text of size s is drawn at s / 32
+// x the frame's scale, each glyph starting on a whole pixel.
 #include <cstdint>
 #include <memory>
 
@@ -56,7 +57,8 @@ public:
     void Create();
     void CreateFontTexture(uint32_t slot);
     void BuildGlyphs(uint32_t index);
-    // Draws at once, from the shared buffer; nothing stays allocated.
+    // Draws at once, from the shared buffer; nothing stays allocated. x is the text's left, its
+    // centre when centred, its right end when right-aligned.
     void Print(const char* text, float x, float y, uint32_t colour, float size, uint32_t font, bool centre,
                bool right);
     // Brackets a group of prints with the text states; nested Begins are ignored.
@@ -64,7 +66,7 @@ public:
     void Flush();
     void SetAdditive(bool additive);
     void SetLinearFilter(bool linear);
-    // Pixel width of the glyphs a text would draw.
+    // Width in the frame of the glyphs a text would draw (whole pixels on the screen).
     float GetTextWidth(const char* text, float size, uint32_t font) const;
     EText* BuildText(const char* text, float x, float y, uint32_t colour, float size, uint32_t font, bool centre,
                      bool right, bool shared);
@@ -93,6 +95,8 @@ public:
 
 private:
     bool ValidFont(uint32_t font) const { return font < kMaxFonts && font < m_uFontCount; }
+    // The pixel width of the glyphs at a glyph size in pixels.
+    float PixelWidth(const char* text, float pixelSize, uint32_t font) const;
 };
 
 extern EFont g_Font;

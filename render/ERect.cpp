@@ -8,6 +8,7 @@
 #include "core/EDebug.h"
 #include "render/D3DDevice.h"
 #include "render/ERenderer.h"
+#include "render/LayoutFrame.h"
 #include "render/VertexBufferLock.h"
 
 namespace {
@@ -120,10 +121,12 @@ void ERect::WriteVertices() {
     if (!m_bCreated || !m_pVB) return;
     VertexBufferLock lock(*m_pVB, "Failed to lock ERect VB!", "FAILED to unlock ERect VB");
     if (!lock) return;
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    const float left = f.X(m_fLeft), top = f.Y(m_fTop), right = f.X(m_fRight), bottom = f.Y(m_fBottom);
     const uint32_t c = m_uColour;
-    const RectVertex quad[6] = {{m_fLeft, m_fTop, 1, 1, c, 0, 0},     {m_fLeft, m_fBottom, 1, 1, c, 0, 1},
-                                {m_fRight, m_fBottom, 1, 1, c, 1, 1}, {m_fRight, m_fBottom, 1, 1, c, 1, 1},
-                                {m_fRight, m_fTop, 1, 1, c, 1, 0},    {m_fLeft, m_fTop, 1, 1, c, 0, 0}};
+    const RectVertex quad[6] = {{left, top, 1, 1, c, 0, 0},     {left, bottom, 1, 1, c, 0, 1},
+                                {right, bottom, 1, 1, c, 1, 1}, {right, bottom, 1, 1, c, 1, 1},
+                                {right, top, 1, 1, c, 1, 0},    {left, top, 1, 1, c, 0, 0}};
     std::memcpy(lock.As<RectVertex>(), quad, sizeof quad);
 }
 
@@ -132,11 +135,36 @@ void ERect::SetCorners(float x1, float y1, float x2, float y2, float x3, float y
     if (!m_bCreated || !m_pVB) return;
     VertexBufferLock lock(*m_pVB, "Failed to lock ERect VB!", "FAILED to unlock ERect VB");
     if (!lock) return;
+    const LayoutFrame f = LayoutFrame::OfScreen();
     const uint32_t c = m_uColour;
-    const RectVertex v1{x1, y1, depth, depth, c, uLeft, vTop}, v2{x2, y2, depth, depth, c, uRight, vTop};
-    const RectVertex v3{x3, y3, depth, depth, c, uRight, vBottom}, v4{x4, y4, depth, depth, c, uLeft, vBottom};
+    const RectVertex v1{f.X(x1), f.Y(y1), depth, depth, c, uLeft, vTop};
+    const RectVertex v2{f.X(x2), f.Y(y2), depth, depth, c, uRight, vTop};
+    const RectVertex v3{f.X(x3), f.Y(y3), depth, depth, c, uRight, vBottom};
+    const RectVertex v4{f.X(x4), f.Y(y4), depth, depth, c, uLeft, vBottom};
     const RectVertex quad[6] = {v1, v3, v4, v1, v2, v3};
     std::memcpy(lock.As<RectVertex>(), quad, sizeof quad);
+}
+
+void ERect::CoverScreen() {
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    SetRect(f.Left(), f.Top(), f.Right(), f.Bottom());
+}
+
+float ERect::PictureAspect() const {
+    const strtexture* t = g_Renderer.GetTexture(m_uTexture);
+    return t && t->m_uWidth && t->m_uHeight ? static_cast<float>(t->m_uWidth) / static_cast<float>(t->m_uHeight)
+                                             : 1.0f;
+}
+
+void ERect::FillScreen() {
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    const float screen = f.ScreenWidth() / f.ScreenHeight(), picture = PictureAspect();
+    // The part of the picture the screen shows: all of its height and the middle of its width on a
+    // screen narrower than the picture, all of its width and the middle of its height on a wider one.
+    const float across = std::min(1.0f, screen / picture), down = std::min(1.0f, picture / screen);
+    const float u0 = (1 - across) / 2, v0 = (1 - down) / 2;
+    const float l = f.Left(), t = f.Top(), r = f.Right(), b = f.Bottom();
+    SetCorners(l, t, r, t, r, b, l, b, u0, u0 + across, v0, v0 + down, 1);
 }
 
 void ERect::Render(bool textured) {

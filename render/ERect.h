@@ -1,8 +1,9 @@
 #pragma once
-// A 2-D screen quad: a textured, coloured rectangle of pre-transformed vertices (back-buffer
-// pixels, origin top left) in a small managed vertex buffer of its own, rewritten only when it
-// changes. It also owns the standard block of 2-D render states that the console, the HUD, the
-// menu and the loading screen bracket their drawing with.
+// A 2-D screen quad: a textured, coloured rectangle placed in the 1024 x 768 frame (LayoutFrame)
+// and written as pre-transformed vertices (back-buffer pixels, origin top left) into a small
+// managed vertex buffer of its own, rewritten only when it changes. It also owns the standard block
+// of 2-D render states that the console, the HUD, the menu and the loading screen bracket their
+// drawing with.
 #include <cstdint>
 #include <memory>
 
@@ -18,10 +19,16 @@ public:
     virtual ~ERect();
 
     // Makes the quad with a texture of the registry; an unknown texture or a failed buffer leaves
-    // it uncreated, and every later setter and draw then does nothing.
+    // it uncreated, and every later setter and draw then does nothing. Rectangles and corners are
+    // in the frame's units.
     void Create(const char* textureName, float left, float top, float right, float bottom, uint32_t colour);
     void Release();
     void SetRect(float left, float top, float right, float bottom);
+    // The rectangle over the whole screen (a fade, a dark overlay).
+    void CoverScreen();
+    // The quad over the whole screen, its picture cropped to the screen's aspect about its middle so
+    // that it fills the screen undistorted (a backdrop, a loading picture).
+    void FillScreen();
     void SetColor(uint32_t colour);
     // Replaces the colour's alpha byte by trunc(alpha x 255), alpha clamped to 0..1.
     void SetAlpha(float alpha);
@@ -39,6 +46,7 @@ public:
     void EndStates();
     void SetBlendAdditive(bool additive);
     void SetPointFilter(bool point);
+    // The stored rectangle, in the frame's units.
     void GetTopLeft(float* x, float* y) const;
     void GetBottomRight(float* x, float* y) const;
     // The 16 device values that the 2-D state blocks keep and write back, in their order.
@@ -55,4 +63,6 @@ public:
 
 private:
     void WriteVertices();
+    // The picture's width over its height (1 when the texture is unknown).
+    float PictureAspect() const;
 };

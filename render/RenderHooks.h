@@ -21,7 +21,6 @@ struct ShaderLights {
     pmath::Vec4 m_vLightSets[4];
 };
 
-class ERect;
 struct SoundRecord;
 
 // What the effects and the power lines read of an engine object (engine objects are handed to
@@ -117,9 +116,6 @@ struct RenderHooks {
     void (*drawLightCounts)() = [] {};
     // The engine fills the camera and light constants and each visible object's shader matrices.
     void (*setShaderLights)(ShaderLights& constants) = [](ShaderLights&) {};
-    // The menu's full-screen picture drawing (cropped to the screen's aspect); the loading screen
-    // shows its picture with it.
-    void (*drawTextBox)(ERect& quad) = [](ERect&) {};
 
     // ---- The effects and the power lines -------------------------------------------------------
     // The running world's name, as it was requested ("" when none runs).

@@ -46,7 +46,7 @@ void SelectionBars() {
 }
 
 // A summer farm: sky, low sun, hills, a striped field, a red barn with its silo, a fence; a dark
-// panel on the left holds the profile list, one below it the new-profile line.
+// panel on the left holds the profile list.
 void FarmPicture() {
     constexpr int w = 1024, h = 576;
     Canvas c(w, h);
@@ -79,11 +79,10 @@ void FarmPicture() {
     c.Fill(Circle({805, 212}, 25), {0.6, 0.62, 0.64});
     for (int i = 0; i < 16; ++i) c.Fill(Box({420.0 + 38 * i, 372}, {426.0 + 38 * i, 410}, 1), {0.42, 0.3, 0.18});
     c.Fill(Box({410, 380}, {w, 386}, 1), {0.45, 0.32, 0.2});
-    // The panels behind the texts (the page's list sits at x 180 of a 4:3 screen).
+    // The panel behind the profile list (the page's list sits at x 180 of a 4:3 screen). The box a
+    // new name is typed in is the page's own, drawn only while a name is typed.
     c.Fill(Box({150, 70}, {386, 500}, 18), {0.03, 0.03, 0.02}, 0.62);
     c.Fill(Cut(Box({150, 70}, {386, 500}, 18), Box({154, 74}, {382, 496}, 15)), {0.95, 0.85, 0.6}, 0.5);
-    // The line a new name is typed in.
-    c.Fill(Box({392, 414}, {640, 452}, 12), {0.03, 0.03, 0.02}, 0.62);
     Save("hud_menu_profil.tga", c);
 }
 

@@ -165,9 +165,8 @@ void CPlayer::UpdateOutro() {
 
 void CPlayer::RenderFade() {
     if (m_fFade > 1.0f) return;
-    const float w = static_cast<float>(g_Settings.m_iScreenWidth), h = static_cast<float>(g_Settings.m_iScreenHeight);
-    if (!m_FadeRect.m_bCreated) m_FadeRect.Create("bialy.tga", 0, 0, w, h, 0);
-    m_FadeRect.SetRect(0, 0, w, h);
+    if (!m_FadeRect.m_bCreated) m_FadeRect.Create("bialy.tga", 0, 0, 1, 1, 0);
+    m_FadeRect.CoverScreen();
     m_FadeRect.SetColor(static_cast<uint32_t>(2.0f * (1.0f - m_fFade)) << 24);
     // The fade's colour tints its own white texture. The self-contained draw would show whatever
     // texture the frame left bound, untinted and across the whole screen.

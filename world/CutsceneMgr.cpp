@@ -64,8 +64,7 @@ void CutsceneMgr::Init() {
     m_pCurrentCut = nullptr;
     // An installation without the white texture shows its cuts without the fade.
     if (g_Renderer.FindTextureDescription(kFadeTexture))
-        m_FadeQuad.Create(kFadeTexture, 0, 0, static_cast<float>(g_Settings.m_iScreenWidth),
-                          static_cast<float>(g_Settings.m_iScreenHeight), 0);
+        m_FadeQuad.Create(kFadeTexture, 0, 0, 1, 1, 0);
 }
 
 void CutsceneMgr::LoadAllScripts() {
@@ -365,7 +364,7 @@ void CutsceneMgr::RenderFade() {
     if (!m_pActiveScene || m_fFade <= 0) return;
     const uint32_t alpha = static_cast<uint32_t>(std::min(255.0f, m_fFade * 255.0f));
     m_FadeQuad.BeginStates(false);
-    m_FadeQuad.SetRect(0, 0, static_cast<float>(g_Settings.m_iScreenWidth), static_cast<float>(g_Settings.m_iScreenHeight));
+    m_FadeQuad.CoverScreen();
     m_FadeQuad.SetColor(alpha << 24);
     m_FadeQuad.Render(true);
     m_FadeQuad.EndStates();

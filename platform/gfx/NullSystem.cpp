@@ -115,6 +115,7 @@ void NullDevice::RecordScreenDraw(PrimitiveType type, uint32_t startVertex, uint
     const size_t first = StreamOffset() + size_t{startVertex} * StreamStride();
     if (first + size_t{count} * StreamStride() > buffer->Length()) return;
     ScreenDraw d{1e30f, 1e30f, -1e30f, -1e30f, BoundTexture(0), 1e30f, 1e30f, -1e30f, -1e30f, true};
+    if (count > 0 && (fvf & FVF_DIFFUSE)) std::memcpy(&d.colour, buffer->Data() + first + 16, 4);
     struct Corner {
         float x, y, u, v;
     };

@@ -13,11 +13,13 @@ namespace gfx {
 // A draw of screen-space (pre-transformed) vertices: the rectangle its vertices span, in pixels,
 // the texture of stage 0 and the span of the first texture coordinates. `aligned` when it is one
 // rectangle whose corners take the ends of that span, so that a texel's place on the screen follows.
+// The colour is the first vertex's (0 for vertices without one).
 struct ScreenDraw {
     float left, top, right, bottom;
     const BaseTexture* texture;
     float uLeft, vTop, uRight, vBottom;
     bool aligned;
+    uint32_t colour = 0;
 };
 
 // What the null backend was asked to do, and what it should answer; shared by its system and

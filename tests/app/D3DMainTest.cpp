@@ -135,8 +135,6 @@ TEST_F(D3DMainTest, CreationLeavesTheSharedDeviceStateReady) {
     ASSERT_NE(g_pSkinVertexDeclaration, nullptr);
     EXPECT_EQ(g_pVertexDeclaration->Elements().back().offset, 28);
     EXPECT_EQ(g_pSkinVertexDeclaration->Elements().back().offset, 44);
-    EXPECT_FLOAT_EQ(g_fScaleX, 1.25f);
-    EXPECT_FLOAT_EQ(g_fScaleY, 1.25f);
 
     struct State {
         gfx::RenderState state;

@@ -80,8 +80,6 @@ TEST_F(ConsoleVariablesTest, TheConfigurationFileMarksItsVariablesAndForcesTheWi
     EXPECT_EQ(g_Settings.m_bWindowed, 1);
     EXPECT_EQ(g_Settings.m_iScreenWidth, 800);
     EXPECT_EQ(g_Settings.m_iScreenHeight, 600);
-    EXPECT_FLOAT_EQ(g_Settings.m_fScaleX, 800.0f / 1024.0f);
-    EXPECT_FLOAT_EQ(g_Settings.m_fScaleY, 600.0f / 768.0f);
     EXPECT_EQ(g_Settings.m_bStartMenu, 1);
     EXPECT_EQ(g_Console.FindVariable("screenheight")->value, 1200.0f);
     EXPECT_EQ(g_Console.FindVariable("LevelVariable")->flag, 1);
@@ -89,8 +87,7 @@ TEST_F(ConsoleVariablesTest, TheConfigurationFileMarksItsVariablesAndForcesTheWi
     WriteFile("other.cfg", "screenwidth 1024\nscreenheight 768\nWindowed 0\nOtherVariable 1\n");
     g_Console.Exec("other.cfg");
     EXPECT_EQ(g_Settings.m_iScreenWidth, 1024);
-    EXPECT_FLOAT_EQ(g_Settings.m_fScaleX, 1.0f);
-    EXPECT_FLOAT_EQ(g_Settings.m_fScaleY, 1.0f);
+    EXPECT_EQ(g_Settings.m_iScreenHeight, 768);
     EXPECT_EQ(g_Console.FindVariable("OtherVariable")->flag, 0);
     EXPECT_EQ(g_Console.FindVariable("Windowed")->flag, 1);  // made by qv.cfg
 }

@@ -194,7 +194,6 @@ TEST_F(LauncherTest, TheButtonsStoreTheirSizesAndPassControlOn) {
         Press(d, c.button);
         EXPECT_EQ(g_Settings.m_iScreenWidth, c.width);
         EXPECT_EQ(g_Settings.m_iScreenHeight, c.height);
-        EXPECT_FLOAT_EQ(g_Settings.m_fScaleX, c.width / 1024.0f);
         EXPECT_EQ(ReadFile("qv.cfg"), c.config);
         EXPECT_EQ(g_bExitChosen, c.exitChosen);
         EXPECT_EQ(g_bShowVideoOptionsNext, c.videoOptionsNext);

@@ -138,16 +138,15 @@ namespace {
 // An eye at the origin looking along +z with a square 90-degree view on an 800 x 600 screen.
 struct ProjectToScreenTest : ::testing::Test {
     void SetUp() override {
-        g_Settings.m_fScaleX = 800.0f / 1024;
-        g_Settings.m_fScaleY = 600.0f / 768;
+        m_width = g_Settings.m_iScreenWidth;
+        m_height = g_Settings.m_iScreenHeight;
+        g_Settings.SetScreenSize(800, 600);
         view = pmath::LookAtLH(DV{0, 0, 0}, DV{0, 0, 1}, DV{0, 1, 0});
         projection = pmath::PerspectiveFovLH(3.14159265f / 2, 1.0f, 0.1f, 100.0f);
     }
-    void TearDown() override {
-        g_Settings.m_fScaleX = 1;
-        g_Settings.m_fScaleY = 1;
-    }
+    void TearDown() override { g_Settings.SetScreenSize(m_width, m_height); }
     pmath::Matrix view, projection;
+    int32_t m_width = 0, m_height = 0;
 };
 
 TEST_F(ProjectToScreenTest, PointsInFrontLandAroundTheScaledCentre) {

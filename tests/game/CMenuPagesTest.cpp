@@ -349,6 +349,27 @@ TEST_F(CMenuPagesTest, EscapeDropsAHalfDoneRebindingAndKeepsTheFile) {
     }
 }
 
+// The intro skipped with Escape leaves that Escape standing in the command keyboard's state, which
+// is not read again while the menu holds no keyboard. A key acts only on the page it was pressed on:
+// the main menu's Controls opens the controls page and it stays; an Escape pressed there leaves it.
+TEST_F(CMenuPagesTest, AnEscapeHeldFromBeforeTheControlsPageLeavesItOpen) {
+    g_CommandMgr.BuildKeyNames();
+    g_CommandMgr.m_State[kKeyEscape] = 1;
+    test::OpenMenuPage(10);
+    test::MenuClick(150, 290);  // Controls
+    ASSERT_EQ(g_Menu.m_uPage, 73u);
+    for (int frame = 0; frame < 3; ++frame) ControlsFrame();
+    EXPECT_EQ(g_Menu.m_uPage, 73u);
+    // The keyboard read again: the key is up; then pressed on the page.
+    g_CommandMgr.m_State[kKeyEscape] = 0;
+    ControlsFrame();
+    EXPECT_EQ(g_Menu.m_uPage, 73u);
+    g_CommandMgr.m_State[kKeyEscape] = 1;
+    ControlsFrame();
+    EXPECT_EQ(g_Menu.m_uPage, 10u);
+    g_CommandMgr.m_State[kKeyEscape] = 0;
+}
+
 // The controls page names each row by what its key does: T puts the machine back onto the road
 // where it left it (a race's put-back), not at the start.
 TEST_F(CMenuPagesTest, TheControlsPageNamesThePutBackKeyByWhereItPutsTheMachine) {

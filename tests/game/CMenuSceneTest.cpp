@@ -121,17 +121,4 @@ TEST_F(CMenuSceneTest, AShowcaseMachineWearsThePaintColourOfItsProfile) {
     EXPECT_TRUE(std::equal(std::begin(paint), std::end(paint), showcase.m_uPaint));
 }
 
-TEST(CMenuMapRange, TheLoadingPictureIsCroppedToTheScreensAspect) {
-    const float wide = 16.0f / 9.0f;
-    struct {
-        float aspect, u0, u1;
-    } cases[] = {{4.0f / 3.0f, 0.125f, 0.875f}, {16.0f / 10.0f, 0.05f, 0.95f}, {wide, 0.0f, 1.0f}};
-    for (const auto& c : cases) {
-        EXPECT_NEAR(CMenu::MapRange(c.aspect, 1.0f, 0.21875f, wide, 0.0f), c.u0, 1e-5f) << c.aspect;
-        EXPECT_NEAR(CMenu::MapRange(c.aspect, 1.0f, 0.78125f, wide, 1.0f), c.u1, 1e-5f) << c.aspect;
-    }
-    // A range of no width maps to 0 rather than dividing by it.
-    EXPECT_EQ(CMenu::MapRange(2.0f, 1.0f, 5.0f, 1.0f, 7.0f), 0.0f);
-}
-
 }  // namespace

@@ -76,6 +76,31 @@ protected:
     }
 };
 
+// A click that opens another page leaves the pointer on none of its items: left where the click
+// was, it would light the new page's item there (Back from the garage: the main menu's
+// achievements), which the second click of a double click would open.
+TEST_F(CMenuTest, APageOpenedByAClickHasThePointerOnNoneOfItsItems) {
+    PlayingProfile(1000000);
+    int opened = 0;
+    for (uint32_t page : {10u, 40u, 52u, 60u, 70u, 73u, 80u}) {
+        Open(page);
+        std::vector<std::pair<float, float>> buttons;
+        for (const MenuItem* item = g_Menu.m_pItems; item; item = item->m_pNext)
+            if (item->m_uKind == MenuItem::kButton && !item->m_bDisabled)
+                buttons.emplace_back(item->m_fX - 20, item->m_fY + 10);  // within the box before its label
+        for (const auto& [x, y] : buttons) {
+            Open(page);
+            Click(x, y);
+            if (g_Menu.m_uPage == page) continue;
+            ++opened;
+            Frame();
+            EXPECT_EQ(g_Menu.m_pHovered, nullptr) << "from page " << page << " at " << x << ", " << y << " to page "
+                                                  << g_Menu.m_uPage << ": " << g_Menu.m_pHovered->m_szText;
+        }
+    }
+    EXPECT_GE(opened, 15);
+}
+
 TEST_F(CMenuTest, TheEarliestAddedItemUnderTheCursorIsHoveredNeverATextOrADisabledOne) {
     // Width 0 without a font: each box runs from x - 24 to x + 24 and from y - 8 to y + 28.
     g_Menu.AddItem(MenuItem::kButton, "first", 100, 100, 1, false, 0, false, false, false);
@@ -151,8 +176,8 @@ TEST_F(CMenuTest, TheProfilesPageSaysWhatBecameOfAFileItCouldNotReadOrWrite) {
     g_ProfileMgr.Init();
     Open(9);
     EXPECT_STREQ(g_Menu.m_szMessageText,
-                 "A farmer's file could not be read and is left as it is: save\\0.prf.\n"
-                 "A farmer's file could not be read. It is kept as save\\2.prf.bad.");
+                 "A farmer's file could not be read and is left as it is: save/0.prf.\n"
+                 "A farmer's file could not be read. It is kept as save/2.prf.bad.");
 
     // The folder refuses the new farmer's file.
     std::filesystem::create_directories(Path("save\\1.prf.tmp"));
@@ -161,9 +186,9 @@ TEST_F(CMenuTest, TheProfilesPageSaysWhatBecameOfAFileItCouldNotReadOrWrite) {
     for (uint32_t key : {65u, 78u, 78u, 13u}) g_Menu.OnKeyDown(key);  // A N N, Enter
     EXPECT_EQ(g_Menu.m_uPage, 9u);
     EXPECT_STREQ(g_Menu.m_szMessageText,
-                 "A farmer's file could not be read and is left as it is: save\\0.prf.\n"
-                 "Farmer ANN is not saved: the game could not write save\\1.prf.\n"
-                 "A farmer's file could not be read. It is kept as save\\2.prf.bad.");
+                 "A farmer's file could not be read and is left as it is: save/0.prf.\n"
+                 "Farmer ANN is not saved: the game could not write save/1.prf.\n"
+                 "A farmer's file could not be read. It is kept as save/2.prf.bad.");
     EXPECT_EQ(ReadFile("save\\0.prf"), "scrap");
     std::filesystem::remove_all(m_dir.path() / "scripts");
     g_TextMgr.Load();
@@ -417,7 +442,7 @@ TEST_F(CMenuTest, TheResultPageSaysWhenTheFarmerCouldNotBeSaved) {
         g_Menu.LoadResources(14, false);
         EXPECT_EQ(g_Menu.m_uPage, 14u) << c.name;
         EXPECT_STREQ(g_Menu.m_szMessageText,
-                     c.refused ? "Farmer FARMER is not saved: the game could not write save\\0.prf." : "")
+                     c.refused ? "Farmer FARMER is not saved: the game could not write save/0.prf." : "")
             << c.name;
         std::filesystem::remove(Path("save\\0.prf.tmp"));
         g_Menu.CloseMenu();
@@ -433,7 +458,7 @@ TEST_F(CMenuTest, TheMenuSaysWhileTheFarmerIsNotSavedAndTheNextStartSaysTheResul
     ShippedTextKeys();
     Routes(3, 10);
     PlayingProfile(700);
-    const char* const unsaved = "Farmer FARMER is not saved: the game could not write save\\0.prf.";
+    const char* const unsaved = "Farmer FARMER is not saved: the game could not write save/0.prf.";
     std::filesystem::create_directories(Path("save\\0.prf.tmp"));
     g_ProfileMgr.BookResult(0, 1, 100, 1000);
     for (const uint32_t page : {10u, 30u, 10u}) {
@@ -447,8 +472,8 @@ TEST_F(CMenuTest, TheMenuSaysWhileTheFarmerIsNotSavedAndTheNextStartSaysTheResul
     g_Menu.m_bActive = 1;
     Open(9);
     EXPECT_STREQ(g_Menu.m_szMessageText,
-                 "Farmer FARMER is not saved: the game could not write save\\0.prf.\n"
-                 "The last result of farmer FARMER was not saved: the game could not write it into save\\0.prf.");
+                 "Farmer FARMER is not saved: the game could not write save/0.prf.\n"
+                 "The last result of farmer FARMER was not saved: the game could not write it into save/0.prf.");
     EXPECT_EQ(g_ProfileMgr.m_Profiles[0].m_iMoney, 700);
     // The folder takes the farmer again: nothing is left to say.
     std::filesystem::remove(Path("save\\0.prf.tmp"));

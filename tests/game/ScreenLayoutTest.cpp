@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
 #include "game/CHudPanel.h"
@@ -20,9 +23,12 @@
 #include "game/CProfileMgr.h"
 #include "game/MenuInput.h"
 #include "game/HudCanvas.h"
+#include "game/CLoadingScreen.h"
+#include "game/MachineRules.h"
 #include "platform/gfx/NullSystem.h"
 #include "render/CTTFonts.h"
 #include "render/D3DDevice.h"
+#include "render/EConsoleView.h"
 #include "render/EFont.h"
 #include "render/ERenderer.h"
 #include "render/TextureRecords.h"
@@ -103,15 +109,13 @@ protected:
     void SetUp() override {
         DeviceTest::SetUp();
         g_Settings.SetScreenSize(GetParam().width, GetParam().height);
-        g_fScaleX = g_Settings.m_fScaleX;
-        g_fScaleY = g_Settings.m_fScaleY;
         ASSERT_TRUE(CreateDevice());
         const std::filesystem::path game = FURROW_GAME_DIR;
-        for (const char* folder : {"scripts", "textures/hud", "textures/menu", "misc/HUD"})
+        for (const char* folder : {"scripts", "textures/hud", "textures/menu", "textures/system", "misc/HUD"})
             std::filesystem::create_directories(m_dir.path() / folder);
         for (const char* file : {"scripts/text_keys.txt", "scripts/trasy.txt"})
             std::filesystem::copy(game / file, m_dir.path() / file);
-        for (const char* folder : {"textures/hud", "textures/menu", "misc/HUD"})
+        for (const char* folder : {"textures/hud", "textures/menu", "textures/system", "misc/HUD"})
             std::filesystem::copy(game / folder, m_dir.path() / folder, std::filesystem::copy_options::recursive);
         g_TextMgr.Load();
         g_RoutesMgr.ReadRoutes(ReadFile("scripts\\trasy.txt"));
@@ -144,6 +148,28 @@ protected:
         }
     }
 
+    // The 1024 x 768 frame on this screen, as the player sees it: scaled by the largest factor at
+    // which it fits whole, and centred.
+    float Scale() const { return std::min(Width() / 1024, Height() / 768); }
+    Box FromFrame(float left, float top, float right, float bottom) const {
+        const float s = Scale(), x = (Width() - 1024 * s) / 2, y = (Height() - 768 * s) / 2;
+        return {x + left * s, y + top * s, x + right * s, y + bottom * s};
+    }
+    bool FillsTheScreen(const gfx::ScreenDraw& d) const {
+        return d.left <= 0 && d.top <= 0 && d.right >= Width() && d.bottom >= Height();
+    }
+
+    // A page opened and drawn: in the menu's scene, or over the event for the pause and result pages,
+    // the route page showing the first route.
+    static void DrawPage(uint32_t page) {
+        g_Menu.m_bSceneMode = page < 13 || page > 15;
+        g_Menu.m_iSelectedRoute = 0;
+        g_Menu.BuildRouteInfo(0);
+        g_Menu.ShowPage(page);
+        Draws().clear();
+        g_Menu.Render();
+    }
+
     // A farmer far into the cup with a long name of the widest letters, and one with a short name.
     static void MakeFarmers() {
         test::MakeFarmerFarIntoTheCup();
@@ -164,12 +190,7 @@ TEST_P(ScreenLayoutTest, EveryMenuPageStandsOnTheScreenAndTheProfilesOnTheirPict
     g_Menu.LoadResources(10, false);
     g_Menu.m_bSceneMode = 1;
     for (uint32_t page : {8u, 9u, 10u, 11u, 12u, 30u, 40u, 41u, 42u, 43u, 52u, 60u, 70u, 73u, 80u, 13u, 14u, 15u}) {
-        g_Menu.m_bSceneMode = page < 13 || page > 15;
-        g_Menu.m_iSelectedRoute = 0;
-        g_Menu.BuildRouteInfo(0);
-        g_Menu.ShowPage(page);
-        Draws().clear();
-        g_Menu.Render();
+        DrawPage(page);
         ExpectAllOnTheScreen("page " + std::to_string(page), page == 80);
     }
 
@@ -236,11 +257,72 @@ TEST_P(ScreenLayoutTest, EveryMenuPageStandsOnTheScreenAndTheProfilesOnTheirPict
     EXPECT_GE(std::min(nameHeights[0], nameHeights[1]), 0.5f * std::max(nameHeights[0], nameHeights[1]));
 }
 
+// The farmer's name is typed into a box of its own, drawn only while a name is typed: with none
+// typed the page shows no empty box (nothing is drawn over the box's place, and the picture has no
+// dark box there), and while one is typed the name stands in the box.
+TEST_P(ScreenLayoutTest, TheNamesBoxShowsOnlyWhileANameIsTyped) {
+    MakeFarmers();
+    g_Menu.LoadResources(9, false);
+    g_Menu.m_bSceneMode = 1;
+    const gfx::BaseTexture* picture = TextureOf(g_Menu.m_ProfilePicture);
+    const gfx::BaseTexture* overlay = TextureOf(g_Menu.m_Overlay);
+    ASSERT_TRUE(picture && overlay && picture->GetFormat() == gfx::FMT_A8R8G8B8);
+    // The picture's texels at the box's place: the farm's, not a dark box's.
+    const auto* texels = reinterpret_cast<const uint32_t*>(picture->LevelData(0, 0));
+    const int pictureWidth = static_cast<int>(picture->LevelWidth(0));
+    int dark = 0, all = 0;
+    for (int y = static_cast<int>(kNameBox[1]); y < static_cast<int>(kNameBox[3]); ++y)
+        for (int x = static_cast<int>(kNameBox[0]); x < static_cast<int>(kNameBox[2]); ++x, ++all) {
+            const uint32_t t = texels[y * pictureWidth + x];
+            dark += ((t >> 16 & 0xFF) + (t >> 8 & 0xFF) + (t & 0xFF)) / 3 < 60;
+        }
+    EXPECT_LT(dark, all / 20) << "dark texels at the box's place in the picture";
+    auto render = [] {
+        Draws().clear();
+        g_Menu.Render();
+        return Draws();
+    };
+    g_Menu.ShowPage(9);
+    std::vector<gfx::ScreenDraw> drawn = render();
+    const auto pictureDraw = std::find_if(drawn.begin(), drawn.end(), [&](const gfx::ScreenDraw& d) { return d.texture == picture; });
+    ASSERT_NE(pictureDraw, drawn.end());
+    const Box box = Placed(*pictureDraw, kNameBox[0], kNameBox[1], kNameBox[2], kNameBox[3]);
+    auto overBox = [&](const gfx::ScreenDraw& d) {
+        return d.texture == overlay && !FillsTheScreen(d) && d.right > box.left && d.left < box.right &&
+               d.bottom > box.top && d.top < box.bottom;
+    };
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), overBox), 0);
+    g_Menu.m_iEntrySlot = 2;
+    std::strcpy(g_Menu.m_szEntryName, "FARMER");
+    g_Menu.m_iEntryCursor = 6;
+    drawn = render();
+    const auto drawnBox = std::find_if(drawn.begin(), drawn.end(), overBox);
+    ASSERT_NE(drawnBox, drawn.end()) << "no box while a name is typed";
+    const Box typedInto{drawnBox->left, drawnBox->top, drawnBox->right, drawnBox->bottom};
+    // The name and its mark: the texts whose start and middle line lie in the box (the hint under
+    // it starts lower).
+    int inBox = 0;
+    for (const gfx::ScreenDraw& d : drawn) {
+        const float middle = (d.top + d.bottom) / 2;
+        if (!IsText(d) || d.left < typedInto.left || d.left > typedInto.right || middle < typedInto.top ||
+            middle > typedInto.bottom)
+            continue;
+        EXPECT_TRUE(Box({d.left, d.top, d.right, d.bottom}).Within(typedInto)) << Box({d.left, d.top, d.right, d.bottom});
+        ++inBox;
+    }
+    EXPECT_EQ(inBox, 2);  // ">" and "FARMER|"
+}
+
 // The speedometer's dial in texels of its 512 x 256 picture (tools/make_hud_pictures.cpp): the
 // chrome ring round the centre (126.5, 130) out to 121 texels.
 constexpr float kDial[4] = {5.5f, 9, 247.5f, 251};
 
-TEST_P(ScreenLayoutTest, TheRacesHudKeepsToItsCornersWholeOnTheScreen) {
+// The race's HUD loaded for the screen and everything it shows at once: the countdown's light, the
+// whistle, the forbidden icon and its caption, the map, an instruction, the off-route and zone
+// warnings, the help list; twelfth of twelve, every opponent ahead.
+constexpr const char* kInstructionKey = "[Up]:";
+constexpr const char* kInstructionLine = "Drive off along the road.";
+void LoadTheRacesHudInFullSwing() {
     RouteRecord& route = g_RoutesMgr.m_Routes[0];
     route.Reset();
     route.m_bWithOpponents = 1;
@@ -250,8 +332,6 @@ TEST_P(ScreenLayoutTest, TheRacesHudKeepsToItsCornersWholeOnTheScreen) {
     g_Engine.m_fFrameTime = 1.0f / 60;
     g_HudPanel.Load();
     g_HudPanel.Update();
-    // Everything the race shows at once: the countdown's light, the whistle, the forbidden icon and
-    // its caption, the map, an instruction, the off-route and zone warnings, the help list.
     g_Player.m_iCountdown = 3;
     g_Player.m_fCountdownTimer = 0.5f;
     g_Player.m_fRespawnCooldown = 6.5f;
@@ -259,14 +339,17 @@ TEST_P(ScreenLayoutTest, TheRacesHudKeepsToItsCornersWholeOnTheScreen) {
     g_Player.m_fRunTime = 754.31f;
     g_Player.m_bOffRoute = 1;
     g_Player.m_bOutsideZone = 1;
-    // Twelfth of twelve: every opponent ahead.
     g_RuchMgr.m_bRaceStarted = 1;
     for (int i = 0; i < 11; ++i) test::SetOpponent(i, 1, 100);
     g_RaceStanding.Update();
     g_HudPanel.m_fWhistleTimer = 3;
     g_HudPanel.m_bHelpShown = 1;
-    g_HudPanel.AddInstruction("[Up]:", "Drive off along the road.");
+    g_HudPanel.AddInstruction(kInstructionKey, kInstructionLine);
     g_MainGame.m_bOverviewMap = 1;
+}
+
+TEST_P(ScreenLayoutTest, TheRacesHudKeepsToItsCornersWholeOnTheScreen) {
+    LoadTheRacesHudInFullSwing();
     Draws().clear();
     g_HudPanel.Draw();
 
@@ -309,6 +392,319 @@ TEST_P(ScreenLayoutTest, TheRacesHudKeepsToItsCornersWholeOnTheScreen) {
     EXPECT_EQ(dials, 1);
     EXPECT_GE(figuresDrawn, 10);  // "12:34.31" and "12 / 12"
     EXPECT_EQ(lightsDrawn, 1);
+}
+
+// The board of the result page's picture behind its lines and buttons, in the 1024 x 768 frame
+// (tools/make_menu_pictures.cpp), and the steps beside it the second's and the third's tyres stand
+// on.
+constexpr float kResultBoard[4] = {302, 392, 722, 628};
+
+bool Blank(const char* text) { return std::strspn(text, " ") == std::strlen(text); }
+
+// Every page's items stand on what is drawn for them: a button on its own bar, or on the page's
+// panel (the pause pages' and the result's board, the route grid's tiles); on the pause pages and
+// the result page every line stands on the board, on the controls page the labels and keys on the
+// table's panel, and a page's message on its panel (the main menu's, the route grid's and the
+// result's say that the farmer's file was not written). A column of buttons has its bars line up;
+// the owned machines' page names its machine once; the result's tyre keeps clear of the board.
+TEST_P(ScreenLayoutTest, EveryPagesItemsStandOnWhatIsDrawnForThem) {
+    MakeFarmers();
+    std::filesystem::create_directories(m_dir.path() / "save" / "0.prf.tmp");
+    g_ProfileMgr.SaveCurrent();
+    ASSERT_TRUE(g_ProfileMgr.SaveFailed(0));
+    const char* const result[3] = {"Second place! Time: 12:34.56", "A podium finish.", "Prize money: $12000."};
+    g_Menu.SetResult(result, 2, "misc\\HUD\\hud_menu_sukces.bmp");
+    g_Menu.LoadResources(10, false);
+    const gfx::BaseTexture* overlay = TextureOf(g_Menu.m_Overlay);
+    const gfx::BaseTexture* bars[2] = {TextureOf(g_Menu.m_Bars[0]), TextureOf(g_Menu.m_Bars[1])};
+    ASSERT_TRUE(overlay && bars[0] && bars[1]);
+    const Box board = FromFrame(kResultBoard[0], kResultBoard[1], kResultBoard[2], kResultBoard[3]);
+    for (uint32_t page : {8u, 10u, 11u, 12u, 30u, 40u, 41u, 42u, 43u, 52u, 60u, 70u, 73u, 80u, 13u, 14u, 15u}) {
+        const std::string at = "page " + std::to_string(page);
+        DrawPage(page);
+        const std::vector<gfx::ScreenDraw> drawn = Draws();
+        // The page's panels: the dark and light quads drawn under its texts, and the result's board.
+        std::vector<Box> panels;
+        for (const gfx::ScreenDraw& d : drawn)
+            if (d.texture == overlay && !FillsTheScreen(d)) panels.push_back({d.left, d.top, d.right, d.bottom});
+        if (page == 14) panels.push_back(board);
+        auto onAPanel = [&](const Box& t) {
+            return std::any_of(panels.begin(), panels.end(), [&](const Box& p) { return t.Within(p, 1); });
+        };
+        // The items alone, in the order of their list: the bars, then the texts.
+        Draws().clear();
+        g_Menu.DrawItems();
+        std::vector<gfx::ScreenDraw> itemBars, itemTexts;
+        for (const gfx::ScreenDraw& d : Draws()) {
+            if (d.texture == bars[0] || d.texture == bars[1]) itemBars.push_back(d);
+            if (IsText(d)) itemTexts.push_back(d);
+        }
+        size_t text = 0, bar = 0;
+        for (const MenuItem* item = g_Menu.m_pItems; item; item = item->m_pNext) {
+            if (item->m_uKind == MenuItem::kCarousel) continue;
+            ASSERT_LT(text, itemTexts.size()) << at;
+            const gfx::ScreenDraw& t = itemTexts[text++];
+            const Box shown{t.left, t.top, t.right, t.bottom};
+            const gfx::ScreenDraw* ownBar = item->m_iFadeMode >= 0 && bar < itemBars.size() ? &itemBars[bar++] : nullptr;
+            if (Blank(item->m_szText)) continue;
+            const std::string what = at + " \"" + item->m_szText + "\" " + std::to_string(shown.left) + "," +
+                                     std::to_string(shown.top);
+            if (page == 13 || page == 14 || page == 15 || (page == 73 && item->m_uKind == MenuItem::kText)) {
+                EXPECT_TRUE(onAPanel(shown)) << what;
+            } else if (item->m_uKind == MenuItem::kButton && ownBar) {
+                bool cut = false;
+                EXPECT_TRUE(shown.Within(Shown(*ownBar, Width(), Height(), &cut), 1)) << what << " off its bar";
+            } else if (item->m_uKind == MenuItem::kButton) {
+                EXPECT_TRUE(onAPanel(shown)) << what << ": a button on nothing";
+            }
+        }
+        // The controls' keys on the table's panel.
+        for (const gfx::ScreenDraw& d : drawn)
+            if (page == 73 && IsText(d) && d.colour == 0xFFB0B070)
+                EXPECT_TRUE(onAPanel({d.left, d.top, d.right, d.bottom})) << at << " key name";
+        // The pages that show what the farmer has say that the farmer's file lacks it, on the
+        // message's panel.
+        if (page == 10 || page == 14 || page == 30) {
+            ASSERT_NE(g_Menu.m_szMessageText[0], 0) << at;
+            const auto message = std::find_if(drawn.begin(), drawn.end(), [&](const gfx::ScreenDraw& d) {
+                return d.texture == overlay && d.colour == 0xC0000000 && d.top > Height() / 2;
+            });
+            EXPECT_NE(message, drawn.end()) << at << ": the message is not shown";
+            if (message != drawn.end()) {
+                const Box panel{message->left, message->top, message->right, message->bottom};
+                EXPECT_TRUE(std::any_of(message + 1, drawn.end(), [&](const gfx::ScreenDraw& d) {
+                    return IsText(d) && Box{d.left, d.top, d.right, d.bottom}.Within(panel);
+                })) << at << ": no line on the message's panel";
+            }
+        }
+        // A column of buttons: its bars line up.
+        if (page == 10 || page == 40) {
+            ASSERT_GE(itemBars.size(), 5u) << at;
+            for (const gfx::ScreenDraw& b : itemBars) {
+                EXPECT_NEAR(b.left, itemBars[0].left, 0.5f) << at;
+                EXPECT_NEAR(b.right, itemBars[0].right, 0.5f) << at;
+            }
+        }
+        // The owned machines: the machine's line once.
+        if (page == 41) {
+            char line[256];
+            MachineRules::MachineLine(g_Physics.m_Vehicles[0], line, sizeof line);
+            // Its glyphs span its measure and the last one's margin, within a few pixels.
+            const float width = g_Font.GetTextWidth(line, 20, 0) * Scale();
+            EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [&](const gfx::ScreenDraw& d) {
+                          return IsText(d) && std::abs(d.right - d.left - width) < 3;
+                      }),
+                      1)
+                << at << " " << line;
+        }
+    }
+    // The result's tyre, of each place on the podium, stands clear of the board's edge.
+    const gfx::BaseTexture* tyre = TextureOf(g_Menu.m_Tyre);
+    ASSERT_TRUE(tyre);
+    const float margin = 8 * Scale();
+    const Box clear{board.left - margin, board.top - margin, board.right + margin, board.bottom + margin};
+    for (uint32_t place : {1u, 2u, 3u}) {
+        g_Menu.SetResult(result, place, "misc\\HUD\\hud_menu_sukces.bmp");
+        g_Menu.ShowPage(14);
+        Draws().clear();
+        g_Menu.Render();
+        const auto drawnTyre =
+            std::find_if(Draws().begin(), Draws().end(), [&](const gfx::ScreenDraw& d) { return d.texture == tyre; });
+        ASSERT_NE(drawnTyre, Draws().end()) << place;
+        bool cut = false;
+        const Box t = Shown(*drawnTyre, Width(), Height(), &cut);
+        const bool apart = t.right <= clear.left || t.left >= clear.right || t.bottom <= clear.top || t.top >= clear.bottom;
+        EXPECT_TRUE(apart) << "place " << place << ": " << t << " board " << board;
+    }
+}
+
+// The loading screen: its picture fills the screen in its own shape (a texel as wide as it is
+// high), and its progress bar and its caption stand where the 1024 x 768 layout puts them (the bar
+// from (80, 728), 300 by 6; the caption from (80, 698)), scaled with the frame, on the screen.
+TEST_P(ScreenLayoutTest, TheLoadingScreenFillsTheScreenAndKeepsItsBarAndCaptionInTheFrame) {
+    g_Console.InstallView(&g_ConsoleView);
+    g_ConsoleView.CreateLoadingQuads("hud_level_loading.tga");
+    g_LoadingScreen.Begin("worlds\\meadow.w");
+    g_MainGame.m_uFrameCounter = 0;
+    Draws().clear();
+    g_LoadingScreen.Render();
+    const gfx::BaseTexture* picture = TextureOf(g_ConsoleView.m_TextBox);
+    const gfx::BaseTexture* barFrame = TextureOf(g_ConsoleView.m_ProgressQuad);
+    ASSERT_TRUE(picture && barFrame);
+    int pictures = 0, bars = 0, captions = 0;
+    const Box bar = FromFrame(80, 728, 380, 734);
+    for (const gfx::ScreenDraw& d : Draws()) {
+        if (d.texture == picture) {
+            ++pictures;
+            EXPECT_TRUE(FillsTheScreen(d)) << Box{d.left, d.top, d.right, d.bottom};
+            const float texelWide = (d.right - d.left) / ((d.uRight - d.uLeft) * picture->LevelWidth(0));
+            const float texelHigh = (d.bottom - d.top) / ((d.vBottom - d.vTop) * picture->LevelHeight(0));
+            EXPECT_NEAR(texelWide / texelHigh, 1, 0.01f);
+            continue;
+        }
+        EXPECT_TRUE(Box({d.left, d.top, d.right, d.bottom}).Within(Screen())) << Box{d.left, d.top, d.right, d.bottom};
+        if (d.texture == barFrame) {
+            ++bars;
+            EXPECT_NEAR(d.left, bar.left, 0.5f);
+            EXPECT_NEAR(d.top, bar.top, 0.5f);
+            EXPECT_NEAR(d.right, bar.right, 0.5f);
+            EXPECT_NEAR(d.bottom, bar.bottom, 0.5f);
+        } else if (IsText(d)) {
+            ++captions;
+            const Box caption = FromFrame(80, 698, 80, 698);
+            EXPECT_NEAR(d.left, caption.left, 1.0f);
+            EXPECT_NEAR(d.top, caption.top, 1.0f);
+        }
+    }
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(bars, 1);
+    EXPECT_EQ(captions, 1);
+    g_LoadingScreen.Close();
+    g_Console.InstallView(nullptr);
+}
+
+// The achievement's pop-up: its two lines centred on the screen, as high and as far down the frame
+// as on a 1024 x 768 screen, scaled with it.
+TEST_P(ScreenLayoutTest, TheAchievementsPopUpStandsInTheFramesMiddle) {
+    auto draw = [](int width, int height) {
+        g_Settings.SetScreenSize(width, height);
+        std::strcpy(g_ProfileMgr.m_szPopupCaption, "Farmhand of the year");
+        std::strcpy(g_ProfileMgr.m_szPopupText, "Ten machines bought.");
+        g_ProfileMgr.m_fPopupTimer = 5;
+        g_Engine.m_fFrameTime = 1.0f / 60;
+        Draws().clear();
+        g_Font.Begin();
+        g_ProfileMgr.DrawAchievementPopup();
+        return Draws();
+    };
+    const std::vector<gfx::ScreenDraw> reference = draw(1024, 768);
+    const std::vector<gfx::ScreenDraw> drawn = draw(GetParam().width, GetParam().height);
+    ASSERT_EQ(reference.size(), 2u);
+    ASSERT_EQ(drawn.size(), 2u);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const gfx::ScreenDraw &d = drawn[i], &r = reference[i];
+        const Box expected = FromFrame(r.left, r.top, r.right, r.bottom);
+        // Centred on its measure: its glyphs run on by the last one's margin, a pixel or two.
+        EXPECT_NEAR((d.left + d.right) / 2, Width() / 2, 2.0f) << i;
+        EXPECT_NEAR(d.top, expected.top, 1.0f) << i;
+        EXPECT_NEAR(d.bottom, expected.bottom, 1.0f) << i;
+        EXPECT_NEAR(d.right - d.left, expected.right - expected.left, 0.1f * (expected.right - expected.left) + 2) << i;
+        EXPECT_TRUE(Box({d.left, d.top, d.right, d.bottom}).Within(Screen())) << i;
+    }
+}
+
+// Where a piece of the HUD keeps to across the screen (its left, middle or right) and down it (its
+// top, middle or bottom).
+enum Side { kLow, kMiddle, kHigh };
+struct Anchor {
+    Side across, down;
+};
+
+// The HUD drawn onto the screen, each draw noted with the sides of the screen its piece keeps to:
+// the dashboard, the whistle and the fill bars to the lower right, the top panel and its figures
+// to the upper right, the map and the forbidden icon with its caption to the lower left, the
+// instruction's frame and lines to the bottom's middle, and the rest (the start lights, the turn
+// icons, the prompts, the warnings and the help list) to the top's middle.
+class AnchoredScreen : public HudCanvas {
+public:
+    struct Drawn {
+        gfx::ScreenDraw draw;
+        Anchor anchor;
+        bool known;
+    };
+    explicit AnchoredScreen(CHudPanel& hud) {
+        CHudPanel& h = hud;
+        for (ERect* q : {&h.m_SpeedoBase, &h.m_SpeedoOverlay, &h.m_SpeedoOverlayCombine, &h.m_SpeedNeedle,
+                         &h.m_TempNeedle, &h.m_GearN, &h.m_GearF, &h.m_GearR, &h.m_Whistle, &h.m_FillBar,
+                         &h.m_FillNeedle})
+            m_quads[q] = {kHigh, kHigh};
+        for (ERect& q : h.m_Gears) m_quads[&q] = {kHigh, kHigh};
+        for (ERect& q : h.m_WorkIcons) m_quads[&q] = {kHigh, kHigh};
+        for (ERect* q : {&h.m_TopSmall, &h.m_TopLarge, &h.m_Colon, &h.m_Dot, &h.m_Slash, &h.m_ProgressBar})
+            m_quads[q] = {kHigh, kLow};
+        for (ERect& q : h.m_Digits) m_quads[&q] = {kHigh, kLow};
+        for (ERect* q : {&h.m_MapFrame, &h.m_Forbidden}) m_quads[q] = {kLow, kHigh};
+        m_quads[&h.m_InstructionFrame] = {kMiddle, kHigh};
+        for (ERect* q : {&h.m_StartLight1, &h.m_StartLight2, &h.m_StartLight3, &h.m_StartFlag, &h.m_TurnLeft,
+                         &h.m_TurnRight})
+            m_quads[q] = {kMiddle, kLow};
+    }
+    void Quad(ERect& quad) override {
+        const size_t before = gfx::NullBackend().screenDraws.size();
+        HudCanvas::Quad(quad);
+        const auto found = m_quads.find(&quad);
+        Note(before, found == m_quads.end() ? Anchor{} : found->second, found != m_quads.end());
+    }
+    void Print(const char* text, float x, float y, uint32_t colour, float size, bool centred) override {
+        const size_t before = gfx::NullBackend().screenDraws.size();
+        HudCanvas::Print(text, x, y, colour, size, centred);
+        const std::string t = text;
+        Anchor anchor{kMiddle, kLow};
+        if (t == g_TextMgr.GetText(">Whistle")) anchor = {kHigh, kHigh};
+        else if (t.find(g_TextMgr.GetText(">HRespawnWait")) != std::string::npos) anchor = {kLow, kHigh};
+        else if (t == kInstructionKey || t == kInstructionLine) anchor = {kMiddle, kHigh};
+        Note(before, anchor, true);
+    }
+    std::vector<Drawn> drawn;
+
+private:
+    void Note(size_t from, Anchor anchor, bool known) {
+        const std::vector<gfx::ScreenDraw>& all = gfx::NullBackend().screenDraws;
+        for (size_t i = from; i < all.size(); ++i) drawn.push_back({all[i], anchor, known});
+    }
+    std::map<const ERect*, Anchor> m_quads;
+};
+
+// Each piece of the HUD keeps to its corner or edge of the screen: its distance to the sides it
+// keeps to is the one it has on a 1024 x 768 screen, scaled with the frame, and so is its size.
+// (Texts are placed whole but drawn in whole pixels a glyph: their widths follow within a few
+// pixels.)
+TEST_P(ScreenLayoutTest, EachHudPieceKeepsItsDistanceToItsCornerAtTheFramesScale) {
+    auto draw = [](int width, int height) {
+        g_Settings.SetScreenSize(width, height);
+        LoadTheRacesHudInFullSwing();
+        AnchoredScreen screen(g_HudPanel);
+        g_HudPanel.m_pCanvas = &screen;
+        Draws().clear();
+        g_HudPanel.Draw();
+        g_HudPanel.m_pCanvas = &g_HudScreen;
+        return screen.drawn;
+    };
+    const std::vector<AnchoredScreen::Drawn> reference = draw(1024, 768);
+    const std::vector<AnchoredScreen::Drawn> drawn = draw(GetParam().width, GetParam().height);
+    ASSERT_EQ(drawn.size(), reference.size());
+    ASSERT_GE(drawn.size(), 20u);
+    const float s = Scale();
+    auto place = [&](Side side, float at, float screen, float frame) {
+        const float edge = side == kLow ? 0 : side == kMiddle ? frame / 2 : frame;
+        const float onScreen = side == kLow ? 0 : side == kMiddle ? screen / 2 : screen;
+        return onScreen + (at - edge) * s;
+    };
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const gfx::ScreenDraw& d = drawn[i].draw;
+        const gfx::ScreenDraw& r = reference[i].draw;
+        const Anchor a = drawn[i].anchor;
+        ASSERT_TRUE(drawn[i].known) << "a quad of no known corner, draw " << i;
+        const Box expected{place(a.across, r.left, Width(), 1024), place(a.down, r.top, Height(), 768),
+                           place(a.across, r.right, Width(), 1024), place(a.down, r.bottom, Height(), 768)};
+        const Box got{d.left, d.top, d.right, d.bottom};
+        if (!IsText(d)) {
+            EXPECT_NEAR(got.left, expected.left, 0.5f) << i << ": " << got << " not " << expected;
+            EXPECT_NEAR(got.top, expected.top, 0.5f) << i << ": " << got << " not " << expected;
+            EXPECT_NEAR(got.right, expected.right, 0.5f) << i << ": " << got << " not " << expected;
+            EXPECT_NEAR(got.bottom, expected.bottom, 0.5f) << i << ": " << got << " not " << expected;
+            continue;
+        }
+        const float width = got.right - got.left, wanted = expected.right - expected.left;
+        EXPECT_NEAR(width, wanted, 0.1f * wanted + 2) << i << ": " << got << " not " << expected;
+        EXPECT_NEAR(got.top, expected.top, 1.0f) << i << ": " << got << " not " << expected;
+        EXPECT_NEAR(got.bottom, expected.bottom, 1.0f) << i << ": " << got << " not " << expected;
+        // A text set from its left keeps its left; a centred one its middle.
+        if (a.across == kLow) EXPECT_NEAR(got.left, expected.left, 1.0f) << i << ": " << got << " not " << expected;
+        else
+            EXPECT_NEAR(got.left + width / 2, expected.left + wanted / 2, 1.0f + std::abs(width - wanted) / 2)
+                << i << ": " << got << " not " << expected;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayoutTest,

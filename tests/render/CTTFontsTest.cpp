@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/ESettings.h"
 #include "platform/gfx/FontFiles.h"
 #include "platform/gfx/NullSystem.h"
 #include "render/D3DDevice.h"
@@ -29,9 +30,12 @@ protected:
     }
 };
 
-TEST_F(CTTFontsTest, SlotsTwoAndThreeFollowTheScreenHeight) {
-    for (auto [scaleY, two, three] : {std::tuple{1.0f, 18, 24}, std::tuple{1200.0f / 768.0f, 28, 37}}) {
-        g_fScaleY = scaleY;
+// Slots 2 and 3 are sizes 18 and 24 of the 1024 x 768 frame: at the frame's scale on the screen,
+// which a screen narrower than 4:3 sets by its width.
+TEST_F(CTTFontsTest, SlotsTwoAndThreeFollowTheFramesScale) {
+    for (auto [width, height, two, three] :
+         {std::tuple{1024, 768, 18, 24}, std::tuple{1600, 1200, 28, 37}, std::tuple{1280, 1024, 22, 30}}) {
+        g_Settings.SetScreenSize(width, height);
         g_TTFonts.CreateFonts();
         EXPECT_EQ(g_TTFonts.m_pFonts[0]->Height(), 24);
         EXPECT_EQ(g_TTFonts.m_pFonts[1]->Height(), 32);

@@ -1,4 +1,5 @@
-// Text on a real GL device: ink lies where the measured widths say, and nowhere beyond.
+// Text on a real GL device: ink lies where the measured widths say, and nowhere beyond. The
+// device is 512 x 384: the 1024 x 768 frame at half scale, a unit half a pixel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +21,8 @@ protected:
         g_Font.Create();
         g_Font.CreateVB();
     }
+    // The pixel of a point of the frame.
+    static uint32_t Pixel(float units) { return static_cast<uint32_t>(units / 2); }
     void TearDown() override {
         g_Font.Release();
         g_TTFonts.ReleaseFonts();
@@ -37,12 +40,12 @@ TEST_F(EFontGlTest, AGlyphTextHasInkUpToItsMeasuredWidthAndNoneBeyond) {
     g_Font.Print(text, x, y, 0xFFFFFFFF, size, 0, false, false);
     g_Font.Flush();
     EndFrame();
-    const auto end = static_cast<uint32_t>(x + width);
-    const uint32_t top = static_cast<uint32_t>(y), bottom = static_cast<uint32_t>(y + 60);
-    EXPECT_TRUE(InkIn(static_cast<uint32_t>(x), top, static_cast<uint32_t>(x) + 10, bottom, 0xFF000000));
-    EXPECT_TRUE(InkIn(end - 8, top, end + 1, bottom, 0xFF000000));  // the last glyph reaches the end
+    const uint32_t end = Pixel(x + width);
+    const uint32_t top = Pixel(y), bottom = Pixel(y + 60);
+    EXPECT_TRUE(InkIn(Pixel(x), top, Pixel(x) + 5, bottom, 0xFF000000));
+    EXPECT_TRUE(InkIn(end - 4, top, end + 1, bottom, 0xFF000000));  // the last glyph reaches the end
     EXPECT_FALSE(InkIn(end + 1, 0, 512, 384, 0xFF000000));
-    EXPECT_FALSE(InkIn(0, 0, static_cast<uint32_t>(x), 384, 0xFF000000));
+    EXPECT_FALSE(InkIn(0, 0, Pixel(x), 384, 0xFF000000));
 }
 
 TEST_F(EFontGlTest, CentredAndRightAlignedTextsEndWhereTheirWidthPutsThem) {
@@ -56,15 +59,15 @@ TEST_F(EFontGlTest, CentredAndRightAlignedTextsEndWhereTheirWidthPutsThem) {
         g_Font.Flush();
         EndFrame();
         const float left = centre ? x - width / 2 : x - width;
-        EXPECT_FALSE(InkIn(static_cast<uint32_t>(left + width) + 1, 0, 512, 384, 0xFF000000)) << centre;
-        EXPECT_FALSE(InkIn(0, 0, static_cast<uint32_t>(left), 384, 0xFF000000)) << centre;
-        EXPECT_TRUE(InkIn(static_cast<uint32_t>(left), 0, static_cast<uint32_t>(left + width) + 1, 384, 0xFF000000));
+        EXPECT_FALSE(InkIn(Pixel(left + width) + 1, 0, 512, 384, 0xFF000000)) << centre;
+        EXPECT_FALSE(InkIn(0, 0, Pixel(left), 384, 0xFF000000)) << centre;
+        EXPECT_TRUE(InkIn(Pixel(left), 0, Pixel(left + width) + 1, 384, 0xFF000000));
     }
 }
 
-TEST_F(EFontGlTest, ATrueTypeTextAlignedRightEndsAtTheScaledPosition) {
+TEST_F(EFontGlTest, ATrueTypeTextAlignedRightEndsAtItsPointOfTheFrame) {
     g_TTFonts.SelectFont(0);
-    const float x = 600, y = 300;  // layout units: pixel (300, 150) here
+    const float x = 600, y = 300;  // pixel (300, 150) here
     BeginFrame();
     g_TTFonts.DrawText("abc", x, y, 0xFFFFFFFF, false, true);
     EndFrame();
@@ -82,10 +85,10 @@ TEST_F(EFontGlTest, TextDrawsAgainAfterADeviceResetWithoutRebuildingTheAtlases) 
     EXPECT_EQ(g_Font.m_Fonts[0].m_pTexture.get(), atlas);
     BeginFrame();
     g_Font.Begin();
-    g_Font.Print("Reset", 20, 20, 0xFFFFFFFF, 32, 0, false, false);
+    g_Font.Print("Reset", 40, 40, 0xFFFFFFFF, 32, 0, false, false);
     g_Font.Flush();
     g_TTFonts.SelectFont(0);
-    g_TTFonts.DrawTextUnscaled("Reset", 20, 200, 0xFFFFFFFF, false, false);
+    g_TTFonts.DrawText("Reset", 40, 400, 0xFFFFFFFF, false, false);
     EndFrame();
     EXPECT_TRUE(InkIn(20, 20, 120, 60, 0xFF000000));
     EXPECT_TRUE(InkIn(20, 200, 120, 230, 0xFF000000));

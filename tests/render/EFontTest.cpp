@@ -24,7 +24,8 @@ protected:
     void SetUp() override {
         DeviceTest::SetUp();
         ASSERT_TRUE(CreateDevice());
-        g_fScaleY = 1.0f;
+        // The frame on a screen of its own size: one unit a pixel.
+        g_Settings.SetScreenSize(1024, 768);
         g_TTFonts.CreateFonts();
         g_Font.Create();
         g_Font.CreateVB();
@@ -134,6 +135,30 @@ TEST_F(EFontTest, CentreWinsOverRightAndMovesTheTextByHalfItsWidth) {
     };
     EXPECT_EQ(firstX(g_Font.BuildText("Field", 400, 0, 0, 32, 0, true, true, false)), 400 - width / 2);
     EXPECT_EQ(firstX(g_Font.BuildText("Field", 400, 0, 0, 32, 0, false, true, false)), 400 - width);
+}
+
+// A text's place and size are the frame's: on a wide screen the frame stands in the middle at the
+// height's scale, and the text with it; its measure is the frame's too.
+TEST_F(EFontTest, ATextStandsAtItsPointOfTheFrameAtTheFramesScale) {
+    const float widthAt1024 = g_Font.GetTextWidth("Field", 32, 0);
+    const struct {
+        int width, height;
+        float left, top, scale;  // the frame on the screen
+    } screens[] = {{1280, 720, 160, 0, 0.9375f}, {800, 600, 0, 0, 0.78125f}, {1280, 1024, 0, 32, 1.25f}};
+    for (const auto& c : screens) {
+        g_Settings.SetScreenSize(c.width, c.height);
+        EText* text = g_Font.BuildText("Field", 100, 200, 0, 32, 0, false, false, false);
+        ASSERT_NE(text, nullptr);
+        float first[2] = {}, last[2] = {};
+        std::memcpy(first, text->m_pVB->Data(), sizeof first);
+        std::memcpy(last, text->m_pVB->Data() + 1 * EFont::kVertexSize, sizeof last);  // its lower left corner
+        g_Font.FreeText(text);
+        EXPECT_FLOAT_EQ(first[0], c.left + 100 * c.scale) << c.width;
+        EXPECT_FLOAT_EQ(first[1], c.top + 200 * c.scale) << c.width;
+        EXPECT_FLOAT_EQ(last[1] - first[1], 32 * c.scale) << c.width;
+        // Whole pixels on the screen, so within a pixel a glyph of the width at one unit a pixel.
+        EXPECT_NEAR(g_Font.GetTextWidth("Field", 32, 0), widthAt1024, 5 / c.scale) << c.width;
+    }
 }
 
 TEST_F(EFontTest, AFontThatWasNotBuiltDrawsNothing) {

@@ -1,6 +1,8 @@
 // Screen rectangles on a real GL device: positions, colours and blending as read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "render/D3DDevice.h"
 #include "render/ERect.h"
 #include "support/GlDeviceTest.h"
@@ -10,17 +12,18 @@ namespace {
 
 class ERectGlTest : public test::RenderGlTest {};
 
-TEST_F(ERectGlTest, ARectangleOfTheLayoutLandsAtItsScaledPixelsAtEveryScreenSize) {
-    for (auto [width, height] : {std::pair{512u, 384u}, std::pair{256u, 192u}}) {
+// The frame is scaled to fit the screen and centred: on a wide screen it stands between margins.
+TEST_F(ERectGlTest, ARectangleOfTheFrameLandsAtItsPixelsAtEveryScreenSize) {
+    for (auto [width, height] : {std::pair{512u, 384u}, std::pair{256u, 192u}, std::pair{1024u, 576u}}) {
         SetUp();
         ASSERT_TRUE(CreateGlDevice(width, height));
         AddTexture("bialy.tga", 0xFFFFFFFF);
-        const float sx = width / 1024.0f, sy = height / 768.0f;
-        // The layout rectangle (200, 300) - (600, 500) in 1024 x 768 units, whole pixels at both sizes.
-        const uint32_t left = static_cast<uint32_t>(200 * sx), top = static_cast<uint32_t>(300 * sy);
-        const uint32_t right = static_cast<uint32_t>(600 * sx), bottom = static_cast<uint32_t>(500 * sy);
+        const float scale = std::min(width / 1024.0f, height / 768.0f), margin = (width - 1024 * scale) / 2;
+        // The rectangle (200, 300) - (600, 500) of the frame, whole pixels at every size.
+        const uint32_t left = static_cast<uint32_t>(margin + 200 * scale), top = static_cast<uint32_t>(300 * scale);
+        const uint32_t right = static_cast<uint32_t>(margin + 600 * scale), bottom = static_cast<uint32_t>(500 * scale);
         ERect rect;
-        rect.Create("bialy.tga", 200 * sx, 300 * sy, 600 * sx, 500 * sy, 0xFFFF0000);
+        rect.Create("bialy.tga", 200, 300, 600, 500, 0xFFFF0000);
         BeginFrame();
         rect.BeginStates(false);
         rect.Render(true);
@@ -40,15 +43,16 @@ TEST_F(ERectGlTest, ARectangleOfTheLayoutLandsAtItsScaledPixelsAtEveryScreenSize
 TEST_F(ERectGlTest, TheColoursAlphaBlendsOverTheTargetAndTheSelfContainedDrawDoesNotTint) {
     ASSERT_TRUE(CreateGlDevice(64, 48));
     AddTexture("bialy.tga", 0xFFFFFFFF);
+    // The screen's left half and its right half.
     ERect rect;
-    rect.Create("bialy.tga", 0, 0, 32, 48, 0x80FF0000);
+    rect.Create("bialy.tga", 0, 0, 512, 768, 0x80FF0000);
     BeginFrame();
     rect.BeginStates(false);
     rect.Render(true);
     rect.EndStates();
     // The self-contained draw takes the texture's colour, not the quad's.
     ERect plain;
-    plain.Create("bialy.tga", 32, 0, 64, 48, 0xFF0000FF);
+    plain.Create("bialy.tga", 512, 0, 1024, 768, 0xFF0000FF);
     plain.RenderWithStates(true, false);
     EndFrame();
     test::ExpectColourNear(PixelAt(10, 10), 0xFF800000);

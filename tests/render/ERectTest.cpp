@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,7 +31,11 @@ protected:
         DeviceTest::SetUp();
         g_Settings.m_iSystemDebug = 1;  // the registry counts only then
         ASSERT_TRUE(CreateDevice());
+        // The frame on a screen of its own size: one unit a pixel.
+        g_Settings.SetScreenSize(1024, 768);
         WriteFile("textures\\bialy.tga", test::TgaFile(4, 4, 0xFFFFFFFF));
+        WriteFile("textures\\wide.tga", test::TgaFile(64, 36, 0xFFFFFFFF));
+        WriteFile("textures\\square.tga", test::TgaFile(32, 32, 0xFFFFFFFF));
         g_Renderer.InitTextures();
     }
     static Vertex VertexOf(const ERect& rect, int i) {
@@ -60,6 +66,91 @@ TEST_F(ERectTest, SettersBeforeCreateStoreOnlyTheColourWhichCreateThenReplaces) 
         EXPECT_EQ(v.colour, 0x80FFFFFFu);
     }
     rect.Release();
+}
+
+struct Screen {
+    int width, height;
+};
+// 4:3, 16:9 at two sizes, wider than 16:9, narrower than 4:3.
+constexpr Screen kScreens[] = {{800, 600}, {1280, 720}, {1920, 1080}, {2560, 1080}, {1280, 1024}};
+
+// The pixel rectangle the quad's vertices span.
+struct Span {
+    float left, top, right, bottom, u0, v0, u1, v1;
+};
+Span SpanOf(const ERect& rect) {
+    Span s{1e9f, 1e9f, -1e9f, -1e9f, 1e9f, 1e9f, -1e9f, -1e9f};
+    for (int i = 0; i < 6; ++i) {
+        Vertex v;
+        std::memcpy(&v, rect.m_pVB->Data() + i * sizeof(Vertex), sizeof v);
+        s = {std::min(s.left, v.x), std::min(s.top, v.y), std::max(s.right, v.x), std::max(s.bottom, v.y),
+             std::min(s.u0, v.u),   std::min(s.v0, v.v),  std::max(s.u1, v.u),    std::max(s.v1, v.v)};
+    }
+    return s;
+}
+
+// A rectangle of the 1024 x 768 frame stands where the frame stands: scaled by the largest factor
+// at which the frame fits the screen, and centred; its shape is kept.
+TEST_F(ERectTest, ARectangleOfTheFrameStandsInTheFrameCentredOnTheScreen) {
+    ERect rect;
+    rect.Create("bialy.tga", 0, 0, 1, 1, 0xFFFFFFFF);
+    for (const Screen& c : kScreens) {
+        g_Settings.SetScreenSize(c.width, c.height);
+        const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+        const float scale = std::min(w / 1024, h / 768), left = (w - 1024 * scale) / 2, top = (h - 768 * scale) / 2;
+        rect.SetRect(100, 600, 300, 700);
+        const Span s = SpanOf(rect);
+        EXPECT_FLOAT_EQ(s.left, left + 100 * scale) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(s.top, top + 600 * scale) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(s.right - s.left, 200 * scale) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(s.bottom - s.top, 100 * scale) << c.width << "x" << c.height;
+        // The frame's whole width or whole height spans the screen's.
+        rect.SetRect(0, 0, 1024, 768);
+        const Span frame = SpanOf(rect);
+        EXPECT_TRUE(std::abs(frame.right - frame.left - w) < 0.01f || std::abs(frame.bottom - frame.top - h) < 0.01f)
+            << c.width << "x" << c.height;
+    }
+    rect.Release();
+}
+
+// A fade covers the screen edge to edge; a backdrop does too, its picture cut at two opposite edges
+// alike so that it keeps its shape (a texel as wide on the screen as it is high).
+TEST_F(ERectTest, AFadeAndABackdropFillTheScreenTheBackdropUndistorted) {
+    const struct {
+        const char* picture;
+        float width, height;
+    } pictures[] = {{"wide.tga", 64, 36}, {"square.tga", 32, 32}};
+    for (const Screen& c : kScreens) {
+        g_Settings.SetScreenSize(c.width, c.height);
+        const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+        const std::string at = std::to_string(c.width) + "x" + std::to_string(c.height);
+        ERect fade;
+        fade.Create("bialy.tga", 0, 0, 1, 1, 0xFF000000);
+        fade.CoverScreen();
+        const Span f = SpanOf(fade);
+        EXPECT_NEAR(f.left, 0, 0.01f) << at;
+        EXPECT_NEAR(f.top, 0, 0.01f) << at;
+        EXPECT_NEAR(f.right, w, 0.01f) << at;
+        EXPECT_NEAR(f.bottom, h, 0.01f) << at;
+        fade.Release();
+        for (const auto& p : pictures) {
+            ERect backdrop;
+            backdrop.Create(p.picture, 0, 0, 1, 1, 0xFFFFFFFF);
+            backdrop.FillScreen();
+            const Span b = SpanOf(backdrop);
+            EXPECT_NEAR(b.left, 0, 0.01f) << at << " " << p.picture;
+            EXPECT_NEAR(b.top, 0, 0.01f) << at << " " << p.picture;
+            EXPECT_NEAR(b.right, w, 0.01f) << at << " " << p.picture;
+            EXPECT_NEAR(b.bottom, h, 0.01f) << at << " " << p.picture;
+            const float texelWide = w / ((b.u1 - b.u0) * p.width), texelHigh = h / ((b.v1 - b.v0) * p.height);
+            EXPECT_NEAR(texelWide / texelHigh, 1.0f, 1e-4f) << at << " " << p.picture;
+            EXPECT_NEAR(b.u0, 1 - b.u1, 1e-5f) << at << " " << p.picture;
+            EXPECT_NEAR(b.v0, 1 - b.v1, 1e-5f) << at << " " << p.picture;
+            // Only what the screen cannot show is cut: the picture's whole height or whole width.
+            EXPECT_TRUE((b.u0 == 0 && b.u1 == 1) || (b.v0 == 0 && b.v1 == 1)) << at << " " << p.picture;
+            backdrop.Release();
+        }
+    }
 }
 
 TEST_F(ERectTest, SetAlphaClampsAndTruncates) {

@@ -37,8 +37,6 @@ bool OpenGlDevice(const char* name, uint32_t width, uint32_t height) {
     plat::WindowHandle window = plat::CreateMainWindow(desc);
     if (!window) return false;
     g_Settings.SetScreenSize(static_cast<int>(width), static_cast<int>(height));
-    g_fScaleX = g_Settings.m_fScaleX;
-    g_fScaleY = g_Settings.m_fScaleY;
     g_pD3D = gfx::CreateSystem();
     gfx::PresentParameters pp;
     pp.backBufferWidth = width;

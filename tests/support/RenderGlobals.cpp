@@ -52,7 +52,6 @@ void ResetRenderGlobals() {
     ResetGlobal(g_Renderer);
     ResetGlobal(g_EffectMgr);
     ResetGlobal(g_TTFonts);
-    g_fScaleX = g_fScaleY = 1.0f;
     ResetCoreGlobals();
 }
 

@@ -23,7 +23,7 @@ TEST_F(CPlayerRunEndGlTest, TheFadeLeavesTheSceneAsDrawnWhateverTextureIsBound) 
     AddTexture("bialy.tga", 0xFFFFFFFF);
     AddTexture("glow.tga", 0xFFFFFFF0);
     ERect sprite;
-    sprite.Create("glow.tga", 0, 0, 16, 16, 0xFFFFFFFF);
+    sprite.Create("glow.tga", 0, 0, 256, 256, 0xFFFFFFFF);  // the screen's top left 16 x 16 pixels
     for (float fade : {0.0f, 0.5f, 1.0f}) {
         BeginFrame(0xFF204010);
         sprite.BeginStates(false);

@@ -1,4 +1,4 @@
-#include "game/LayoutFrame.h"
+#include "render/LayoutFrame.h"
 
 #include <algorithm>
 
@@ -9,8 +9,7 @@ LayoutFrame::LayoutFrame(float screenWidth, float screenHeight)
       m_fScreenHeight(std::max(screenHeight, 1.0f)),
       m_fScale(std::min(m_fScreenWidth / kWidth, m_fScreenHeight / kHeight)),
       m_fLeft((m_fScreenWidth - kWidth * m_fScale) / 2),
-      m_fTop((m_fScreenHeight - kHeight * m_fScale) / 2),
-      m_fFontScale(m_fScreenHeight / kHeight) {}
+      m_fTop((m_fScreenHeight - kHeight * m_fScale) / 2) {}
 
 LayoutFrame LayoutFrame::OfScreen() {
     return LayoutFrame(static_cast<float>(g_Settings.m_iScreenWidth), static_cast<float>(g_Settings.m_iScreenHeight));

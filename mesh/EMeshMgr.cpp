@@ -103,6 +103,7 @@ const char* EMeshMgr::LodPath(const char* name, int level) {
 int32_t EMeshMgr::GetMesh(const char* fileName) {
     if (!fileName || !*fileName) return -1;
     if (const strmesh* found = FindMesh(fileName)) return static_cast<int32_t>(found->m_uIndex);
+    if (m_FailedModels.Refuse(fileName)) return -1;
     int32_t slot = 0;
     while (slot < kMaxMeshes && m_pTable[slot]) ++slot;
     if (slot == kMaxMeshes) {
@@ -136,6 +137,7 @@ int32_t EMeshMgr::GetMesh(const char* fileName) {
     if (m_pHead) m_pHead->m_pPrev = nullptr;
     delete record;
     g_Debug.RemoveAlloc(kMeshRecordTag);
+    m_FailedModels.Add(fileName);
     return -1;
 }
 
@@ -179,10 +181,12 @@ bool EMeshMgr::LoadXFile(const char* path, const char* name, std::shared_ptr<xfi
     const gfx::Result r =
         xfile::LoadMeshFromX(path, xfile::MESH_SYSTEMMEM, g_pd3dDevice.get(), materials, mesh, &reason);
     if (gfx::Failed(r)) {
-        g_Console.PrintStr3("D3DXLoadMeshFromX ", name, " failed");
-        if (r == gfx::ERR_INVALIDCALL) g_Console.Print("D3DERR_INVALIDCALL");
-        if (r == gfx::ERR_OUTOFMEMORY) g_Console.Print("E_OUTOFMEMORY");
-        if (!reason.empty()) g_Console.PrintStr3(path, ": ", reason.c_str());
+        // One line a model: what failed, the device's code where it gave one, and why.
+        std::string line = std::string("D3DXLoadMeshFromX ") + name + " failed";
+        if (r == gfx::ERR_INVALIDCALL) line += " (D3DERR_INVALIDCALL)";
+        if (r == gfx::ERR_OUTOFMEMORY) line += " (E_OUTOFMEMORY)";
+        if (!reason.empty()) line += ": " + reason;
+        g_Console.Print(line.c_str());
         return false;
     }
     m_pHead->m_MaterialsBuffer = std::move(materials);
@@ -436,8 +440,10 @@ void EMeshMgr::ReleaseRecord(strmesh* record) {
     g_Debug.RemoveAlloc(kMeshRecordTag);
 }
 
+// A model mended since it failed loads again in the next world.
 void EMeshMgr::ReleaseAll() {
     while (m_pHead) ReleaseRecord(m_pHead);
+    m_FailedModels.Clear();
 }
 
 void MeshMgrLostDevice() {}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/DV.h"
+#include "core/FailedFiles.h"
 #include "platform/gfx/Material.h"
 #include "platform/xfile/ExtendedMaterial.h"
 #include "platform/xfile/Mesh.h"
@@ -64,8 +65,11 @@ public:
     EMeshMgr();
     virtual ~EMeshMgr();
 
-    // The record index of the model file, loading it on first use; -1 when it cannot be had.
+    // The record index of the model file, loading it on first use; -1 when it cannot be had. A
+    // model that failed to load is refused at once until ReleaseAll, however many objects name it.
     int32_t GetMesh(const char* fileName);
+    // One line for each failed model named again since the last such line, with the count.
+    void SayRefusedModels() { m_FailedModels.SayRefusals(); }
     strmesh* FindMesh(const char* name) const;
     strmesh* GetRecord(int32_t index) const;
     xfile::Mesh* GetMeshObject(int32_t index) const;
@@ -119,6 +123,9 @@ private:
     // Box and sphere of the record's vertices; centred first when centre is set.
     bool ComputeBounds(strmesh* record, bool centre, const char* unlockFailure);
     bool SaveRecord(const strmesh* record, const char* path);
+
+    // The models that failed to load since the last ReleaseAll.
+    FailedFiles m_FailedModels;
 };
 
 extern EMeshMgr g_MeshMgr;

@@ -241,6 +241,7 @@ bool EEngine::ProcessStartWorld(const char* worldFile) {
     m_bWorldRunning = 0;
     m_bWorldFailed = 0;
     g_MeshMgr.ReleaseAll();
+    g_SkinMeshMgr.ForgetFailedModels();
     g_Console.Print("EEngine::ProcessStartWorld 10");
     g_WorldHooks.physicsExitWorld();
     g_Console.Print("EEngine::ProcessStartWorld 20");

@@ -18,6 +18,8 @@
 #include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
 #include "mesh/EMesh.h"
+#include "mesh/EMeshMgr.h"
+#include "mesh/ESkinMeshMgr.h"
 #include "mesh/MeshParams.h"
 #include "platform/os/Files.h"
 #include "platform/xfile/Mesh.h"
@@ -703,6 +705,9 @@ bool EWorldMgr::LoadWorld(const char* fileName) {
     }
     if (ReportOverflow(fileName, std::string_view(bytes.data(), bytes.size()))) return false;
     ParseWorld(std::string_view(bytes.data(), bytes.size()), fileName);
+    // A model many objects name is said once when it fails, and once here with their count.
+    g_MeshMgr.SayRefusedModels();
+    g_SkinMeshMgr.SayRefusedModels();
     if (ReportGeometryOverflow(fileName)) return false;
     RemoveVisibilityBlockers();
     g_BezierMgr.LoadPaths(PathFileName(fileName).c_str());

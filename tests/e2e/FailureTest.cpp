@@ -95,18 +95,20 @@ TEST_F(Failure, AFaultStopsTheGameWithItsReasonOrIsSaidOnceAndTheRunGoesOn) {
          0, {}, R"(The world file worlds\meadow.w could not be loaded: Is a directory)"},
         {"the world file is empty", [](const fs::path& g) { test::WriteWholeFile(g / "worlds" / "meadow.w", ""); }, 0,
          {}, R"(The world file worlds\meadow.w could not be loaded: the file is empty)"},
-        // Each placement of the model tries it again; the world loads without it.
+        // Said when the first placement fails; the others are refused at once, and the world loads
+        // without them.
         {"a model the world names is missing", [](const fs::path& g) { fs::remove(g / "prefabs" / "trees" / "oak.x"); },
-         0, {R"(prefabs\trees\oak.x: the file cannot be read)"}, "exiting EEngine::ProcessStartWorld"},
+         0, {R"(prefabs\trees\oak.x failed to load and was named )"},
+         R"(D3DXLoadMeshFromX prefabs\trees\oak.x failed: the file cannot be read: No such file or directory)"},
         // A folder named as a model is refused like any unreadable file, and the world loads on.
         {"a model the world names is a folder",
          [](const fs::path& g) { test::ReplaceFirst(g / "worlds" / "meadow.w", R"(mesh prefabs\trees\oak.x)", "mesh prefabs"); },
-         0, {"prefabs: the file cannot be read: Is a directory"}, "exiting EEngine::ProcessStartWorld"},
+         0, {"exiting EEngine::ProcessStartWorld"}, "D3DXLoadMeshFromX prefabs failed: the file cannot be read: Is a directory"},
         {"no vehicle type", [](const fs::path& g) { fs::remove_all(g / "scripts" / "vehicles"); }, 0, {},
          "No machine to drive"},
         {"the machine's model is missing",
          [](const fs::path& g) { fs::remove(g / "prefabs" / "racer" / "body_nocenter.x"); }, 0, {},
-         R"(prefabs\racer\body_nocenter.x: the file cannot be read)"},
+         R"(D3DXLoadMeshFromX prefabs\racer\body_nocenter.x failed: the file cannot be read)"},
         {"a qv.cfg value is not a number",
          [](const fs::path& g) {
              test::WriteWholeFile(g / "qv.cfg", test::ReadWholeFile(g / "qv.cfg") + "DrawFPS wide\n");

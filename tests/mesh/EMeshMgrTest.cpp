@@ -240,7 +240,7 @@ TEST_F(EMeshMgrTest, ReleasingARecordFromTheMiddleLeavesTheListWhole) {
     EXPECT_EQ(g_MeshMgr.FindMesh("a.x")->m_pPrev, g_MeshMgr.FindMesh("c.x"));
     EXPECT_EQ(g_MeshMgr.FindMesh("c.x")->m_pNext, g_MeshMgr.FindMesh("a.x"));
     EXPECT_EQ(g_MeshMgr.GetRecord(1), nullptr);
-    EXPECT_EQ(g_MeshMgr.GetMesh("d.x"), -1);  // no such file
+    EXPECT_EQ(g_MeshMgr.GetMesh("e.x"), -1);  // no such file
     WriteModel("d.x", test::TriangleMesh(2.0f));
     EXPECT_EQ(g_MeshMgr.GetMesh("d.x"), 1);  // the freed slot is used again
 }
@@ -249,8 +249,8 @@ TEST_F(EMeshMgrTest, FailedLoadsSayWhyAndKeepNoRecord) {
     WriteModel("broken.x", "Mesh { 3; 0;0;0;, 1;0;0;, 0;0;1;; 1; 3;0,1,7;; }");
     EXPECT_EQ(g_MeshMgr.GetMesh("broken.x"), -1);
     EXPECT_EQ(g_MeshMgr.m_pHead, nullptr);
-    EXPECT_TRUE(Logged("D3DXLoadMeshFromX broken.x failed"));
-    EXPECT_EQ(LoggedContaining("broken.x: Mesh: index 7 is out of range (3)"), 1);
+    EXPECT_TRUE(Logged("D3DXLoadMeshFromX broken.x failed: Mesh: index 7 is out of range (3)"));
+    EXPECT_EQ(LoggedContaining("broken.x"), 1);
 
     static std::string quitReason;
     quitReason.clear();

@@ -119,8 +119,10 @@ int32_t EMeshMgr::GetMesh(const char* fileName) {
     CopyBounded(record->m_szName, fileName);
 
     const bool centre = !StrIContains(fileName, "_nocenter");
+    // Taken before the model is read: a file changed while it is read gets a copy that is read no more.
+    record->m_uSource = plat::FileFingerprint(fileName);
     bool loaded;
-    if (g_Settings.m_bUseOPT && xfile::ReadHeaderVersion(OptPath(fileName)) == kOptVersion) {
+    if (g_Settings.m_bUseOPT && CopyIsOf(fileName, record->m_uSource)) {
         loaded = ReadMeshFromYFile(fileName);
         // A copy the short path refuses (or cannot read) would leave the object empty in every
         // world; the model file is loaded instead, which writes the copy again.
@@ -139,6 +141,13 @@ int32_t EMeshMgr::GetMesh(const char* fileName) {
     g_Debug.RemoveAlloc(kMeshRecordTag);
     m_FailedModels.Add(fileName);
     return -1;
+}
+
+// A modder's change to a model (or damage) shows at the next world: the copy stands in for the
+// model only while the model is the file it was made from.
+bool EMeshMgr::CopyIsOf(const char* fileName, uint64_t source) {
+    const xfile::CopyHeader header = xfile::ReadCopyHeader(OptPath(fileName));
+    return source && header.version == kOptVersion && header.source == source;
 }
 
 strmesh* EMeshMgr::FindMesh(const char* name) const {
@@ -362,7 +371,7 @@ bool EMeshMgr::SaveRecord(const strmesh* record, const char* path) {
     // attribute names a material when the copy is read back.
     return !gfx::Failed(xfile::SaveMeshToX(path, *record->m_pMesh, nullptr, record->m_MaterialsBuffer.data(),
                                            static_cast<uint32_t>(record->m_MaterialsBuffer.size()),
-                                           xfile::FILEFORMAT_BINARY, kOptVersion));
+                                           xfile::FILEFORMAT_BINARY, kOptVersion, record->m_uSource));
 }
 
 bool EMeshMgr::SaveOpt(const char* fileName) {

@@ -32,6 +32,9 @@ struct strmesh {
     char m_szName[256] = {};
     uint8_t m_bCentered = 0;
     uint8_t m_bFromCache = 0;
+    // The model file as it was when its geometry was read (plat::FileFingerprint), from it or from
+    // its copy; the copy written carries it.
+    uint64_t m_uSource = 0;
     std::shared_ptr<xfile::Mesh> m_pMesh;
     // Level-of-detail slots 0-2: nothing fills them.
     std::shared_ptr<xfile::Mesh> m_pLodMeshes[3];
@@ -104,7 +107,7 @@ public:
     static const char* LodPath(const char* name, int level);
     // The version every optimised copy carries. A copy of any other version (older copies carry
     // none) is not read but made again from its model file; raise it whenever the copies change.
-    static constexpr uint32_t kOptVersion = 1;
+    static constexpr uint32_t kOptVersion = 2;
 
     strmesh* m_pHead = nullptr;
     strmesh* m_pTable[kMaxMeshes] = {};
@@ -114,6 +117,8 @@ private:
     static constexpr uint32_t kMaxCachedSize = 30000;
 
     bool CheckName(const char* fileName);
+    // The model's copy is of this version and was made from the model file as it is now.
+    static bool CopyIsOf(const char* fileName, uint64_t source);
     bool LoadXFile(const char* path, const char* name, std::shared_ptr<xfile::Mesh>& mesh);
     // A copy of the shape SaveRecord writes is read straight into the engine's vertex layout;
     // any other copy goes through the generic loader and is cloned into it.

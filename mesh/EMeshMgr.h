@@ -35,6 +35,8 @@ struct strmesh {
     // The model file as it was when its geometry was read (plat::FileFingerprint), from it or from
     // its copy; the copy written carries it.
     uint64_t m_uSource = 0;
+    // The model's subsets without a texture were reported: its copies share the fault.
+    uint8_t m_bEmptySubsetsSaid = 0;
     std::shared_ptr<xfile::Mesh> m_pMesh;
     // Level-of-detail slots 0-2: nothing fills them.
     std::shared_ptr<xfile::Mesh> m_pLodMeshes[3];

@@ -11,8 +11,8 @@ std::string FailedFiles::Key(std::string_view file) {
     return key;
 }
 
-void FailedFiles::Add(std::string_view file) {
-    if (m_index.emplace(Key(file), m_entries.size()).second) m_entries.push_back({std::string(file)});
+void FailedFiles::Add(std::string_view file, std::string_view reason) {
+    if (m_index.emplace(Key(file), m_entries.size()).second) m_entries.push_back({std::string(file), std::string(reason)});
 }
 
 bool FailedFiles::Refuse(std::string_view file) {
@@ -23,6 +23,11 @@ bool FailedFiles::Refuse(std::string_view file) {
 }
 
 bool FailedFiles::Holds(std::string_view file) const { return m_index.count(Key(file)) != 0; }
+
+std::string_view FailedFiles::ReasonOf(std::string_view file) const {
+    const auto found = m_index.find(Key(file));
+    return found == m_index.end() ? std::string_view() : m_entries[found->second].reason;
+}
 
 void FailedFiles::SayRefusals() {
     for (Entry& e : m_entries) {

@@ -13,11 +13,13 @@
 
 class FailedFiles {
 public:
-    // The file could not be loaded; its loader has said why.
-    void Add(std::string_view file);
+    // The file could not be loaded; its loader has said why, in the words given.
+    void Add(std::string_view file, std::string_view reason = {});
     // True when the file failed before; the refusal is counted for the next SayRefusals.
     bool Refuse(std::string_view file);
     bool Holds(std::string_view file) const;
+    // Why the file failed, as its loader said it; empty when it did not fail or no words were given.
+    std::string_view ReasonOf(std::string_view file) const;
     // One console line for each file refused since the last call, with the count.
     void SayRefusals();
     // Says the refusals not said yet, then forgets every file.
@@ -26,6 +28,7 @@ public:
 private:
     struct Entry {
         std::string file;
+        std::string reason;
         uint32_t refusals = 0;
     };
     // Names compare as the game's paths do, without regard to case.

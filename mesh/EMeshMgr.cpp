@@ -121,6 +121,7 @@ int32_t EMeshMgr::GetMesh(const char* fileName) {
     const bool centre = !StrIContains(fileName, "_nocenter");
     // Taken before the model is read: a file changed while it is read gets a copy that is read no more.
     record->m_uSource = plat::FileFingerprint(fileName);
+    m_ReadFailure.clear();
     bool loaded;
     if (g_Settings.m_bUseOPT && CopyIsOf(fileName, record->m_uSource)) {
         loaded = ReadMeshFromYFile(fileName);
@@ -139,7 +140,7 @@ int32_t EMeshMgr::GetMesh(const char* fileName) {
     if (m_pHead) m_pHead->m_pPrev = nullptr;
     delete record;
     g_Debug.RemoveAlloc(kMeshRecordTag);
-    m_FailedModels.Add(fileName);
+    m_FailedModels.Add(fileName, m_ReadFailure);
     return -1;
 }
 
@@ -196,6 +197,7 @@ bool EMeshMgr::LoadXFile(const char* path, const char* name, std::shared_ptr<xfi
         if (r == gfx::ERR_OUTOFMEMORY) line += " (E_OUTOFMEMORY)";
         if (!reason.empty()) line += ": " + reason;
         g_Console.Print(line.c_str());
+        m_ReadFailure = reason;
         return false;
     }
     m_pHead->m_MaterialsBuffer = std::move(materials);

@@ -4,6 +4,8 @@
 // centred) or from its optimised copy under "!opt\" when UseOPT is set and the copy exists.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/DV.h"
@@ -75,6 +77,9 @@ public:
     int32_t GetMesh(const char* fileName);
     // One line for each failed model named again since the last such line, with the count.
     void SayRefusedModels() { m_FailedModels.SayRefusals(); }
+    // Why the model failed to load in this world, as its reader said it (empty when it did not, or
+    // its reader gave no reason).
+    std::string_view FailureOf(const char* fileName) const { return m_FailedModels.ReasonOf(fileName ? fileName : ""); }
     strmesh* FindMesh(const char* name) const;
     strmesh* GetRecord(int32_t index) const;
     xfile::Mesh* GetMeshObject(int32_t index) const;
@@ -131,8 +136,10 @@ private:
     bool ComputeBounds(strmesh* record, bool centre, const char* unlockFailure);
     bool SaveRecord(const strmesh* record, const char* path);
 
-    // The models that failed to load since the last ReleaseAll.
+    // The models that failed to load since the last ReleaseAll, and why the reader refused the
+    // model being loaded.
     FailedFiles m_FailedModels;
+    std::string m_ReadFailure;
 };
 
 extern EMeshMgr g_MeshMgr;

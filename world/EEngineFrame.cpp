@@ -284,6 +284,16 @@ bool EEngine::ProcessStartWorld(const char* worldFile) {
     return true;
 }
 
+void EEngine::RefuseLevel(const std::vector<std::string>& why) {
+    // Without a running world (one that failed to load, said already, or an empty one) there is no
+    // level to refuse.
+    if (!m_bWorldRunning) return;
+    g_WorldMgr.ReportLevelRefused(m_szStartingWorld, why);
+    EndWorld();
+    m_bWorldRunning = 0;
+    m_bWorldFailed = 1;
+}
+
 void EEngine::EndWorld() {
     g_PostProcess.ReleaseTargets();
     g_PostProcess.ReleaseDecl();

@@ -16,6 +16,7 @@
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/NumericHelpers.h"
+#include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
 #include "mesh/EMesh.h"
 #include "mesh/EMeshMgr.h"
@@ -770,6 +771,20 @@ void EWorldMgr::ReportFailure(const char* fileName, const char* why, const char*
     AddErrorLine(line);
     AddErrorLine(why);
     if (where) AddErrorLine(where);
+}
+
+void EWorldMgr::ReportLevelRefused(const char* worldFile, const std::vector<std::string>& why) {
+    CopyBounded(m_szFailedWorld, worldFile);
+    m_bError = 1;
+    m_uErrorLines = 0;
+    std::string said = std::string("The level ") + worldFile + " cannot be played:";
+    AddErrorLine(said.c_str());
+    for (const std::string& line : why) {
+        said += " " + line;
+        AddErrorLine(line.c_str());
+    }
+    g_Console.Print(said.c_str());
+    LogError(said.c_str());
 }
 
 // A world whose objects overflow the table would push the level's own objects and the player's

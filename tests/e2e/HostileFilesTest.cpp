@@ -77,7 +77,7 @@ const HostileFile kHostileFiles[] = {
          PrependToMeadow(game, kGroundLine, 200000);
          return {"The world file worlds\\meadow.w could not be loaded: it holds " + std::to_string(meshes) +
                  " meshes, " + std::to_string(meshes - 4000) +
-                 " more than the 4000 a world may hold; the first left out is line 4001: mesh prefabs\\ground\\field.x"};
+                 " more than the 4000 a world may hold; the 4001st mesh is line 4001: mesh prefabs\\ground\\field.x"};
      },
      false},
     // As many meshes as a world may hold, all copies of the largest ground: refused once its meshes

@@ -260,6 +260,17 @@ std::vector<char> ProfileFileBytes(const ProfileRecord& record) {
     return bytes;
 }
 
+// The file's bytes when it holds exactly a profile file's size. Only one byte more than that is
+// read: a file of a gigabyte costs no more than one of the right size.
+bool ReadProfileBytes(const char* path, std::vector<char>& bytes) {
+    FILE* file = plat::OpenFile(path, "rb");
+    if (!file) return false;
+    bytes.resize(CProfileMgr::kFileSize + 1);
+    const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return read == CProfileMgr::kFileSize;
+}
+
 // A whole profile file of this version read into the record, its numbers brought into range (what
 // was put right goes to `repairs`). A missing file, or one that is not such a file (an empty slot's
 // record that holds a farmer, or a farmer's record none of whose numbers is within its range),
@@ -267,8 +278,7 @@ std::vector<char> ProfileFileBytes(const ProfileRecord& record) {
 CProfileMgr::LoadResult ReadProfileFile(const char* path, ProfileRecord& record, Repairs& repairs) {
     if (!plat::FileExists(path)) return CProfileMgr::LoadResult::Missing;
     std::vector<char> bytes;
-    if (!plat::ReadFileBytes(path, bytes) || bytes.size() != CProfileMgr::kFileSize)
-        return CProfileMgr::LoadResult::Unreadable;
+    if (!ReadProfileBytes(path, bytes)) return CProfileMgr::LoadResult::Unreadable;
     uint32_t version;
     std::memcpy(&version, bytes.data(), sizeof version);
     if (version != CProfileMgr::kVersion) return CProfileMgr::LoadResult::Unreadable;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -176,6 +178,28 @@ TEST_F(CProfileMgrTest, AFileThatCannotBeReadIsSetAsideWholeAndItsSlotIsFree) {
                   lines.end())
             << c.name;
     }
+}
+
+// A profile file is 57,764 bytes: one of a gigabyte (a hole after a farmer's bytes, taking no disk)
+// is set aside as any file of the wrong size is, the same file moved, and reading it takes no more
+// memory than a profile does.
+TEST_F(CProfileMgrTest, AFileOfAGigabyteIsSetAsideWithoutBeingReadWhole) {
+    CreateProfile(1, "FARMER");
+    constexpr uintmax_t kGigabyte = uintmax_t{1} << 30;
+    std::filesystem::resize_file(Path("save\\1.prf"), kGigabyte);
+    const auto fileId = [](const std::filesystem::path& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    const ino_t file = fileId(Path("save\\1.prf"));
+    const long peakBefore = test::PeakKilobytes();
+    test::ResetGlobal(g_ProfileMgr);
+    g_ProfileMgr.Init();
+    EXPECT_LT(test::PeakKilobytes() - peakBefore, 64 * 1024);
+    EXPECT_TRUE(g_ProfileMgr.SlotFree(1));
+    EXPECT_STREQ(g_ProfileMgr.SetAsidePath(1), "save\\1.prf.bad");
+    EXPECT_EQ(fileId(Path("save\\1.prf.bad")), file);
+    EXPECT_EQ(std::filesystem::file_size(Path("save\\1.prf.bad")), kGigabyte);
 }
 
 // A file set aside never goes over one set aside before. When every name is taken the file stays

@@ -199,6 +199,7 @@ void BezierMgr::ReadPaths(std::string_view text, const char* source) {
         if (lines.EndsUnterminated() && !IsWholeNodeLine(line))
             ReportEndInsideRecord(source, "a record", lines.LineNumber(), line);
     }
+    lines.ReportOverlong(source);
     LinkNodes();
     m_uTotalSteps = 0;
     for (BezierNode* n = m_pHead; n; n = n->m_pNextInList) {

@@ -728,6 +728,7 @@ void EWorldMgr::ParseWorld(std::string_view text, const char* source) {
         const bool whole = line.Keyword().empty() || (known && line.HasWordsAsked());
         if (lines.EndsUnterminated() && !whole) ReportEndInsideRecord(source, "a record", lines.LineNumber(), chunk);
     }
+    lines.ReportOverlong(source);
     // A world with objects left out is not played: what it made goes with it.
     if (m_uLeftOut)
         for (EObjectSlot* o : load.made) g_Engine.DeleteObject(o);

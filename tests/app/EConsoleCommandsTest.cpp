@@ -104,18 +104,22 @@ TEST_F(ConsoleVariablesTest, AMissingFileOrNameChangesNothing) {
     EXPECT_TRUE(ConsoleLines().empty());
 }
 
+// The file's overlong lines are said once, the first by its number and length, the rest counted.
 TEST_F(ConsoleVariablesTest, AnOverlongLineIsLeftOutWholeAndTheNextLineRuns) {
     // A reader cutting at 256 characters would run the line's tail, "DrawSky 0", as a command.
     std::string overlong = "God " + std::string(252, 'x') + "DrawSky 0";
     std::string longest = "Difficulty " + std::string(244, ' ') + "2";  // 256 characters
-    WriteFile("long.cfg", overlong + "\n" + longest + "\nDebug 3\n");
+    std::string megabyte = "Megabyte " + std::string(1 << 20, '1');
+    WriteFile("long.cfg", "Debug 1\n" + overlong + "\n" + longest + "\n" + megabyte + "\nDebug 3\n" + overlong + "\n");
     g_Console.ExecFile("long.cfg");
     EXPECT_EQ(g_Settings.m_bGod, 0);
     EXPECT_EQ(g_Settings.m_bDrawSky, 1);
     EXPECT_EQ(g_Console.FindVariable("God"), nullptr);
+    EXPECT_EQ(g_Console.FindVariable("Megabyte"), nullptr);
     EXPECT_EQ(g_Settings.m_iDifficulty, 2);
     EXPECT_EQ(g_Settings.m_iDebug, 3);
-    EXPECT_EQ(ConsoleLines(), std::vector<std::string>{"Line too long, skipped in long.cfg"});
+    EXPECT_EQ(ConsoleLines(), std::vector<std::string>{"ERROR: long.cfg line 2 is 265 characters long, more than the 256 "
+                                                       "a line of it may hold; it is left out, and so are 2 more lines"});
 }
 
 TEST_F(ConsoleVariablesTest, AValueThatIsNotTheNumberACommandNeedsIsSaidAndReadsAsZero) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/EConsole.h"
+#include "core/FaultLines.h"
 
 void OverlongLines::Note(size_t lineNumber, size_t length) {
     if (m_count++) return;
@@ -12,11 +13,10 @@ void OverlongLines::Note(size_t lineNumber, size_t length) {
 
 void OverlongLines::Report(const char* file) const {
     if (!m_count) return;
-    char others[48] = "";
-    if (m_count > 1) std::snprintf(others, sizeof others, ", and so are %zu more lines", m_count - 1);
     char line[512];
     std::snprintf(line, sizeof line,
                   "ERROR: %s line %zu is %zu characters long, more than the %zu a line of it may hold; it is %s%s", file,
-                  m_firstLine, m_firstLength, m_limit, m_fate == Fate::LeftOut ? "left out" : "read up to there", others);
+                  m_firstLine, m_firstLength, m_limit, m_fate == Fate::LeftOut ? "left out" : "read up to there",
+                  MoreLinesLikeIt(m_count - 1).c_str());
     g_Console.Print(line);
 }

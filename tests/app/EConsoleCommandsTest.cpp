@@ -119,7 +119,7 @@ TEST_F(ConsoleVariablesTest, AnOverlongLineIsLeftOutWholeAndTheNextLineRuns) {
     EXPECT_EQ(g_Settings.m_iDifficulty, 2);
     EXPECT_EQ(g_Settings.m_iDebug, 3);
     EXPECT_EQ(ConsoleLines(), std::vector<std::string>{"ERROR: long.cfg line 2 is 265 characters long, more than the 256 "
-                                                       "a line of it may hold; it is left out, and so are 2 more lines"});
+                                                       "a line of it may hold; it is left out (and 2 more lines like it)"});
 }
 
 TEST_F(ConsoleVariablesTest, AValueThatIsNotTheNumberACommandNeedsIsSaidAndReadsAsZero) {

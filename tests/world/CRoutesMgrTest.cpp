@@ -284,7 +284,7 @@ TEST_F(Routes, AnOverlongLineReadsAsItsFirstCharactersAndIsSaidOnce) {
     for (size_t at : {19u, 9u, 3u}) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), LineOf("x", "x", 1000 + at));
     const Lines said = ReadTable(lines).second;
     EXPECT_EQ(said, (Lines{"ERROR: scripts\\trasy.txt line 4 is 1003 characters long, more than the 256 a line of it may "
-                           "hold; it is read up to there, and so are 2 more lines"}));
+                           "hold; it is read up to there (and 2 more lines like it)"}));
 }
 
 TEST_F(Routes, LoadListsTheMissingWorldsAndSaysWhenThereIsNoTable) {

@@ -89,7 +89,7 @@ TEST_F(TextReaders, EachSaysItsOverlongLinesOnceNamingItsFile) {
         const std::string head = std::string("ERROR: ") + reader.file + " line 2 is 5000 characters long, more than the ";
         int said = 0;
         for (size_t i = before; i < lines.size(); ++i)
-            said += lines[i].rfind(head, 0) == 0 && lines[i].ends_with(", and so are 2 more lines");
+            said += lines[i].rfind(head, 0) == 0 && lines[i].ends_with(" (and 2 more lines like it)");
         EXPECT_EQ(said, 1) << reader.file << testing::PrintToString(lines);
     }
 }

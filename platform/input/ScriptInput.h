@@ -22,7 +22,9 @@ struct ScriptEvent {
 
 struct ScriptParseResult {
     std::vector<ScriptEvent> events;  // sorted by frame, file order kept within a frame
-    std::vector<std::string> errors;  // "line N: reason" for each line that was skipped
+    // "line N: reason" for each fault of the skipped lines, by its first line, with " (and K more
+    // lines like it)" where later lines had it too.
+    std::vector<std::string> errors;
 };
 
 ScriptParseResult ParseInputScript(std::string_view text);

@@ -59,6 +59,21 @@ TEST(ScriptInput, SkipsBadLinesAndSaysWhich) {
     EXPECT_EQ(longest.events[0].dy, 32767);
 }
 
+// A script of many bad lines says each fault once, by its first line, with the count of the others;
+// a name it quotes is quoted no further than a line of the log shows.
+TEST(ScriptInput, ManyBadLinesAreSaidOnceForEachFault) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "3 mousemove x y\n3 keydown NoSuch" + std::to_string(i) + "\n";
+    text += "4 keydown " + std::string(1 << 20, 'K') + "\n5 close\n";
+    const plat::ScriptParseResult r = plat::ParseInputScript(text);
+    EXPECT_EQ(r.events.size(), 1u);
+    EXPECT_EQ(r.errors, (std::vector<std::string>{"line 1: expected DX DY of -32767..32767 (and 999 more lines like it)",
+                                                  "line 2: unknown key 'NoSuch0' (and 1000 more lines like it)"}));
+    const plat::ScriptParseResult longName = plat::ParseInputScript("4 keydown " + std::string(1 << 20, 'K') + "\n");
+    ASSERT_EQ(longName.errors.size(), 1u);
+    EXPECT_EQ(longName.errors[0], "line 1: unknown key '" + std::string(40, 'K') + "...'");
+}
+
 TEST(ScriptInput, OrdersByFrameAndKeepsFileOrderWithinAFrame) {
     // Frame 0 holds the events for the dialogs shown before the first frame.
     plat::ScriptParseResult r = plat::ParseInputScript("9 close\n2 keydown A\n2 keyup A\n0 keydown B\n");

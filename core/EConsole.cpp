@@ -7,9 +7,9 @@
 
 #include "core/CoreHooks.h"
 #include "core/EDebug.h"
-#include "core/OverlongLines.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "core/OverlongLines.h"
 #include "core/QueryAppTimer.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
@@ -189,6 +189,10 @@ void EConsole::ScrollOutput() {
 }
 
 void EConsole::Print(const char* text) {
+    if (m_pSaidInFile && text && *text && !m_pSaidInFile->insert(text).second) {
+        ++m_uSaidAgain;
+        return;
+    }
     ScrollOutput();
     if (!text || !*text) return;
     if (m_bLogOpen) LogError(text, kLogName);
@@ -331,6 +335,13 @@ void EConsole::ExecFile(const char* fileName) {
     OverlongLines overlong(kConfigLineMax, OverlongLines::Fate::LeftOut);
     CommandParts parts;
     UnknownNames unknown;
+    // A line of the file that says again what an earlier line said (a setting copied over and
+    // over) is counted, and the count said once at the end.
+    std::unordered_set<std::string> said;
+    std::unordered_set<std::string>* const saidBefore = m_pSaidInFile;
+    const size_t saidAgainBefore = m_uSaidAgain;
+    m_pSaidInFile = &said;
+    m_uSaidAgain = 0;
     while (ReadWholeLine(file, line, sizeof line, length)) {
         ++lineNumber;
         if (length > static_cast<size_t>(kConfigLineMax)) {
@@ -343,6 +354,10 @@ void EConsole::ExecFile(const char* fileName) {
         ExecuteCommand(parts.name, parts.value, flag);
     }
     std::fclose(file);
+    const size_t saidAgain = m_uSaidAgain;
+    m_pSaidInFile = saidBefore;
+    m_uSaidAgain = saidAgainBefore;
+    if (saidAgain) PrintFormatted("%s: %zu more lines said again what is said above", fileName, saidAgain);
     overlong.Report(fileName);
     if (unknown.count)
         PrintFormatted("%s: %d unknown settings, which the game does not use: %s%s", fileName, unknown.count,

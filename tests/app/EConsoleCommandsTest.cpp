@@ -136,6 +136,22 @@ TEST_F(ConsoleVariablesTest, AValueThatIsNotTheNumberACommandNeedsIsSaidAndReads
                                                         "qv.cfg: 1 unknown settings, which the game does not use: LevelVariable"}));
 }
 
+// A file whose lines say the same again (a setting copied a hundred thousand times) says it once,
+// and once how many lines said it again.
+TEST_F(ConsoleVariablesTest, WhatTheFilesLinesSayAgainIsSaidOnceWithTheirCount) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "Windowed yes\nFog 10 20\nDebug 2\n";
+    WriteFile("qv.cfg", text + "GlobalTimeSpeed wide\n");
+    g_Console.ExecFile("qv.cfg");
+    EXPECT_EQ(ConsoleLines(), (std::vector<std::string>{"\"Windowed yes\": not the number it needs; 0 is used",
+                                                        "\"Fog 10 20\": not the number it needs; 0 is used",
+                                                        "\"GlobalTimeSpeed wide\": not the number it needs; 0 is used",
+                                                        "qv.cfg: 1998 more lines said again what is said above"}));
+    // What the next file's lines say is said again, once.
+    g_Console.ExecFile("qv.cfg");
+    EXPECT_EQ(ConsoleLines().size(), 8u);
+}
+
 // A name no command takes and the game does not read (a setting mistyped, or one of another
 // program) is said once for the file, with the count and the first five names; it still becomes a
 // variable, as every name does.

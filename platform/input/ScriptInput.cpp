@@ -26,26 +26,13 @@ class ScriptFaults {
 public:
     void Note(int lineNumber, const std::string& error) {
         const auto [at, first] = m_index.try_emplace(error.substr(0, error.find('\'')), m_faults.size());
-        if (first) m_faults.push_back({"line " + std::to_string(lineNumber) + ": " + error, 0});
+        if (first) m_faults.push_back({"line " + std::to_string(lineNumber) + ": " + error});
         else ++m_faults[at->second].more;
     }
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> errors;
-        for (const Fault& fault : m_faults) {
-            std::string error = fault.first;
-            if (fault.more)
-                error += " (and " + std::to_string(fault.more) + (fault.more == 1 ? " more line like it)" : " more lines like it)");
-            errors.push_back(error);
-        }
-        return errors;
-    }
+    std::vector<ScriptParseResult::Fault> Take() { return std::move(m_faults); }
 
 private:
-    struct Fault {
-        std::string first;
-        size_t more;
-    };
-    std::vector<Fault> m_faults;
+    std::vector<ScriptParseResult::Fault> m_faults;
     std::unordered_map<std::string, size_t> m_index;
 };
 
@@ -143,7 +130,7 @@ ScriptParseResult ParseInputScript(std::string_view text) {
         event.frame = static_cast<uint64_t>(frame);
         result.events.push_back(event);
     }
-    result.errors = faults.Errors();
+    result.errors = faults.Take();
     std::stable_sort(result.events.begin(), result.events.end(),
                      [](const ScriptEvent& x, const ScriptEvent& y) { return x.frame < y.frame; });
     return result;

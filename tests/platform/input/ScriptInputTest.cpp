@@ -19,7 +19,7 @@ TEST(ScriptInput, ParsesEveryEventKind) {
         "11 button 3 down\n"
         "\n"
         "12 close\n");
-    ASSERT_TRUE(r.errors.empty()) << r.errors.front();
+    ASSERT_TRUE(r.errors.empty()) << r.errors.front().error;
     ASSERT_EQ(r.events.size(), 8u);
     EXPECT_EQ(r.events[0].kind, Kind::KeyDown);
     EXPECT_EQ(r.events[0].code, SDL_SCANCODE_UP);
@@ -51,7 +51,8 @@ TEST(ScriptInput, SkipsBadLinesAndSaysWhich) {
         plat::ScriptParseResult r = plat::ParseInputScript(std::string("1 close\n") + line + "\n");
         EXPECT_EQ(r.events.size(), 1u) << line;
         ASSERT_EQ(r.errors.size(), 1u) << line;
-        EXPECT_EQ(r.errors[0].rfind("line 2:", 0), 0u) << r.errors[0];
+        EXPECT_EQ(r.errors[0].error.rfind("line 2:", 0), 0u) << r.errors[0].error;
+        EXPECT_EQ(r.errors[0].more, 0u) << line;
     }
     plat::ScriptParseResult longest = plat::ParseInputScript("1 mousemove -32767 32767\n");
     ASSERT_EQ(longest.events.size(), 1u);
@@ -67,11 +68,14 @@ TEST(ScriptInput, ManyBadLinesAreSaidOnceForEachFault) {
     text += "4 keydown " + std::string(1 << 20, 'K') + "\n5 close\n";
     const plat::ScriptParseResult r = plat::ParseInputScript(text);
     EXPECT_EQ(r.events.size(), 1u);
-    EXPECT_EQ(r.errors, (std::vector<std::string>{"line 1: expected DX DY of -32767..32767 (and 999 more lines like it)",
-                                                  "line 2: unknown key 'NoSuch0' (and 1000 more lines like it)"}));
+    ASSERT_EQ(r.errors.size(), 2u);
+    EXPECT_EQ(r.errors[0].error, "line 1: expected DX DY of -32767..32767");
+    EXPECT_EQ(r.errors[0].more, 999u);
+    EXPECT_EQ(r.errors[1].error, "line 2: unknown key 'NoSuch0'");
+    EXPECT_EQ(r.errors[1].more, 1000u);
     const plat::ScriptParseResult longName = plat::ParseInputScript("4 keydown " + std::string(1 << 20, 'K') + "\n");
     ASSERT_EQ(longName.errors.size(), 1u);
-    EXPECT_EQ(longName.errors[0], "line 1: unknown key '" + std::string(40, 'K') + "...'");
+    EXPECT_EQ(longName.errors[0].error, "line 1: unknown key '" + std::string(40, 'K') + "...'");
 }
 
 TEST(ScriptInput, OrdersByFrameAndKeepsFileOrderWithinAFrame) {

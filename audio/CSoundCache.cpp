@@ -33,6 +33,7 @@ void CSoundCache::ReleaseEntry(uint32_t index) {
 
 void CSoundCache::ReleaseAll() {
     for (uint32_t i = 0; i < kEntries; ++i) ReleaseEntry(i);
+    m_Failed.Clear();
 }
 
 int CSoundCache::FreeOrOldestEntry() {
@@ -48,11 +49,13 @@ int CSoundCache::FreeOrOldestEntry() {
 bool CSoundCache::LoadToCache(const char* name) {
     if (!name) return false;
     if (IsCached(name)) return true;
+    if (m_Failed.Refuse(name)) return false;
     Entry& entry = m_Entries[FreeOrOldestEntry()];
     auto wave = std::make_unique<CSoundWave>();
     if (!wave->LoadWaveFromFile(name)) {
         g_Console.Print("ERROR in CSoundCache::LoadToCache(): LoadWaveFromFile() failed...");
         g_Console.Print(name);
+        m_Failed.Add(name);
         return false;
     }
     entry.m_bUsed = 1;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "audio/CSoundWave.h"
+#include "core/FailedFiles.h"
 
 class CSoundCache {
 public:
@@ -20,6 +21,8 @@ public:
 
     CSoundCache() = default;
 
+    // A sound that failed to load is refused at once until the cache is emptied (world start and
+    // end), whether it is cached or made for one play.
     bool LoadToCache(const char* name);
     bool IsCached(const char* name) const;
     // The entry of a cached name; false when there is none.
@@ -28,6 +31,8 @@ public:
     void ReleaseAll();
 
     Entry m_Entries[kEntries];
+    // The sounds that failed to load since the cache was emptied.
+    FailedFiles m_Failed;
 
 private:
     int FreeOrOldestEntry();

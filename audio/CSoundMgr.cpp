@@ -172,11 +172,15 @@ SoundRecord* CSoundMgr::CreateSoundBuffer(const char* name, uint32_t flags) {
     if (g_SoundCache.Find(name, cached)) {
         wave = cached->m_pWave.get();
     } else {
+        // A sound asked for again and again (an object's, every frame it is in range) is read and
+        // said once: its failure is kept with the cache's.
+        if (g_SoundCache.m_Failed.Refuse(name)) return nullptr;
         ownWave = std::make_unique<CSoundWave>();
         if (!ownWave->LoadWaveFromFile(name)) {
             g_Console.Print("ERROR: SoundMgr  *** Sound loading problem!");
             g_Console.PrintStr2("WaveFileName: ", name);
             g_Console.Print(" ");
+            g_SoundCache.m_Failed.Add(name);
             return nullptr;
         }
         wave = ownWave.get();
@@ -226,12 +230,13 @@ SoundRecord* CSoundMgr::CreateSound(const char* name, bool frequencyControl) {
 }
 
 SoundRecord* CSoundMgr::CreateSound3D(const char* name, bool frequencyControl) {
+    const bool failedBefore = name && g_SoundCache.m_Failed.Holds(name);
     SoundRecord* sound =
         CreateSoundBuffer(name, kSound3DFlags | (frequencyControl ? snd::BUFFER_CTRLFREQUENCY : 0));
     if (!sound) {
         // With sound switched off, or no device since a failed start (reported then), every
-        // request is refused in silence; only a real failure is news.
-        if (g_Settings.m_bSound && m_pDS) g_Console.PrintStr2("Failed to create Sound3D ", name ? name : "");
+        // request is refused in silence; only a real failure is news, and only the first time.
+        if (g_Settings.m_bSound && m_pDS && !failedBefore) g_Console.PrintStr2("Failed to create Sound3D ", name ? name : "");
         return nullptr;
     }
     sound->m_fDistance = kDefault3DDistance;

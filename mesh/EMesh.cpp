@@ -104,9 +104,11 @@ void EMesh::Create(const char* fileName) {
         if (faces == 0 || vertices == 0) continue;
         const xfile::ExtendedMaterial& material = m_pMaterialsBuffer[i];
         if (material.TextureFilename.empty()) {
-            char line[512];
-            std::snprintf(line, sizeof line, "Mesh %s - empty subset %i!", m_szFileName, i);
-            LogError(line);
+            if (!record->m_bEmptySubsetsSaid) {
+                char line[512];
+                std::snprintf(line, sizeof line, "Mesh %s - empty subset %i!", m_szFileName, i);
+                LogError(line);
+            }
             continue;
         }
         m_bUsableSubset[i] = 1;
@@ -133,6 +135,7 @@ void EMesh::Create(const char* fileName) {
             m_bNoShadowSubset[i] = t->m_bDoNotCastShadow;
         }
     }
+    record->m_bEmptySubsetsSaid = 1;
     if (report) LogError("Usable materials: ", kSubsetsReport);
     m_bCreated = 1;
     m_vScale = {1.0f, 1.0f, 1.0f};

@@ -103,6 +103,7 @@ const char* EMeshMgr::LodPath(const char* name, int level) {
 int32_t EMeshMgr::GetMesh(const char* fileName) {
     if (!fileName || !*fileName) return -1;
     if (const strmesh* found = FindMesh(fileName)) return static_cast<int32_t>(found->m_uIndex);
+    if (m_FailedModels.Refuse(fileName)) return -1;
     int32_t slot = 0;
     while (slot < kMaxMeshes && m_pTable[slot]) ++slot;
     if (slot == kMaxMeshes) {
@@ -118,8 +119,11 @@ int32_t EMeshMgr::GetMesh(const char* fileName) {
     CopyBounded(record->m_szName, fileName);
 
     const bool centre = !StrIContains(fileName, "_nocenter");
+    // Taken before the model is read: a file changed while it is read gets a copy that is read no more.
+    record->m_uSource = plat::FileFingerprint(fileName);
+    m_ReadFailure.clear();
     bool loaded;
-    if (g_Settings.m_bUseOPT && xfile::ReadHeaderVersion(OptPath(fileName)) == kOptVersion) {
+    if (g_Settings.m_bUseOPT && CopyIsOf(fileName, record->m_uSource)) {
         loaded = ReadMeshFromYFile(fileName);
         // A copy the short path refuses (or cannot read) would leave the object empty in every
         // world; the model file is loaded instead, which writes the copy again.
@@ -136,7 +140,15 @@ int32_t EMeshMgr::GetMesh(const char* fileName) {
     if (m_pHead) m_pHead->m_pPrev = nullptr;
     delete record;
     g_Debug.RemoveAlloc(kMeshRecordTag);
+    m_FailedModels.Add(fileName, m_ReadFailure);
     return -1;
+}
+
+// A modder's change to a model (or damage) shows at the next world: the copy stands in for the
+// model only while the model is the file it was made from.
+bool EMeshMgr::CopyIsOf(const char* fileName, uint64_t source) {
+    const xfile::CopyHeader header = xfile::ReadCopyHeader(OptPath(fileName));
+    return source && header.version == kOptVersion && header.source == source;
 }
 
 strmesh* EMeshMgr::FindMesh(const char* name) const {
@@ -179,10 +191,13 @@ bool EMeshMgr::LoadXFile(const char* path, const char* name, std::shared_ptr<xfi
     const gfx::Result r =
         xfile::LoadMeshFromX(path, xfile::MESH_SYSTEMMEM, g_pd3dDevice.get(), materials, mesh, &reason);
     if (gfx::Failed(r)) {
-        g_Console.PrintStr3("D3DXLoadMeshFromX ", name, " failed");
-        if (r == gfx::ERR_INVALIDCALL) g_Console.Print("D3DERR_INVALIDCALL");
-        if (r == gfx::ERR_OUTOFMEMORY) g_Console.Print("E_OUTOFMEMORY");
-        if (!reason.empty()) g_Console.PrintStr3(path, ": ", reason.c_str());
+        // One line a model: what failed, the device's code where it gave one, and why.
+        std::string line = std::string("D3DXLoadMeshFromX ") + name + " failed";
+        if (r == gfx::ERR_INVALIDCALL) line += " (D3DERR_INVALIDCALL)";
+        if (r == gfx::ERR_OUTOFMEMORY) line += " (E_OUTOFMEMORY)";
+        if (!reason.empty()) line += ": " + reason;
+        g_Console.Print(line.c_str());
+        m_ReadFailure = reason;
         return false;
     }
     m_pHead->m_MaterialsBuffer = std::move(materials);
@@ -358,7 +373,7 @@ bool EMeshMgr::SaveRecord(const strmesh* record, const char* path) {
     // attribute names a material when the copy is read back.
     return !gfx::Failed(xfile::SaveMeshToX(path, *record->m_pMesh, nullptr, record->m_MaterialsBuffer.data(),
                                            static_cast<uint32_t>(record->m_MaterialsBuffer.size()),
-                                           xfile::FILEFORMAT_BINARY, kOptVersion));
+                                           xfile::FILEFORMAT_BINARY, kOptVersion, record->m_uSource));
 }
 
 bool EMeshMgr::SaveOpt(const char* fileName) {
@@ -436,8 +451,10 @@ void EMeshMgr::ReleaseRecord(strmesh* record) {
     g_Debug.RemoveAlloc(kMeshRecordTag);
 }
 
+// A model mended since it failed loads again in the next world.
 void EMeshMgr::ReleaseAll() {
     while (m_pHead) ReleaseRecord(m_pHead);
+    m_FailedModels.Clear();
 }
 
 void MeshMgrLostDevice() {}

@@ -4,9 +4,12 @@
 // centred) or from its optimised copy under "!opt\" when UseOPT is set and the copy exists.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/DV.h"
+#include "core/FailedFiles.h"
 #include "platform/gfx/Material.h"
 #include "platform/xfile/ExtendedMaterial.h"
 #include "platform/xfile/Mesh.h"
@@ -31,6 +34,11 @@ struct strmesh {
     char m_szName[256] = {};
     uint8_t m_bCentered = 0;
     uint8_t m_bFromCache = 0;
+    // The model file as it was when its geometry was read (plat::FileFingerprint), from it or from
+    // its copy; the copy written carries it.
+    uint64_t m_uSource = 0;
+    // The model's subsets without a texture were reported: its copies share the fault.
+    uint8_t m_bEmptySubsetsSaid = 0;
     std::shared_ptr<xfile::Mesh> m_pMesh;
     // Level-of-detail slots 0-2: nothing fills them.
     std::shared_ptr<xfile::Mesh> m_pLodMeshes[3];
@@ -64,8 +72,14 @@ public:
     EMeshMgr();
     virtual ~EMeshMgr();
 
-    // The record index of the model file, loading it on first use; -1 when it cannot be had.
+    // The record index of the model file, loading it on first use; -1 when it cannot be had. A
+    // model that failed to load is refused at once until ReleaseAll, however many objects name it.
     int32_t GetMesh(const char* fileName);
+    // One line for each failed model named again since the last such line, with the count.
+    void SayRefusedModels() { m_FailedModels.SayRefusals(); }
+    // Why the model failed to load in this world, as its reader said it (empty when it did not, or
+    // its reader gave no reason).
+    std::string_view FailureOf(const char* fileName) const { return m_FailedModels.ReasonOf(fileName ? fileName : ""); }
     strmesh* FindMesh(const char* name) const;
     strmesh* GetRecord(int32_t index) const;
     xfile::Mesh* GetMeshObject(int32_t index) const;
@@ -100,7 +114,7 @@ public:
     static const char* LodPath(const char* name, int level);
     // The version every optimised copy carries. A copy of any other version (older copies carry
     // none) is not read but made again from its model file; raise it whenever the copies change.
-    static constexpr uint32_t kOptVersion = 1;
+    static constexpr uint32_t kOptVersion = 2;
 
     strmesh* m_pHead = nullptr;
     strmesh* m_pTable[kMaxMeshes] = {};
@@ -110,6 +124,8 @@ private:
     static constexpr uint32_t kMaxCachedSize = 30000;
 
     bool CheckName(const char* fileName);
+    // The model's copy is of this version and was made from the model file as it is now.
+    static bool CopyIsOf(const char* fileName, uint64_t source);
     bool LoadXFile(const char* path, const char* name, std::shared_ptr<xfile::Mesh>& mesh);
     // A copy of the shape SaveRecord writes is read straight into the engine's vertex layout;
     // any other copy goes through the generic loader and is cloned into it.
@@ -119,6 +135,11 @@ private:
     // Box and sphere of the record's vertices; centred first when centre is set.
     bool ComputeBounds(strmesh* record, bool centre, const char* unlockFailure);
     bool SaveRecord(const strmesh* record, const char* path);
+
+    // The models that failed to load since the last ReleaseAll, and why the reader refused the
+    // model being loaded.
+    FailedFiles m_FailedModels;
+    std::string m_ReadFailure;
 };
 
 extern EMeshMgr g_MeshMgr;

@@ -55,8 +55,9 @@ ESkinMesh::~ESkinMesh() { Destroy(); }
 
 bool ESkinMesh::Create(const char* path) {
     if (m_bCreated) return true;
+    const bool failedBefore = g_SkinMeshMgr.FailedBefore(path);
     if (!g_SkinMeshMgr.LoadBaseSkinMesh(path, this)) {
-        SkinMeshPrint("ERROR in ESkinMesh::Create(): skin mesh=%s loading error!", path ? path : "");
+        if (!failedBefore) SkinMeshPrint("ERROR in ESkinMesh::Create(): skin mesh=%s loading error!", path ? path : "");
         return false;
     }
     m_iNumNodes = static_cast<int32_t>(m_pSkinMeshBase->m_uFrameCounter);

@@ -57,7 +57,7 @@ void ESkinMeshMgr::Init() {
 }
 
 bool ESkinMeshMgr::LoadBaseSkinMesh(const char* path, ESkinMesh* instance) {
-    if (!path || !instance) return false;
+    if (!path || !instance || m_FailedModels.Refuse(path)) return false;
     m_pCreatingFor = instance;
     int empty = -1;
     ESkinMeshBase* found = nullptr;
@@ -82,6 +82,7 @@ bool ESkinMeshMgr::LoadBaseSkinMesh(const char* path, ESkinMesh* instance) {
         } else {
             SkinMeshPrint("ERROR: Loading Base Skin Mesh: <%s> Failed...", path);
             DestroyResource(empty);
+            m_FailedModels.Add(path);
         }
     }
     m_pCreating = nullptr;

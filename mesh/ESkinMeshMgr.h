@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FailedFiles.h"
 #include "mesh/ESkinMeshAnimation.h"
 
 class ESkinMesh;
@@ -23,8 +24,15 @@ public:
     // Clears the tables and scans the common folder.
     void Init();
     // Gives the instance the resource of the model, loading it on first use; whether the
-    // instance has one.
+    // instance has one. A model that failed to load is refused at once until the next world
+    // starts, however many objects name it.
     bool LoadBaseSkinMesh(const char* path, ESkinMesh* instance);
+    // The model failed to load in this world: its fault was said when it failed.
+    bool FailedBefore(const char* path) const { return m_FailedModels.Holds(path ? path : ""); }
+    // One line for each failed model named again since the last such line, with the count.
+    void SayRefusedModels() { m_FailedModels.SayRefusals(); }
+    // A world starts: models mended since they failed load again.
+    void ForgetFailedModels() { m_FailedModels.Clear(); }
     void ReleaseSkinMesh(ESkinMeshBase* resource);
     // Frees every resource and every common clip (engine release and exit).
     void DeleteAll();
@@ -54,6 +62,8 @@ public:
 private:
     void ReadCommonParams(strSkinMeshAnimation* clip) const;
     void DestroyResource(int slot);
+
+    FailedFiles m_FailedModels;
 };
 
 extern ESkinMeshMgr g_SkinMeshMgr;

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <iterator>
 #include <numbers>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "audio/CSoundMgr.h"
 #include "core/CoreHooks.h"
@@ -13,6 +16,7 @@
 #include "core/ESettings.h"
 #include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
+#include "mesh/EMeshMgr.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/MachineRecord.h"
 #include "vehicles/Physics.h"
@@ -119,6 +123,17 @@ void CoupleImplementBehind(EObjectSlot* vehicle, const ImplementRow& row) {
     if (!implement) return;
     g_Player.m_pImplement = implement;
     g_Physics.CoupleImplement(vehicle, implement);
+}
+
+// The model's name, and why its reader refused it where it said.
+void RefuseLevelWithoutMachine(const VehicleType& type) {
+    std::vector<std::string> why = {
+        std::string("the player's machine (vehicle ") + type.m_szName + ") cannot be made from its model", type.m_szPrefab};
+    if (const std::string_view reader = g_MeshMgr.FailureOf(type.m_szPrefab); !reader.empty()) {
+        why.back() += ":";
+        why.emplace_back(reader);
+    }
+    g_Engine.RefuseLevel(why);
 }
 
 }  // namespace
@@ -376,12 +391,11 @@ void TworzPostacGracza() {
     p.m_pImplement = nullptr;
     const MachineRecord* machine = g_VehiclesHooks.currentMachine();
     const VehicleType* type = machine ? MachineType(*machine) : nullptr;
-    if (!type) {
-        g_Console.Print("No machine to drive");
-        return;
-    }
+    // Without the player's machine the race would run with the opponents alone: the level is not
+    // played, and the player is told why.
+    if (!type) return g_Engine.RefuseLevel({"no machine is there for the player to drive"});
     EObjectSlot* vehicle = g_Engine.CreateObject(OT_MESH, type->m_szPrefab, kVehicleFlags, 0, nullptr, nullptr);
-    if (!vehicle) return;
+    if (!vehicle) return RefuseLevelWithoutMachine(*type);
     p.m_pVehicle = vehicle;
     g_Physics.DisableTruckDeactivation(vehicle);
     g_Physics.SetObjectTint(vehicle, 0xFF00FF00);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/DV.h"
 #include "core/EOrientation.h"
@@ -76,6 +78,11 @@ public:
     // Ends the running world and starts the named one (a name beginning with "*" is an empty
     // world); false when the world file failed to load. Only at the very end of a frame.
     bool ProcessStartWorld(const char* worldFile);
+    // The running world's level cannot be played (its player's machine cannot be made): the world
+    // ends as a world that failed to load, and the level's line with the lines of why, said once
+    // in the log and the error report, stand in its place on the screen until another world starts.
+    // Nothing without a running world.
+    void RefuseLevel(const std::vector<std::string>& why);
     void EndWorld();
     void BeginWorld();
     void PrepareCamera();

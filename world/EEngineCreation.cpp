@@ -20,6 +20,7 @@
 #include "mesh/EMeshMgr.h"
 #include "mesh/EMeshSocketsMgr.h"
 #include "mesh/ESkinMesh.h"
+#include "mesh/ESkinMeshMgr.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Random.h"
 #include "render/EFXMgr.h"
@@ -119,12 +120,16 @@ EObjectSlot* EEngine::AddObject(const ObjectCreateParams* params) {
         g_Debug.AddAlloc("ESkinMesh");
         ESkinMesh* skin = new ESkinMesh;
         skin->m_hObject = o;
+        // A model that failed in this world was said then; the objects naming it after are not.
+        const bool failedBefore = g_SkinMeshMgr.FailedBefore(o->m_szFileName);
         if (!skin->Create(o->m_szFileName)) {
             skin->Destroy();
             delete skin;
             g_Debug.RemoveAlloc("ESkinMesh");
-            g_Console.Print(params->m_szFileName);
-            g_Console.Print("SkinMesh Nie Created!");
+            if (!failedBefore) {
+                g_Console.Print(params->m_szFileName);
+                g_Console.Print("SkinMesh Nie Created!");
+            }
             abandon();
             return nullptr;
         }

@@ -241,6 +241,7 @@ bool EEngine::ProcessStartWorld(const char* worldFile) {
     m_bWorldRunning = 0;
     m_bWorldFailed = 0;
     g_MeshMgr.ReleaseAll();
+    g_SkinMeshMgr.ForgetFailedModels();
     g_Console.Print("EEngine::ProcessStartWorld 10");
     g_WorldHooks.physicsExitWorld();
     g_Console.Print("EEngine::ProcessStartWorld 20");
@@ -281,6 +282,16 @@ bool EEngine::ProcessStartWorld(const char* worldFile) {
     g_WorldHooks.createLoadingBar();
     g_Console.Print("exiting EEngine::ProcessStartWorld");
     return true;
+}
+
+void EEngine::RefuseLevel(const std::vector<std::string>& why) {
+    // Without a running world (one that failed to load, said already, or an empty one) there is no
+    // level to refuse.
+    if (!m_bWorldRunning) return;
+    g_WorldMgr.ReportLevelRefused(m_szStartingWorld, why);
+    EndWorld();
+    m_bWorldRunning = 0;
+    m_bWorldFailed = 1;
 }
 
 void EEngine::EndWorld() {

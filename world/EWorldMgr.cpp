@@ -17,8 +17,11 @@
 #include "core/ESettings.h"
 #include "core/FaultLines.h"
 #include "core/NumericHelpers.h"
+#include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
 #include "mesh/EMesh.h"
+#include "mesh/EMeshMgr.h"
+#include "mesh/ESkinMeshMgr.h"
 #include "mesh/MeshParams.h"
 #include "platform/os/Files.h"
 #include "platform/xfile/Mesh.h"
@@ -629,15 +632,23 @@ const char* KindName(uint8_t kind) { return kind == OT_SKINMESH ? "skinmesh" : k
 // and markers; the drivers, the front loader, the crowd and the animals). The game makes no light.
 struct WorldShare {
     uint8_t kind;
+    const char* object;
     const char* objects;
     int limit;
 };
 
 constexpr WorldShare kWorldShares[] = {
-    {OT_MESH, "meshes", 4000},
-    {OT_SKINMESH, "skinned meshes", 500},
-    {OT_LIGHT, "lights", EEngine::kLightSlots},
+    {OT_MESH, "mesh", "meshes", 4000},
+    {OT_SKINMESH, "skinned mesh", "skinned meshes", 500},
+    {OT_LIGHT, "light", "lights", EEngine::kLightSlots},
 };
+
+// "1st", "2nd", "3rd", "4th", ... "11th", "12th", "13th", ... "101st".
+std::string Ordinal(int n) {
+    const int tens = n % 100, units = n % 10;
+    const char* suffix = tens >= 11 && tens <= 13 ? "th" : units == 1 ? "st" : units == 2 ? "nd" : units == 3 ? "rd" : "th";
+    return std::to_string(n) + suffix;
+}
 
 // The header of a world's object (as the loader reads it: a mesh or skinned mesh names a file of
 // two characters or more), or null.
@@ -705,6 +716,9 @@ bool EWorldMgr::LoadWorld(const char* fileName) {
     }
     if (ReportOverflow(fileName, std::string_view(bytes.data(), bytes.size()))) return false;
     ParseWorld(std::string_view(bytes.data(), bytes.size()), fileName);
+    // A model many objects name is said once when it fails, and once here with their count.
+    g_MeshMgr.SayRefusedModels();
+    g_SkinMeshMgr.SayRefusedModels();
     if (ReportGeometryOverflow(fileName)) return false;
     RemoveVisibilityBlockers();
     g_BezierMgr.LoadPaths(PathFileName(fileName).c_str());
@@ -764,6 +778,20 @@ void EWorldMgr::ReportFailure(const char* fileName, const char* why, const char*
     if (where) AddErrorLine(where);
 }
 
+void EWorldMgr::ReportLevelRefused(const char* worldFile, const std::vector<std::string>& why) {
+    CopyBounded(m_szFailedWorld, worldFile);
+    m_bError = 1;
+    m_uErrorLines = 0;
+    std::string said = std::string("The level ") + worldFile + " cannot be played:";
+    AddErrorLine(said.c_str());
+    for (const std::string& line : why) {
+        said += " " + line;
+        AddErrorLine(line.c_str());
+    }
+    g_Console.Print(said.c_str());
+    LogError(said.c_str());
+}
+
 // A world whose objects overflow the table would push the level's own objects and the player's
 // machine out of it, and building thousands of copies costs without bound: it is refused, as a
 // damaged world is, before anything is made.
@@ -774,7 +802,11 @@ bool EWorldMgr::ReportOverflow(const char* fileName, std::string_view text) {
     char why[kErrorLineSize], where[kErrorLineSize + 64];
     std::snprintf(why, sizeof why, "it holds %d %s, %d more than the %d a world may hold", overflow.count,
                   overflow.share->objects, overflow.count - overflow.share->limit, overflow.share->limit);
-    std::snprintf(where, sizeof where, "the first left out is line %zu: %s", overflow.lineNumber, overflow.line.c_str());
+    // The line of the first object past the limit, with its count among its kind: told only "the
+    // first left out", a modder who added lines before the world's own takes the world's own
+    // ground named there for the fault.
+    std::snprintf(where, sizeof where, "the %s %s is line %zu: %s", Ordinal(overflow.share->limit + 1).c_str(),
+                  overflow.share->object, overflow.lineNumber, overflow.line.c_str());
     ReportFailure(fileName, why, where);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class EWorldMgr {
 public:
@@ -26,6 +27,9 @@ public:
     // The path file of a world: the text after the file name's last "." becomes "bzr"; a name
     // without one gets ".bzr".
     static std::string PathFileName(const char* worldFile);
+    // The level of the world file cannot be played: which and why, once in the log and the error
+    // report, and in the lines the game shows while it has no world, as for a load that failed.
+    void ReportLevelRefused(const char* worldFile, const std::vector<std::string>& why);
     // One more line of a failed creation; lines beyond the 36th are dropped.
     void AddErrorLine(const char* text);
     // The object header of this line is left out: the world's meshes passed the geometry a world

@@ -307,6 +307,25 @@ bool FileExists(std::string_view gamePath) {
     return fs::is_regular_file(ResolvePath(gamePath), ec);
 }
 
+uint64_t FileFingerprint(std::string_view gamePath) {
+    uint64_t size = 0, written = 0;
+    if (const MemoryFile* memory = FindMemoryFile(gamePath)) {
+        size = memory->size;
+    } else {
+        struct stat info {};
+        if (::stat(ResolvePath(gamePath).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+        size = static_cast<uint64_t>(info.st_size);
+        written = static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(info.st_mtim.tv_nsec);
+    }
+    // Both numbers stirred through splitmix64's finaliser, so that nearby sizes and times give
+    // unrelated fingerprints.
+    uint64_t x = size * 0x9E3779B97F4A7C15u ^ written;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    x ^= x >> 31;
+    return x ? x : 1;
+}
+
 bool DirectoryExists(std::string_view gamePath) {
     std::error_code ec;
     return fs::is_directory(ResolvePath(gamePath), ec);

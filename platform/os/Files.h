@@ -4,6 +4,7 @@
 // Each component is matched against the directory's entries ignoring case, so data made on a
 // case-insensitive file system loads unchanged; a new file takes the spelling of an existing
 // one, else the spelling given. Text-mode reads drop CR; listings are sorted ignoring case.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,6 +27,10 @@ std::filesystem::path ResolvePath(std::string_view gamePath);
 // device with EINVAL.
 FILE* OpenFile(std::string_view gamePath, const char* mode);
 bool FileExists(std::string_view gamePath);
+// What tells one version of a regular file from another, as a build tool tells them: a number
+// made of its size and the time it was last written, never 0; 0 when there is no such file. A
+// memory file's is made of its size.
+uint64_t FileFingerprint(std::string_view gamePath);
 bool DirectoryExists(std::string_view gamePath);
 // Removes a file; false when there was none or it could not be removed.
 bool DeleteFile(std::string_view gamePath);

@@ -163,7 +163,7 @@ void WriteMaterial(Output& out, const ExtendedMaterial& m) {
 
 gfx::Result SaveMeshToX(std::string_view gamePath, const Mesh& mesh, const uint32_t* adjacency,
                         const ExtendedMaterial* materials, uint32_t materialCount, uint32_t format,
-                        uint32_t version) {
+                        uint32_t version, uint64_t source) {
     if (format != FILEFORMAT_BINARY && format != FILEFORMAT_TEXT) return gfx::ERR_INVALIDCALL;
     const gfx::VertexElement* position = mesh.FindElement(gfx::DECLUSAGE_POSITION);
     if (!position || position->type != gfx::DECLTYPE_FLOAT3) return gfx::ERR_INVALIDCALL;
@@ -171,8 +171,8 @@ gfx::Result SaveMeshToX(std::string_view gamePath, const Mesh& mesh, const uint3
     if (version) {
         out.Begin("Header");
         out.Int(version, ';');
-        out.Int(0, ';');
-        out.Int(0, ';');
+        out.Int(static_cast<uint32_t>(source), ';');
+        out.Int(static_cast<uint32_t>(source >> 32), ';');
         out.End();
     }
     out.Begin("Mesh");
@@ -221,20 +221,23 @@ gfx::Result SaveMeshToX(std::string_view gamePath, const Mesh& mesh, const uint3
     return std::fclose(f) == 0 && written ? gfx::OK : gfx::ERR_INVALIDCALL;
 }
 
-uint32_t ReadHeaderVersion(std::string_view gamePath) {
-    // The binary form of "Header { version; 0; 0; }" right after the file header: the name token
-    // with its length and text, '{', then one list of three integers.
+CopyHeader ReadCopyHeader(std::string_view gamePath) {
+    // The binary form of "Header { version; source low; source high; }" right after the file
+    // header: the name token with its length and text, '{', then one list of three integers.
     constexpr char kStart[] = "xof 0303bin 0032\x01\0\x06\0\0\0Header\x0a\0\x06\0\x03\0\0\0";
     constexpr size_t kStartSize = sizeof kStart - 1;
+    CopyHeader header;
     FILE* f = plat::OpenFile(gamePath, "rb");
-    if (!f) return 0;
-    char start[kStartSize + 4];
+    if (!f) return header;
+    char start[kStartSize + 12];
     const bool read = std::fread(start, 1, sizeof start, f) == sizeof start;
     std::fclose(f);
-    if (!read || std::memcmp(start, kStart, kStartSize) != 0) return 0;
-    uint32_t version;
-    std::memcpy(&version, start + kStartSize, 4);
-    return version;
+    if (!read || std::memcmp(start, kStart, kStartSize) != 0) return header;
+    uint32_t words[3];
+    std::memcpy(words, start + kStartSize, sizeof words);
+    header.version = words[0];
+    header.source = uint64_t{words[2]} << 32 | words[1];
+    return header;
 }
 
 }  // namespace xfile

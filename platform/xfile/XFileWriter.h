@@ -16,13 +16,18 @@ constexpr uint32_t FILEFORMAT_BINARY = 0;
 constexpr uint32_t FILEFORMAT_TEXT = 1;
 
 // The adjacency is not written (the reader makes its own). A version other than 0 is written
-// first, as the major number of a Header object, for ReadHeaderVersion; readers skip the object.
+// first, in a Header object: the version as its major number and the source (what the copy was
+// made from, 64 bits) as its minor number and flags, for ReadCopyHeader; readers skip the object.
 gfx::Result SaveMeshToX(std::string_view gamePath, const Mesh& mesh, const uint32_t* adjacency,
                         const ExtendedMaterial* materials, uint32_t materialCount, uint32_t format,
-                        uint32_t version = 0);
+                        uint32_t version = 0, uint64_t source = 0);
 
-// The version a binary file written by SaveMeshToX carries, read from its first bytes only; 0 for
-// a file without one, in text form, or that cannot be read.
-uint32_t ReadHeaderVersion(std::string_view gamePath);
+struct CopyHeader {
+    uint32_t version = 0;
+    uint64_t source = 0;
+};
+// The version and source a binary file written by SaveMeshToX carries, read from its first bytes
+// only; zeros for a file without them, in text form, or that cannot be read.
+CopyHeader ReadCopyHeader(std::string_view gamePath);
 
 }  // namespace xfile

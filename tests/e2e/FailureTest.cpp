@@ -71,6 +71,8 @@ TEST_F(Failure, AFaultStopsTheGameWithItsReasonOrIsSaidOnceAndTheRunGoesOn) {
         std::vector<std::string> said;
         // Said exactly once in the log.
         const char* once;
+        // Never in the log (none: nothing to look for).
+        const char* never = nullptr;
     } cases[] = {
         {"a texture is missing", [](const fs::path& g) { fs::remove(g / "textures" / "models" / "grass.tga"); }, 1,
          {"grass.tga", "Texture does not exist!"}, "The game stops after this frame: The texture grass.tga"},
@@ -95,18 +97,23 @@ TEST_F(Failure, AFaultStopsTheGameWithItsReasonOrIsSaidOnceAndTheRunGoesOn) {
          0, {}, R"(The world file worlds\meadow.w could not be loaded: Is a directory)"},
         {"the world file is empty", [](const fs::path& g) { test::WriteWholeFile(g / "worlds" / "meadow.w", ""); }, 0,
          {}, R"(The world file worlds\meadow.w could not be loaded: the file is empty)"},
-        // Each placement of the model tries it again; the world loads without it.
+        // Said when the first placement fails; the others are refused at once, and the world loads
+        // without them.
         {"a model the world names is missing", [](const fs::path& g) { fs::remove(g / "prefabs" / "trees" / "oak.x"); },
-         0, {R"(prefabs\trees\oak.x: the file cannot be read)"}, "exiting EEngine::ProcessStartWorld"},
+         0, {R"(prefabs\trees\oak.x failed to load and was named )"},
+         R"(D3DXLoadMeshFromX prefabs\trees\oak.x failed: the file cannot be read: No such file or directory)"},
         // A folder named as a model is refused like any unreadable file, and the world loads on.
         {"a model the world names is a folder",
          [](const fs::path& g) { test::ReplaceFirst(g / "worlds" / "meadow.w", R"(mesh prefabs\trees\oak.x)", "mesh prefabs"); },
-         0, {"prefabs: the file cannot be read: Is a directory"}, "exiting EEngine::ProcessStartWorld"},
+         0, {"exiting EEngine::ProcessStartWorld"}, "D3DXLoadMeshFromX prefabs failed: the file cannot be read: Is a directory"},
+        // Without the player's machine the level is refused: no race is run with the opponents alone.
         {"no vehicle type", [](const fs::path& g) { fs::remove_all(g / "scripts" / "vehicles"); }, 0, {},
-         "No machine to drive"},
+         R"(The level worlds\meadow.w cannot be played: no machine is there for the player to drive)", "RuchMgr.DodajCar"},
         {"the machine's model is missing",
          [](const fs::path& g) { fs::remove(g / "prefabs" / "racer" / "body_nocenter.x"); }, 0, {},
-         R"(prefabs\racer\body_nocenter.x: the file cannot be read)"},
+         R"(The level worlds\meadow.w cannot be played: the player's machine (vehicle Race Tractor) cannot be made )"
+         R"(from its model prefabs\racer\body_nocenter.x: the file cannot be read: No such file or directory)",
+         "RuchMgr.DodajCar"},
         {"a qv.cfg value is not a number",
          [](const fs::path& g) {
              test::WriteWholeFile(g / "qv.cfg", test::ReadWholeFile(g / "qv.cfg") + "DrawFPS wide\n");
@@ -125,6 +132,7 @@ TEST_F(Failure, AFaultStopsTheGameWithItsReasonOrIsSaidOnceAndTheRunGoesOn) {
         const std::string& saidIn = c.exitCode ? run.output : log;
         for (const std::string& part : c.said) EXPECT_NE(saidIn.find(part), std::string::npos) << part << "\n" << saidIn;
         EXPECT_EQ(Count(log, c.once), 1u) << c.once << "\n" << log;
+        if (c.never) EXPECT_EQ(Count(log, c.never), 0u) << c.never << "\n" << log;
         if (c.exitCode) {
             EXPECT_NE(run.output.find("The game stopped after an error: "), std::string::npos) << run.output;
             EXPECT_TRUE(fs::exists(game / "!error.txt"));

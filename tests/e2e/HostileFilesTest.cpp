@@ -349,7 +349,7 @@ const std::vector<HostileRun>& Runs() {
                PrependToMeadow(game, Repeated(kGroundLine, 200000));
                e.said.push_back("The world file worlds\\meadow.w could not be loaded: it holds " + std::to_string(meshes) +
                                 " meshes, " + std::to_string(meshes - 4000) +
-                                " more than the 4000 a world may hold; the first left out is line 4001: mesh "
+                                " more than the 4000 a world may hold; the 4001st mesh is line 4001: mesh "
                                 "prefabs\\ground\\field.x");
            }}}},
         // As many meshes as a world may hold, all copies of the largest ground: refused once its

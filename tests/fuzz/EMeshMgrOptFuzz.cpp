@@ -4,6 +4,8 @@
 // its attribute table and the draw ranges), and a refused one gives way to the model file. What
 // loads draws only inside its mesh.
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "FuzzSupport.h"
 #include "NullDeviceModel.h"
@@ -13,6 +15,21 @@
 namespace {
 
 constexpr const char* kOptimisedModel = "m.x";
+
+// A copy is read only as the copy of the model file it was made from: an input with a copy's
+// header is taken as made from the model there (its header's source, after the file header, the
+// "Header" token, its brace, the list token with its count and the version, made the model's), so
+// that the inputs reach the copy's reader and not only the model file.
+std::string AsCopyOfTheModel(const uint8_t* data, size_t size) {
+    constexpr char kHeader[] = "xof 0303bin 0032\x01\0\x06\0\0\0Header\x0a\0\x06\0\x03\0\0\0";
+    constexpr size_t kSourceAt = sizeof kHeader - 1 + 4;
+    std::string copy(reinterpret_cast<const char*>(data), size);
+    if (copy.size() >= kSourceAt + 8 && copy.compare(0, sizeof kHeader - 1, kHeader, sizeof kHeader - 1) == 0) {
+        const uint64_t source = plat::FileFingerprint(kOptimisedModel);
+        std::memcpy(copy.data() + kSourceAt, &source, sizeof source);
+    }
+    return copy;
+}
 
 // Every material's draw range lies inside the mesh's faces and vertices.
 bool RangesInside(const strmesh& r) {
@@ -30,7 +47,8 @@ bool RangesInside(const strmesh& r) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::PrepareNullDeviceModel();
     g_Settings.m_bUseOPT = 1;
-    fuzz::InputFile input(EMeshMgr::OptPath(kOptimisedModel), data, size);
+    const std::string copy = AsCopyOfTheModel(data, size);
+    fuzz::InputFile input(EMeshMgr::OptPath(kOptimisedModel), reinterpret_cast<const uint8_t*>(copy.data()), copy.size());
     if (const strmesh* record = g_MeshMgr.GetRecord(g_MeshMgr.GetMesh(kOptimisedModel)); record && !RangesInside(*record))
         __builtin_trap();
     g_MeshMgr.ReleaseAll();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -85,8 +86,8 @@ TEST_F(EMeshMgrTest, PrefabsAreCentredUnlessTheirNameSaysNotAndTheCacheKeepsTheS
                  {"prefabs\\off_nocenter.x", 10.0f, std::sqrt(148.0f)},
                  {"models\\off.x", 10.0f, std::sqrt(148.0f)}};
     for (const Case& c : cases) {
+        WriteModel(c.name, Grid(2, 2, 10.0f));
         for (int path = 0; path < 2; ++path) {
-            WriteModel(c.name, Grid(2, 2, 10.0f));
             g_MeshMgr.ReleaseAll();
             const strmesh* record = g_MeshMgr.GetRecord(g_MeshMgr.GetMesh(c.name));
             ASSERT_NE(record, nullptr) << c.name;
@@ -100,7 +101,7 @@ TEST_F(EMeshMgrTest, PrefabsAreCentredUnlessTheirNameSaysNotAndTheCacheKeepsTheS
 TEST_F(EMeshMgrTest, ACopyOfAnotherVersionIsMadeAgainFromItsModelFile) {
     WriteModel("prefabs\\box.x", test::CubeMesh());
     ASSERT_GE(g_MeshMgr.GetMesh("prefabs\\box.x"), 0);
-    EXPECT_EQ(xfile::ReadHeaderVersion(EMeshMgr::OptPath("prefabs\\box.x")), EMeshMgr::kOptVersion);
+    EXPECT_EQ(xfile::ReadCopyHeader(EMeshMgr::OptPath("prefabs\\box.x")).version, EMeshMgr::kOptVersion);
     // Stale copies of another shape: one without a version (as older builds wrote them), one newer.
     std::vector<xfile::ExtendedMaterial> materials;
     std::shared_ptr<xfile::Mesh> stale;
@@ -114,11 +115,47 @@ TEST_F(EMeshMgrTest, ACopyOfAnotherVersionIsMadeAgainFromItsModelFile) {
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->m_bFromCache, 0) << version;
         EXPECT_EQ(record->m_pMesh->GetNumFaces(), 12u) << version;
-        EXPECT_EQ(xfile::ReadHeaderVersion(EMeshMgr::OptPath("prefabs\\box.x")), EMeshMgr::kOptVersion);
+        EXPECT_EQ(xfile::ReadCopyHeader(EMeshMgr::OptPath("prefabs\\box.x")).version, EMeshMgr::kOptVersion);
         g_MeshMgr.ReleaseAll();
         EXPECT_EQ(g_MeshMgr.GetRecord(g_MeshMgr.GetMesh("prefabs\\box.x"))->m_bFromCache, 1) << version;
     }
     EXPECT_EQ(LoggedContaining("failed"), 0);
+}
+
+// A copy is read only while it was made from the model file as the file is now: a modder's change
+// (or damage) to a model shows in the next world, which reads the model and copies it again.
+TEST_F(EMeshMgrTest, AModelChangedSinceItsCopyWasMadeIsReadFromItsFileAndCopiedAgain) {
+    const struct {
+        const char* what;
+        float height;
+        int secondsLater;
+    } cases[] = {
+        {"written again the same length, later", 2.0f, 2},
+        {"written again longer, at once", 10.0f, 0},
+        {"touched, not changed", 1.0f, 2},
+    };
+    auto load = [](int fromCopy, float height, const char* what) {
+        g_MeshMgr.ReleaseAll();
+        const strmesh* record = g_MeshMgr.GetRecord(g_MeshMgr.GetMesh("models\\tri.x"));
+        ASSERT_NE(record, nullptr) << what;
+        EXPECT_EQ(record->m_bFromCache, fromCopy) << what;
+        EXPECT_EQ(record->m_vMin.y, height) << what;
+    };
+    for (const auto& c : cases) {
+        WriteModel("models\\tri.x", test::TriangleMesh(1.0f));
+        load(0, 1.0f, c.what);
+        load(1, 1.0f, c.what);
+        const auto written = Time("models\\tri.x");
+        WriteModel("models\\tri.x", test::TriangleMesh(c.height));
+        if (c.secondsLater)
+            std::filesystem::last_write_time(plat::ResolvePath("models\\tri.x"), written + std::chrono::seconds(c.secondsLater));
+        load(0, c.height, c.what);
+        load(1, c.height, c.what);
+    }
+    // A model taken away: its copy does not stand in for it.
+    std::filesystem::remove(plat::ResolvePath("models\\tri.x"));
+    g_MeshMgr.ReleaseAll();
+    EXPECT_EQ(g_MeshMgr.GetMesh("models\\tri.x"), -1);
 }
 
 TEST_F(EMeshMgrTest, AnOversizedCopyFallsBackToTheModelFileInsteadOfLosingTheObject) {
@@ -220,7 +257,8 @@ TEST_F(EMeshMgrTest, ACopyWhoseFacesAreNotGroupedIsGroupedOnReading) {
                                                  {0, 3, 1, 1, 3, 4, 1, 4, 2, 2, 4, 5}, {1, 0, 1, 0}, mixed)));
     xfile::ExtendedMaterial materials[2];
     ASSERT_FALSE(gfx::Failed(xfile::SaveMeshToX(EMeshMgr::OptPath("pojazdy\\mixed.x"), *mixed, nullptr, materials, 2,
-                                                xfile::FILEFORMAT_BINARY, EMeshMgr::kOptVersion)));
+                                                xfile::FILEFORMAT_BINARY, EMeshMgr::kOptVersion,
+                                                plat::FileFingerprint("pojazdy\\mixed.x"))));
     const strmesh* r = g_MeshMgr.GetRecord(g_MeshMgr.GetMesh("pojazdy\\mixed.x"));
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->m_bFromCache, 1);
@@ -240,7 +278,7 @@ TEST_F(EMeshMgrTest, ReleasingARecordFromTheMiddleLeavesTheListWhole) {
     EXPECT_EQ(g_MeshMgr.FindMesh("a.x")->m_pPrev, g_MeshMgr.FindMesh("c.x"));
     EXPECT_EQ(g_MeshMgr.FindMesh("c.x")->m_pNext, g_MeshMgr.FindMesh("a.x"));
     EXPECT_EQ(g_MeshMgr.GetRecord(1), nullptr);
-    EXPECT_EQ(g_MeshMgr.GetMesh("d.x"), -1);  // no such file
+    EXPECT_EQ(g_MeshMgr.GetMesh("e.x"), -1);  // no such file
     WriteModel("d.x", test::TriangleMesh(2.0f));
     EXPECT_EQ(g_MeshMgr.GetMesh("d.x"), 1);  // the freed slot is used again
 }
@@ -249,8 +287,8 @@ TEST_F(EMeshMgrTest, FailedLoadsSayWhyAndKeepNoRecord) {
     WriteModel("broken.x", "Mesh { 3; 0;0;0;, 1;0;0;, 0;0;1;; 1; 3;0,1,7;; }");
     EXPECT_EQ(g_MeshMgr.GetMesh("broken.x"), -1);
     EXPECT_EQ(g_MeshMgr.m_pHead, nullptr);
-    EXPECT_TRUE(Logged("D3DXLoadMeshFromX broken.x failed"));
-    EXPECT_EQ(LoggedContaining("broken.x: Mesh: index 7 is out of range (3)"), 1);
+    EXPECT_TRUE(Logged("D3DXLoadMeshFromX broken.x failed: Mesh: index 7 is out of range (3)"));
+    EXPECT_EQ(LoggedContaining("broken.x"), 1);
 
     static std::string quitReason;
     quitReason.clear();

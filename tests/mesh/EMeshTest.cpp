@@ -96,6 +96,25 @@ TEST_F(EMeshTest, SubsetsWithoutTextureOrFacesAreNotUsableAndDoNotCountForThePro
                                         "faces: 1, vertices: 3", "Usable materials: "}));
 }
 
+// The fault is the model's: a world of thousands of its copies says it once, and the next world
+// (which loads the model again) once more.
+TEST_F(EMeshTest, AnEmptySubsetIsReportedOnceForTheModelNotForEachCopy) {
+    WriteFile("m.x", test::kXHeader +
+                         "Mesh { 6; 0;0;0;, 1;0;0;, 0;0;1;, 1;0;0;, 2;0;0;, 1;0;1;; 2; 3;0,1,2;, 3;3,4,5;; "
+                         "MeshMaterialList { 3; 2; 0,2;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } "
+                         "Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } "
+                         "Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }");
+    for (int world = 1; world <= 2; ++world) {
+        g_MeshMgr.ReleaseAll();
+        test::FakeOwner owners[3];
+        EMesh meshes[3];
+        for (int i = 0; i < 3; ++i) CreateMesh(meshes[i], owners[i], "m.x");
+        std::vector<std::string> expected;
+        for (int w = 0; w < world; ++w) expected.insert(expected.end(), {"Mesh m.x - empty subset 0!", "Mesh m.x - empty subset 2!"});
+        EXPECT_EQ(ReadLines("!error.txt"), expected) << world;
+    }
+}
+
 TEST_F(EMeshTest, TheWorldTransformScalesRotatesAndMovesAndItsInverseIsAlwaysCurrent) {
     WriteFile("box.x", test::kXHeader + test::CubeMesh());
     test::FakeOwner owner;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -10,9 +11,11 @@
 #include "PhysicsFixture.h"
 #include "core/EConsole.h"
 #include "core/FrameFacts.h"
+#include "core/StringHelpers.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/MachineRecord.h"
 #include "vehicles/VehiclesHooks.h"
+#include "world/EWorldMgr.h"
 
 namespace test {
 namespace {
@@ -310,6 +313,75 @@ TEST_F(DemoMachinesTest, ThePlayersMachineIsMadeFromTheProfileAsSavedInItsPaint)
     EXPECT_STREQ(g_Player.m_pVehicle->m_szFileName, "prefabs\\tractor\\tractor001_nocenter.x");
     const uint32_t paint[3] = {0x00C02010, 0x00406080, 7};
     EXPECT_TRUE(std::equal(std::begin(paint), std::end(paint), g_Player.m_pVehicle->m_uPaint));
+}
+
+// A level whose player's machine cannot be made is not played: the world ends as one that failed
+// to load ends, nothing of it left to race, and the reason is said once in the log and the error
+// report and shown on the screen in the world's place.
+TEST_F(DemoMachinesTest, ALevelWhoseMachineCannotBeMadeIsRefusedAndSaysWhyOnce) {
+    static MachineRecord s_machine;
+    s_machine = MachineRecord{};
+    s_machine.m_uVehicleType = 0;  // the Race Tractor
+    const char* const body = "prefabs\\racer\\body_nocenter.x";
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const MachineRecord* machine;
+        // Said on the screen after the level's line, and in the one line of the log and the report.
+        std::vector<std::string> why;
+    } cases[] = {
+        {"no machine is chosen", [] {}, nullptr, {"no machine is there for the player to drive"}},
+        {"its model is cut short",
+         [this] {
+             const std::string model = ReadFile("prefabs\\racer\\body_nocenter.x");
+             WriteFile("prefabs\\racer\\body_nocenter.x", model.substr(0, model.size() / 2));
+         },
+         &s_machine, {"the player's machine (vehicle Race Tractor) cannot be made from its model", body + std::string(":")}},
+        {"its model is missing",
+         [this] { std::filesystem::remove(Path("prefabs\\racer\\body_nocenter.x")); },
+         &s_machine,
+         {"the player's machine (vehicle Race Tractor) cannot be made from its model", body + std::string(":"),
+          "the file cannot be read: No such file or directory"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // As a world start forgets the models that failed in the world before.
+        g_MeshMgr.ReleaseAll();
+        std::filesystem::remove(Path("!error.txt"));
+        std::filesystem::remove(Path("!console.txt"));
+        static const MachineRecord* s_chosen;
+        s_chosen = c.machine;
+        g_VehiclesHooks.currentMachine = [] { return s_chosen; };
+        c.arrange();
+        AddObject("prefabs\\tractor\\tractor001_nocenter.x", {20, 0.3f, 0});  // another machine of the level
+        CopyBounded(g_Engine.m_szStartingWorld, "worlds\\meadow.w");
+        g_Engine.m_bWorldRunning = 1;
+
+        TworzPostacGracza();
+        EXPECT_EQ(g_Player.m_pVehicle, nullptr);
+        EXPECT_EQ(g_Engine.m_bWorldRunning, 0);
+        EXPECT_EQ(g_Engine.TotalObjects, 0);
+        EXPECT_TRUE(g_WorldMgr.FailedToLoad(g_Engine.m_szStartingWorld));
+        const std::vector<std::string> shown(g_WorldMgr.m_szErrorLines, g_WorldMgr.m_szErrorLines + g_WorldMgr.m_uErrorLines);
+        ASSERT_GE(shown.size(), c.why.size() + 1);
+        EXPECT_EQ(shown[0], "The level worlds\\meadow.w cannot be played:");
+        for (size_t i = 0; i < c.why.size(); ++i) EXPECT_EQ(shown[i + 1], c.why[i]);
+        // The report holds the missing textures too: the fixture's game has none.
+        std::vector<std::string> report;
+        for (const std::string& line : ReadLines("!error.txt"))
+            if (line.find("The level") != std::string::npos) report.push_back(line);
+        ASSERT_EQ(report.size(), 1u) << ReadFile("!error.txt");
+        EXPECT_EQ(report[0].rfind("The level worlds\\meadow.w cannot be played: " + c.why[0], 0), 0u) << report[0];
+        for (const std::string& part : c.why) EXPECT_NE(report[0].find(part), std::string::npos) << part;
+        int said = 0;
+        for (const std::string& line : test::LinesOf(ConsoleLog())) said += line == report[0];
+        EXPECT_EQ(said, 1) << ConsoleLog();
+    }
+    // A world that failed to load has no level to refuse: its own lines stay.
+    g_WorldMgr.LoadWorld("worlds\\missing.w");
+    const std::string failed = g_WorldMgr.m_szErrorLines[0];
+    TworzPostacGracza();
+    EXPECT_EQ(g_WorldMgr.m_szErrorLines[0], failed);
 }
 
 }  // namespace

@@ -109,20 +109,23 @@ TEST_F(WorldLoader, AFileThatCannotBeLoadedFailsAndSaysOnceWhich) {
 
 // The objects of a kind a world may make: the engine's slots of the kind but for those the game
 // keeps for its machines, crowd and animals. A world with more is refused at once, before any
-// object is made, saying how many and the first left out; at the limit it loads.
+// object is made, saying how many and which line holds the first object past the limit; at the
+// limit it loads.
 TEST_F(WorldLoader, AWorldWhoseObjectsOverflowTheirShareIsRefusedBeforeAnythingIsMade) {
     const struct {
         const char* header;
         int count;
         const char* why;
-        int firstLeftOut;  // the line
+        const char* firstPast;  // the first object past the limit and its line
     } cases[] = {
         // With the world's own box.
-        {"mesh prefabs\\missing.x", 4000, "it holds 4001 meshes, 1 more than the 4000 a world may hold", 4003},
-        {"skinmesh prefabs\\guy.x", 520, "it holds 520 skinned meshes, 20 more than the 500 a world may hold", 504},
-        {"light", 101, "it holds 101 lights, 1 more than the 100 a world may hold", 104},
-        {"mesh prefabs\\missing.x", 3999, nullptr, 0},
-        {"light", 100, nullptr, 0},
+        {"mesh prefabs\\missing.x", 4000, "it holds 4001 meshes, 1 more than the 4000 a world may hold",
+         "the 4001st mesh is line 4003"},
+        {"skinmesh prefabs\\guy.x", 520, "it holds 520 skinned meshes, 20 more than the 500 a world may hold",
+         "the 501st skinned mesh is line 504"},
+        {"light", 101, "it holds 101 lights, 1 more than the 100 a world may hold", "the 101st light is line 104"},
+        {"mesh prefabs\\missing.x", 3999, nullptr, nullptr},
+        {"light", 100, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header + std::string(" x") + std::to_string(c.count));
@@ -133,7 +136,7 @@ TEST_F(WorldLoader, AWorldWhoseObjectsOverflowTheirShareIsRefusedBeforeAnythingI
         const bool loaded = LoadWorld(world);
         EXPECT_EQ(loaded, c.why == nullptr);
         if (c.why) {
-            const std::string where = "the first left out is line " + std::to_string(c.firstLeftOut) + ": " + c.header;
+            const std::string where = std::string(c.firstPast) + ": " + c.header;
             EXPECT_EQ(Console(), Lines{"The world file worlds\\test.w could not be loaded: " + std::string(c.why) + "; " + where});
             EXPECT_EQ(ErrorLines(), (Lines{"The world file worlds\\test.w could not be loaded:", c.why, where}));
             EXPECT_EQ(g_WorldMgr.m_bError, 1);

@@ -26,6 +26,8 @@ namespace {
 
 // The run closes once the player's machine is made (frame 100) and has stood a while.
 constexpr const char* kClose = "160 close\n";
+// A run whose world objects' sounds are made (from the level's frame 200) closes later.
+constexpr const char* kCloseAfterTheSounds = "260 close\n";
 // What a run of the demo, hostile files or not, may take: about 1 s of processor time and 75 MB for
 // the demo itself. The processor's time is the run's work, whatever else the machine runs.
 constexpr double kMostSeconds = 5;
@@ -50,7 +52,9 @@ const Reader kVehiclesReader{"vehicle types (scripts\\vehicles\\*.txt)",
                        "63 types; 16 wheels, attachments and skinned attachments a type; lines of 256 characters; a "
                        "fault of its lines said once with their count",
                        "PhysicsVehicleTypes"};
-const Reader kModelsReader{"models (.x text)", "read once a world however many lines name them", "XFile"};
+const Reader kModelsReader{"models (.x text and binary)",
+                            "1,024 different models a world; read once a world however many lines name them",
+                            "EMeshMgr"};
 const Reader kModelCopiesReader{"optimised model copies (!opt)", "taken only while made from the model file as it is",
                           "EMeshMgrOpt"};
 const Reader kTexturesReader{"textures (.tga, .dds)",
@@ -99,6 +103,7 @@ struct HostileRun {
     // Whether the run may say nothing of a fault: the log holds no line beginning with ERROR and no
     // fault report is written.
     bool saysNoFault = false;
+    const char* close = kClose;
 };
 
 void PrintTo(const HostileRun& run, std::ostream* os) { *os << run.name; }
@@ -210,17 +215,21 @@ void PowerLineOfSockets(const fs::path& game, int sockets) {
     Append(game / "scripts" / "slupy" / "meadow.txt", line);
 }
 
-// A TGA picture of a row of texels.
-std::string TgaRow(uint32_t width) {
+// A TGA picture's header: 32-bit texels, the top row first.
+std::string TgaHeader(uint32_t width, uint32_t height) {
     std::string tga(18, '\0');
     tga[2] = 2;
     tga[12] = static_cast<char>(width & 0xFF);
     tga[13] = static_cast<char>(width >> 8);
-    tga[14] = 1;
+    tga[14] = static_cast<char>(height & 0xFF);
+    tga[15] = static_cast<char>(height >> 8);
     tga[16] = 32;
     tga[17] = 0x28;
-    return tga + std::string(size_t{width} * 4, '\x80');
+    return tga;
 }
+
+// A TGA picture of a row of texels.
+std::string TgaRow(uint32_t width) { return TgaHeader(width, 1) + std::string(size_t{width} * 4, '\x80'); }
 
 // A keys file as the game writes it: every command unbound, every option within its range, the
 // gamma 1, the sound on.
@@ -237,6 +246,32 @@ std::string KeysFile() {
 void WriteSparse(const fs::path& file, const std::string& text, uintmax_t size) {
     test::WriteWholeFile(file, text);
     fs::resize_file(file, size);
+}
+
+// A text model whose vertex list runs on to the end of the file: the reader meets the cut only after
+// it has read every number, some 1.5 MB.
+std::string ModelCutShort() {
+    std::string model = "xof 0303txt 0032\nFrame cut {\n Mesh {\n  60000;\n";
+    for (int i = 0; i < 60000; ++i) model += std::to_string(i % 300) + ".125;0.5;" + std::to_string(i / 300) + ".75;,\n";
+    return model;
+}
+
+// A TGA picture of 2048 x 2048 whose texels stop after a quarter of them.
+std::string PictureCutShort() { return TgaHeader(2048, 2048) + std::string(2048 * 512 * 4, '\x7f'); }
+
+// A wave file of 4 MB of samples and no format chunk: read to its end before it is refused.
+std::string WaveWithoutFormat() {
+    const uint32_t data = 4 << 20, riff = data + 12;
+    std::string wave = "RIFF";
+    wave.append(reinterpret_cast<const char*>(&riff), 4);
+    wave += "WAVEdata";
+    wave.append(reinterpret_cast<const char*>(&data), 4);
+    return wave + std::string(data, '\0');
+}
+
+// Objects added to the meadow, each of the lines given, under the ground.
+void MeadowObjects(const fs::path& game, const std::string& header, int count, const std::string& more = "ypos -50\r\n") {
+    Append(game / "worlds" / "meadow.w", Repeated(header + "\r\n" + more, static_cast<size_t>(count)));
 }
 
 // A world line of the meadow's, a megabyte long.
@@ -417,6 +452,48 @@ const std::vector<HostileRun>& Runs() {
                   e.said.push_back("save\\keys.cfg: 776 key bindings name no input and are left unbound");
               }},
          }},
+        // A damaged file named by many lines of the world is read once and said once, with the count
+        // of the times it was named after.
+        {"ADamagedFileNamedByManyLines",
+         {
+             {&kModelsReader, "an oak cut short, named by 1,000 more lines",
+              [](const fs::path& game, Expected& e) {
+                  test::WriteWholeFile(game / "prefabs" / "trees" / "oak.x", ModelCutShort());
+                  const int named = LinesBeginning(game / "worlds" / "meadow.w", "mesh prefabs\\trees\\oak.x") + 1000;
+                  MeadowObjects(game, "mesh prefabs\\trees\\oak.x", 1000);
+                  e.said.push_back("D3DXLoadMeshFromX prefabs\\trees\\oak.x failed: ");
+                  e.said.push_back("prefabs\\trees\\oak.x failed to load and was named " + std::to_string(named - 1) +
+                                   " more times; it was not read again");
+              }},
+             {&kModelCopiesReader, "the pine's copy damaged, the pine named by 20 more lines",
+              [](const fs::path& game, Expected&) {
+                  test::WriteWholeFile(game / "!opt" / "prefabs_trees_pine.xvx.x", std::string(5000, '\xA5'));
+                  MeadowObjects(game, "mesh prefabs\\trees\\pine.x", 20);
+              }},
+             {&kSkinnedModelsReader, "the hen cut short, named by 400 lines",
+              [](const fs::path& game, Expected& e) {
+                  test::WriteWholeFile(game / "models" / "postacie" / "kura" / "kura.x", ModelCutShort());
+                  MeadowObjects(game, "skinmesh models\\postacie\\kura\\kura.x", 400);
+                  e.said.push_back("ERROR: Loading Base Skin Mesh: <models\\postacie\\kura\\kura.x> Failed...");
+                  e.said.push_back("models\\postacie\\kura\\kura.x failed to load and was named ");
+              }},
+             {&kTexturesReader, "the barrel's texture cut short, the barrel named by 100 more lines",
+              [](const fs::path& game, Expected& e) {
+                  test::WriteWholeFile(game / "textures" / "models" / "barrel.tga", PictureCutShort());
+                  MeadowObjects(game, "mesh prefabs\\obiekty\\beczka01.x", 100);
+                  e.said.push_back(".\\textures\\models\\barrel.tga");
+                  e.said.push_back("Texture could not be created!");
+              }},
+             {&kSoundsReader, "a sound without its format, named by 200 objects",
+              [](const fs::path& game, Expected& e) {
+                  test::WriteWholeFile(game / "sounds" / "cut.wav", WaveWithoutFormat());
+                  MeadowObjects(game, "mesh prefabs\\special\\marker.x", 200, "sound_for_mesh 300 sounds\\cut.wav\r\n");
+                  e.said.push_back("ERR #2: format chunk wrong");
+                  e.said.push_back("sounds\\cut.wav failed to load and was named ");
+              }},
+         },
+         false,
+         kCloseAfterTheSounds},
         // A line of a megabyte in every reader's text file is read up to the reader's limit (left
         // out, in the configuration) and said once; its rest is never read as lines of its own.
         {"AMegabyteLineInEveryReadersFile",
@@ -538,6 +615,25 @@ const std::vector<HostileRun>& Runs() {
 // Runs whose game code another run goes through with other numbers: in the normal build only.
 const std::vector<HostileRun>& NormalOnlyRuns() {
     static const std::vector<HostileRun> runs = {
+        // A world of more different models than the mesh table holds (1,024): the models after it
+        // are not loaded, said once with their count, and the level, whose machine then has no room
+        // for its model, is not played.
+        {"MoreDifferentModelsThanTheTableHolds",
+         {{&kModelsReader, "1,100 different models",
+           [](const fs::path& game, Expected& e) {
+               const std::string marker = test::ReadWholeFile(game / "prefabs" / "special" / "marker.x");
+               std::string objects;
+               for (int i = 0; i < 1100; ++i) {
+                   const std::string name = "spare" + std::to_string(i) + ".x";
+                   test::WriteWholeFile(game / "prefabs" / "spare" / name, marker);
+                   objects += "mesh prefabs\\spare\\" + name + "\r\nypos -50\r\n";
+               }
+               Append(game / "worlds" / "meadow.w", objects);
+               e.said = {"Too many different meshes!",
+                         "Too many different meshes: 100 more models found no room and were not loaded",
+                         "The level worlds\\meadow.w cannot be played: the player's machine (vehicle Race Tractor) "
+                         "cannot be made from its model prefabs\\racer\\body_nocenter.x"};
+           }}}},
         // The skinned meshes' share of a world, refused as the meshes' is.
         {"FiveHundredAndOneSkinnedMeshes",
          {{&kWorldReader, "501 hens",
@@ -557,11 +653,18 @@ int Saying(const std::vector<std::string>& lines, const std::string& line) {
     return count;
 }
 
-// The first line said more than once in the lines, if any (blank lines apart).
+// The lines of the demo's own progress that a run past the level's frame 200 says again.
+constexpr const char* kProgressSaidAgain[] = {"m_LicznikUpdate == ", "CreateAndFillTVBuffers creates VB"};
+
+// The first line said more than once in the lines, if any (blank lines and the demo's progress
+// apart).
 std::string SaidTwice(const std::vector<std::string>& lines) {
     std::map<std::string, int> seen;
-    for (const std::string& line : lines)
-        if (line.find_first_not_of(' ') != std::string::npos && ++seen[line] == 2) return line;
+    for (const std::string& line : lines) {
+        bool progress = line.find_first_not_of(' ') == std::string::npos;
+        for (const char* again : kProgressSaidAgain) progress = progress || line.rfind(again, 0) == 0;
+        if (!progress && ++seen[line] == 2) return line;
+    }
     return "";
 }
 
@@ -573,7 +676,7 @@ TEST_P(HostileFiles, CostABoundedTimeAndMemoryAndAreSaidOnce) {
     const fs::path& game = copy.Dir();
     fs::create_directories(game / "save");
     test::WriteWholeFile(game / "save" / "0.prf", test::FarmerFile({37500, 0.9f, 0.9f, 1.2f}, 1800, 0));
-    test::WriteWholeFile(game / "input.txt", kClose);
+    test::WriteWholeFile(game / "input.txt", hostile.close);
     Expected expected;
     for (const Case& c : hostile.cases) c.arrange(game, expected);
     ASSERT_FALSE(HasFailure());
@@ -592,9 +695,14 @@ TEST_P(HostileFiles, CostABoundedTimeAndMemoryAndAreSaidOnce) {
     const std::string report = fs::exists(game / "!error.txt") ? test::ReadWholeFile(game / "!error.txt") : "";
     const std::vector<std::string> logLines = test::LinesOf(log), reportLines = test::LinesOf(report),
                                    outputLines = test::LinesOf(run.output);
-    for (const std::string& line : expected.said)
-        EXPECT_EQ(Saying(logLines, line) + Saying(reportLines, line) + Saying(outputLines, line), 1)
-            << line << "\n" << log << report << run.output;
+    // Said once where it is said: in the log, the fault report or the output (a fault that ends the
+    // level is said in the log and the report alike).
+    for (const std::string& line : expected.said) {
+        const int said[] = {Saying(logLines, line), Saying(reportLines, line), Saying(outputLines, line)};
+        EXPECT_TRUE(said[0] + said[1] + said[2] >= 1 && said[0] <= 1 && said[1] <= 1 && said[2] <= 1)
+            << line << " said " << said[0] << ", " << said[1] << " and " << said[2]
+            << " times\nThe log:\n" << log << "The fault report:\n" << report << "The output:\n" << run.output;
+    }
     for (const auto* lines : {&logLines, &outputLines}) EXPECT_EQ(SaidTwice(*lines), "") << log << run.output;
     if (hostile.saysNoFault) {
         EXPECT_EQ(Saying(logLines, "ERROR"), 0) << log;

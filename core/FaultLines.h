@@ -12,7 +12,6 @@ class FaultLines {
 public:
     // A line had the fault `kind`; the first line's message is the one said.
     void Note(std::string_view kind, std::string_view message);
-    bool Empty() const { return m_faults.empty(); }
     // Says every fault noted since the last report on the console, in the order they were first
     // met, each message followed by "(and N more lines like it)" where others had it; then forgets
     // them.

@@ -14,7 +14,6 @@ public:
     OverlongLines(size_t limit, Fate fate) : m_limit(limit), m_fate(fate) {}
 
     void Note(size_t lineNumber, size_t length);
-    size_t Count() const { return m_count; }
     // The one console line, naming the file, when it had any such line.
     void Report(const char* file) const;
 

@@ -287,17 +287,10 @@ std::string Overlong(const std::string& file, int line, size_t length, size_t li
 const std::vector<HostileRun>& Runs() {
     static const std::vector<HostileRun> runs = {
         // What each reader may hold, and a name repeated as often as that: nothing is said, and the
-        // race starts as ever.
+        // race starts as ever (the world's own case, whose objects are made as the demo's are, runs
+        // in the normal build only, below).
         {"EveryReaderAtWhatItMayHold",
          {
-             {&kWorldReader, "the meadow with 3,847 more markers (4,000 meshes) and 500 hens",
-              [](const fs::path& game, Expected&) {
-                  std::string objects;
-                  for (int i = 0; i < 4000 - LinesBeginning(game / "worlds" / "meadow.w", "mesh "); ++i)
-                      objects += "mesh prefabs\\special\\marker.x\r\nypos -50\r\n";
-                  objects += Repeated("skinmesh models\\postacie\\kura\\kura.x\r\nypos -50\r\n", 500);
-                  Append(game / "worlds" / "meadow.w", objects);
-              }},
              {&kRoutesReader, "128 routes, the added ones of one world",
               [](const fs::path& game, Expected&) { RoutesUpTo(game, 128); }},
              {&kVehiclesReader, "63 types; the racer with 16 attachments of one model",
@@ -634,6 +627,20 @@ const std::vector<HostileRun>& NormalOnlyRuns() {
                          "The level worlds\\meadow.w cannot be played: the player's machine (vehicle Race Tractor) "
                          "cannot be made from its model prefabs\\racer\\body_nocenter.x"};
            }}}},
+        // A world of as many meshes and skinned meshes as it may hold plays as ever, said nothing of:
+        // the making of its objects is the demo's, in larger numbers.
+        {"AWorldAtWhatItMayHold",
+         {
+             {&kWorldReader, "the meadow with 3,847 more markers (4,000 meshes) and 500 hens",
+              [](const fs::path& game, Expected&) {
+                  std::string objects;
+                  for (int i = 0; i < 4000 - LinesBeginning(game / "worlds" / "meadow.w", "mesh "); ++i)
+                      objects += "mesh prefabs\\special\\marker.x\r\nypos -50\r\n";
+                  objects += Repeated("skinmesh models\\postacie\\kura\\kura.x\r\nypos -50\r\n", 500);
+                  Append(game / "worlds" / "meadow.w", objects);
+              }},
+         },
+         true},
         // The skinned meshes' share of a world, refused as the meshes' is.
         {"FiveHundredAndOneSkinnedMeshes",
          {{&kWorldReader, "501 hens",

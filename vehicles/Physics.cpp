@@ -379,6 +379,27 @@ btCollisionShape* Physics::StaticMeshShape(const EObjectSlot* object) {
     const DV& scale = object->m_vScale;
     const auto key = std::make_tuple(g.model, scale.x, scale.y, scale.z);
     if (auto made = m_StaticMeshShapes.find(key); made != m_StaticMeshShapes.end()) return made->second;
+    // Copies at one scale on every axis wrap the model's one tree: copies at thousands of sizes
+    // cost one tree. Bullet's rays through a wrapped tree turn its faces' normals without
+    // scaling them, which holds only for such a scale: a copy stretched, flattened or mirrored
+    // has a tree of its own, of its own triangles.
+    const bool sized = scale.x > 0 && scale.x == scale.y && scale.x == scale.z;
+    const DV treeScale = sized ? DV{1, 1, 1} : scale;
+    btBvhTriangleMeshShape* tree = StaticMeshTree(g, treeScale);
+    if (!tree) return nullptr;
+    btCollisionShape* shape = tree;
+    if (!(scale == treeScale)) {
+        shape = new btScaledBvhTriangleMeshShape(tree, btVector3(scale.x, scale.y, scale.z));
+        m_collisionShapes.emplace_back(shape);
+    }
+    m_StaticMeshShapes.emplace(key, shape);
+    return shape;
+}
+
+btBvhTriangleMeshShape* Physics::StaticMeshTree(const StaticMeshGeometry& g, const DV& scale) {
+    const auto key = std::make_tuple(g.model, scale.x, scale.y, scale.z);
+    if (auto made = m_StaticMeshShapes.find(key); made != m_StaticMeshShapes.end())
+        return static_cast<btBvhTriangleMeshShape*>(made->second);
     if (m_VertexArrays.size() >= kMaxMeshArrays || g.vertexCount == 0) {
         g_Console.Print("Physics failed to add vertices!");
         return nullptr;
@@ -406,10 +427,10 @@ btCollisionShape* Physics::StaticMeshShape(const EObjectSlot* object) {
     m_meshInterfaces.emplace_back(meshInterface);
     // The quantisation box comes from the vertices themselves: a fixed box would quantise a
     // larger (scaled) level wrongly and lose its collisions.
-    auto* shape = new btBvhTriangleMeshShape(meshInterface, true, true);
-    m_collisionShapes.emplace_back(shape);
-    m_StaticMeshShapes.emplace(key, shape);
-    return shape;
+    auto* tree = new btBvhTriangleMeshShape(meshInterface, true, true);
+    m_collisionShapes.emplace_back(tree);
+    m_StaticMeshShapes.emplace(key, tree);
+    return tree;
 }
 
 void Physics::CreateStaticTriMeshes() {

@@ -17,6 +17,8 @@
 #include "vehicles/Truck.h"
 #include "vehicles/VehicleType.h"
 
+struct StaticMeshGeometry;
+
 class EObjectSlot;
 struct RigidBodyPhysicsParams;
 
@@ -230,7 +232,8 @@ public:
     // Per static mesh: its vertices (x, y, z, 0) and its 32-bit triangle corners.
     std::vector<std::vector<btVector3>> m_VertexArrays;
     std::vector<std::vector<int>> m_IndexArrays;
-    // The triangle-mesh shape made for each model and scale in this world.
+    // The shape made for each model and scale in this world: the model's tree at scale 1, the
+    // other scales alike on every axis wrapping that tree, and a tree of each other scale's own.
     std::map<std::tuple<const void*, float, float, float>, btCollisionShape*> m_StaticMeshShapes;
     // The driver model the next machine gets (0..4).
     uint32_t m_uDriverIndex = 0;
@@ -261,6 +264,8 @@ private:
     // The shape of the object's model at its scale: the one made before, or a new one (null, with
     // the console's line, when the arrays are used up or the model has no triangles).
     btCollisionShape* StaticMeshShape(const EObjectSlot* object);
+    // The triangle tree of the model's vertices scaled so: the one made before, or a new one.
+    btBvhTriangleMeshShape* StaticMeshTree(const StaticMeshGeometry& geometry, const DV& scale);
     // The object joins the step's pass (it has a body or a truck now), or leaves it when it has
     // neither any more; the next object of the pass after one (null: the first).
     void JoinStep(EObjectSlot* object);

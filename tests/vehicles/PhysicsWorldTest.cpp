@@ -1,5 +1,7 @@
 // The machines' world: its settings, the bodies of loose objects, the static level meshes, the
 // step and the copy-back of poses, and leaving a world.
+#include <cmath>
+
 #include "PhysicsFixture.h"
 
 namespace test {
@@ -245,16 +247,19 @@ TEST_F(PhysicsWorldTest, AStaticMeshKeepsTheOneBodyItHas) {
     EXPECT_EQ(g_Physics.m_IndexArrays.size(), 1u);
 }
 
-// Copies of one model at one scale share one triangle-mesh shape (a world of thousands of copies
-// builds one tree); each copy keeps its own body where it stands, and a copy at another scale
-// has a shape of its own.
-TEST_F(PhysicsWorldTest, CopiesOfOneModelShareOneShapeAndEachCollidesWhereItStands) {
+// Copies of one model at any size share its triangle tree (a world of thousands of copies, each
+// at a size of its own, builds one tree: the model's triangles are copied once); copies at one
+// scale share one shape. A copy stretched, squashed, flattened or mirrored has a tree of its own.
+// Each copy keeps its own body where it stands and collides at its own scale.
+TEST_F(PhysicsWorldTest, CopiesOfOneModelShareItsTreeAtEverySizeAndEachCollidesAtItsOwnScale) {
     const struct {
         DV at;
         DV scale;
         float restingHeight;
-    } slabs[] = {{{0, 0, 0}, {1, 1, 1}, 1.0f}, {{10, 0, 0}, {1, 1, 1}, 1.0f}, {{20, 0, 0}, {3, 3, 3}, 2.0f},
-                 {{30, 0, 0}, {1, 1, 1}, 1.0f}};
+    } slabs[] = {{{0, 0, 0}, {1, 1, 1}, 1.0f},     {{10, 0, 0}, {1, 1, 1}, 1.0f},    {{20, 0, 0}, {3, 3, 3}, 2.0f},
+                 {{30, 0, 0}, {1, 1, 1}, 1.0f},    {{40, 0, 0}, {0.5f, 0.5f, 0.5f}, 0.75f},
+                 {{50, 0, 0}, {2, 0.5f, 2}, 0.75f}, {{60, 0, 0}, {-1, 1, 1}, 1.0f}, {{70, 0, 0}, {1, -2, 1}, 1.5f},
+                 {{80, 0, 0}, {1, 0, 1}, 0.5f}};
     std::vector<EObjectSlot*> objects;
     for (const auto& slab : slabs) {
         EObjectSlot* o = AddObject(kCrateModel, slab.at);
@@ -266,14 +271,30 @@ TEST_F(PhysicsWorldTest, CopiesOfOneModelShareOneShapeAndEachCollidesWhereItStan
     EXPECT_EQ(Body(objects[0])->getCollisionShape(), Body(objects[1])->getCollisionShape());
     EXPECT_EQ(Body(objects[0])->getCollisionShape(), Body(objects[3])->getCollisionShape());
     EXPECT_NE(Body(objects[0])->getCollisionShape(), Body(objects[2])->getCollisionShape());
-    EXPECT_EQ(g_Physics.m_VertexArrays.size(), 2u);
-    EXPECT_EQ(g_Physics.m_IndexArrays.size(), 2u);
+    // Two hundred sizes more build no tree.
+    for (int i = 0; i < 200; ++i) {
+        EObjectSlot* o = AddObject(kCrateModel, {100.0f + 2 * i, -10, 0});
+        g_Engine.SetObjectScaling(o, DV{1, 1, 1} * (0.5f + 0.001f * i));
+        g_Physics.CreateStaticTriMesh(o);
+    }
+    // The model's tree and the four copies' of other shapes.
+    EXPECT_EQ(g_Physics.m_VertexArrays.size(), 5u);
+    EXPECT_EQ(g_Physics.m_IndexArrays.size(), 5u);
+    // A wheel's ray finds each copy's top where it is, facing up.
+    for (const auto& slab : slabs) {
+        const btVector3 from(slab.at.x, 10, slab.at.z), to(slab.at.x, -10, slab.at.z);
+        btCollisionWorld::ClosestRayResultCallback hit(from, to);
+        g_Physics.m_dynamicsWorld->rayTest(from, to, hit);
+        ASSERT_TRUE(hit.hasHit()) << slab.at.x;
+        EXPECT_NEAR(hit.m_hitPointWorld.y(), slab.restingHeight - 0.5f, 1e-4f) << slab.at.x;
+        EXPECT_NEAR(hit.m_hitNormalWorld.y(), 1.0f, 1e-4f) << slab.at.x;
+    }
     std::vector<EObjectSlot*> crates;
     for (const auto& slab : slabs) crates.push_back(AddBody(kBaleModel, slab.at + DV{0, 4, 0}, 1, 10));
     Step(180);
     for (size_t i = 0; i < crates.size(); ++i) {
         EXPECT_NEAR(crates[i]->m_vPosition.y, slabs[i].restingHeight, 0.05f) << i;
-        EXPECT_NEAR(crates[i]->m_vPosition.x, slabs[i].at.x, 0.5f * slabs[i].scale.x) << i;  // on its own slab
+        EXPECT_NEAR(crates[i]->m_vPosition.x, slabs[i].at.x, 0.5f * std::fabs(slabs[i].scale.x)) << i;  // on its own slab
     }
 }
 

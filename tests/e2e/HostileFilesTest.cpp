@@ -497,6 +497,16 @@ const std::vector<HostileRun>& Runs() {
                   Append(game / "worlds" / "meadow.w", MegabyteLine("// ") + "\r\n");
                   e.said.push_back(Overlong("worlds\\meadow.w", line, kMegabyte, 2999));
               }},
+             // A model is read as tokens, not lines: a comment or an object of its own of a
+             // megabyte is passed over, and loads as ever.
+             {&kModelsReader, "the barrel with a comment and an object of its own a megabyte long",
+              [](const fs::path& game, Expected&) {
+                  const fs::path model = game / "prefabs" / "obiekty" / "beczka01.x";
+                  std::string text = test::ReadWholeFile(model);
+                  const size_t body = text.find('\n') + 1;
+                  text.insert(body, MegabyteLine("// ") + "\n" + MegabyteLine("Junk") + " { }\n");
+                  test::WriteWholeFile(model, text);
+              }},
              {&kRoutesReader, "a megabyte prize",
               [](const fs::path& game, Expected& e) {
                   const int line = LineCount(game / "scripts" / "trasy.txt") + 1;

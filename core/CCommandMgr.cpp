@@ -314,6 +314,8 @@ void CCommandMgr::LoadKeys() {
     uint32_t unused = 0;
     VisitOptionFields([file](auto& field, const OptionRange& range) { ReadOption(file, field, range); }, gamma, unused);
     g_CoreHooks.setGamma(gamma);
+    // A file of another layout, or damaged, is not taken for this one without a word.
+    if (std::fgetc(file) != EOF) SayAboutFile("the file goes on past its last option; the rest is not read");
     std::fclose(file);
     *g_CoreHooks.keysFileOptions().keysLoaded = 1;
 

@@ -9,6 +9,7 @@
 #include "core/EDebug.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "core/OverlongLines.h"
 #include "core/QueryAppTimer.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
@@ -105,17 +106,15 @@ bool StartsWithNoCase(const char* name, const char* prefix) {
 }
 
 // Reads one whole line of the file into the buffer, without its line feed. False at the end of
-// the file. A line longer than the buffer is consumed whole and reported as overlong.
-bool ReadWholeLine(FILE* file, char* buffer, size_t size, bool& overlong) {
-    size_t length = 0;
-    overlong = false;
+// the file. A line longer than the buffer is consumed whole; `length` is the line's own.
+bool ReadWholeLine(FILE* file, char* buffer, size_t size, size_t& length) {
+    size_t stored = 0;
+    length = 0;
     int c = std::fgetc(file);
     if (c == EOF) return false;
-    for (; c != EOF && c != '\n'; c = std::fgetc(file)) {
-        if (length + 1 < size) buffer[length++] = static_cast<char>(c);
-        else overlong = true;
-    }
-    buffer[length] = 0;
+    for (; c != EOF && c != '\n'; c = std::fgetc(file), ++length)
+        if (stored + 1 < size) buffer[stored++] = static_cast<char>(c);
+    buffer[stored] = 0;
     return true;
 }
 
@@ -190,6 +189,10 @@ void EConsole::ScrollOutput() {
 }
 
 void EConsole::Print(const char* text) {
+    if (m_pSaidInFile && text && *text && !m_pSaidInFile->insert(text).second) {
+        ++m_uSaidAgain;
+        return;
+    }
     ScrollOutput();
     if (!text || !*text) return;
     if (m_bLogOpen) LogError(text, kLogName);
@@ -327,13 +330,22 @@ void EConsole::ExecFile(const char* fileName) {
     if (!file) return;
     uint8_t flag = StrICmp(fileName, kConfigFile) == 0 ? 1 : 0;
     char line[kConfigLineMax + 1];
-    bool overlong = false;
+    size_t length = 0, lineNumber = 0;
+    // A cut line would run with a wrong value, so an overlong line is left out whole.
+    OverlongLines overlong(kConfigLineMax, OverlongLines::Fate::LeftOut);
     CommandParts parts;
     UnknownNames unknown;
-    while (ReadWholeLine(file, line, sizeof line, overlong)) {
-        // A cut line would run with a wrong value, so an overlong line is left out whole.
-        if (overlong) {
-            PrintStr2("Line too long, skipped in ", fileName);
+    // A line of the file that says again what an earlier line said (a setting copied over and
+    // over) is counted, and the count said once at the end.
+    std::unordered_set<std::string> said;
+    std::unordered_set<std::string>* const saidBefore = m_pSaidInFile;
+    const size_t saidAgainBefore = m_uSaidAgain;
+    m_pSaidInFile = &said;
+    m_uSaidAgain = 0;
+    while (ReadWholeLine(file, line, sizeof line, length)) {
+        ++lineNumber;
+        if (length > static_cast<size_t>(kConfigLineMax)) {
+            overlong.Note(lineNumber, length);
             continue;
         }
         TrimRight(line);
@@ -342,6 +354,11 @@ void EConsole::ExecFile(const char* fileName) {
         ExecuteCommand(parts.name, parts.value, flag);
     }
     std::fclose(file);
+    const size_t saidAgain = m_uSaidAgain;
+    m_pSaidInFile = saidBefore;
+    m_uSaidAgain = saidAgainBefore;
+    if (saidAgain) PrintFormatted("%s: %zu more lines said again what is said above", fileName, saidAgain);
+    overlong.Report(fileName);
     if (unknown.count)
         PrintFormatted("%s: %d unknown settings, which the game does not use: %s%s", fileName, unknown.count,
                        unknown.named.c_str(), unknown.count > UnknownNames::kNamed ? ", ..." : "");

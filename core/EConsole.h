@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/ConsoleCommand.h"
 #include "core/ConsoleView.h"
@@ -116,8 +117,10 @@ public:
     // Runs every "name value" line of the file (silently nothing when it cannot be opened); the
     // variables carry the configuration flag when the file is "qv.cfg". Names that no command
     // takes and the game does not read are said in one line, a count and the first few; they
-    // still become variables. Afterwards the windowed switch forces 800 x 600 and the 2-D scale
-    // factors follow the screen size.
+    // still become variables. What a line says again of what an earlier line of the file said is
+    // counted instead, and the count said at the end; lines longer than 256 characters are left out
+    // and said once. Afterwards the windowed switch forces 800 x 600 and the 2-D scale factors
+    // follow the screen size.
     void ExecFile(const char* fileName);
     // ExecFile, but nothing for a missing or empty name.
     void Exec(const char* fileName);
@@ -255,6 +258,9 @@ private:
     };
     std::unordered_map<std::string_view, ConsoleVariable*, NameHash, NameEqual> m_VariablesByName;
     ConsoleView* m_pView;
+    // While a file runs: what its lines said, so that a line said again is counted, not said.
+    std::unordered_set<std::string>* m_pSaidInFile = nullptr;
+    size_t m_uSaidAgain = 0;
 };
 
 extern EConsole g_Console;

@@ -17,26 +17,34 @@ constexpr const char* kDefaultLogFile = "!error.txt";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// What becomes of the rest of a line longer than the limit.
+enum class Rest { NextRead, PassedOver };
+
 // The common reader. A fetched character ends the read in three cases, tested in this order: it
 // is a line feed (dropped), `limit` characters are already stored (it goes back to the stream for
-// the next read), or the stream is at its end.
-void ReadChars(FILE* stream, char* buffer, int limit, bool tabsToBlanks) {
-    if (!buffer) return;
+// the next read, or the rest of the line is passed over), or the stream is at its end. Gives the
+// number of characters the line had up to where the read stopped.
+size_t ReadChars(FILE* stream, char* buffer, int limit, bool tabsToBlanks, Rest rest = Rest::NextRead) {
+    if (!buffer) return 0;
     buffer[0] = 0;
-    if (!stream || limit < 0) return;
+    if (!stream || limit < 0) return 0;
     int stored = 0;
+    size_t length = 0;
     for (;;) {
         int c = std::fgetc(stream);
         if (c == '\n') break;
-        if (stored >= limit) {
+        if (stored >= limit && rest == Rest::NextRead) {
             if (c != EOF) std::ungetc(c, stream);
             break;
         }
         if (c == EOF) break;
+        ++length;
+        if (stored >= limit) continue;
         if (c == '\t' && tabsToBlanks) c = ' ';
         buffer[stored++] = static_cast<char>(c);
     }
     buffer[stored] = 0;
+    return length;
 }
 
 // Copies the line (at most 511 characters) into `out` without its leading blanks and tabs and
@@ -71,6 +79,12 @@ void ReadLine(FILE* stream, char* buffer, int limit) {
 void ReadLine(FILE* stream, char* buffer, int limit, size_t capacity) {
     ReadChars(stream, buffer, limit, true);
     if (buffer) g_TextMgr.ReplaceKeysInLine(buffer, capacity);
+}
+
+size_t ReadLineCut(FILE* stream, char* buffer, int limit, size_t capacity) {
+    const size_t length = ReadChars(stream, buffer, limit, true, Rest::PassedOver);
+    if (buffer) g_TextMgr.ReplaceKeysInLine(buffer, capacity);
+    return length;
 }
 
 void ReadLineRaw(FILE* stream, char* buffer, int limit) { ReadChars(stream, buffer, limit, false); }

@@ -20,6 +20,10 @@ extern const char* const kStringTooLong;  // "_string too long!"
 // whose texts would not fit is cut at the capacity. A read at the end of the file gives "".
 void ReadLine(FILE* stream, char* buffer, int limit);
 void ReadLine(FILE* stream, char* buffer, int limit, size_t capacity);
+// As ReadLine, but a line longer than the limit is read up to there and its rest passed over, never
+// read as a line of its own (see OverlongLines). Gives the line's own length: more than the limit
+// for such a line.
+size_t ReadLineCut(FILE* stream, char* buffer, int limit, size_t capacity);
 // As ReadLine, but tabs stay tabs and no key is replaced (the text-key loader's reader).
 void ReadLineRaw(FILE* stream, char* buffer, int limit);
 // Tabs become blanks, no key is replaced.

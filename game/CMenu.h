@@ -200,7 +200,7 @@ public:
     // The profiles page's message: what became of the profile files the player has to know about.
     void ComposeProfileNotices();
     // A line saying that the slot's farmer could not be written, when that is so.
-    void AddUnsavedNotice(uint32_t slot);
+    void AddSaveFailedNotice(uint32_t slot);
     // A line saying that the slot's farmer's last result was not saved in the run before, when so.
     void AddResultLostNotice(uint32_t slot);
     void AddFarmerNotice(uint32_t slot, const char* firstKey, const char* secondKey);

@@ -340,12 +340,12 @@ void CMenu::ComposeProfileNotices() {
                           FolderPath(g_ProfileMgr.GetProfilePath(slot)).c_str());
             AppendLine(m_szMessageText, sizeof m_szMessageText, line);
         }
-        AddUnsavedNotice(slot);
+        AddSaveFailedNotice(slot);
         AddResultLostNotice(slot);
     }
 }
 
-void CMenu::AddUnsavedNotice(uint32_t slot) {
+void CMenu::AddSaveFailedNotice(uint32_t slot) {
     if (g_ProfileMgr.SaveFailed(slot)) AddFarmerNotice(slot, ">MFileUnsaved1", ">MFileUnsaved2");
 }
 
@@ -366,7 +366,7 @@ void CMenu::AddFarmerNotice(uint32_t slot, const char* firstKey, const char* sec
 // The pages that show what the farmer has (the money, the medals) say, while it is so, that the
 // farmer's file lacks it.
 void CMenu::SayWhileUnsaved() {
-    if (g_ProfileMgr.m_bProfileSelected) AddUnsavedNotice(static_cast<uint32_t>(g_ProfileMgr.m_iCurrentSlot));
+    if (g_ProfileMgr.m_bProfileSelected) AddSaveFailedNotice(static_cast<uint32_t>(g_ProfileMgr.m_iCurrentSlot));
 }
 
 void CMenu::DrawMessage() {

@@ -260,6 +260,17 @@ std::vector<char> ProfileFileBytes(const ProfileRecord& record) {
     return bytes;
 }
 
+// The file's bytes when it holds exactly a profile file's size. Only one byte more than that is
+// read: a file of a gigabyte costs no more than one of the right size.
+bool ReadProfileBytes(const char* path, std::vector<char>& bytes) {
+    FILE* file = plat::OpenFile(path, "rb");
+    if (!file) return false;
+    bytes.resize(CProfileMgr::kFileSize + 1);
+    const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return read == CProfileMgr::kFileSize;
+}
+
 // A whole profile file of this version read into the record, its numbers brought into range (what
 // was put right goes to `repairs`). A missing file, or one that is not such a file (an empty slot's
 // record that holds a farmer, or a farmer's record none of whose numbers is within its range),
@@ -267,8 +278,7 @@ std::vector<char> ProfileFileBytes(const ProfileRecord& record) {
 CProfileMgr::LoadResult ReadProfileFile(const char* path, ProfileRecord& record, Repairs& repairs) {
     if (!plat::FileExists(path)) return CProfileMgr::LoadResult::Missing;
     std::vector<char> bytes;
-    if (!plat::ReadFileBytes(path, bytes) || bytes.size() != CProfileMgr::kFileSize)
-        return CProfileMgr::LoadResult::Unreadable;
+    if (!ReadProfileBytes(path, bytes)) return CProfileMgr::LoadResult::Unreadable;
     uint32_t version;
     std::memcpy(&version, bytes.data(), sizeof version);
     if (version != CProfileMgr::kVersion) return CProfileMgr::LoadResult::Unreadable;
@@ -328,8 +338,9 @@ CProfileMgr::~CProfileMgr() = default;
 void CProfileMgr::Init() {
     for (uint32_t slot = 0; slot < kSlots; ++slot) {
         LoadProfile(slot);
-        TakeResultMark(slot);
-        if (!m_bRepaired[slot]) SaveProfile(slot);
+        ReadResultLost(slot);
+        // The file written again as it was read still lacks the lost result.
+        if (!m_bRepaired[slot]) WriteProfile(slot);
     }
     UpdateCurrentMachine();
     std::memcpy(g_GearTables, kGearTables, sizeof g_GearTables);
@@ -342,49 +353,61 @@ const char* CProfileMgr::GetProfilePath(uint32_t slot) {
 }
 
 void CProfileMgr::SaveProfile(uint32_t slot) {
-    if (slot >= kSlots || m_bKeepFile[slot]) return;
+    if (!WriteProfile(slot)) return;
+    // The file now holds the farmer as he is: what it lacked of an earlier run is no longer missing
+    // from a file "as saved before it".
+    UnmarkResultLost(slot);
+    m_bResultLost[slot] = false;
+}
+
+bool CProfileMgr::WriteProfile(uint32_t slot) {
+    if (slot >= kSlots || m_bKeepFile[slot]) return false;
     const char* path = GetProfilePath(slot);
     const ProfileRecord& record = m_Profiles[slot];
     m_bSaveFailed[slot] = false;
     if (!record.m_bUsed) {
         plat::DeleteFile(path);
-        DropResultMark(slot);
-        return;
+        return true;
     }
     plat::CreateDirectory("save");
     const std::vector<char> bytes = ProfileFileBytes(record);
     m_bSaveFailed[slot] = !plat::WriteFileBytes(path, bytes.data(), bytes.size());
     if (m_bSaveFailed[slot]) g_Console.PrintStr2("Can't write file ", path);
-    else DropResultMark(slot);
+    return !m_bSaveFailed[slot];
 }
 
-// "save\N.prf.unsaved": an empty file left when a result could not be written into the farmer's
-// file. The game's memory of the result ends with the run; the mark tells the next start that the
-// file lacks it. A folder with no room for a profile mostly still takes an empty file.
-std::string CProfileMgr::ResultMarkPath(uint32_t slot) {
+// The mark of a lost result: an empty file "N.prf.unsaved", left when a result could not be written
+// into the farmer's file. The game's memory of the result ends with the run; the mark tells the
+// next start that the file lacks it. It goes into "save\", and where that folder takes not even an
+// empty file (made read-only) into the game's folder, which the log is written in.
+std::string CProfileMgr::ResultLostMark(uint32_t slot, bool inSaveFolder) {
     char path[sizeof m_szPath + 16];
-    std::snprintf(path, sizeof path, "save\\%u.prf.unsaved", slot);
+    std::snprintf(path, sizeof path, "%s%u.prf.unsaved", inSaveFolder ? "save\\" : "", slot);
     return path;
 }
 
-void CProfileMgr::LeaveResultMark(uint32_t slot) {
+void CProfileMgr::MarkResultLost(uint32_t slot) {
     const char none = 0;
-    if (!plat::WriteFileBytes(ResultMarkPath(slot), &none, 0))
-        g_Console.PrintStr2("Can't write file ", ResultMarkPath(slot).c_str());
+    for (bool inSaveFolder : {true, false})
+        if (plat::WriteFileBytes(ResultLostMark(slot, inSaveFolder), &none, 0)) return;
+    g_Console.PrintStr3("Can't write file ", ResultLostMark(slot, true).c_str(),
+                        " nor its copy in the game's folder: the next start cannot tell that the result was lost");
 }
 
-// A save that wrote the farmer's file wrote every result of the session into it.
-void CProfileMgr::DropResultMark(uint32_t slot) {
-    const std::string mark = ResultMarkPath(slot);
-    if (plat::FileExists(mark)) plat::DeleteFile(mark);
+void CProfileMgr::UnmarkResultLost(uint32_t slot) {
+    for (bool inSaveFolder : {true, false}) {
+        const std::string mark = ResultLostMark(slot, inSaveFolder);
+        if (plat::FileExists(mark)) plat::DeleteFile(mark);
+    }
 }
 
-void CProfileMgr::TakeResultMark(uint32_t slot) {
-    m_bResultLost[slot] = m_Profiles[slot].m_bUsed && plat::FileExists(ResultMarkPath(slot));
+void CProfileMgr::ReadResultLost(uint32_t slot) {
+    const bool marked = plat::FileExists(ResultLostMark(slot, true)) || plat::FileExists(ResultLostMark(slot, false));
+    m_bResultLost[slot] = m_Profiles[slot].m_bUsed && marked;
     if (m_bResultLost[slot])
         g_Console.PrintStr5("CProfileMgr::Init: the last result of farmer ", m_Profiles[slot].m_szName,
                             " was not saved; ", GetProfilePath(slot), " holds the farmer as saved before it");
-    DropResultMark(slot);
+    UnmarkResultLost(slot);
 }
 
 CProfileMgr::LoadResult CProfileMgr::LoadProfile(uint32_t slot) {
@@ -562,7 +585,7 @@ void CProfileMgr::BookResult(int route, uint32_t place, float runTime, int32_t p
     }
     const auto slot = static_cast<uint32_t>(m_iCurrentSlot);
     SaveProfile(slot);
-    if (m_bSaveFailed[slot]) LeaveResultMark(slot);
+    if (m_bSaveFailed[slot]) MarkResultLost(slot);
     CheckRaceAchievements(place, runTime);
 }
 

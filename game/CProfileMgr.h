@@ -100,7 +100,8 @@ public:
     // "save\N.prf".
     const char* GetProfilePath(uint32_t slot);
     // Writes the slot's file whole or not at all (the platform's whole-file write). A free slot's
-    // file is deleted. A file kept in place because it could not be read is neither.
+    // file is deleted. A file kept in place because it could not be read is neither. A save that
+    // wrote the file ends what ResultLost says.
     void SaveProfile(uint32_t slot);
     // An unreadable file is set aside (see SetAsidePath) and its slot made free, so that the slot
     // can take a new farmer and nothing the player had is lost. A number out of its range is
@@ -150,7 +151,7 @@ public:
     bool FileKept(uint32_t slot) const;
     bool SaveFailed(uint32_t slot) const;
     // Whether the farmer's last result was not saved in the run before this one: the file then
-    // holds the farmer as saved before it.
+    // holds the farmer as saved before it, until this run saves the farmer.
     bool ResultLost(uint32_t slot) const;
     // A slot a new farmer may take: no profile in it and no kept file.
     bool SlotFree(uint32_t slot) const;
@@ -171,11 +172,14 @@ public:
 
 private:
     void SetAside(uint32_t slot);
-    // The mark of a result the farmer's file lacks: left, dropped, and read (and dropped) at start.
-    static std::string ResultMarkPath(uint32_t slot);
-    void LeaveResultMark(uint32_t slot);
-    void DropResultMark(uint32_t slot);
-    void TakeResultMark(uint32_t slot);
+    // The slot's file written (a free slot's deleted) as SaveProfile does; false when it was not.
+    bool WriteProfile(uint32_t slot);
+    // The mark of a lost result, in the save folder or the game's: left, taken away, and read (and
+    // taken away) at start.
+    static std::string ResultLostMark(uint32_t slot, bool inSaveFolder);
+    void MarkResultLost(uint32_t slot);
+    void UnmarkResultLost(uint32_t slot);
+    void ReadResultLost(uint32_t slot);
     char m_szPath[32];
     char m_szSetAside[kSlots][40];
     bool m_bKeepFile[kSlots];

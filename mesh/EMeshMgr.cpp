@@ -107,7 +107,9 @@ int32_t EMeshMgr::GetMesh(const char* fileName) {
     int32_t slot = 0;
     while (slot < kMaxMeshes && m_pTable[slot]) ++slot;
     if (slot == kMaxMeshes) {
-        g_Console.Print("Too many different meshes!");
+        // Said when the first model finds no room; the others are counted and said with the world's
+        // refused models.
+        if (!m_uNoRoom++) g_Console.Print("Too many different meshes!");
         return -1;
     }
     auto* record = new strmesh();
@@ -454,7 +456,21 @@ void EMeshMgr::ReleaseRecord(strmesh* record) {
 // A model mended since it failed loads again in the next world.
 void EMeshMgr::ReleaseAll() {
     while (m_pHead) ReleaseRecord(m_pHead);
+    SayRefusedModels();
     m_FailedModels.Clear();
+    m_uNoRoom = 0;
+}
+
+void EMeshMgr::SayRefusedModels() {
+    m_FailedModels.SayRefusals();
+    if (m_uNoRoom > 1) {
+        char line[96];
+        std::snprintf(line, sizeof line, "Too many different meshes: %u more models found no room and were not loaded",
+                      m_uNoRoom - 1);
+        g_Console.Print(line);
+    }
+    // The first is said again only when the table fills again.
+    m_uNoRoom = m_uNoRoom ? 1 : 0;
 }
 
 void MeshMgrLostDevice() {}

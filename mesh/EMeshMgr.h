@@ -75,8 +75,9 @@ public:
     // The record index of the model file, loading it on first use; -1 when it cannot be had. A
     // model that failed to load is refused at once until ReleaseAll, however many objects name it.
     int32_t GetMesh(const char* fileName);
-    // One line for each failed model named again since the last such line, with the count.
-    void SayRefusedModels() { m_FailedModels.SayRefusals(); }
+    // One line for each failed model named again since the last such line, with the count, and one
+    // with the count of the models after the first that found the table full.
+    void SayRefusedModels();
     // Why the model failed to load in this world, as its reader said it (empty when it did not, or
     // its reader gave no reason).
     std::string_view FailureOf(const char* fileName) const { return m_FailedModels.ReasonOf(fileName ? fileName : ""); }
@@ -139,6 +140,8 @@ private:
     // The models that failed to load since the last ReleaseAll, and why the reader refused the
     // model being loaded.
     FailedFiles m_FailedModels;
+    // The models named since the table was last emptied that found it full.
+    uint32_t m_uNoRoom = 0;
     std::string m_ReadFailure;
 };
 

@@ -7,10 +7,12 @@
 
 #include "core/EConsole.h"
 #include "core/EDebug.h"
-#include "core/ESettings.h"
 #include "core/EOrientation.h"
+#include "core/ESettings.h"
+#include "core/FaultLines.h"
 #include "core/FrameFacts.h"
 #include "core/NumericHelpers.h"
+#include "core/OverlongLines.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
 #include "platform/os/Files.h"
@@ -53,6 +55,14 @@ constexpr uint32_t kUpperEdge = 0xFF0000u;
 
 CableVertex Vertex(const DV& p, uint32_t sway, const DV& side, float u, float v) { return CableVertex{p, sway, side, u, v}; }
 
+// A power line's sockets after the 15th would hang no cable: said, once for the script.
+void NoteSocketBeyondTheLast(FaultLines& faults, const char* path, size_t lineNumber, const char* socket) {
+    char text[256];
+    std::snprintf(text, sizeof text, "ERROR: %s line %zu: a power line takes %d sockets; socket %.63s and those after it are ignored",
+                  path, lineNumber, CPowerLines::kMaxSockets, socket);
+    faults.Note("sockets beyond the last", text);
+}
+
 }  // namespace
 
 CPowerLines::CPowerLines() : m_vLastBuild(kNowhere) {}
@@ -94,7 +104,7 @@ void CPowerLines::LoadAll() {
         bool ours = false;
         char line[kScriptLineMax];
         while (!ours && !std::feof(f)) {
-            ReadLine(f, line, kScriptLineMax - 1);
+            ReadLineCut(f, line, kScriptLineMax - 1, sizeof line);
             ours = IsKeyword(line, "world") && StrICmp(GetKeywordValue(line), world) == 0;
         }
         std::fclose(f);
@@ -110,8 +120,11 @@ void CPowerLines::LoadFile(const char* path) {
     if (!f) return;
     Line* current = nullptr;
     char line[kScriptLineMax];
-    while (!std::feof(f)) {
-        ReadLine(f, line, kScriptLineMax - 1);
+    OverlongLines overlong(kScriptLineMax - 1, OverlongLines::Fate::ReadUpToTheLimit);
+    FaultLines faults;
+    for (size_t lineNumber = 1; !std::feof(f); ++lineNumber) {
+        const size_t length = ReadLineCut(f, line, kScriptLineMax - 1, sizeof line);
+        if (length > kScriptLineMax - 1) overlong.Note(lineNumber, length);
         if (IsKeyword(line, "linia")) {
             current = new Line{};
             g_Debug.AddAlloc(kLineTag);
@@ -123,12 +136,15 @@ void CPowerLines::LoadFile(const char* path) {
         // A name longer than its field keeps its first 63 characters.
         if (IsKeyword(line, "socket") && current->m_uSocketCount < kMaxSockets)
             CopyBounded(current->m_szSockets[current->m_uSocketCount++], kSocketNameSize, GetKeywordValue(line));
-        if (IsKeyword(line, "slup")) AddPole(*current, GetKeywordValue(line));
+        else if (IsKeyword(line, "socket")) NoteSocketBeyondTheLast(faults, path, lineNumber, GetKeywordValue(line));
+        if (IsKeyword(line, "slup")) AddPole(*current, GetKeywordValue(line), faults);
     }
     std::fclose(f);
+    overlong.Report(path);
+    faults.Report();
 }
 
-void CPowerLines::AddPole(Line& line, const char* objectName) {
+void CPowerLines::AddPole(Line& line, const char* objectName, FaultLines& faults) {
     auto* pole = new Pole{};
     g_Debug.AddAlloc(kPoleTag);
     pole->m_pNext = line.m_pPoles;
@@ -136,7 +152,7 @@ void CPowerLines::AddPole(Line& line, const char* objectName) {
     const DrawVisibility* object = g_RenderHooks.findObject(objectName);
     EffectObject facts;
     if (!object || !g_RenderHooks.effectObject(object, facts)) {
-        g_Console.PrintStr2("Brak slupa ", objectName);
+        faults.Note("Brak slupa", std::string("Brak slupa ") + objectName);
         return;
     }
     CopyBounded(pole->m_szObject, objectName);
@@ -144,7 +160,9 @@ void CPowerLines::AddPole(Line& line, const char* objectName) {
     pole->m_bFound = 1;
     for (uint32_t i = 0; i < line.m_uSocketCount; ++i) {
         pole->m_bSocketFound[i] = g_RenderHooks.objectSocket(object, line.m_szSockets[i], pole->m_vSockets[i], nullptr);
-        if (!pole->m_bSocketFound[i]) g_Console.PrintStr4("Slup ", objectName, " - brak socketa ", line.m_szSockets[i]);
+        if (!pole->m_bSocketFound[i])
+            faults.Note(std::string("brak socketa ") + line.m_szSockets[i],
+                        std::string("Slup ") + objectName + " - brak socketa " + line.m_szSockets[i]);
         pole->m_fSag[i] = 0.9f + RandomFloat(0.44f);
         pole->m_fPhase[i] = RandomFloat(kTwoPi);
     }

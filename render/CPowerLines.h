@@ -12,6 +12,8 @@
 namespace gfx { class VertexBuffer; }
 
 // A cable corner, in the engine's 36-byte mesh layout.
+class FaultLines;
+
 struct CableVertex {
     DV position;
     // Bits 0-7: the sway weight x 255; bits 8-15: the sway phase as 0..255 of a turn; bits 16-23:
@@ -82,7 +84,7 @@ public:
 
 private:
     void CreateVB();
-    void AddPole(Line& line, const char* objectName);
+    void AddPole(Line& line, const char* objectName, FaultLines& faults);
 };
 
 extern CPowerLines g_PowerLines;

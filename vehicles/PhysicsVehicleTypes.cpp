@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
 
 #include "core/EConsole.h"
+#include "core/FaultLines.h"
+#include "core/OverlongLines.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
 #include "platform/os/Files.h"
@@ -76,27 +79,43 @@ constexpr FloatKeyword kFloatKeywords[] = {
     {"przesuniecie_fizyki_przod", &VehicleType::m_fPhysicsOffsetForward, Range::Finite},
 };
 
-// Word n of the line as a number in range; otherwise one console line naming the file and the
-// line, and the field keeps what it had.
-bool ReadNumber(const char* line, int n, Range range, const char* fileName, float* out) {
+// What one file's lines get wrong, each fault said once (FaultLines), and the file's name for it.
+struct FileFaults {
+    const char* fileName;
+    FaultLines lines;
+    // A line whose message says all: the message is the fault.
+    void Say(const char* message) { lines.Note(message, message); }
+};
+
+// Word n of the line as a number in range; otherwise the field keeps what it had.
+bool ReadNumber(const char* line, int n, Range range, float* out) {
     const std::string word = GetWord(line, n);
     char* end = nullptr;
     const float value = std::strtof(word.c_str(), &end);
     const bool parsed = !word.empty() && end != word.c_str() && std::isfinite(value);
-    if (parsed && (range == Range::Finite || value > 0.0f)) {
-        *out = value;
-        return true;
-    }
-    g_Console.PrintStr4("Bad value in vehicle file ", fileName, ": ", line);
-    return false;
+    if (!parsed || (range == Range::Positive && value <= 0.0f)) return false;
+    *out = value;
+    return true;
 }
 
-void ReadHook(VehicleType& type, HookKind kind, const char* line, const char* missingMessage) {
+// A line with a number out of its range is said by the file and the line, once for its keyword.
+void SayBadValue(FileFaults& faults, const char* line) {
+    faults.lines.Note(GetWord(line, 0), std::string("Bad value in vehicle file ") + faults.fileName + ": " + line);
+}
+
+void ReadNumbers(const char* line, std::initializer_list<std::pair<int, float*>> numbers, Range range,
+                 FileFaults& faults) {
+    bool read = true;
+    for (const auto& [n, out] : numbers) read = ReadNumber(line, n, range, out) && read;
+    if (!read) SayBadValue(faults, line);
+}
+
+void ReadHook(VehicleType& type, HookKind kind, const char* line, const char* missingMessage, FileFaults& faults) {
     VehicleType::Hook& hook = type.m_Hooks[kind];
     hook.m_bSet = 1;
     CopyBounded(hook.m_szSocket, GetWord(line, 1));
     if (!hook.m_szSocket[0]) {
-        g_Console.Print(missingMessage);
+        faults.Say(missingMessage);
         hook.m_bSet = 0;
     }
 }
@@ -151,31 +170,29 @@ void ReportDroppedLine(const char* path, const VehicleType& type, const char* li
     }
 }
 
-void ReadWheel(VehicleType& type, const char* line, bool front, const char* fileName) {
+void ReadWheel(VehicleType& type, const char* line, bool front, FileFaults& faults) {
     const uint32_t k = type.m_uWheelCount;
     if (k >= VehicleType::kTable) return;
     CopyBounded(type.m_szWheelModel[k], GetWord(line, 1));
     CopyBounded(type.m_szWheelSocket[k], GetWord(line, 2));
     type.m_bWheelFront[k] = front ? 1 : 0;
-    ReadNumber(line, 3, Range::Finite, fileName, &type.m_fWheelA[k]);
-    ReadNumber(line, 4, Range::Finite, fileName, &type.m_fWheelB[k]);
-    ReadNumber(line, 5, Range::Finite, fileName, &type.m_fWheelC[k]);
+    ReadNumbers(line, {{3, &type.m_fWheelA[k]}, {4, &type.m_fWheelB[k]}, {5, &type.m_fWheelC[k]}}, Range::Finite, faults);
     ++type.m_uWheelCount;
 }
 
-void ReadHitch(VehicleType& type, const char* line) {
+void ReadHitch(VehicleType& type, const char* line, FileFaults& faults) {
     CopyBounded(type.m_szHitchPrefab, GetWord(line, 1));
     CopyBounded(type.m_szHitchSocket, GetWord(line, 2));
     CopyBounded(type.m_szHitchTrailerSocket, GetWord(line, 3));
     CopyBounded(type.m_szHitchTractorSocket, GetWord(line, 4));
-    if (!type.m_szHitchPrefab[0]) g_Console.Print("Nie zdefiniowano prefaba zaczepu!");
-    if (!type.m_szHitchSocket[0]) g_Console.Print("Nie zdefiniowano socketa zaczepu!");
-    if (!type.m_szHitchTrailerSocket[0]) g_Console.Print("Nie zdefiniowano socketa przyczepy w zaczepie!");
-    if (!type.m_szHitchTractorSocket[0]) g_Console.Print("Nie zdefiniowano socketa traktora w zaczepie!");
+    if (!type.m_szHitchPrefab[0]) faults.Say("Nie zdefiniowano prefaba zaczepu!");
+    if (!type.m_szHitchSocket[0]) faults.Say("Nie zdefiniowano socketa zaczepu!");
+    if (!type.m_szHitchTrailerSocket[0]) faults.Say("Nie zdefiniowano socketa przyczepy w zaczepie!");
+    if (!type.m_szHitchTractorSocket[0]) faults.Say("Nie zdefiniowano socketa traktora w zaczepie!");
 }
 
 // Applies one keyword line to the type; false when the line's first word is no keyword.
-bool ApplyLine(VehicleType& type, const char* line, const char* fileName) {
+bool ApplyLine(VehicleType& type, const char* line, FileFaults& faults) {
     for (const FlagKeyword& k : kFlagKeywords)
         if (IsKeyword(line, k.keyword)) {
             type.*k.field = 1;
@@ -183,7 +200,7 @@ bool ApplyLine(VehicleType& type, const char* line, const char* fileName) {
         }
     for (const FloatKeyword& k : kFloatKeywords)
         if (IsKeyword(line, k.keyword)) {
-            ReadNumber(line, 1, k.range, fileName, &(type.*k.field));
+            ReadNumbers(line, {{1, &(type.*k.field)}}, k.range, faults);
             return true;
         }
     if (IsKeyword(line, "prefab")) {
@@ -192,14 +209,15 @@ bool ApplyLine(VehicleType& type, const char* line, const char* fileName) {
         CopyBounded(type.m_szEngineSound, GetWord(line, 1));
     } else if (IsKeyword(line, "klasa")) {
         float klasa = 0;
-        if (ReadNumber(line, 1, Range::Finite, fileName, &klasa))
-            type.m_iKlasa = std::clamp(std::atoi(GetWord(line, 1)), 0, 3);
+        if (ReadNumber(line, 1, Range::Finite, &klasa)) type.m_iKlasa = std::clamp(std::atoi(GetWord(line, 1)), 0, 3);
+        else SayBadValue(faults, line);
     } else if (IsKeyword(line, "steering_wheel")) {
         CopyBounded(type.m_szSteeringWheelModel, GetWord(line, 1));
         CopyBounded(type.m_szSteeringWheelSocket, GetWord(line, 2));
-        if (!type.m_szSteeringWheelModel[0]) g_Console.PrintStr2("ERROR: Niezdefiniowana kierownica dla ", type.m_szName);
+        if (!type.m_szSteeringWheelModel[0])
+            faults.Say((std::string("ERROR: Niezdefiniowana kierownica dla ") + type.m_szName).c_str());
         if (!type.m_szSteeringWheelSocket[0])
-            g_Console.PrintStr2("ERROR: Niezdefiniowany socket kierownicy dla ", type.m_szName);
+            faults.Say((std::string("ERROR: Niezdefiniowany socket kierownicy dla ") + type.m_szName).c_str());
     } else if (IsAttachmentLine(line)) {
         ReadAttachment(type, line);
     } else if (IsKeyword(line, "tlok")) {
@@ -207,12 +225,11 @@ bool ApplyLine(VehicleType& type, const char* line, const char* fileName) {
         CopyBounded(type.m_szPistonModelB, GetWord(line, 2));
     } else if (IsKeyword(line, "rotate_cmd0")) {
         if (type.m_uAttachmentCount < VehicleType::kTable)
-            ReadNumber(line, 1, Range::Finite, fileName, &type.m_fRotateSpeed[type.m_uAttachmentCount]);
+            ReadNumbers(line, {{1, &type.m_fRotateSpeed[type.m_uAttachmentCount]}}, Range::Finite, faults);
     } else if (IsKeyword(line, "rotate_cmd1")) {
-        if (type.m_uAttachmentCount < VehicleType::kTable) {
-            ReadNumber(line, 1, Range::Finite, fileName, &type.m_fRotateA[type.m_uAttachmentCount]);
-            ReadNumber(line, 2, Range::Finite, fileName, &type.m_fRotateB[type.m_uAttachmentCount]);
-        }
+        const uint32_t i = type.m_uAttachmentCount;
+        if (i < VehicleType::kTable)
+            ReadNumbers(line, {{1, &type.m_fRotateA[i]}, {2, &type.m_fRotateB[i]}}, Range::Finite, faults);
     } else if (IsSkinAttachmentLine(line)) {
         const uint32_t i = type.m_uSkinAttachmentCount;
         if (i < VehicleType::kTable) {
@@ -223,15 +240,15 @@ bool ApplyLine(VehicleType& type, const char* line, const char* fileName) {
             ++type.m_uSkinAttachmentCount;
         }
     } else if (IsWheelLine(line)) {
-        ReadWheel(type, line, IsKeyword(line, "front_wheel"), fileName);
+        ReadWheel(type, line, IsKeyword(line, "front_wheel"), faults);
     } else if (IsKeyword(line, "zaczep")) {
-        ReadHitch(type, line);
+        ReadHitch(type, line, faults);
     } else if (IsKeyword(line, "hak")) {
-        ReadHook(type, HOOK_MAIN, line, "Nie zdefiniowano socketa haka!");
+        ReadHook(type, HOOK_MAIN, line, "Nie zdefiniowano socketa haka!", faults);
     } else if (IsKeyword(line, "hak_plug")) {
-        ReadHook(type, HOOK_PLOUGH, line, "Nie zdefiniowano socketa haka plug!");
+        ReadHook(type, HOOK_PLOUGH, line, "Nie zdefiniowano socketa haka plug!", faults);
     } else if (IsKeyword(line, "hak_siewnik")) {
-        ReadHook(type, HOOK_SEEDER, line, "Nie zdefiniowano socketa haka siewnik!");
+        ReadHook(type, HOOK_SEEDER, line, "Nie zdefiniowano socketa haka siewnik!", faults);
     } else {
         return false;
     }
@@ -260,10 +277,12 @@ void Physics::ReadVehicleFile(const char* path, const char* fileName) {
     bool toldDropped[kTables] = {};
     // Lines without a type are parsed into a scratch record only to tell keywords from comments.
     static VehicleType scratch;
+    FileFaults faults{fileName, {}};
+    OverlongLines overlong(kVehicleTypeLineLimit, OverlongLines::Fate::ReadUpToTheLimit);
     char buffer[kVehicleTypeLineLimit + 1];
-    while (!std::feof(f)) {
-        buffer[0] = 0;
-        ReadLine(f, buffer, kVehicleTypeLineLimit);
+    for (size_t lineNumber = 1; !std::feof(f); ++lineNumber) {
+        const size_t length = ReadLineCut(f, buffer, kVehicleTypeLineLimit, sizeof buffer);
+        if (length > kVehicleTypeLineLimit) overlong.Note(lineNumber, length);
         const char* line = buffer;
         if (IsKeyword(line, "Vehicle")) {
             if (m_uVehicleCount >= kMaxVehicles) {
@@ -279,16 +298,18 @@ void Physics::ReadVehicleFile(const char* path, const char* fileName) {
         }
         if (type) {
             ReportDroppedLine(path, *type, line, toldDropped);
-            ApplyLine(*type, line, fileName);
+            ApplyLine(*type, line, faults);
             continue;
         }
         scratch.Reset();
-        if (ApplyLine(scratch, line, fileName) && !toldOrphanLines) {
+        if (ApplyLine(scratch, line, faults) && !toldOrphanLines) {
             g_Console.PrintStr2("Lines before the first Vehicle line ignored in ", path);
             toldOrphanLines = true;
         }
     }
     std::fclose(f);
+    overlong.Report(path);
+    faults.lines.Report();
     // A file whose text is lost (emptied, overwritten) would otherwise take its machines away
     // without a word.
     if (!type && m_uVehicleCount < kMaxVehicles)

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
 #include "core/EConsole.h"
 #include "core/EDebug.h"
+#include "core/FaultLines.h"
 #include "core/GeometryHelpers.h"
 #include "core/NumericHelpers.h"
 #include "core/ScriptLine.h"
@@ -27,6 +29,7 @@ namespace {
 using pmath::Length;
 
 constexpr size_t kBezierLineLimit = 256;
+constexpr const char* kNoLength = "ERROR in BezierMgr: Bezier Node length is zero!";
 constexpr const char* kNodeTag = "BezierNode";
 using angles::kDegrees;
 
@@ -186,8 +189,13 @@ void BezierMgr::ReadPaths(std::string_view text, const char* source) {
     TextLines lines(text, kBezierLineLimit);
     BezierNode* node = nullptr;
     char line[kBezierLineLimit + 1];
+    int nodes = 0;
     while (lines.NextScriptLine(line, sizeof line)) {
         if (IsKeyword(line, "bezier_node")) {
+            if (nodes++ == kMaxNodes) {
+                ReportNodesLeftOut(source, lines.LineNumber());
+                break;
+            }
             g_Debug.AddAlloc(kNodeTag);
             node = new BezierNode;
             node->m_pNextInList = m_pHead;
@@ -199,12 +207,25 @@ void BezierMgr::ReadPaths(std::string_view text, const char* source) {
         if (lines.EndsUnterminated() && !IsWholeNodeLine(line))
             ReportEndInsideRecord(source, "a record", lines.LineNumber(), line);
     }
+    lines.ReportOverlong(source);
     LinkNodes();
     m_uTotalSteps = 0;
+    FaultLines noLength;
     for (BezierNode* n = m_pHead; n; n = n->m_pNextInList) {
         ComputeNodeLength(n);
+        if (n->m_pNextInPath && n->m_dLength == 0) noLength.Note(kNoLength, kNoLength);
         m_uTotalSteps += static_cast<uint32_t>(n->m_iSampleCount - 1);
     }
+    noLength.Report();
+}
+
+// The paths stop at the node the world may not hold: the rest of the file is not read.
+void BezierMgr::ReportNodesLeftOut(const char* source, size_t lineNumber) {
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "ERROR: %s holds more than the %d path nodes a world may hold; the nodes from line %zu on are left out",
+                  source, kMaxNodes, lineNumber);
+    g_Console.Print(text);
 }
 
 // The reader puts each node at the front of the list: the file takes the list from its back.
@@ -216,8 +237,15 @@ bool BezierMgr::SavePaths(const char* fileName) const {
     return out.Save(fileName);
 }
 
+// Each node's successor is the first node of the list with its number, as FindNodeByNr finds it:
+// the numbers are gathered in one pass, so that linking costs no more than reading.
 void BezierMgr::LinkNodes() {
-    for (BezierNode* n = m_pHead; n; n = n->m_pNextInList) n->m_pNextInPath = FindNodeByNr(n->m_iNextInPathNr);
+    std::unordered_map<int32_t, BezierNode*> byNumber;
+    for (BezierNode* n = m_pHead; n; n = n->m_pNextInList) byNumber.try_emplace(n->m_iNr, n);
+    for (BezierNode* n = m_pHead; n; n = n->m_pNextInList) {
+        const auto next = byNumber.find(n->m_iNextInPathNr);
+        n->m_pNextInPath = next == byNumber.end() ? nullptr : next->second;
+    }
 }
 
 void BezierMgr::ComputeNodeLength(BezierNode* n) {
@@ -235,7 +263,6 @@ void BezierMgr::ComputeNodeLength(BezierNode* n) {
         n->m_vSamples[i] = p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
         if (i > 0) n->m_dLength += Length(n->m_vSamples[i] - n->m_vSamples[i - 1]);
     }
-    if (n->m_dLength == 0) g_Console.Print("ERROR in BezierMgr: Bezier Node length is zero!");
     n->m_pNextInPath->m_vIncomingDirection =
         n->m_vSamples[BezierNode::kSamples - 1] - n->m_vSamples[BezierNode::kSamples - 2];
 }

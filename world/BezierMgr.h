@@ -53,6 +53,10 @@ struct BezierNode {
 
 class BezierMgr {
 public:
+    // The nodes a world's paths may hold (each some 2.5 KB): the nodes of a path file after them
+    // are left out, said once.
+    static constexpr int kMaxNodes = 10000;
+
     BezierMgr() = default;
     virtual ~BezierMgr();
     BezierMgr(const BezierMgr&) = delete;
@@ -72,7 +76,8 @@ public:
     // empty name or none.
     BezierNode* FindNode(const char* name) const;
     BezierNode* FindNodeByNr(int32_t nr) const;
-    // 200 samples of the node's segment and its length; the successor's incoming direction.
+    // 200 samples of the node's segment and its length; the successor's incoming direction. A
+    // segment of no length is said by the reader, once for its file.
     void ComputeNodeLength(BezierNode* node);
     // The point and the unit direction of travel at the distance along the path that starts at
     // the named node; either output may be null. An unknown name leaves both unchanged.
@@ -101,6 +106,7 @@ public:
 
 private:
     void LinkNodes();
+    static void ReportNodesLeftOut(const char* source, size_t lineNumber);
     void ClearVisited();
     void ArriveAtNode(EObjectSlot* object, BezierNode* node);
     void StartLoadedObjects();

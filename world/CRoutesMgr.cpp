@@ -310,6 +310,7 @@ void CRoutesMgr::ReadRoutes(std::string_view text) {
         }
         if (lines.EndsUnterminated() && !IsWholeRouteLine(line)) ReportCutRoute(route, lines.LineNumber(), line);
     }
+    lines.ReportOverlong(kRouteFile);
     for (int i = 0; i < m_iRouteCount; ++i) {
         RouteRecord& r = m_Routes[i];
         PlayableNumbers(r, i);

@@ -79,16 +79,17 @@ void CutsceneMgr::LoadAllScripts() {
 void CutsceneMgr::ReadScript(const char* path) {
     std::vector<char> bytes;
     if (!plat::ReadFileBytes(path, bytes)) return;
-    ReadScriptText(std::string_view(bytes.data(), bytes.size()));
+    ReadScriptText(std::string_view(bytes.data(), bytes.size()), path);
 }
 
-void CutsceneMgr::ReadScriptText(std::string_view text) {
+void CutsceneMgr::ReadScriptText(std::string_view text, const char* source) {
     // Cuts belong to a scene of their own file.
     m_pReadScene = nullptr;
     m_pCurrentCut = nullptr;
     TextLines lines(text, kLineLimit);
     char line[kLineLimit + 1];
     while (lines.NextScriptLine(line, sizeof line)) ReadLine(line);
+    lines.ReportOverlong(source);
     m_pReadScene = nullptr;
     m_pCurrentCut = nullptr;
 }

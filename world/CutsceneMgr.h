@@ -96,7 +96,8 @@ public:
     void Init();
     void LoadAllScripts();
     void ReadScript(const char* path);
-    void ReadScriptText(std::string_view text);
+    // The reader itself, over a script's text; `source` names it where a line is too long.
+    void ReadScriptText(std::string_view text, const char* source = "the cutscene text");
     // Frees every scene, cut and frame.
     void Release();
 

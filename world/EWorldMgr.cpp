@@ -15,6 +15,7 @@
 
 #include "core/EConsole.h"
 #include "core/ESettings.h"
+#include "core/FaultLines.h"
 #include "core/NumericHelpers.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
@@ -614,13 +615,14 @@ const char* NumberOutsideTheWorld(const WorldLine& l) {
     return nullptr;
 }
 
-// Said once for each such line; the object keeps what it had.
-void ReportNumberOutside(const char* source, size_t lineNumber, std::string_view line, const char* what) {
+// Said once for each such fault of the file, by its first line; the object keeps what it had.
+void NoteNumberOutside(FaultLines& faults, const char* source, size_t lineNumber, std::string_view line,
+                       const char* what) {
     constexpr int kShown = 80;
     char text[kShown + 200];
     std::snprintf(text, sizeof text, "ERROR: %s line %zu holds %s, which no world holds; line ignored: \"%.*s\"", source,
                   lineNumber, what, static_cast<int>(std::min<size_t>(line.size(), kShown)), line.data());
-    g_Console.Print(text);
+    faults.Note(what, text);
 }
 
 const char* KindName(uint8_t kind) { return kind == OT_SKINMESH ? "skinmesh" : kind == OT_LIGHT ? "light" : "mesh"; }
@@ -730,18 +732,21 @@ void EWorldMgr::ParseWorld(std::string_view text, const char* source) {
     Load load;
     m_uLeftOut = 0;
     TextLines lines(text, kLineLimit);
+    FaultLines outsideTheWorld;
     for (std::string_view chunk; lines.Next(chunk);) {
         load.lineNumber = lines.LineNumber();
         load.line = chunk;
         WorldLine line(chunk);
         if (const char* outside = NumberOutsideTheWorld(line)) {
-            ReportNumberOutside(source, lines.LineNumber(), chunk, outside);
+            NoteNumberOutside(outsideTheWorld, source, lines.LineNumber(), chunk, outside);
             continue;
         }
         const bool known = ParseLine(*this, load, line);
         const bool whole = line.Keyword().empty() || (known && line.HasWordsAsked());
         if (lines.EndsUnterminated() && !whole) ReportEndInsideRecord(source, "a record", lines.LineNumber(), chunk);
     }
+    lines.ReportOverlong(source);
+    outsideTheWorld.Report();
     // A world with objects left out is not played: what it made goes with it.
     if (m_uLeftOut)
         for (EObjectSlot* o : load.made) g_Engine.DeleteObject(o);

@@ -262,10 +262,10 @@ void GameAI::LoadScripts() {
 void GameAI::ReadScript(const char* path) {
     std::vector<char> bytes;
     if (!plat::ReadFileBytes(path, bytes)) return;
-    ReadScriptText(std::string_view(bytes.data(), bytes.size()));
+    ReadScriptText(std::string_view(bytes.data(), bytes.size()), path);
 }
 
-void GameAI::ReadScriptText(std::string_view text) {
+void GameAI::ReadScriptText(std::string_view text, const char* source) {
     // Every file starts outside any level and action.
     m_pReadLevel = nullptr;
     m_pCurrentRecord = nullptr;
@@ -276,6 +276,7 @@ void GameAI::ReadScriptText(std::string_view text) {
         while (end && line[end - 1] == ' ') line[--end] = 0;
         ReadLine(line);
     }
+    lines.ReportOverlong(source);
     m_pReadLevel = nullptr;
     m_pCurrentRecord = nullptr;
 }

@@ -81,8 +81,8 @@ public:
     // Every "scripts\ai\*.txt", in name order ignoring case: a level read later is found first.
     void LoadScripts();
     void ReadScript(const char* path);
-    // The reader itself, over a script's text.
-    void ReadScriptText(std::string_view text);
+    // The reader itself, over a script's text; `source` names it where a line is too long.
+    void ReadScriptText(std::string_view text, const char* source = "the level script text");
     // The level of the world that starts becomes current; its name, light multiplier and winter
     // flag go to the settings.
     void SelectWorldScript();

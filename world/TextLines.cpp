@@ -1,5 +1,6 @@
 #include "world/TextLines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,10 +12,11 @@ bool TextLines::Next(std::string_view& line) {
     if (m_position >= size) return false;
     const size_t start = m_position;
     size_t end = start;
-    while (end < size && end - start < m_limit && m_text[end] != '\r' && m_text[end] != '\n') ++end;
-    line = m_text.substr(start, end - start);
-    m_position = end;
+    while (end < size && m_text[end] != '\r' && m_text[end] != '\n') ++end;
     ++m_lineNumber;
+    if (end - start > m_limit) m_overlong.Note(m_lineNumber, end - start);
+    line = m_text.substr(start, std::min(end - start, m_limit));
+    m_position = end;
     m_unterminated = end == size;
     // A CR takes the LF after it along, and nothing else.
     if (end < size && m_text[end] == '\r') {

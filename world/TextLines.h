@@ -1,14 +1,17 @@
 #pragma once
 // The lines of a text file held in memory. The world, path and route files are written on
 // Windows, by hand or by tools, so a line may end with CR LF, a bare LF or a bare CR; each ends the
-// line, and no character of the next line is lost. A line longer than the limit is cut there and
-// its rest read as the next line.
+// line, and no character of the next line is lost. A line longer than the limit is read up to
+// there and its rest passed over (see OverlongLines); the reader says such lines once.
 #include <cstddef>
 #include <string_view>
 
+#include "core/OverlongLines.h"
+
 class TextLines {
 public:
-    TextLines(std::string_view text, size_t limit) : m_text(text), m_limit(limit) {}
+    TextLines(std::string_view text, size_t limit)
+        : m_text(text), m_limit(limit), m_overlong(limit, OverlongLines::Fate::ReadUpToTheLimit) {}
 
     // The next line, without its line end; false when the text is used up. The last line may end
     // at the end of the text.
@@ -22,6 +25,8 @@ public:
     // True when the line given last runs to the end of the text with no line end after it: the
     // text may have been cut inside that line.
     bool EndsUnterminated() const { return m_unterminated; }
+    // The console line of the lines given so far that were longer than the limit, naming the file.
+    void ReportOverlong(const char* file) const { m_overlong.Report(file); }
 
 private:
     std::string_view m_text;
@@ -29,6 +34,7 @@ private:
     size_t m_position = 0;
     size_t m_lineNumber = 0;
     bool m_unterminated = false;
+    OverlongLines m_overlong;
 };
 
 // A file whose last line lacks words or names no keyword of its format was cut inside a record:

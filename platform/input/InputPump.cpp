@@ -51,8 +51,12 @@ void LoadScript(ScriptPlayback& playback) {
         return;
     }
     ScriptParseResult parsed = ParseInputScript(std::string_view(bytes.data(), bytes.size()));
-    for (const std::string& error : parsed.errors)
-        std::fprintf(stderr, "furrow: input script '%s' %s (skipped)\n", path.c_str(), error.c_str());
+    for (const ScriptParseResult::Fault& fault : parsed.errors) {
+        if (!fault.more) std::fprintf(stderr, "furrow: input script '%s' %s (skipped)\n", path.c_str(), fault.error.c_str());
+        else
+            std::fprintf(stderr, "furrow: input script '%s' %s (skipped, and %zu more lines like it)\n", path.c_str(),
+                         fault.error.c_str(), fault.more);
+    }
     playback.events = std::move(parsed.events);
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/input/KeyCodes.h"
 
@@ -10,6 +13,28 @@ namespace plat {
 namespace {
 
 constexpr long kLongestMove = 0x7FFF;
+// How much of a name from the script an error quotes: as much as a line of the log shows.
+constexpr size_t kQuoted = 40;
+
+std::string Quoted(const std::string& word) {
+    return "'" + (word.size() > kQuoted ? word.substr(0, kQuoted) + "..." : word) + "'";
+}
+
+// The script's bad lines, each fault once: the first line's error, with the count of the lines after
+// it that had the same fault (the error without the name it quotes).
+class ScriptFaults {
+public:
+    void Note(int lineNumber, const std::string& error) {
+        const auto [at, first] = m_index.try_emplace(error.substr(0, error.find('\'')), m_faults.size());
+        if (first) m_faults.push_back({"line " + std::to_string(lineNumber) + ": " + error});
+        else ++m_faults[at->second].more;
+    }
+    std::vector<ScriptParseResult::Fault> Take() { return std::move(m_faults); }
+
+private:
+    std::vector<ScriptParseResult::Fault> m_faults;
+    std::unordered_map<std::string, size_t> m_index;
+};
 
 bool WithinMove(long counts) { return counts >= -kLongestMove && counts <= kLongestMove; }
 
@@ -35,7 +60,7 @@ std::string ParseEvent(const std::vector<std::string>& w, ScriptEvent& e) {
     if (name == "keydown" || name == "keyup") {
         if (!need(3)) return "expected a key name";
         KeyCode key = KeyFromName(w[2]);
-        if (!key.sdlScancode) return "unknown key '" + w[2] + "'";
+        if (!key.sdlScancode) return "unknown key " + Quoted(w[2]);
         e.kind = name == "keydown" ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
         e.code = key.sdlScancode;
     } else if (name == "mousemove") {
@@ -73,7 +98,7 @@ std::string ParseEvent(const std::vector<std::string>& w, ScriptEvent& e) {
         if (!need(2)) return "close takes no arguments";
         e.kind = ScriptEvent::Kind::Close;
     } else {
-        return "unknown event '" + name + "'";
+        return "unknown event " + Quoted(name);
     }
     return {};
 }
@@ -82,6 +107,7 @@ std::string ParseEvent(const std::vector<std::string>& w, ScriptEvent& e) {
 
 ScriptParseResult ParseInputScript(std::string_view text) {
     ScriptParseResult result;
+    ScriptFaults faults;
     std::istringstream lines{std::string(text)};
     std::string line;
     int lineNumber = 0;
@@ -98,12 +124,13 @@ ScriptParseResult ParseInputScript(std::string_view text) {
         if (w.size() < 2 || !ParseInt(w[0], frame) || frame < 0) error = "expected FRAME EVENT";
         else error = ParseEvent(w, event);
         if (!error.empty()) {
-            result.errors.push_back("line " + std::to_string(lineNumber) + ": " + error);
+            faults.Note(lineNumber, error);
             continue;
         }
         event.frame = static_cast<uint64_t>(frame);
         result.events.push_back(event);
     }
+    result.errors = faults.Take();
     std::stable_sort(result.events.begin(), result.events.end(),
                      [](const ScriptEvent& x, const ScriptEvent& y) { return x.frame < y.frame; });
     return result;

@@ -22,7 +22,13 @@ struct ScriptEvent {
 
 struct ScriptParseResult {
     std::vector<ScriptEvent> events;  // sorted by frame, file order kept within a frame
-    std::vector<std::string> errors;  // "line N: reason" for each line that was skipped
+    // Each fault of the skipped lines once: "line N: reason" of its first line, and how many later
+    // lines had it too.
+    struct Fault {
+        std::string error;
+        size_t more = 0;
+    };
+    std::vector<Fault> errors;
 };
 
 ScriptParseResult ParseInputScript(std::string_view text);

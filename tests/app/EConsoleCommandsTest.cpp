@@ -101,18 +101,22 @@ TEST_F(ConsoleVariablesTest, AMissingFileOrNameChangesNothing) {
     EXPECT_TRUE(ConsoleLines().empty());
 }
 
+// The file's overlong lines are said once, the first by its number and length, the rest counted.
 TEST_F(ConsoleVariablesTest, AnOverlongLineIsLeftOutWholeAndTheNextLineRuns) {
     // A reader cutting at 256 characters would run the line's tail, "DrawSky 0", as a command.
     std::string overlong = "God " + std::string(252, 'x') + "DrawSky 0";
     std::string longest = "Difficulty " + std::string(244, ' ') + "2";  // 256 characters
-    WriteFile("long.cfg", overlong + "\n" + longest + "\nDebug 3\n");
+    std::string megabyte = "Megabyte " + std::string(1 << 20, '1');
+    WriteFile("long.cfg", "Debug 1\n" + overlong + "\n" + longest + "\n" + megabyte + "\nDebug 3\n" + overlong + "\n");
     g_Console.ExecFile("long.cfg");
     EXPECT_EQ(g_Settings.m_bGod, 0);
     EXPECT_EQ(g_Settings.m_bDrawSky, 1);
     EXPECT_EQ(g_Console.FindVariable("God"), nullptr);
+    EXPECT_EQ(g_Console.FindVariable("Megabyte"), nullptr);
     EXPECT_EQ(g_Settings.m_iDifficulty, 2);
     EXPECT_EQ(g_Settings.m_iDebug, 3);
-    EXPECT_EQ(ConsoleLines(), std::vector<std::string>{"Line too long, skipped in long.cfg"});
+    EXPECT_EQ(ConsoleLines(), std::vector<std::string>{"ERROR: long.cfg line 2 is 265 characters long, more than the 256 "
+                                                       "a line of it may hold; it is left out (and 2 more lines like it)"});
 }
 
 TEST_F(ConsoleVariablesTest, AValueThatIsNotTheNumberACommandNeedsIsSaidAndReadsAsZero) {
@@ -127,6 +131,22 @@ TEST_F(ConsoleVariablesTest, AValueThatIsNotTheNumberACommandNeedsIsSaidAndReads
                                                         "\"GlobalTimeSpeed wide\": not the number it needs; 0 is used",
                                                         "\"Fog 10 20\": not the number it needs; 0 is used",
                                                         "qv.cfg: 1 unknown settings, which the game does not use: LevelVariable"}));
+}
+
+// A file whose lines say the same again (a setting copied a hundred thousand times) says it once,
+// and once how many lines said it again.
+TEST_F(ConsoleVariablesTest, WhatTheFilesLinesSayAgainIsSaidOnceWithTheirCount) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "Windowed yes\nFog 10 20\nDebug 2\n";
+    WriteFile("qv.cfg", text + "GlobalTimeSpeed wide\n");
+    g_Console.ExecFile("qv.cfg");
+    EXPECT_EQ(ConsoleLines(), (std::vector<std::string>{"\"Windowed yes\": not the number it needs; 0 is used",
+                                                        "\"Fog 10 20\": not the number it needs; 0 is used",
+                                                        "\"GlobalTimeSpeed wide\": not the number it needs; 0 is used",
+                                                        "qv.cfg: 1998 more lines said again what is said above"}));
+    // What the next file's lines say is said again, once.
+    g_Console.ExecFile("qv.cfg");
+    EXPECT_EQ(ConsoleLines().size(), 8u);
 }
 
 // A name no command takes and the game does not read (a setting mistyped, or one of another

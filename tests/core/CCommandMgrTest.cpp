@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
@@ -317,6 +318,31 @@ TEST_F(CCommandMgrTest, ShortFileKeepsUnreadFieldsButTheGammaIsOne) {
     EXPECT_EQ(g_Settings.m_bMouseOptionSwitch, 1);
     EXPECT_EQ(g_FakeGame.gamma, 1.0f);
     EXPECT_EQ(g_FakeGame.cameraMode, 9u);
+}
+
+// A file that goes on past its last option (of another version, or damaged) loads the bindings and
+// options it holds, and the log says once that the rest is not read: however long the rest is, no
+// more of it is read than a byte.
+TEST_F(CCommandMgrTest, AFileLongerThanItsLayoutLoadsWhatItHoldsAndSaysTheRestIsNotRead) {
+    g_CommandMgr.LoadKeys();
+    g_CommandMgr.m_Bindings[7][1] = 300;
+    g_FakeGame.gamma = 1.5f;
+    g_CommandMgr.SaveKeys();
+    const std::string saved = ReadFile("save\\keys.cfg");
+    for (uintmax_t extra : {uintmax_t{1}, uintmax_t{1} << 20, uintmax_t{1} << 32}) {
+        WriteFile("save\\keys.cfg", saved);
+        std::filesystem::resize_file(Path("save\\keys.cfg"), saved.size() + extra);
+        test::ResetGlobal(g_CommandMgr);
+        g_FakeGame.gamma = 1.0f;
+        const size_t logged = ConsoleLines().size();
+        g_CommandMgr.LoadKeys();
+        EXPECT_EQ(g_CommandMgr.m_Bindings[7][1], 300u) << extra;
+        EXPECT_EQ(g_FakeGame.gamma, 1.5f) << extra;
+        const std::vector<std::string> all = ConsoleLines();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(logged), all.end()),
+                  std::vector<std::string>{"save\\keys.cfg: the file goes on past its last option; the rest is not read"})
+            << extra;
+    }
 }
 
 TEST_F(CCommandMgrTest, CommandsFollowKeysMouseButtonsAndControllerButtons) {

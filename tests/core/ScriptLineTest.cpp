@@ -170,6 +170,15 @@ TEST(ReadLineTest, AnOverlongLineIsSplitWithoutLosingACharacter) {
     EXPECT_EQ(ReadAll("abcd\nef", read), (Lines{"abcd", "ef"}));
 }
 
+// The reader of whole lines reads a long line up to the limit and passes over its rest, whatever it
+// holds; it gives each line's own length, so that the reader can say which lines were too long.
+TEST(ReadLineTest, ACutLineIsReadUpToTheLimitAndItsRestPassedOver) {
+    std::vector<size_t> lengths;
+    auto read = [&lengths](FILE* f, char* b) { lengths.push_back(ReadLineCut(f, b, 4, 5)); };
+    EXPECT_EQ(ReadAll("abcdefghij\nxy\n\tbcd\nabcd\nabcde", read), (Lines{"abcd", "xy", " bcd", "abcd", "abcd"}));
+    EXPECT_EQ(lengths, (std::vector<size_t>{10, 2, 4, 4, 5}));
+}
+
 TEST(ReadLineTest, RawAndNoTabsKeepTabs) {
     auto raw = [](FILE* f, char* b) { ReadLineRaw(f, b, 40); };
     EXPECT_EQ(ReadAll("a\tb\n", raw), (Lines{"a\tb", ""}));

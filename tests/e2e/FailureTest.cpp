@@ -132,7 +132,9 @@ TEST_F(Failure, AFaultStopsTheGameWithItsReasonOrIsSaidOnceAndTheRunGoesOn) {
         const std::string& saidIn = c.exitCode ? run.output : log;
         for (const std::string& part : c.said) EXPECT_NE(saidIn.find(part), std::string::npos) << part << "\n" << saidIn;
         EXPECT_EQ(Count(log, c.once), 1u) << c.once << "\n" << log;
-        if (c.never) EXPECT_EQ(Count(log, c.never), 0u) << c.never << "\n" << log;
+        if (c.never) {
+            EXPECT_EQ(Count(log, c.never), 0u) << c.never << "\n" << log;
+        }
         if (c.exitCode) {
             EXPECT_NE(run.output.find("The game stopped after an error: "), std::string::npos) << run.output;
             EXPECT_TRUE(fs::exists(game / "!error.txt"));

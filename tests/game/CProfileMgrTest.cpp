@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -180,6 +182,28 @@ TEST_F(CProfileMgrTest, AFileThatCannotBeReadIsSetAsideWholeAndItsSlotIsFree) {
                   lines.end())
             << c.name;
     }
+}
+
+// A profile file is 57,764 bytes: one of a gigabyte (a hole after a farmer's bytes, taking no disk)
+// is set aside as any file of the wrong size is, the same file moved, and reading it takes no more
+// memory than a profile does.
+TEST_F(CProfileMgrTest, AFileOfAGigabyteIsSetAsideWithoutBeingReadWhole) {
+    CreateProfile(1, "FARMER");
+    constexpr uintmax_t kGigabyte = uintmax_t{1} << 30;
+    std::filesystem::resize_file(Path("save\\1.prf"), kGigabyte);
+    const auto fileId = [](const std::filesystem::path& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    const ino_t file = fileId(Path("save\\1.prf"));
+    const long peakBefore = test::PeakKilobytes();
+    test::ResetGlobal(g_ProfileMgr);
+    g_ProfileMgr.Init();
+    EXPECT_LT(test::PeakKilobytes() - peakBefore, 64 * 1024);
+    EXPECT_TRUE(g_ProfileMgr.SlotFree(1));
+    EXPECT_STREQ(g_ProfileMgr.SetAsidePath(1), "save\\1.prf.bad");
+    EXPECT_EQ(fileId(Path("save\\1.prf.bad")), file);
+    EXPECT_EQ(std::filesystem::file_size(Path("save\\1.prf.bad")), kGigabyte);
 }
 
 // A file set aside never goes over one set aside before. When every name is taken the file stays
@@ -462,24 +486,30 @@ TEST_F(CProfileMgrTest, ALevelStartAfterASaveThatFailedKeepsTheSessionsMoneyAndW
 }
 
 // A result the folder refused is in no file when the run ends: the next start says so once, naming
-// the farmer, and goes on from the file as saved before it. A later save that reached the file in
-// the same run (the folder took it again) leaves nothing to say.
+// the farmer, shows it on the profiles page until a later save reaches the file, and goes on from
+// the file as saved before it. A folder that refuses even the empty mark of it (a folder made
+// read-only) leaves the mark in the game's folder, where the log is written. A later save that
+// reached the file in the same run (the folder took it again) leaves nothing to say.
 TEST_F(CProfileMgrTest, TheNextStartSaysOnceThatTheLastResultWasNotSaved) {
     const std::string said =
         "CProfileMgr::Init: the last result of farmer C was not saved; save\\3.prf holds the farmer as saved before it";
     const struct {
         const char* name;
         bool noRoom;
+        bool markRefused;
         bool savedLater;
         bool folderTakesItAtTheNextStart;
     } cases[] = {
-        {"the folder refuses it to the end", false, false, true},
-        {"the folder refuses it at the next start too", false, false, false},
-        {"the folder has no room for it", true, false, true},
-        {"a later save reached the file", false, true, true},
+        {"the folder refuses it to the end", false, false, false, true},
+        {"the folder refuses it at the next start too", false, false, false, false},
+        {"the folder has no room for it", true, false, false, true},
+        {"the folder refuses the mark too", false, true, false, true},
+        {"the folder refuses the mark too, and at the next start", false, true, false, false},
+        {"a later save reached the file", false, false, true, true},
     };
     for (const auto& c : cases) {
         SetUp();
+        if (c.markRefused) std::filesystem::create_directories(Path("save\\3.prf.unsaved.tmp"));
         BookAResultTheFolderRefuses(c.noRoom);
         ASSERT_TRUE(g_ProfileMgr.SaveFailed(3)) << c.name;
         if (c.savedLater) {
@@ -495,11 +525,29 @@ TEST_F(CProfileMgrTest, TheNextStartSaysOnceThatTheLastResultWasNotSaved) {
             const std::vector<std::string> lines = ConsoleLines();
             const bool told = std::find(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(), said) != lines.end();
             EXPECT_EQ(told, start == 0 && !c.savedLater) << c.name << ", start " << start;
+            EXPECT_EQ(g_ProfileMgr.ResultLost(3), told) << c.name << ", start " << start;
             EXPECT_EQ(g_ProfileMgr.m_Profiles[3].m_iMoney, fileMoney) << c.name;
+            EXPECT_FALSE(Exists("save\\3.prf.unsaved") || Exists("3.prf.unsaved")) << c.name << ", start " << start;
         }
         std::filesystem::remove(Path("save\\3.prf.tmp"));
+        std::filesystem::remove(Path("save\\3.prf.unsaved.tmp"));
         TearDown();
     }
+}
+
+// What the profiles page says of a lost result stays true only until the farmer's file is written
+// again: the start's own rewrite of the file as it was read keeps it, a later save takes it away.
+TEST_F(CProfileMgrTest, TheLostResultIsShownUntilALaterSaveReachesTheFile) {
+    BookAResultTheFolderRefuses();
+    std::filesystem::remove(Path("save\\3.prf.tmp"));
+    test::ResetGlobal(g_ProfileMgr);
+    g_ProfileMgr.Init();
+    ASSERT_TRUE(g_ProfileMgr.ResultLost(3));
+    g_ProfileMgr.SelectProfile(3);
+    g_ProfileMgr.ReloadCurrent();
+    EXPECT_TRUE(g_ProfileMgr.ResultLost(3));
+    g_ProfileMgr.SaveCurrent();
+    EXPECT_FALSE(g_ProfileMgr.ResultLost(3));
 }
 
 TEST_F(CProfileMgrTest, SelectingAFreeSlotSelectsNothingAndASelectedProfileWithoutAMachineDrivesNone) {

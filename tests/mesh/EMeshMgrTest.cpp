@@ -299,6 +299,25 @@ TEST_F(EMeshMgrTest, FailedLoadsSayWhyAndKeepNoRecord) {
     g_CoreHooks = CoreHooks{};
 }
 
+// The models past the table's 1,024 are not loaded: said once when the first finds no room, and
+// once more with the count of the others when the world's models are told.
+TEST_F(EMeshMgrTest, ModelsPastTheTableAreSaidOnceWithTheirCount) {
+    const std::string triangle = "Mesh { 3; 0;0;0;, 1;0;0;, 0;0;1;; 1; 3;0,1,2;; }";
+    // No copies: a thousand of them would be the test's cost.
+    g_Settings.m_bUseOPT = 0;
+    const int models = EMeshMgr::kMaxMeshes + 6;
+    // All written first: the folder is listed once, not once a model.
+    for (int i = 0; i < models; ++i) WriteModel("m" + std::to_string(i) + ".x", triangle);
+    for (int i = 0; i < models; ++i) {
+        const std::string name = "m" + std::to_string(i) + ".x";
+        EXPECT_EQ(g_MeshMgr.GetMesh(name.c_str()) >= 0, i < EMeshMgr::kMaxMeshes) << name;
+    }
+    g_MeshMgr.SayRefusedModels();
+    EXPECT_EQ(LoggedContaining("Too many different meshes"), 2);
+    EXPECT_TRUE(Logged("Too many different meshes!"));
+    EXPECT_TRUE(Logged("Too many different meshes: 5 more models found no room and were not loaded"));
+}
+
 TEST_F(EMeshMgrTest, AModelWithMoreThan256MaterialsKeeps256AndItsCopyReadsBack) {
     std::string v, f, idx, materials;
     for (int i = 0; i < 300; ++i) {

@@ -100,6 +100,30 @@ TEST_F(CPowerLinesTest, SpansToAMissingPoleOrSocketAreLeftOut) {
     for (uint32_t i = 0; i < g_PowerLines.m_uVertexCount; ++i) EXPECT_GE(Vertices()[i].position.x, 39.0f);
 }
 
+// A script naming a missing pole, or a pole without a socket, a thousand times says each once, by
+// its first line, with the count of the others; so do a line's sockets after the 15th, which no
+// cable takes, and a line longer than the script takes, which is read up to there.
+TEST_F(CPowerLinesTest, ManyMissingPolesAndSocketsAreSaidOnceForEachFault) {
+    Pole("p0", DV{0, 0, 0});
+    g_FakeEngine.effectObjects.back().sockets.erase("b");
+    std::string script = "linia\n";
+    for (const char* socket : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q"})
+        script += std::string("socket ") + socket + "\n";
+    for (int i = 0; i < 1000; ++i) script += "slup p1\nslup p0\n";
+    script += "slup " + std::string(600, 'x') + "\n";
+    Script(script);
+    Start();
+    for (const char* line :
+         {"Brak slupa p1 (and 1000 more lines like it)", "Slup p0 - brak socketa b (and 999 more lines like it)",
+          "Slup p0 - brak socketa c (and 999 more lines like it)",
+          "ERROR: scripts\\slupy\\test.txt line 18: a power line takes 15 sockets; socket p and those after it are "
+          "ignored (and 1 more line like it)",
+          "ERROR: scripts\\slupy\\test.txt line 2020 is 605 characters long, more than the 511 a line of it may hold; "
+          "it is read up to there"})
+        EXPECT_TRUE(Logged(line)) << line << "\n" << ConsoleLog();
+    EXPECT_LT(ReadLines("!console.txt").size(), 30u);
+}
+
 TEST_F(CPowerLinesTest, ASocketNamedAfterAPoleHasNoPlaceOnIt) {
     Pole("p0", DV{0, 0, 0});
     Pole("p1", DV{20, 0, 0});

@@ -184,6 +184,12 @@ void CopyGameTo(const fs::path& dir) {
     WriteWholeFile(dir / "qv.cfg", ReadWholeFile(dir / "qv.cfg") + "StartMenu 0\n");
 }
 
+long PeakKilobytes() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 ProgramRun RunProgram(const fs::path& dir, const std::map<std::string, std::string>& env, int timeoutSeconds,
                       const ProgramSignal& signal) {
     ProgramRun run;

@@ -105,6 +105,10 @@ struct ProgramRun {
     long peakKilobytes = 0;
 };
 
+// The most memory this process has held at once so far (its peak resident set): a step of it that
+// takes more than the process held before raises it by what it took beyond that.
+long PeakKilobytes();
+
 // A signal sent to the running program once ready() answers true (asked while it runs); watch,
 // when given, is shown the running program's process id every 10 ms.
 struct ProgramSignal {

@@ -173,6 +173,38 @@ TEST_F(VehicleTypesTest, ALineWithoutItsWordsSaysWhatIsMissing) {
     EXPECT_FLOAT_EQ(t.m_fWheelA[0], 0.5f);
 }
 
+// A file of many such lines says each fault once, by its first line, with the count of the others
+// (a wheel's line once, however many of its numbers are wrong; the wheels after the 16th are not read).
+TEST_F(VehicleTypesTest, ManyFaultyLinesAreSaidOnceForEachFault) {
+    std::string text = "Vehicle Z\n";
+    for (int i = 0; i < 1000; ++i) text += "Mass x\nhak\nzaczep\nsteering_wheel\nMass -1\nwheel w.x s\n";
+    Read(text);
+    for (const char* line :
+         {"Bad value in vehicle file a.txt: Mass x (and 1999 more lines like it)",
+          "Nie zdefiniowano socketa haka! (and 999 more lines like it)",
+          "Nie zdefiniowano prefaba zaczepu! (and 999 more lines like it)",
+          "Nie zdefiniowano socketa traktora w zaczepie! (and 999 more lines like it)",
+          "ERROR: Niezdefiniowana kierownica dla Z (and 999 more lines like it)",
+          "Bad value in vehicle file a.txt: wheel w.x s (and 15 more lines like it)"})
+        EXPECT_TRUE(Logged(line)) << line << "\n" << ConsoleLog();
+    EXPECT_LT(ConsoleLog().size(), 2000u) << ConsoleLog();
+}
+
+// A line longer than a type's file takes (256 characters) is read up to there: its rest never
+// begins a line of its own, where a word would set what the file never said.
+TEST_F(VehicleTypesTest, AnOverlongLineIsReadUpToTheLimitAndSaidOnce) {
+    const std::string cutAtAKeyword = "prefab " + std::string(249, 'p') + "traktor\nkombajn";
+    const std::string megabyte = "// " + std::string(1 << 20, '-');
+    const VehicleType& t = Read("Vehicle V\n" + cutAtAKeyword + "\n" + megabyte + "\nMass 950\n");
+    EXPECT_EQ(std::string(t.m_szPrefab), std::string(249, 'p'));
+    EXPECT_FALSE(t.m_bTraktor);
+    EXPECT_TRUE(t.m_bKombajn);
+    EXPECT_FLOAT_EQ(t.m_fMass, 950);
+    EXPECT_TRUE(Logged("ERROR: scripts\\vehicles\\a.txt line 2 is 263 characters long, more than the 256 a line of it "
+                       "may hold; it is read up to there (and 1 more line like it)"))
+        << ConsoleLog();
+}
+
 TEST_F(VehicleTypesTest, LinesBeforeAFilesFirstVehicleLineChangeNoOtherFilesType) {
     InitPhysics({{"a.txt", "Vehicle First\nMass 500\n"}, {"b.txt", "Mass 900\ntraktor\n// note\nVehicle Second\n"}});
     ASSERT_EQ(g_Physics.m_uVehicleCount, 2u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -131,7 +132,7 @@ TEST_F(Paths, AClosedPathIsCountedOnceAndWalkedRound) {
 TEST_F(Paths, AClosedPathOfNoLengthEndsTheWalkAtItsStart) {
     // Three nodes on one point, closed.
     Read(PathText({{"knot", 1, 0, 0, 0, 2}, {"knot_2", 2, 0, 0, 0, 3}, {"knot_3", 3, 0, 0, 0, 1}}));
-    EXPECT_EQ(CountPrinted("ERROR in BezierMgr: Bezier Node length is zero!"), 3);
+    EXPECT_EQ(CountPrinted("ERROR in BezierMgr: Bezier Node length is zero! (and 2 more lines like it)"), 1);
     EXPECT_EQ(g_BezierMgr.GetPathLength("knot"), 0.0);
     EXPECT_EQ(Point("knot", 10), (DV{0, 0, 0}));
     // A node without numbers links to itself: a loop through its own position.
@@ -155,6 +156,29 @@ TEST_F(Paths, NodesLinkByNumberAndTheLastReadOfTwoNamesIsFound) {
     EXPECT_EQ(g_BezierMgr.FindNode("b")->m_pNextInPath, nullptr);
     EXPECT_EQ(g_BezierMgr.FindNode("c")->m_pNextInPath, g_BezierMgr.FindNode("d"));
     EXPECT_EQ(g_BezierMgr.FindNode(""), nullptr);
+}
+
+// A world's paths hold at most 10,000 nodes: the nodes after the 10,000th are left out, said once,
+// and reading them all costs no more than the nodes kept (linked by number in one pass, not each
+// node looked for through the list). A path's nodes of no length are said once, with their count.
+TEST_F(Paths, NodesBeyondTheTenThousandthAreLeftOutAndSaidOnce) {
+    std::string text;
+    for (int i = 0; i < 30000; ++i)
+        text += "bezier_node same\r\nnr " + std::to_string(i) + "\r\nnext_in_path_nr " + std::to_string(i + 1) + "\r\n";
+    const clock_t start = std::clock();
+    Read(text);
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    int nodes = 0;
+    for (const BezierNode* n = g_BezierMgr.m_pHead; n; n = n->m_pNextInList) ++nodes;
+    EXPECT_EQ(nodes, 10000);
+    // The first node of the file starts a path through every node kept; the last kept ends it.
+    EXPECT_EQ(g_BezierMgr.FindNodeByNr(9999)->m_pNextInPath, nullptr);
+    EXPECT_EQ(g_BezierMgr.FindNodeByNr(0)->m_pNextInPath, g_BezierMgr.FindNodeByNr(1));
+    EXPECT_EQ(ConsoleLines(), (Lines{"ERROR: the path text holds more than the 10000 path nodes a world may hold; the "
+                                     "nodes from line 30001 on are left out",
+                                     "ERROR in BezierMgr: Bezier Node length is zero! (and 9998 more lines like it)"}));
+    // Ten thousand nodes linked one by one through the list took seconds.
+    EXPECT_LT(seconds, 1.0);
 }
 
 TEST_F(Paths, EveryLineEndReadsTheSameNodes) {

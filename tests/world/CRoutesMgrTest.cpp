@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/ConsoleLogTest.h"
@@ -19,6 +20,8 @@ class Routes : public test::ConsoleLogTest {
 protected:
     void ResetGlobals() override { test::ResetWorldGlobals(); }
     static const RouteRecord& Route(int i) { return g_RoutesMgr.m_Routes[i]; }
+    // The table read, as text, and what the console said reading it.
+    std::pair<std::string, Lines> ReadTable(const Lines& lines) const;
     bool Printed(const std::string& line) const {
         for (const std::string& l : ConsoleLines())
             if (l == line) return true;
@@ -209,6 +212,79 @@ TEST_F(Routes, AFieldNameTooLongIsCutToItsField) {
     g_RoutesMgr.ReadRoutes(Join({"trasa w.w", "pole " + std::string(100, 'f')}));
     EXPECT_EQ(std::string(Route(0).m_szField), std::string(63, 'f'));
     EXPECT_TRUE(Printed("trasy.txt: pole cut to its field"));
+}
+
+// Every field of a route that the table's lines set, as text.
+std::string RecordText(const RouteRecord& r) {
+    std::string text = std::string(r.m_szWorld) + "|" + r.m_szName + "|" + r.m_szDescription + "|" + r.m_szField + "|" +
+                       r.m_szStartPath + "|" + r.m_szStartNode + "|" + r.m_szFinishMarker + "|" + r.m_szOpponentPath;
+    for (int flag : {r.m_bLaps, r.m_bWithOpponents, r.m_bSpecial, r.m_bMowing, r.m_bGrassMowing, r.m_bSowing, r.m_bSlalom,
+                     r.m_bBaling, r.m_bPloughing, r.m_bPlanting, r.m_bBaleCollecting, r.m_bGrain, r.m_bIntro,
+                     r.m_bHideInMenu})
+        text += " " + std::to_string(flag);
+    for (long long n : {static_cast<long long>(r.m_uCountry), static_cast<long long>(r.m_iEntryFee),
+                        static_cast<long long>(r.m_iPrizes[0]), static_cast<long long>(r.m_iPrizes[1]),
+                        static_cast<long long>(r.m_iPrizes[2])})
+        text += " " + std::to_string(n);
+    for (float t : r.m_fPlaceTimes) text += " " + std::to_string(t);
+    return text;
+}
+
+
+std::pair<std::string, Lines> Routes::ReadTable(const Lines& lines) const {
+    const size_t before = ConsoleLines().size();
+    g_RoutesMgr.ReadRoutes(Join(lines));
+    std::string table = std::to_string(g_RoutesMgr.m_iRouteCount);
+    for (int i = 0; i < g_RoutesMgr.m_iRouteCount; ++i) table += "\n" + RecordText(g_RoutesMgr.m_Routes[i]);
+    const Lines said = ConsoleLines();
+    return {table, Lines(said.begin() + static_cast<std::ptrdiff_t>(before), said.end())};
+}
+
+// A line is `head` and then `filler` again and again, `length` characters in all.
+std::string LineOf(const std::string& head, const std::string& filler, size_t length) {
+    std::string line = head;
+    while (line.size() < length) line += filler;
+    return line.substr(0, length);
+}
+
+// A line longer than the table takes (256 characters) reads as its first 256 characters, whatever
+// it holds and however long it is: its rest is never read as lines of their own, where a word
+// would begin a line and set what the file never said. The table's overlong lines are said in
+// one console line: the first by its number and length, the others by their count.
+TEST_F(Routes, AnOverlongLineReadsAsItsFirstCharactersAndIsSaidOnce) {
+    const struct {
+        const char* name;
+        std::string head, filler;
+    } kinds[] = {
+        {"unknown words", "", "lorem ipsum "},
+        {"a prize", "nagroda ", "9"},
+        {"a description cut where a keyword begins", "opis " + std::string(251, '.'), "slalom zboze "},
+        {"a route's world", "trasa worlds\\", "w"},
+        {"blanks after a fee", "wpisowe 150", " "},
+    };
+    constexpr size_t kLimit = 256;
+    for (size_t length : {kLimit + 1, kLimit + 40, size_t{1} << 20})
+        for (const auto& kind : kinds) {
+            const std::string line = LineOf(kind.head, kind.filler, length);
+            Lines cut = kRace, overlong = kRace;
+            cut.insert(cut.begin() + 14, line.substr(0, kLimit));
+            overlong.insert(overlong.begin() + 14, line);
+            for (Lines* lines : {&cut, &overlong}) lines->insert(lines->end(), {"trasa second.w", "slalom", "nagroda 40"});
+            const auto [cutTable, cutSaid] = ReadTable(cut);
+            const auto [table, said] = ReadTable(overlong);
+            EXPECT_EQ(table, cutTable) << kind.name << ", " << length;
+            Lines expected = cutSaid;
+            expected.push_back("ERROR: scripts\\trasy.txt line 15 is " + std::to_string(length) +
+                               " characters long, more than the 256 a line of it may hold; it is read up to there");
+            EXPECT_TRUE(std::is_permutation(said.begin(), said.end(), expected.begin(), expected.end()))
+                << kind.name << ", " << length << ": " << testing::PrintToString(said);
+        }
+    // Three such lines are said once, with the count of the two after the first.
+    Lines lines = kRace;
+    for (size_t at : {19u, 9u, 3u}) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), LineOf("x", "x", 1000 + at));
+    const Lines said = ReadTable(lines).second;
+    EXPECT_EQ(said, (Lines{"ERROR: scripts\\trasy.txt line 4 is 1003 characters long, more than the 256 a line of it may "
+                           "hold; it is read up to there (and 2 more lines like it)"}));
 }
 
 TEST_F(Routes, LoadListsTheMissingWorldsAndSaysWhenThereIsNoTable) {

@@ -326,6 +326,23 @@ TEST_F(WorldLoader, ANumberNoWorldHoldsIsNamedWithItsLineAndLeftOut) {
     SetUp();
 }
 
+// A world of many such lines is said once for each fault, by its first line, with the count of the
+// others: a hundred thousand bad lines are not a hundred thousand lines of the log.
+TEST_F(WorldLoader, ManyLinesWithANumberNoWorldHoldsAreSaidOnceForEachFault) {
+    Lines lines = {"mesh prefabs\\box.x", "name m"};
+    for (int i = 0; i < 1000; ++i) lines.insert(lines.end(), {"xpos 1e38", "flags -99999999999", "ypos nan"});
+    ASSERT_TRUE(LoadWorld(lines));
+    const std::vector<std::string> said = ConsoleLines();
+    EXPECT_EQ(CountPrinted("ERROR: worlds\\test.w line 3 holds a coordinate beyond 100000, which no world holds; line "
+                           "ignored: \"xpos 1e38\" (and 1999 more lines like it)"),
+              1);
+    EXPECT_EQ(CountPrinted("ERROR: worlds\\test.w line 4 holds flags beyond 32 bits, which no world holds; line "
+                           "ignored: \"flags -99999999999\" (and 999 more lines like it)"),
+              1);
+    EXPECT_EQ(std::count_if(said.begin(), said.end(), [](const std::string& l) { return l.find("no world holds") != l.npos; }),
+              2);
+}
+
 TEST_F(WorldLoader, PropertiesNeedAnOpenBlockButObjectLinesOnlyAnObject) {
     ASSERT_TRUE(LoadWorld({"name early", "sector_idx 9",  // before any header: nothing to change
                            "mesh prefabs\\box.x", "name first", "fog_in_game 1",

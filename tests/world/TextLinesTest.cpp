@@ -1,11 +1,19 @@
 // Lines of a text in memory end at CR LF, a bare LF or a bare CR, and no character of the next
-// line is lost; long lines are cut and go on as the next line.
+// line is lost; a long line is read up to the limit and its rest passed over.
 #include "world/TextLines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "support/ConsoleLogTest.h"
+#include "support/GameGlobals.h"
+#include "world/BezierMgr.h"
+#include "world/CRoutesMgr.h"
+#include "world/CutsceneMgr.h"
+#include "world/EWorldMgr.h"
+#include "world/GameAI.h"
 
 namespace {
 
@@ -35,10 +43,55 @@ TEST(TextLines, EveryLineEndKeepsTheNextLineWhole) {
     for (const auto& c : cases) EXPECT_EQ(Split(c.text), c.lines) << c.text;
 }
 
-TEST(TextLines, ALongLineGoesOnAsTheNextLine) {
-    EXPECT_EQ(Split("abcdefg\r\nhi", 3), (Lines{"abc", "def", "g", "hi"}));
-    // A line of exactly the limit ends at its own line end, with no empty line after it.
-    EXPECT_EQ(Split("abc\r\nde", 3), (Lines{"abc", "de"}));
+// A word past the limit would begin a line of its own: the rest of a long line is passed over,
+// whatever line end follows it, or none.
+TEST(TextLines, ALongLineIsReadUpToTheLimitAndItsRestPassedOver) {
+    const struct {
+        const char* text;
+        Lines lines;
+    } cases[] = {
+        {"abcdefg\r\nhi", {"abc", "hi"}},
+        {"abcdefg\nhi", {"abc", "hi"}},
+        {"abcdefg\rhi", {"abc", "hi"}},
+        {"abcdefg", {"abc"}},
+        {"abcd\r\n\r\nhijklmn\n", {"abc", "", "hij"}},
+        // A line of exactly the limit ends at its own line end, with no empty line after it.
+        {"abc\r\nde", {"abc", "de"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Split(c.text, 3), c.lines) << c.text;
+}
+
+class TextReaders : public test::ConsoleLogTest {
+protected:
+    void ResetGlobals() override { test::ResetWorldGlobals(); }
+};
+
+// Every reader of these texts says its overlong lines once, naming its file: the first line by its
+// number and length, the others by their count.
+TEST_F(TextReaders, EachSaysItsOverlongLinesOnceNamingItsFile) {
+    const std::string overlong(5000, 'x');
+    const std::string text = "bezier_node a\r\n" + overlong + "\r\nnr 1\r\n" + overlong + "\r\n" + overlong + "\r\n";
+    const struct {
+        const char* file;
+        void (*read)(const std::string& text);
+    } readers[] = {
+        {"worlds\\w.w", [](const std::string& t) { g_WorldMgr.ParseWorld(t, "worlds\\w.w"); }},
+        {"worlds\\w.bzr", [](const std::string& t) { g_BezierMgr.ReadPaths(t, "worlds\\w.bzr"); }},
+        {"scripts\\trasy.txt", [](const std::string& t) { g_RoutesMgr.ReadRoutes(t); }},
+        {"scripts\\ai\\a.txt", [](const std::string& t) { g_GameAI.ReadScriptText(t, "scripts\\ai\\a.txt"); }},
+        {"scripts\\cutscenes\\c.txt",
+         [](const std::string& t) { g_CutsceneMgr.ReadScriptText(t, "scripts\\cutscenes\\c.txt"); }},
+    };
+    for (const auto& reader : readers) {
+        const size_t before = ConsoleLines().size();
+        reader.read(text);
+        const std::vector<std::string> lines = ConsoleLines();
+        const std::string head = std::string("ERROR: ") + reader.file + " line 2 is 5000 characters long, more than the ";
+        int said = 0;
+        for (size_t i = before; i < lines.size(); ++i)
+            said += lines[i].rfind(head, 0) == 0 && lines[i].ends_with(" (and 2 more lines like it)");
+        EXPECT_EQ(said, 1) << reader.file << testing::PrintToString(lines);
+    }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ TEST(ScriptInput, ParsesEveryEventKind) {
         "11 button 3 down\n"
         "\n"
         "12 close\n");
-    ASSERT_TRUE(r.errors.empty()) << r.errors.front();
+    ASSERT_TRUE(r.errors.empty()) << r.errors.front().error;
     ASSERT_EQ(r.events.size(), 8u);
     EXPECT_EQ(r.events[0].kind, Kind::KeyDown);
     EXPECT_EQ(r.events[0].code, SDL_SCANCODE_UP);
@@ -51,12 +51,31 @@ TEST(ScriptInput, SkipsBadLinesAndSaysWhich) {
         plat::ScriptParseResult r = plat::ParseInputScript(std::string("1 close\n") + line + "\n");
         EXPECT_EQ(r.events.size(), 1u) << line;
         ASSERT_EQ(r.errors.size(), 1u) << line;
-        EXPECT_EQ(r.errors[0].rfind("line 2:", 0), 0u) << r.errors[0];
+        EXPECT_EQ(r.errors[0].error.rfind("line 2:", 0), 0u) << r.errors[0].error;
+        EXPECT_EQ(r.errors[0].more, 0u) << line;
     }
     plat::ScriptParseResult longest = plat::ParseInputScript("1 mousemove -32767 32767\n");
     ASSERT_EQ(longest.events.size(), 1u);
     EXPECT_EQ(longest.events[0].dx, -32767);
     EXPECT_EQ(longest.events[0].dy, 32767);
+}
+
+// A script of many bad lines says each fault once, by its first line, with the count of the others;
+// a name it quotes is quoted no further than a line of the log shows.
+TEST(ScriptInput, ManyBadLinesAreSaidOnceForEachFault) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "3 mousemove x y\n3 keydown NoSuch" + std::to_string(i) + "\n";
+    text += "4 keydown " + std::string(1 << 20, 'K') + "\n5 close\n";
+    const plat::ScriptParseResult r = plat::ParseInputScript(text);
+    EXPECT_EQ(r.events.size(), 1u);
+    ASSERT_EQ(r.errors.size(), 2u);
+    EXPECT_EQ(r.errors[0].error, "line 1: expected DX DY of -32767..32767");
+    EXPECT_EQ(r.errors[0].more, 999u);
+    EXPECT_EQ(r.errors[1].error, "line 2: unknown key 'NoSuch0'");
+    EXPECT_EQ(r.errors[1].more, 1000u);
+    const plat::ScriptParseResult longName = plat::ParseInputScript("4 keydown " + std::string(1 << 20, 'K') + "\n");
+    ASSERT_EQ(longName.errors.size(), 1u);
+    EXPECT_EQ(longName.errors[0].error, "line 1: unknown key '" + std::string(40, 'K') + "...'");
 }
 
 TEST(ScriptInput, OrdersByFrameAndKeepsFileOrderWithinAFrame) {

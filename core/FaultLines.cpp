@@ -1,0 +1,20 @@
+#include "core/FaultLines.h"
+
+#include "core/EConsole.h"
+
+void FaultLines::Note(std::string_view kind, std::string_view message) {
+    const auto [at, first] = m_index.try_emplace(std::string(kind), m_faults.size());
+    if (first) m_faults.push_back(Fault{std::string(message)});
+    else ++m_faults[at->second].more;
+}
+
+void FaultLines::Report() {
+    for (const Fault& fault : m_faults) g_Console.Print((fault.message + MoreLinesLikeIt(fault.more)).c_str());
+    m_faults.clear();
+    m_index.clear();
+}
+
+std::string MoreLinesLikeIt(size_t more) {
+    if (!more) return {};
+    return " (and " + std::to_string(more) + (more == 1 ? " more line like it)" : " more lines like it)");
+}

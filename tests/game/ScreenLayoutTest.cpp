@@ -459,9 +459,11 @@ TEST_P(ScreenLayoutTest, EveryPagesItemsStandOnWhatIsDrawnForThem) {
             }
         }
         // The controls' keys on the table's panel.
-        for (const gfx::ScreenDraw& d : drawn)
-            if (page == 73 && IsText(d) && d.colour == 0xFFB0B070)
+        for (const gfx::ScreenDraw& d : drawn) {
+            if (page == 73 && IsText(d) && d.colour == 0xFFB0B070) {
                 EXPECT_TRUE(onAPanel({d.left, d.top, d.right, d.bottom})) << at << " key name";
+            }
+        }
         // The pages that show what the farmer has say that the farmer's file lacks it, on the
         // message's panel.
         if (page == 10 || page == 14 || page == 30) {

@@ -317,7 +317,7 @@ bool CPlayer::PutBack(PutBackReason why) {
 
 void CPlayer::ReleaseForDriving() {
     m_bDrivingEnabled = 1;
-    g_RuchMgr.m_bRaceStarted = 1;
+    g_RaceStanding.Start();
     if (m_pVehicle) g_Physics.ReleaseTruckControls(m_pVehicle);
     m_fHudTimer = kHudTimerStart;
 }

@@ -80,7 +80,7 @@ public:
     void UpdateSteering();
     // On a race, every frame on which the player's place gets better than on the frame before is
     // an overtake for the profile's counter. Places are compared only once the race has started,
-    // when the opponent manager has computed them for this run.
+    // when the standing has worked them out for this run.
     void CountOvertakes();
     int32_t m_iLastRacePlace = 0;
     void ApplyControls();

@@ -57,6 +57,8 @@ public:
     // round from where it was, over the start line onto the next lap forwards and back onto the
     // last backwards.
     static int32_t LapOf(double along, double circuit);
+    // How far along the race the distance on the road of that lap lies.
+    static double AlongOf(int32_t lap, double distance, double circuit) { return (lap - 1) * circuit + distance; }
     static double AlongAfter(double along, double distance, double circuit);
     // How far the machine was from the road near where its progress stands (from a verge behind
     // it to the road it has covered ahead), and that road's nearest point, at the last frame.

@@ -1,6 +1,7 @@
 // The computer-driven machines' records: the start of a run, adding and removing cars, placing a
-// car on its path, following the path, laps, the race position, the player's put-back spot, lap
-// times, and each car's engine sound, exhaust and impacts.
+// car on its path, following the path with its laps, where each stands against the player in the
+// race's one order, the player's put-back spot, lap times, and each car's engine sound, exhaust
+// and impacts.
 #include "vehicles/RuchMgr.h"
 
 #include <algorithm>
@@ -65,7 +66,6 @@ RuchMgr::~RuchMgr() = default;
 void RuchMgr::ResetRunState() {
     m_bStarted = 0;
     m_bHasRun = 0;
-    m_bRaceStarted = 0;
     m_bCombineAtEnd = 0;
     m_pCombine = nullptr;
     m_uSkinCounter = 0;
@@ -252,10 +252,10 @@ void RuchMgr::UpdateCarByType(RuchCar& car) {
 }
 
 void RuchMgr::UpdatePlayerRelation(RuchCar& car) {
-    const double player = g_Player.m_Progress.Distance();
-    car.m_dPathToPlayer = std::fabs(player - car.m_dDistance);
+    const double ahead = RaceStanding::PlayerAlong() - RaceStanding::AlongOf(car);
+    car.m_dPathToPlayer = std::fabs(ahead);
     car.m_fPlayerDistance = pmath::Length(car.m_vPosition - g_Player.m_vPosition);
-    car.m_bPlayerAhead = player - car.m_dDistance > 0 ? 1 : 0;
+    car.m_bPlayerAhead = ahead > 0 ? 1 : 0;
 }
 
 void RuchMgr::PlaceStep(RuchCar& car) {
@@ -296,14 +296,15 @@ void RuchMgr::PlaceCarOnPath(RuchCar& car, const DV& target, const EOrientation&
     const DV forward = pmath::Normalize(orientation.m_Front);
     DV current;
     g_Engine.GetObjectPosition(car.m_pObject, &current);
-    const DV position = m_bRaceStarted && !car.m_bPhysics ? current + (ground - current) * 0.8f : ground;
+    const bool started = g_RaceStanding.Started();
+    const DV position = started && !car.m_bPhysics ? current + (ground - current) * 0.8f : ground;
     car.m_vPosition = position;
     g_Engine.SetObjectPosition(car.m_pObject, position, true);
     // Upright on the ground, facing along the path.
     EOrientation wanted;
     wanted.SetDirectionUp(&forward, &normal);
     EOrientation result = wanted;
-    if (m_bRaceStarted) {
+    if (started) {
         g_Engine.GetObjectOrientation(car.m_pObject, &result);
         result.Slerp(&wanted, std::clamp(2.6f * m_fStep, 0.02f, 0.9f));
     }
@@ -333,11 +334,11 @@ void RuchMgr::TrackPath(RuchCar& car) {
     const double ahead = car.m_iType == RuchCar::kCombine ? 2.0 : 4.0;
     g_BezierMgr.EvaluatePoint(car.m_szPath, distance + ahead, &car.m_vAheadPoint, &car.m_vAheadDirection);
     if (distance + 2.0 > car.m_dPathLength) car.m_bFinished = 1;
-    car.m_bPlayerAhead = g_Player.m_Progress.Distance() - distance > 0 ? 1 : 0;
+    car.m_bPlayerAhead = RaceStanding::PlayerAlong() - RaceStanding::AlongOf(car) > 0 ? 1 : 0;
 }
 
 void RuchMgr::MoveAlongPath(RuchCar& car, double distance) {
-    const double along = RouteProgress::AlongAfter((car.m_iLap - 1) * car.m_dCircuit + car.m_dDistance, distance, car.m_dCircuit);
+    const double along = RouteProgress::AlongAfter(RaceStanding::AlongOf(car), distance, car.m_dCircuit);
     car.m_iLap = RouteProgress::LapOf(along, car.m_dCircuit);
     car.m_dDistance = distance;
 }

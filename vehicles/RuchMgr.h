@@ -102,8 +102,7 @@ public:
     RuchMgr();
     virtual ~RuchMgr();
 
-    // A new run: nothing started, no combine; the race position and car count stay until the run
-    // computes them.
+    // A new run: no machine yet, no combine (the race's phase and order are the standing's).
     void ResetRunState();
     void Start();
     // "Add a car": a computer-driven machine in record `index`, starting that far along its path.
@@ -165,7 +164,6 @@ public:
     RuchCar m_Cars[kCars];
     uint8_t m_bHasRun = 0;
     uint8_t m_bCombineAtEnd = 0;
-    uint8_t m_bRaceStarted = 0;
     EObjectSlot* m_pCombine = nullptr;
     // The next paint skin (0 to 5) an opponent wears; never the player's own.
     uint32_t m_uSkinCounter = 0;

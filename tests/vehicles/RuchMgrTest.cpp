@@ -186,7 +186,7 @@ TEST_F(RuchMgrTest, EveryPlaceThePlayerGainsInTheRaceIsOneOvertake) {
     m_route.m_bWithOpponents = 1;
     // The last run ended fourth of four.
     for (int i : {0, 1, 2}) test::SetOpponent(i, 1, 150);
-    g_RuchMgr.m_bRaceStarted = 1;
+    g_RaceStanding.Start();
     g_RaceStanding.Update();
     ASSERT_EQ(g_RaceStanding.Place(), 4);
     g_RaceStanding.Reset();
@@ -204,7 +204,7 @@ TEST_F(RuchMgrTest, EveryPlaceThePlayerGainsInTheRaceIsOneOvertake) {
         {true, 70, 2},  {true, 130, 3}, {true, 140, 3},  // past both again, one at a time
     };
     for (const Frame& f : frames) {
-        g_RuchMgr.m_bRaceStarted = f.started;
+        if (f.started) g_RaceStanding.Start();
         g_Player.m_Progress.SetDownAt(f.distance);
         g_RaceStanding.Update();
         g_Player.CountOvertakes();
@@ -323,6 +323,53 @@ TEST_F(RuchMgrTest, AnOpponentsTargetSpeedCatchesUpBehindAndWaitsFarAhead) {
     EXPECT_NEAR(target(false, 121, 3) - target(false, 0, 3), 0.0, 1e-4);
     car.m_bFinished = 1;
     EXPECT_DOUBLE_EQ(target(true, 200, 3), 0.1);
+}
+
+// The opponents' speed rules follow the race's one order, laps included: on a circuit of 400 an
+// opponent a lap behind but farther on the road is behind the player and pushes to catch up, one a
+// lap ahead but less far on the road is ahead (and on a lap race does not wait), as on one lap.
+TEST_F(RuchMgrTest, AnOpponentCatchesUpByTheRacesOrderOverACircuitsStartLine) {
+    g_BezierMgr.Release();
+    g_BezierMgr.ReadPaths(test::PathText(test::Square()));
+    std::snprintf(m_route.m_szStartPath, sizeof m_route.m_szStartPath, "loop");
+    m_route.m_bLaps = 1;
+    g_Player.m_Progress.Start("loop", 0);
+    ASSERT_TRUE(g_Player.m_Progress.Closed());
+    SetDifficulty(1);
+    g_RuchMgr.DodajCar(0, 0.0, 1, RuchCar::kOpponent, 0);
+    RuchCar& car = g_RuchMgr.m_Cars[0];
+    // The car's target with the player that far along the race and the car on its lap and road.
+    const auto target = [&](double player, int lap, double distance, uint32_t seed) {
+        g_Player.m_Progress.SetDownAt(player);
+        car.m_iLap = lap;
+        car.m_dDistance = distance;
+        g_RuchMgr.PlaceStep(car);
+        car.m_fLimitTimer = -1;
+        car.m_fBendTimer = 1;  // the last bend test stands: no bend
+        plat::SeedRandom(seed);
+        g_RuchMgr.OpponentTargetSpeed(car);
+        return car.m_dTargetSpeed;
+    };
+    struct Case {
+        const char* what;
+        double player;
+        int lap;
+        double distance;
+        // The catch-up for 110 behind without the 1-in-5 bonus of 3, or none.
+        double extra;
+    } cases[] = {
+        {"a lap behind, 110 behind over the line", 450, 1, 340, 6},
+        {"a lap ahead, 110 ahead over the line", 340, 2, 50, 0},
+        {"on the player's lap, 110 behind", 300, 1, 190, 6},
+    };
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        const double level = target(200, 1, 200, seed);
+        for (const Case& c : cases) {
+            const double extra = target(c.player, c.lap, c.distance, seed) - level;
+            const bool plain = std::abs(extra - c.extra) < 1e-4, bonus = c.extra > 0 && std::abs(extra - c.extra - 3) < 1e-4;
+            EXPECT_TRUE(plain || bonus) << c.what << ", seed " << seed << ": extra " << extra;
+        }
+    }
 }
 
 TEST_F(RuchMgrTest, TheHardestDifficultyDrivesFasterByOneAndAHalfPerLevel) {

@@ -7,8 +7,9 @@
 #include "PhysicsFixture.h"
 
 #include "vehicles/MachineRecord.h"
-#include "vehicles/VehiclesHooks.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
+#include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
 #include "world/CollisionFixture.h"
 
@@ -36,7 +37,7 @@ protected:
         g_Player.m_Progress.Start("trasa", 0);
         g_Player.m_iCountdown = -1;
         FarPlayer();
-        g_RuchMgr.m_bRaceStarted = 1;
+        g_RaceStanding.Start();
         g_RuchMgr.m_fStep = kStep;
     }
     void TearDown() override {
@@ -63,9 +64,9 @@ protected:
         g_RuchMgr.DodajCar(index, distance, 1, static_cast<uint32_t>(type), 0);
         RuchCar& car = g_RuchMgr.m_Cars[index];
         EXPECT_EQ(car.m_pObject != nullptr, type == RuchCar::kOpponent);
-        g_RuchMgr.m_bRaceStarted = 0;
+        g_RaceStanding.Reset();
         g_RuchMgr.PlaceStep(car);
-        g_RuchMgr.m_bRaceStarted = 1;
+        g_RaceStanding.Start();
         EXPECT_TRUE(car.m_bPhysics);
         return car;
     }

@@ -38,13 +38,13 @@ public:
     // Places the new machine at the route's start and remembers the route's paths.
     void Respawn();
     // Puts the machine back on the course: at the start, or where its progress stands or back
-    // along the road from there where the opponents leave room. False when there is no room: the
-    // machine waits where it is.
+    // along the road from there where the opponents leave room, or beside the road where they
+    // leave none. False only without a machine.
     bool PlaceAtStartPoint(bool atStart);
     // Why the machine was put back on the course during the run: sent back to the start (a
     // spectator run down), off the road, turned over, out of the zone, or at the player's asking.
     enum class PutBackReason : uint8_t { ToTheStart, OffTheRoad, TurnedOver, OutOfTheZone, Asked };
-    // Puts the machine back on the course for the reason; false when it must wait for room.
+    // Puts the machine back on the course for the reason; false only without a machine.
     bool PutBack(PutBackReason why);
     // How many times the machine was put back in the run, and why the last time.
     int32_t m_iPutBacks = 0;

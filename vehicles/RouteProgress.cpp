@@ -56,6 +56,15 @@ void RouteProgress::At(double distance, DV* point, DV* direction) const {
     g_BezierMgr.EvaluatePoint(m_szRoad, distance, point, direction);
 }
 
+void RouteProgress::Beside(double along, float right, DV* point, DV* direction) const {
+    DV way{0, 0, 1};
+    At(RoadDistance(along), point, &way);
+    // Facing the world's z, its x runs to the right.
+    const float length = FlatLength(way);
+    if (length > 0) *point = *point + DV{way.z, 0, -way.x} * (right / length);
+    if (direction) *direction = way;
+}
+
 int32_t RouteProgress::Lap() const { return LapOf(m_dAlong, m_dCircuit); }
 
 int32_t RouteProgress::LapOf(double along, double circuit) {

@@ -67,6 +67,9 @@ public:
     const DV& NearestPoint() const { return m_vNearest; }
     // The point of the road and its direction at the distance.
     void At(double distance, DV* point, DV* direction) const;
+    // The point that far to the right of the road's middle (negative: to its left), that far along
+    // the race, and the road's direction there.
+    void Beside(double along, float right, DV* point, DV* direction) const;
 
 private:
     // The road's points a metre apart (the last at its end), flat, read at the start of the run.

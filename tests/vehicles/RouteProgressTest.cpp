@@ -283,42 +283,37 @@ TEST_F(RouteProgressTest, ARolledMachineIsPutBackOnlyWhenItStaysOver) {
     EXPECT_NEAR(Progress(), 50.0, 0.5);
 }
 
-// Put back while machines stand round its progress, the machine is never set down within 6 of one:
-// it goes further back, and with no room back to the road's start it waits where it is until room
-// is made.
-TEST_F(RouteProgressTest, APutBackNeverSetsTheMachineDownBesideAnother) {
+// Put back while machines stand round its progress, the machine is never set down within 6 of one,
+// nor further along the road than its progress: it goes further back, and with no room back to the
+// road's start it is set down beside the road where its progress stands, at once. It is then on the
+// road and drives on from there.
+TEST_F(RouteProgressTest, APutBackNeverSetsTheMachineDownBesideAnotherAndNeverWaits) {
     struct Case {
         const char* what;
         double progress;
         std::vector<double> machines;
-        // Where it is set down; below 0 it waits.
+        // Where along the road it is set down.
         double spot;
     };
     const Case cases[] = {
         {"one just behind and one just ahead", 40, {38, 42}, 32},
-        {"near the start, machines either side", 4, {2, 6}, -1},
-        {"a queue down to the start", 20, {1, 5, 9, 13, 17, 21}, -1},
+        {"near the start, machines either side", 4, {2, 6}, 4},
+        {"a queue down to the start", 20, {1, 5, 9, 13, 17, 21}, 20},
     };
     for (const Case& c : cases) {
         RaceFrom("poludnie", c.progress);
         // Off the road beside its progress.
         g_Player.m_vPosition = Beside(c.progress, -30);
-        const DV before = g_Player.m_vPosition;
         for (size_t i = 0; i < c.machines.size(); ++i) {
             g_RuchMgr.m_Cars[i].m_bActive = 1;
             g_RuchMgr.m_Cars[i].m_vPosition = Along(c.machines[i]);
         }
-        g_Player.PlaceAtStartPoint(false);
-        if (c.spot >= 0) {
-            EXPECT_NEAR(Progress(), c.spot, 1e-6) << c.what;
-            continue;
-        }
-        EXPECT_EQ(g_Player.m_vPosition, before) << c.what << ": set down at " << Progress();
-        // The machines drive on: room is made where the progress stands.
-        for (RuchCar& car : g_RuchMgr.m_Cars) car.m_vPosition = car.m_vPosition + DV{0, 0, 50};
-        g_Player.PlaceAtStartPoint(false);
-        EXPECT_NEAR(Progress(), c.progress, 0.5) << c.what;
-        EXPECT_LT(pmath::Length(g_Player.m_vPosition - Along(c.progress)), 0.5f) << c.what;
+        ASSERT_TRUE(g_Player.PlaceAtStartPoint(false)) << c.what;
+        EXPECT_NEAR(Progress(), c.spot, 1e-6) << c.what;
+        for (double m : c.machines) EXPECT_GE(pmath::Length(g_Player.m_vPosition - Along(m)), 6.0f) << c.what << ": " << m;
+        EXPECT_TRUE(RaceTo(g_Player.m_vPosition)) << c.what;
+        EXPECT_TRUE(g_Player.m_Progress.OnTheRoad()) << c.what;
+        EXPECT_NEAR(Progress(), c.spot, 0.5) << c.what;
     }
 }
 

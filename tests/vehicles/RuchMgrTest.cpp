@@ -120,29 +120,47 @@ TEST_F(RuchMgrTest, ALongPathNameIsKeptWhole) {
 
 // The player goes back on the course where its progress stands, or 2 back for every spot a machine
 // takes (closer than 6): never further along the road than it had come, and never within 6 of a
-// machine. With every spot back to the road's start taken there is none, and on a closed road the
-// search goes on back over the start line, onto the lap before.
-TEST_F(RuchMgrTest, ThePlayersPutBackSpotIsTheFirstFreeOneBackAlongTheRoad) {
+// machine; on a closed road the search goes on back over the start line, onto the lap before. With
+// every spot back to the road's start taken it never waits: it goes beside the road, 4, 8, 12 or 16
+// to its right or else its left, where its progress stands or back from there, and with no room at
+// any of those, at the roomiest.
+TEST_F(RuchMgrTest, ThePlayersPutBackSpotIsTheFirstFreeOneBackAlongTheRoadOrBesideIt) {
+    // The square's nodes numbered apart from the straight road's.
+    std::vector<test::PathNode> square = test::Square();
+    for (test::PathNode& n : square) {
+        n.nr += 10;
+        n.next += 10;
+    }
     g_BezierMgr.Release();
-    g_BezierMgr.ReadPaths(StraightPath(200) + test::PathText(test::Square()));
-    constexpr double kNone = -1000;
+    g_BezierMgr.ReadPaths(StraightPath(200) + test::PathText(square));
     struct Case {
         const char* what;
         const char* road;
         double progress;
         std::vector<DV> machines;
-        double spot;
+        double along;
+        float beside;
     };
     // Machines every 5 down to the start but for a gap at 25: the spots either side of it have 4.
+    // The road runs along z, its right towards x.
     std::vector<DV> queue;
     for (int z = 50; z >= 0; z -= 5)
         if (z != 25) queue.push_back(DV{0, 0, static_cast<float>(z)});
+    auto queueAnd = [&](std::vector<DV> more) {
+        more.insert(more.begin(), queue.begin(), queue.end());
+        return more;
+    };
     const Case cases[] = {
-        {"free", "trasa", 50, {}, 50},
-        {"two machines take 50 down to 46", "trasa", 50, {{1, 0, 50.5f}, {1, 0, 52}}, 44},
-        {"a queue of machines down to the start", "trasa", 50, queue, kNone},
-        {"near the start, machines either side", "trasa", 4, {{0, 0, 2}, {0, 0, 6}}, kNone},
-        {"on a circuit, on over its start line", "loop", 2, {{0, 0, 0.5f}, {1, 0, 2}}, -8},
+        {"free", "trasa", 50, {}, 50, 0},
+        {"two machines take 50 down to 46", "trasa", 50, {{1, 0, 50.5f}, {1, 0, 52}}, 44, 0},
+        {"a queue of machines down to the start", "trasa", 50, queue, 50, 8},
+        {"near the start, machines either side", "trasa", 4, {{0, 0, 2}, {0, 0, 6}}, 4, 8},
+        {"the queue and one on its right", "trasa", 50, queueAnd({{8, 0, 50}}), 50, -8},
+        {"the queue and one either side", "trasa", 50, queueAnd({{6, 0, 50}, {-6, 0, 50}}), 50, 12},
+        {"the queue and more either side", "trasa", 50, queueAnd({{8, 0, 50}, {-8, 0, 50}, {12, 0, 50}, {-12, 0, 50}, {16, 0, 50}, {-17, 0, 50}}), 44, 8},
+        {"no room anywhere near the start", "trasa", 2,
+         {{0, 0, 1}, {4, 0, 1}, {-4, 0, 1}, {8, 0, 1}, {-8, 0, 1}, {12, 0, 1}, {-12, 0, 1}, {16, 0, 1}, {-16, 0, -3}}, 2, -16},
+        {"on a circuit, on over its start line", "loop", 2, {{0, 0, 0.5f}, {1, 0, 2}}, -8, 0},
     };
     for (const Case& c : cases) {
         for (RuchCar& car : g_RuchMgr.m_Cars) car.m_bActive = 0;
@@ -152,7 +170,9 @@ TEST_F(RuchMgrTest, ThePlayersPutBackSpotIsTheFirstFreeOneBackAlongTheRoad) {
         }
         RouteProgress progress;
         progress.Start(c.road, c.progress);
-        EXPECT_NEAR(g_RuchMgr.FindSpawnPoint(progress).value_or(kNone), c.spot, 1e-6) << c.what;
+        const RuchMgr::SpawnSpot spot = g_RuchMgr.FindSpawnPoint(progress);
+        EXPECT_NEAR(spot.along, c.along, 1e-6) << c.what;
+        EXPECT_EQ(spot.beside, c.beside) << c.what;
     }
     for (RuchCar& c : g_RuchMgr.m_Cars) c.m_bActive = 0;
 }

@@ -250,6 +250,25 @@ TEST_F(OpponentsWorldTest, AnOpponentBrakesAsHardAtEveryFrameRate) {
     EXPECT_NEAR(seconds[2], seconds[0], 0.05 * seconds[0]);
 }
 
+// With the road taken all the way back to its start, the player's machine is set down beside it
+// where nothing solid stands between it and the road: a wall along the road's right sends it left.
+TEST_F(OpponentsWorldTest, APutBackBesideTheRoadIsNeverBehindAWall) {
+    // A mesh stands at its middle: the wall's is 3.25 to the right of the road, 2 up. It leans a
+    // little, so that its bounds have a width.
+    WriteFile("prefabs\\t\\wall.x", SolidQuad({0, 0, -150}, {0, 0, 150}, {0.5f, 4, 150}, {0.5f, 4, -150}));
+    AddObject("prefabs\\t\\wall.x", {3.25f, 2, 0}, 0, "wall");
+    for (int i = 0; i < 4; ++i) {
+        g_RuchMgr.m_Cars[i].m_bActive = 1;
+        g_RuchMgr.m_Cars[i].m_vPosition = DV{0, 0.9f, -150.0f + 4.0f * static_cast<float>(i)};
+    }
+    RouteProgress progress;
+    progress.Start("trasa", 10);
+    const RuchMgr::SpawnSpot spot = g_RuchMgr.FindSpawnPoint(progress);
+    EXPECT_DOUBLE_EQ(spot.along, 10);
+    EXPECT_EQ(spot.beside, -8.0f);
+    for (RuchCar& car : g_RuchMgr.m_Cars) car.m_bActive = 0;
+}
+
 TEST_F(OpponentsWorldTest, TheCombineTakingTheFirstSlotRemovesThatOpponentsMachine) {
     m_route.m_bWithOpponents = 1;
     m_route.m_bGrain = 1;

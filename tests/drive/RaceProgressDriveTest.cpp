@@ -1,9 +1,12 @@
-// The race's put-back in the whole game, on the shipped race road: a machine turned over where a
-// parked machine takes every spot of the road back to its start is set down beside the road within
-// a few seconds, off the parked machine and never further on, and drives on.
+// The race's progress in the whole game, on the shipped race road: the inside line across the
+// barn's bend, never 19 m from the road, is never put back and keeps its place against the clean
+// drive of the same start at twenty and at forty-five frames a second; and a machine turned over
+// where a parked machine takes every spot of the road back to its start is set down beside the road
+// within a few seconds, off the parked machine and never further on, and drives on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <numbers>
@@ -13,15 +16,59 @@
 #include "drive/DemoRoutes.h"
 #include "drive/RoadShape.h"
 #include "drive/RoutePlans.h"
+#include "drive/ShortcutPlans.h"
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RouteProgress.h"
 #include "vehicles/RuchMgr.h"
 #include "world/EObjectSlot.h"
 
 namespace {
 
 using drive::kEasy;
+
+// ---- The barn's bend taken inside -------------------------------------------------------------
+
+// The road runs north to the barn and turns east there: the straight from 328 m to 420 m passes
+// inside the bend, the road round its apex more than the verge from it.
+constexpr drive::RoadCut kBarnInsideLine{328, 420};
+// A line a player keeps to the road on stays this near it, a metre inside the verge.
+constexpr double kHonestReach = RouteProgress::kVerge - 1;
+
+class BarnInsideLine : public ::testing::TestWithParam<uint32_t> {};
+
+// The line is shorter than the road's: it finishes no later than the clean drive and places no
+// worse, and the game never puts it back.
+TEST_P(BarnInsideLine, IsNeverPutBackAndKeepsItsPlaceAgainstTheCleanDrive) {
+    const drive::RoadShape road = drive::ShippedRoad(drive::kRaceRoute);
+    const DV from = road.Point(kBarnInsideLine.from), to = road.Point(kBarnInsideLine.to);
+    for (int i = 0; i <= 100; ++i) {
+        const DV p = from + (to - from) * (static_cast<float>(i) / 100);
+        ASSERT_LE(road.Away(p), kHonestReach) << "the line leaves the road " << i << "% of the way";
+    }
+    const drive::Farmer farmer{kEasy, 1, GetParam()};
+    const drive::DriveResult clean = drive::CleanDrive(drive::kRaceRoute, farmer);
+    ASSERT_TRUE(clean.finished) << clean.log;
+    ASSERT_TRUE(clean.putBacks.empty()) << clean.putBacks.front().frame;
+    const drive::DriveResult r = drive::DriveRoute(drive::kRaceRoute, farmer, drive::CutAcross(kBarnInsideLine),
+                                                   drive::kCleanDriveSeconds, drive::RunEnd::Finish);
+    double farthest = 0;
+    for (const drive::DriveResult::TrackPoint& t : r.track) farthest = std::max(farthest, road.Away(t.position));
+    std::printf("route %d at %u fps, the barn's inside line: place %d in %.2f s, %zu put-backs, at most %.1f m from "
+                "the road; the clean drive's place %d in %.2f s\n",
+                drive::kRaceRoute, GetParam(), r.place, r.runTime, r.putBacks.size(), farthest, clean.place, clean.runTime);
+    ASSERT_TRUE(r.finished) << r.log;
+    // Driven, the machine kept beside the road: every metre of it was within the verge.
+    EXPECT_LE(farthest, RouteProgress::kVerge);
+    EXPECT_TRUE(r.putBacks.empty()) << "put back at level frame " << r.putBacks.front().frame;
+    EXPECT_LE(drive::PlaceRank(r.place), drive::PlaceRank(clean.place));
+    EXPECT_LE(r.runTime, clean.runTime);
+}
+
+// Under the sanitizers at 20 frames a second; at 45 the same game code with frames of other sizes.
+INSTANTIATE_TEST_SUITE_P(Race, BarnInsideLine, ::testing::Values(20u));
+INSTANTIATE_TEST_SUITE_P(NormalOnlyRace, BarnInsideLine, ::testing::Values(45u));
 
 // ---- Turned over beside a parked machine ----------------------------------------------------------
 

@@ -31,4 +31,8 @@ inline constexpr const char* kTestRoads =
     "bezier_node okrag_3\nnr 7\npos 60 0 60\nksztalt1 40 0 60\nksztalt2 20 0 60\nnext_in_path_nr 8\n"
     "bezier_node okrag_4\nnr 8\npos 0 0 60\nksztalt1 0 0 40\nksztalt2 0 0 20\nnext_in_path_nr 5\n";
 
+// The test's open roads: their shapes are the bends a race road has (right angles, a double bend,
+// a hairpin).
+inline constexpr const char* kTestOpenRoads[] = {"poludnie", "zakrety", "szpilka"};
+
 }  // namespace test

@@ -175,9 +175,12 @@ public:
     void ShowResult();
     // The task of a field route done (or its time run out), checked each frame.
     void CheckTaskCompletion();
-    // The finish marker within its reach ends the run.
+    // The finish marker within its reach ends the run, once the road is driven to no more than
+    // the road left at the finish short of its end: the marker stands beside the road's end, and
+    // its reach crosses the meadow and the road's own bends.
     void CheckFinishMarker();
     static constexpr float kFinishReach = 32.0f;
+    static constexpr double kRoadLeftAtTheFinish = 32.0;
     // The level script's "koniec" ends the run; "stacja" tells the player is at the station.
     void CheckLevelVariables();
     // The place of the run: the race's place on routes with opponents, else by the run time

@@ -86,7 +86,7 @@ void ExpectNoGroundGained(const drive::DriveResult& r, int route) {
         EXPECT_LE(road.Along(b.position), road.Covered(r.track, b.frame, RouteProgress::kVerge) + kRoadStep)
             << "put back at level frame " << b.frame;
     if (r.finished) {
-        EXPECT_GE(road.Covered(r.track, UINT_MAX, RouteProgress::kVerge), road.Length() - CPlayer::kFinishReach) << r.runTime;
+        EXPECT_GE(road.Covered(r.track, UINT_MAX, RouteProgress::kVerge), road.Length() - CPlayer::kRoadLeftAtTheFinish) << r.runTime;
     }
 }
 

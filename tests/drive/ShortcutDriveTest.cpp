@@ -315,7 +315,7 @@ TEST(PaddedCut, PaysNothingAgainstTheCleanDrive) {
     const drive::RoadShape road = drive::ShippedRoad(e.route);
     const PaddedCut c = FirstPaddedCut(road);
     ASSERT_GT(c.cut.to, c.cut.from);
-    const drive::Farmer farmer = Shortcutter(kEasy, kDrivingRate);
+    const drive::Farmer farmer = Cutter(e);
     const drive::DriveResult clean = drive::CleanDrive(e.route, farmer);
     ASSERT_TRUE(clean.finished) << clean.log;
     ASSERT_TRUE(clean.putBacks.empty()) << clean.putBacks.front().frame;

@@ -9,8 +9,9 @@
 //   is: it kept every metre it drove;
 // - dishonest lines cut across every stretch whose road is more than half again its chord and leave
 //   the verge on the way, straight or padded with circles and weaves of several sizes beyond the
-//   verge. None gains road: its progress never passes the first metre of road the line passed by
-//   beyond the verge, and back on the road beyond the cut it is off the road it drove (put back).
+//   verge. None gains road: its progress never passes the first road it cut across (a loop passed
+//   by, or road passed by while the line was beyond the verge of all road), and back on the road
+//   beyond the cut it is off the road it drove, to be put back.
 // Each test says how many lines of each kind it drove and how long they took.
 #include "vehicles/RouteProgress.h"
 
@@ -46,9 +47,15 @@ constexpr double kBendGain = RouteProgress::kBendGain;
 constexpr double kHonestReach = kVerge - 1;
 constexpr double kBeyond = kVerge + 1;
 constexpr double kPassedBy = kVerge + 0.5;
-// The speed of a racing machine, and the frame rates the game runs at.
+// The speed of a racing machine, and the frame rates the game runs at. Under the sanitizers the
+// lines are driven at the slowest only: the same code of the progress, with a seventh of the
+// frames.
 constexpr double kRaceSpeed = 15.0;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint32_t kRates[] = {20};
+#else
 constexpr uint32_t kRates[] = {20, 30, 45, 60};
+#endif
 // The lines are laid a quarter of a metre at a time; a frame's way is the speed over the rate.
 constexpr double kLaid = 0.25;
 // The lines across the road start every this many metres of it, and end on every other metre.

@@ -30,6 +30,7 @@
 #include "render/D3DDevice.h"
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
@@ -60,7 +61,7 @@ bool StartRace(const std::filesystem::path& dir) {
     if (!bench::StartGameIn(dir, kScript, plat::VideoBackend::Null, "race bench")) return false;
     g_MainGame.Start();
     for (int i = 0; i < kWarmUpFrames; ++i) bench::LoopPass();
-    return g_RuchMgr.m_bStarted && g_RuchMgr.m_bRaceStarted;
+    return g_RuchMgr.m_bStarted && g_RaceStanding.Started();
 }
 
 void EndRace() {

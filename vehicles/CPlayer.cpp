@@ -275,12 +275,13 @@ bool CPlayer::PlaceAtStartPoint(bool atStart) {
         }
     } else if (onTheRoad) {
         // On the course the machine goes back to where its progress stands, or back along the
-        // road from there to a spot the opponents leave free, facing along the road. With no room
-        // anywhere behind its progress it waits until the others make some.
-        const std::optional<double> spot = g_RuchMgr.FindSpawnPoint(m_Progress);
-        if (!spot) return false;
-        along = *spot;
-        m_Progress.At(m_Progress.RoadDistance(along), &position, &direction);
+        // road from there to a spot the opponents leave free, or beside the road where none is,
+        // facing along the road.
+        const RuchMgr::SpawnSpot spot = g_RuchMgr.FindSpawnPoint(m_Progress);
+        along = spot.along;
+        m_Progress.Beside(along, spot.beside, &position, &direction);
+        // Beside the road the ground may stand higher than the road: it is looked for from above.
+        if (spot.beside != 0) position.y += kLiftAbove;
     }
     EOrientation orientation;
     if (onTheRoad) {
@@ -332,7 +333,7 @@ bool CPlayer::PutBack(PutBackReason why) {
 
 void CPlayer::ReleaseForDriving() {
     m_bDrivingEnabled = 1;
-    g_RuchMgr.m_bRaceStarted = 1;
+    g_RaceStanding.Start();
     if (m_pVehicle) g_Physics.ReleaseTruckControls(m_pVehicle);
     m_fHudTimer = kHudTimerStart;
 }

@@ -38,13 +38,13 @@ public:
     // Places the new machine at the route's start and remembers the route's paths.
     void Respawn();
     // Puts the machine back on the course: at the start, or where its progress stands or back
-    // along the road from there where the opponents leave room. False when there is no room: the
-    // machine waits where it is.
+    // along the road from there where the opponents leave room, or beside the road where they
+    // leave none. False only without a machine.
     bool PlaceAtStartPoint(bool atStart);
     // Why the machine was put back on the course during the run: sent back to the start (a
     // spectator run down), off the road, turned over, out of the zone, or at the player's asking.
     enum class PutBackReason : uint8_t { ToTheStart, OffTheRoad, TurnedOver, OutOfTheZone, Asked };
-    // Puts the machine back on the course for the reason; false when it must wait for room.
+    // Puts the machine back on the course for the reason; false only without a machine.
     bool PutBack(PutBackReason why);
     // How many times the machine was put back in the run, and why the last time.
     int32_t m_iPutBacks = 0;
@@ -80,7 +80,7 @@ public:
     void UpdateSteering();
     // On a race, every frame on which the player's place gets better than on the frame before is
     // an overtake for the profile's counter. Places are compared only once the race has started,
-    // when the opponent manager has computed them for this run.
+    // when the standing has worked them out for this run.
     void CountOvertakes();
     int32_t m_iLastRacePlace = 0;
     void ApplyControls();
@@ -175,9 +175,12 @@ public:
     void ShowResult();
     // The task of a field route done (or its time run out), checked each frame.
     void CheckTaskCompletion();
-    // The finish marker within its reach ends the run.
+    // The finish marker within its reach ends the run, once the road is driven to no more than
+    // the road left at the finish short of its end: the marker stands beside the road's end, and
+    // its reach crosses the meadow and the road's own bends.
     void CheckFinishMarker();
     static constexpr float kFinishReach = 32.0f;
+    static constexpr double kRoadLeftAtTheFinish = 32.0;
     // The level script's "koniec" ends the run; "stacja" tells the player is at the station.
     void CheckLevelVariables();
     // The place of the run: the race's place on routes with opponents, else by the run time

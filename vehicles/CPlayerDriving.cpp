@@ -375,7 +375,7 @@ void CPlayer::UpdateSteering() {
 void CPlayer::CountOvertakes() {
     const RouteRecord* route = g_RoutesMgr.m_pCurrentRoute;
     // Before the start the standing still holds the last run's place, which nobody overtook for.
-    const bool racing = route && route->m_bWithOpponents && g_RuchMgr.m_bRaceStarted;
+    const bool racing = route && route->m_bWithOpponents && g_RaceStanding.Started();
     const int32_t place = racing ? g_RaceStanding.Place() : 0;
     if (place > 0 && place < m_iLastRacePlace) g_VehiclesHooks.countOvertake();
     m_iLastRacePlace = place;

@@ -210,7 +210,6 @@ void CPlayer::UpdateOffRoute() {
         m_bOffRouteLeft = pmath::Length(road - right) > m_Progress.Away();
         return;
     }
-    // No room to set the machine down yet: it is tried again next frame.
     if (!PutBack(PutBackReason::OffTheRoad)) return;
     m_fOffRouteTimer = 0;
     m_bOffRoute = 0;

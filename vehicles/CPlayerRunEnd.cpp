@@ -1,6 +1,6 @@
-// The run's progress and end: the distance along the route, what finishes a run (the level's
-// "koniec", the finish marker, a done task), the fade and the outro's orbit, the place, and the
-// result or defeat with its lines, prize and picture.
+// The run's end: what finishes a run (the level's "koniec", the finish marker once the road is
+// driven to it, a done task), the fade and the outro's orbit, the place, and the result or defeat
+// with its lines, prize and picture.
 #include <cmath>
 #include <cstdio>
 
@@ -29,10 +29,6 @@ namespace {
 constexpr float kOutroTime = 8.0f;
 constexpr float kOutroTurnRate = 0.6f;
 constexpr float kOutroDistance = 16.0f;
-// The finish marker ends a run within its reach once the road is driven to no more than this short
-// of its end: the marker stands beside the road's end, and its reach crosses the meadow and the
-// road's own bends.
-constexpr double kRoadLeftAtTheFinish = 32.0;
 constexpr float kStationSpeed = 400.0f;
 constexpr float kGrainTrailerEmpty = 0.15f;
 constexpr uint32_t kFinishCommand = 37;

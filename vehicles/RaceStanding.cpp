@@ -8,16 +8,20 @@
 
 RaceStanding g_RaceStanding;
 
-void RaceStanding::Reset() { m_eRun = Run::Racing; }
+void RaceStanding::Reset() { m_eRun = Run::Waiting; }
+
+void RaceStanding::Start() {
+    if (m_eRun == Run::Waiting) m_eRun = Run::Racing;
+}
 
 void RaceStanding::Update() {
-    if (!g_RuchMgr.m_bRaceStarted || Over()) return;
+    if (!Racing()) return;
     const RouteRecord* route = g_RoutesMgr.m_pCurrentRoute;
     if (!route || !route->m_bWithOpponents) {
         m_iPlace = m_iMachines = -1;
         return;
     }
-    const double player = g_Player.m_Progress.Along();
+    const double player = PlayerAlong();
     int32_t machines = 1, ahead = 0;
     for (const RuchCar& car : g_RuchMgr.m_Cars) {
         if (!car.m_bActive || car.m_iType != RuchCar::kOpponent) continue;
@@ -42,7 +46,9 @@ void RaceStanding::Lose() {
 
 int32_t RaceStanding::ResultPlace() const { return Finished() && m_iPlace >= 1 && m_iPlace <= 3 ? m_iPlace : -1; }
 
-double RaceStanding::AlongOf(const RuchCar& car) { return (car.m_iLap - 1) * g_Player.m_Progress.Length() + car.m_dDistance; }
+double RaceStanding::PlayerAlong() { return g_Player.m_Progress.Along(); }
+
+double RaceStanding::AlongOf(const RuchCar& car) { return RouteProgress::AlongOf(car.m_iLap, car.m_dDistance, car.m_dCircuit); }
 
 double RaceStanding::LeaderAlong() const {
     double leader = -1;

@@ -1,21 +1,23 @@
 #pragma once
-// The run's standing: the player's place among the machines of a race, one order for all of them
-// by how far along the race each has come over the road it drove (its laps before this one and its
-// distance on the road), the place the run finishes in, kept from the moment the finish begins, and
-// whether the run is over. The player, the opponents' manager, the HUD and the result read it; what
-// they want of it, they ask for.
+// The run's standing: its phase (waiting for the start, racing, finished or lost), the player's
+// place among the machines of a race, one order for all of them by how far along the race each has
+// come over the road it drove (its laps before this one and its distance on the road), and the
+// place the run finishes in, kept from the moment the finish begins. The player, the opponents'
+// manager, the HUD and the result read it; what they want of it, they ask for.
 #include <cstdint>
 
 struct RuchCar;
 
 class RaceStanding {
 public:
-    // A new run: nothing finished. The place and the number of machines stay until the race
-    // works them out.
+    // A new run, waiting for its start: nothing finished. The place and the number of machines
+    // stay until the race works them out.
     void Reset();
-    // The race's order at this frame, once the race has started and until the run is over: the
-    // player's place is 1 and the opponents strictly further along the race, so a machine level
-    // with the player is behind it. On a route without opponents there is no race: -1.
+    // The machines are released (the countdown is over, or the intro drives off): the race runs.
+    void Start();
+    // The race's order at this frame, while the race runs: the player's place is 1 and the
+    // opponents strictly further along the race, so a machine level with the player is behind it.
+    // On a route without opponents there is no race: -1.
     void Update();
     // The finish begins in the place (the race's, or on other routes the one the run's time
     // gives): the place is the run's from now on, whatever the others do after it.
@@ -23,8 +25,12 @@ public:
     // The run is lost: no place.
     void Lose();
 
+    // The machines have been released, whether or not the run is over since.
+    bool Started() const { return m_eRun != Run::Waiting; }
+    // Started and not over: the order changes as the machines drive.
+    bool Racing() const { return m_eRun == Run::Racing; }
     // The run is over: its finish has begun, or it is lost. The order stands still.
-    bool Over() const { return m_eRun != Run::Racing; }
+    bool Over() const { return m_eRun == Run::Finished || m_eRun == Run::Lost; }
     bool Finished() const { return m_eRun == Run::Finished; }
     // While the race runs its place (-1 with no race, and the last run's until this one's race has
     // started); once finished the place it finished in (0 for none); once lost, 0.
@@ -33,13 +39,16 @@ public:
     int32_t Machines() const { return m_iMachines; }
     // The place the result shows: 1 to 3, or -1 for none (a lost run has none).
     int32_t ResultPlace() const;
-    // How far along the race an opponent has come, and the one furthest along (-1 with none).
+    // How far along the race the player and an opponent have come, laps included: the one order of
+    // the race, which the opponents' own rules follow too; and the opponent furthest along (-1 with
+    // none).
+    static double PlayerAlong();
     static double AlongOf(const RuchCar& car);
     double LeaderAlong() const;
 
 private:
-    enum class Run : uint8_t { Racing, Finished, Lost };
-    Run m_eRun = Run::Racing;
+    enum class Run : uint8_t { Waiting, Racing, Finished, Lost };
+    Run m_eRun = Run::Waiting;
     int32_t m_iPlace = -1;
     int32_t m_iMachines = -1;
 };

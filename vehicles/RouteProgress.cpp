@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/GeometryHelpers.h"
 #include "core/StringHelpers.h"
@@ -18,7 +19,7 @@ constexpr int kHalvings = 16;
 // and the road round a hairpin within it.
 constexpr double kMostCoveredInAFrame = 200.0;
 
-float FlatLength(const DV& v) { return std::hypot(v.x, v.z); }
+float FlatLength(const DV& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 // The point of the segment nearest to the position, as the share of the way from a to b.
 double ShareNearest(const DV& position, const DV& a, const DV& b) {
@@ -54,6 +55,15 @@ void RouteProgress::Start(const char* road, double distance) {
 
 void RouteProgress::At(double distance, DV* point, DV* direction) const {
     g_BezierMgr.EvaluatePoint(m_szRoad, distance, point, direction);
+}
+
+void RouteProgress::Beside(double along, float right, DV* point, DV* direction) const {
+    DV way{0, 0, 1};
+    At(RoadDistance(along), point, &way);
+    // Facing the world's z, its x runs to the right.
+    const float length = FlatLength(way);
+    if (length > 0) *point = *point + DV{way.z, 0, -way.x} * (right / length);
+    if (direction) *direction = way;
 }
 
 int32_t RouteProgress::Lap() const { return LapOf(m_dAlong, m_dCircuit); }
@@ -92,15 +102,18 @@ double RouteProgress::NextPoint(double along) const {
 
 void RouteProgress::Follow(const DV& from, const DV& to) {
     if (!HasRoad()) return;
-    m_dWayOff += FlatLength(to - from);
     Cover(from, to);
     // Near where the progress stands: from the verge behind it to the road covered ahead.
     const double back = Closed() ? m_dAlong - kVerge : std::max(m_dAlong - kVerge, 0.0);
     const double foot = Nearest(to, back, m_dCovered, &m_vNearest);
     m_fAway = FlatLength(WithoutHeight(to) - m_vNearest);
-    if (!OnTheRoad()) return;
+    if (!OnTheRoad()) {
+        if (!m_bAway) m_vLeft = from;
+        m_bAway = true;
+        return;
+    }
     m_dAlong = foot;
-    m_dWayOff = 0;
+    m_bAway = false;
     m_bCut = false;
 }
 
@@ -110,20 +123,15 @@ void RouteProgress::Cover(const DV& from, const DV& to) {
     const double most = std::min(covered + kMostCoveredInAFrame, LastAlong());
     if (!within(covered)) {
         if (m_bCut) return;
-        double ahead = covered;
-        do {
-            const double next = NextPoint(ahead);
-            if (!(next > ahead) || next > most) return;
-            ahead = next;
-        } while (!within(ahead));
-        // Back beside the road ahead after a way beyond the verge: the road passed by counts when
-        // it is no longer than the bend's gain of that way. A longer stretch was cut across, and
-        // counts no more however long the machine then drives beside the road beyond it.
-        if (ahead - covered > kBendGain * m_dWayOff) {
+        const std::optional<double> ahead = FirstBeside(from, to, most);
+        if (!ahead) return;
+        // Back beside the road ahead of road the way passed by: a loop cut across counts no more,
+        // however long the machine then drives beside the road beyond it.
+        if (!PassedABend(*ahead, to)) {
             m_bCut = true;
             return;
         }
-        covered = ahead;
+        covered = *ahead;
     }
     // On over the road within the verge, a step of the road at a time. Along a step the distance
     // to the way only falls and then rises: with the step's end within the verge the whole step is,
@@ -146,29 +154,61 @@ void RouteProgress::Cover(const DV& from, const DV& to) {
     m_dCovered = covered;
 }
 
+std::optional<double> RouteProgress::FirstBeside(const DV& from, const DV& to, double most) const {
+    for (double ahead = m_dCovered;;) {
+        const double beyond = ToSegment(RoadPoint(ahead), from, to) - kVerge;
+        if (beyond <= kRounding) return ahead;
+        // A metre further along, the road comes at most a metre nearer: none of it within the
+        // verge lies less than that much further on.
+        const double next = std::max(NextPoint(ahead), ahead + beyond);
+        if (!(next > ahead) || next > most) return std::nullopt;
+        ahead = next;
+    }
+}
+
+bool RouteProgress::PassedABend(double ahead, const DV& at) const {
+    // Kept within the verge, the machine passed by road whose own ends it came near: the straight
+    // between them. Back from a way beyond the verge, it went from where it left the road to where
+    // it is back beside it: that is the straight its line took across, whatever it drove between.
+    if (!m_bAway) return ahead - m_dCovered <= kBendGain * FlatLength(RoadPoint(ahead) - RoadPoint(m_dCovered));
+    return ahead - m_dAlong <= kBendGain * FlatLength(WithoutHeight(at) - WithoutHeight(m_vLeft));
+}
+
 double RouteProgress::Nearest(const DV& position, double from, double to, DV* nearest) const {
-    double best = from, bestDistance = std::numeric_limits<double>::max();
-    *nearest = RoadPoint(from);
+    const DV flat = WithoutHeight(position);
+    double best = from, bestSquared = std::numeric_limits<double>::max();
+    DV pa = RoadPoint(from);
+    *nearest = pa;
     for (double a = from; a < to;) {
+        // A metre further along, the road comes at most a metre nearer: the road up to where it
+        // could come nearer than the nearest point found yet is passed over.
+        const double beyond = FlatLength(flat - pa) - std::sqrt(bestSquared);
+        if (beyond > kPointStep) {
+            a = std::min(a + beyond, to);
+            pa = RoadPoint(a);
+            continue;
+        }
         const double b = std::min(NextPoint(a), to);
         if (!(b > a)) break;
-        const DV pa = RoadPoint(a), pb = RoadPoint(b);
+        const DV pb = RoadPoint(b);
         const double share = ShareNearest(position, pa, pb);
         const DV point = Between(pa, pb, share);
-        const double distance = FlatLength(WithoutHeight(position) - point);
-        if (distance < bestDistance) {
-            bestDistance = distance;
+        const DV offset = flat - point;
+        const double squared = static_cast<double>(offset.x) * offset.x + static_cast<double>(offset.z) * offset.z;
+        if (squared < bestSquared) {
+            bestSquared = squared;
             best = a + (b - a) * share;
             *nearest = point;
         }
         a = b;
+        pa = pb;
     }
     return best;
 }
 
 void RouteProgress::SetDownAt(double along) {
     m_dAlong = m_dCovered = along;
-    m_dWayOff = 0;
+    m_bAway = false;
     m_bCut = false;
     m_fAway = 0;
     m_vNearest = HasRoad() ? RoadPoint(along) : DV{};

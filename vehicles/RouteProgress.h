@@ -1,14 +1,17 @@
 #pragma once
 // How far the player's machine has come along its route's road: the road it drove. Every metre of
 // the road that the machine came within the verge of, in order, counts, whatever line it took
-// (inside a bend, outside it, a swerve within the verge, a racing line across a bend); road it
-// never came near never counts, however near a later stretch of the road it comes. A swerve beyond
-// the verge that comes back beside the road takes up the road it passed by, when that road is no
-// longer than its own way off the road and half again: the way round a bend, never a loop cut
-// across. The progress stands at the machine's foot on the road it drove, and waits there while the
-// machine is off the road. Distances along the race (laps included) are held as one number, so
-// putting the machine down behind a closed road's start line puts it on the lap before.
+// (inside a bend, outside it, a swerve within the verge, a racing line across a bend). Road the
+// line passed by beyond the verge counts only when the road there is a bend a line takes across:
+// no longer than half again the straight line across it (between the road's ends of what was
+// passed by while the machine kept within the verge of the road it drove; after a way beyond the
+// verge, between where the machine left the road and where it came back). A loop cut across never
+// counts, however the machine drove beyond the verge, and nor does the road after it. The progress
+// stands at the machine's foot on the road it drove, and waits there while the machine is off the
+// road. Distances along the race (laps included) are held as one number, so putting the machine
+// down behind a closed road's start line puts it on the lap before.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/DV.h"
@@ -21,8 +24,8 @@ public:
     // Within this of the road the machine keeps to it: the road this near counts as driven, and
     // farther from the road near its progress the machine is off it.
     static constexpr float kVerge = 20.0f;
-    // Beyond the verge, the machine's way takes the progress on over the road it passed by when
-    // that road is at most this many times the way: a swerve beside a bend, never a loop.
+    // Road passed by counts when it is at most this many times the straight line across it: a
+    // bend, never a loop.
     static constexpr double kBendGain = 1.5;
 
     // A new run on the named road (a path of the world; empty for none), the machine at the
@@ -57,6 +60,8 @@ public:
     // round from where it was, over the start line onto the next lap forwards and back onto the
     // last backwards.
     static int32_t LapOf(double along, double circuit);
+    // How far along the race the distance on the road of that lap lies.
+    static double AlongOf(int32_t lap, double distance, double circuit) { return (lap - 1) * circuit + distance; }
     static double AlongAfter(double along, double distance, double circuit);
     // How far the machine was from the road near where its progress stands (from a verge behind
     // it to the road it has covered ahead), and that road's nearest point, at the last frame.
@@ -65,6 +70,9 @@ public:
     const DV& NearestPoint() const { return m_vNearest; }
     // The point of the road and its direction at the distance.
     void At(double distance, DV* point, DV* direction) const;
+    // The point that far to the right of the road's middle (negative: to its left), that far along
+    // the race, and the road's direction there.
+    void Beside(double along, float right, DV* point, DV* direction) const;
 
 private:
     // The road's points a metre apart (the last at its end), flat, read at the start of the run.
@@ -73,9 +81,15 @@ private:
     DV RoadPoint(double along) const;
     // The next of the road's points after the distance along the race.
     double NextPoint(double along) const;
-    // The covered end goes on over the road the way passes within the verge of; beyond the verge,
-    // over road the way comes back beside, within the bend's gain of the way off the road.
+    // The covered end goes on over the road the way passes within the verge of, and over road
+    // passed by to where the way is back beside the road, when that road is a bend.
     void Cover(const DV& from, const DV& to);
+    // Whether the road passed by up to the distance ahead, where the machine at the point is back
+    // beside the road, is a bend a line takes across.
+    bool PassedABend(double ahead, const DV& at) const;
+    // The first distance from the covered end on, up to the most, at which the road lies within
+    // the verge of the way from one point to the other; none when the road there lies beyond it.
+    std::optional<double> FirstBeside(const DV& from, const DV& to, double most) const;
     // The road's nearest point to the position between the two distances along the race.
     double Nearest(const DV& position, double from, double to, DV* nearest) const;
     // The last distance along the race the road is driven to (the road's end, a lap on a circuit).
@@ -89,9 +103,10 @@ private:
     // Along the race: where the machine's progress stands, and how far the road is covered.
     double m_dAlong = 0;
     double m_dCovered = 0;
-    // The machine's way since it last stood beside the road it drove, and whether it came back
-    // beside the road ahead of a stretch too long for that way (cut across).
-    double m_dWayOff = 0;
+    // Whether the machine is away beyond the verge of the road it drove, and where it was last
+    // beside it; whether it came back beside the road ahead of a loop (cut across).
+    bool m_bAway = false;
+    DV m_vLeft;
     bool m_bCut = false;
     float m_fAway = 0;
     DV m_vNearest;

@@ -1,12 +1,14 @@
 // The computer-driven machines' records: the start of a run, adding and removing cars, placing a
-// car on its path, following the path, laps, the race position, the player's put-back spot, lap
-// times, and each car's engine sound, exhaust and impacts.
+// car on its path, following the path with its laps, where each stands against the player in the
+// race's one order, the player's put-back spot, lap times, and each car's engine sound, exhaust
+// and impacts.
 #include "vehicles/RuchMgr.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "audio/CSoundMgr.h"
 #include "core/CoreHooks.h"
@@ -41,6 +43,11 @@ constexpr float kOpponentExhaustPeriod = 0.02f;
 constexpr float kHitDecay = 5.0f;
 constexpr float kSpawnClearance = 6.0f;
 constexpr double kSpawnStep = 2.0;
+// Where the road offers no room, the player's machine is set down this far to the right of its
+// middle (negative: left), the nearest first; all within the verge, so it is still on the road.
+// Nothing solid may stand between the road and the spot at the height of a machine's body.
+constexpr float kBesideTheRoad[] = {4, -4, 8, -8, 12, -12, 16, -16};
+constexpr float kSolidLookHeight = 1.2f;
 // A hair above 999:59.99, so that the longest time still reads .99 after rounding.
 constexpr double kMaxLapTime = 999.0 * 60.0 + 59.995;
 
@@ -65,7 +72,6 @@ RuchMgr::~RuchMgr() = default;
 void RuchMgr::ResetRunState() {
     m_bStarted = 0;
     m_bHasRun = 0;
-    m_bRaceStarted = 0;
     m_bCombineAtEnd = 0;
     m_pCombine = nullptr;
     m_uSkinCounter = 0;
@@ -170,21 +176,52 @@ void RuchMgr::DodajCar(uint32_t index, double startDistance, uint8_t sharesPlaye
     g_Console.PrintInt("exiting RuchMgr.DodajCar ", static_cast<int>(index));
 }
 
-std::optional<double> RuchMgr::FindSpawnPoint(const RouteProgress& progress) const {
-    auto free = [this](const DV& point) {
-        for (const RuchCar& c : m_Cars)
-            if (c.m_bActive && pmath::Length(c.m_vPosition - point) < kSpawnClearance) return false;
-        return true;
-    };
+float RuchMgr::RoomAt(const DV& point) const {
+    float room = std::numeric_limits<float>::max();
+    for (const RuchCar& c : m_Cars)
+        if (c.m_bActive) room = std::min(room, pmath::Length(c.m_vPosition - point));
+    return room;
+}
+
+bool RuchMgr::ClearOfTheRoad(const DV& road, const DV& spot) {
+    const DV lift{0, kSolidLookHeight, 0}, level{spot.x, road.y, spot.z};
+    DV hit;
+    return !LevelSurfaceHit(road + lift, level + lift, nullptr, &hit);
+}
+
+RuchMgr::SpawnSpot RuchMgr::FindSpawnPoint(const RouteProgress& progress) const {
     const double along = progress.Along();
     const double farthest = progress.Closed() ? along - progress.Length() : 0.0;
-    for (double back = 0;; back += kSpawnStep) {
-        const double spot = std::max(along - back, farthest);
+    auto at = [&](const SpawnSpot& spot) {
         DV point;
-        progress.At(progress.RoadDistance(spot), &point, nullptr);
-        if (free(point)) return spot;
-        if (spot <= farthest) return std::nullopt;
+        progress.Beside(spot.along, spot.beside, &point, nullptr);
+        return point;
+    };
+    for (double spot = along;; spot = std::max(spot - kSpawnStep, farthest)) {
+        if (RoomAt(at({spot, 0})) >= kSpawnClearance) return {spot, 0};
+        if (spot <= farthest) break;
     }
+    // The road is taken all the way back (machines queued on it, or stopped where it starts): the
+    // first spot beside it with room and nothing solid (a hedge, a bank) between it and the road,
+    // or else the roomiest such spot on it or beside it.
+    SpawnSpot roomiest{along, 0};
+    float most = RoomAt(at(roomiest));
+    for (double spot = along;; spot = std::max(spot - kSpawnStep, farthest)) {
+        const DV road = at({spot, 0});
+        for (const float beside : kBesideTheRoad) {
+            const SpawnSpot candidate{spot, beside};
+            const DV point = at(candidate);
+            if (!ClearOfTheRoad(road, point)) continue;
+            const float room = RoomAt(point);
+            if (room >= kSpawnClearance) return candidate;
+            if (room > most) {
+                most = room;
+                roomiest = candidate;
+            }
+        }
+        if (spot <= farthest) break;
+    }
+    return roomiest;
 }
 
 void RuchMgr::RemoveCar(RuchCar& car) {
@@ -252,10 +289,10 @@ void RuchMgr::UpdateCarByType(RuchCar& car) {
 }
 
 void RuchMgr::UpdatePlayerRelation(RuchCar& car) {
-    const double player = g_Player.m_Progress.Distance();
-    car.m_dPathToPlayer = std::fabs(player - car.m_dDistance);
+    const double ahead = RaceStanding::PlayerAlong() - RaceStanding::AlongOf(car);
+    car.m_dPathToPlayer = std::fabs(ahead);
     car.m_fPlayerDistance = pmath::Length(car.m_vPosition - g_Player.m_vPosition);
-    car.m_bPlayerAhead = player - car.m_dDistance > 0 ? 1 : 0;
+    car.m_bPlayerAhead = ahead > 0 ? 1 : 0;
 }
 
 void RuchMgr::PlaceStep(RuchCar& car) {
@@ -296,14 +333,15 @@ void RuchMgr::PlaceCarOnPath(RuchCar& car, const DV& target, const EOrientation&
     const DV forward = pmath::Normalize(orientation.m_Front);
     DV current;
     g_Engine.GetObjectPosition(car.m_pObject, &current);
-    const DV position = m_bRaceStarted && !car.m_bPhysics ? current + (ground - current) * 0.8f : ground;
+    const bool started = g_RaceStanding.Started();
+    const DV position = started && !car.m_bPhysics ? current + (ground - current) * 0.8f : ground;
     car.m_vPosition = position;
     g_Engine.SetObjectPosition(car.m_pObject, position, true);
     // Upright on the ground, facing along the path.
     EOrientation wanted;
     wanted.SetDirectionUp(&forward, &normal);
     EOrientation result = wanted;
-    if (m_bRaceStarted) {
+    if (started) {
         g_Engine.GetObjectOrientation(car.m_pObject, &result);
         result.Slerp(&wanted, std::clamp(2.6f * m_fStep, 0.02f, 0.9f));
     }
@@ -333,11 +371,11 @@ void RuchMgr::TrackPath(RuchCar& car) {
     const double ahead = car.m_iType == RuchCar::kCombine ? 2.0 : 4.0;
     g_BezierMgr.EvaluatePoint(car.m_szPath, distance + ahead, &car.m_vAheadPoint, &car.m_vAheadDirection);
     if (distance + 2.0 > car.m_dPathLength) car.m_bFinished = 1;
-    car.m_bPlayerAhead = g_Player.m_Progress.Distance() - distance > 0 ? 1 : 0;
+    car.m_bPlayerAhead = RaceStanding::PlayerAlong() - RaceStanding::AlongOf(car) > 0 ? 1 : 0;
 }
 
 void RuchMgr::MoveAlongPath(RuchCar& car, double distance) {
-    const double along = RouteProgress::AlongAfter((car.m_iLap - 1) * car.m_dCircuit + car.m_dDistance, distance, car.m_dCircuit);
+    const double along = RouteProgress::AlongAfter(RaceStanding::AlongOf(car), distance, car.m_dCircuit);
     car.m_iLap = RouteProgress::LapOf(along, car.m_dCircuit);
     car.m_dDistance = distance;
 }

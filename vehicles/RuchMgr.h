@@ -5,7 +5,6 @@
 // times and keeps each opponent's engine sound; the race's order is the standing's
 // (RaceStanding.h), which it updates after its machines' step.
 #include <cstdint>
-#include <optional>
 
 #include "core/DV.h"
 #include "core/EOrientation.h"
@@ -102,18 +101,24 @@ public:
     RuchMgr();
     virtual ~RuchMgr();
 
-    // A new run: nothing started, no combine; the race position and car count stay until the run
-    // computes them.
+    // A new run: no machine yet, no combine (the race's phase and order are the standing's).
     void ResetRunState();
     void Start();
     // "Add a car": a computer-driven machine in record `index`, starting that far along its path.
     void DodajCar(uint32_t index, double startDistance, uint8_t sharesPlayerPath, uint32_t type, uint8_t lastCar);
-    // Where on its road the player's machine is put back on the course (how far along the race):
-    // where its progress stands, or back along the road from there (over a closed road's start
-    // line, onto the lap before) the first spot no machine stands within 6 of; none when every
-    // spot back to the road's start, or once round a closed road, is taken. Never further on: that
-    // would put it past machines it had not passed.
-    std::optional<double> FindSpawnPoint(const RouteProgress& progress) const;
+    // Where the player's machine is put back on the course: how far along the race, and how far to
+    // the right of the road's middle (negative: to its left).
+    struct SpawnSpot {
+        double along = 0;
+        float beside = 0;
+    };
+    // Where its progress stands, or back along the road from there (over a closed road's start
+    // line, onto the lap before) the first spot no machine stands within 6 of. With every spot back
+    // to the road's start (or once round a closed road) taken, the first spot so back beside the
+    // road, a few metres to either side, with that room and no solid between it and the road, or
+    // else the roomiest of those: the machine never waits for room. Never further on: that would
+    // put it past machines it had not passed.
+    SpawnSpot FindSpawnPoint(const RouteProgress& progress) const;
     void RemoveCar(RuchCar& car);
     void RemoveAllCars();
     void Reset() { RemoveAllCars(); }
@@ -165,15 +170,17 @@ public:
     RuchCar m_Cars[kCars];
     uint8_t m_bHasRun = 0;
     uint8_t m_bCombineAtEnd = 0;
-    uint8_t m_bRaceStarted = 0;
     EObjectSlot* m_pCombine = nullptr;
     // The next paint skin (0 to 5) an opponent wears; never the player's own.
     uint32_t m_uSkinCounter = 0;
 
 private:
-    // The first surface of the level below from, between from and to; the object is not tested.
     // The vector with its height set to 0, normalised; a zero vector stays zero.
     static DV FlatUnit(DV v);
+    // How far the nearest machine on the course stands from the point.
+    float RoomAt(const DV& point) const;
+    // Nothing of the level's solids between the point of the road's middle and the spot beside it.
+    static bool ClearOfTheRoad(const DV& road, const DV& spot);
     EObjectSlot* CreateCarObject(RuchCar& car);
     static void ReportNoOpponentMachine(int klasa);
     void PaintOpponent(EObjectSlot* o);

@@ -9,6 +9,7 @@
 #include "platform/os/Random.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
@@ -78,8 +79,9 @@ void RuchMgr::DriveOpponent(RuchCar& car) {
     if (car.m_fPhysicsWait < 5.0f) target += car.m_fSpeedBonus;
     const float speed = g_Physics.GetTruckSpeed(car.m_pObject);
     car.m_dSpeed = speed;
-    if (!m_bRaceStarted) g_Physics.UpdateTruckVisuals(car.m_pObject);
-    const Drive drive = OpponentDrive(target, speed, m_bRaceStarted);
+    const bool started = g_RaceStanding.Started();
+    if (!started) g_Physics.UpdateTruckVisuals(car.m_pObject);
+    const Drive drive = OpponentDrive(target, speed, started);
     g_Physics.SetTruckDrive(car.m_pObject, drive.force, car.m_fSteering);
     g_Physics.SetTruckBrake(car.m_pObject, drive.brake);
     OpponentContacts(car);
@@ -92,8 +94,9 @@ void RuchMgr::DriveCombine(RuchCar& car) {
     CombineTargetSpeed(car);
     const float speed = g_Physics.GetTruckSpeed(car.m_pObject);
     car.m_dSpeed = speed;
-    if (!m_bRaceStarted) g_Physics.UpdateTruckVisuals(car.m_pObject);
-    const Drive drive = CombineDrive(static_cast<float>(car.m_dTargetSpeed), speed, m_bRaceStarted);
+    const bool started = g_RaceStanding.Started();
+    if (!started) g_Physics.UpdateTruckVisuals(car.m_pObject);
+    const Drive drive = CombineDrive(static_cast<float>(car.m_dTargetSpeed), speed, started);
     g_Physics.SetTruckDrive(car.m_pObject, drive.force, car.m_fSteering);
     g_Physics.SetTruckBrake(car.m_pObject, drive.brake);
     CombineContacts(car);
@@ -231,7 +234,7 @@ void RuchMgr::OpponentContacts(RuchCar& car) {
                 SwitchPhysicsOn(other);
                 // The one in front pulls away, the one behind gives way and moves over.
                 RuchCar* behind = &car;
-                if (car.m_dDistance >= other.m_dDistance) {
+                if (RaceStanding::AlongOf(car) >= RaceStanding::AlongOf(other)) {
                     other.m_dTargetSpeed -= 4.0;
                     other.m_fLimitTimer = 3.0f;
                     behind = &other;

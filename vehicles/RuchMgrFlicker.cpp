@@ -78,7 +78,7 @@ bool RuchMgr::TurnedRules(RuchCar& car, bool* grew) {
 
 void RuchMgr::CheckFlickerRules(RuchCar& car) {
     EObjectSlot* o = car.m_pObject;
-    if (!o || !o->m_bUsed || g_RaceStanding.Over() || !m_bRaceStarted || !g_CoreHooks.gameKeyInputEnabled()) return;
+    if (!o || !o->m_bUsed || !g_RaceStanding.Racing() || !g_CoreHooks.gameKeyInputEnabled()) return;
     bool grew = false;
     if (TurnedRules(car, &grew)) return;
     // The start's countdown holds everyone still: no standing time is collected then.
@@ -139,8 +139,9 @@ void RuchMgr::StartFlicker(RuchCar& car) {
     car.m_fBackwardsTimer = car.m_fLowSpeedTimer = 0;
     SwitchPhysicsOff(car);
     double back = car.m_dGoodDistance;
-    // Far behind the player it may come back a little closer.
-    if (back + 8.0 < car.m_dPathLength && back + 10.0 < g_Player.m_Progress.Distance()) back += 8.0;
+    // Far behind the player in the race's order it may come back a little closer.
+    const double backAlong = RouteProgress::AlongAfter(RaceStanding::AlongOf(car), back, car.m_dCircuit);
+    if (back + 8.0 < car.m_dPathLength && backAlong + 10.0 < RaceStanding::PlayerAlong()) back += 8.0;
     const double spot = FindFreeSpot(car, back);
     char line[160];
     std::snprintf(line, sizeof line, "Wlaczam migotanie dla %s, przesuwam go w tyl o %i",

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RouteProgress.h"
 #include "world/CRoutesMgr.h"
 #include "world/BezierMgr.h"
 
@@ -142,13 +144,31 @@ double RoadShape::FarthestFrom(const RoadCut& cut) const {
 }
 
 double RoadShape::Covered(const std::vector<DriveResult::TrackPoint>& track, unsigned frame, double verge) const {
+    std::vector<DV> drove;
+    for (const DriveResult::TrackPoint& t : track)
+        if (t.frame < frame) drove.push_back(t.position);
+    auto beside = [&](const DV& point) {
+        return [point, verge](const DV& p) { return FlatDistance(p, point) <= verge; };
+    };
+    std::vector<char> near(m_Points.size());
+    for (size_t m = 0; m < m_Points.size(); ++m) near[m] = std::any_of(drove.begin(), drove.end(), beside(m_Points[m]));
     size_t covered = 0;
-    for (; covered < m_Points.size(); ++covered) {
-        const DV& point = m_Points[covered];
-        const bool passed = std::any_of(track.begin(), track.end(), [&](const DriveResult::TrackPoint& t) {
-            return t.frame < frame && FlatDistance(t.position, point) <= verge;
-        });
-        if (!passed) break;
+    while (covered < m_Points.size()) {
+        if (near[covered]) {
+            ++covered;
+            continue;
+        }
+        // Road passed by: a bend whose inside the machine took within the verge of the road all
+        // the while counts; anything else ends what was driven.
+        size_t after = covered;
+        while (after < m_Points.size() && !near[after]) ++after;
+        if (covered == 0 || after == m_Points.size()) break;
+        const DV &before = m_Points[covered - 1], &back = m_Points[after];
+        if (static_cast<double>(after - covered + 1) > RouteProgress::kBendGain * FlatDistance(before, back)) break;
+        const auto to = std::find_if(drove.begin(), drove.end(), beside(back));
+        const auto from = std::find_if(std::make_reverse_iterator(to), drove.rend(), beside(before)).base();
+        if (std::any_of(from, to, [&](const DV& p) { return Away(p) > verge; })) break;
+        covered = after;
     }
     return static_cast<double>(covered);
 }

@@ -48,7 +48,9 @@ public:
     // none of them cutting the same stretch of road as another.
     std::vector<RoadCut> Cuts() const;
     // How far along the road a drive has come before the level frame: up to where every metre of the
-    // road from its start had the machine within the verge of it on some frame of the track.
+    // road from its start had the machine within the verge of it on some frame of the track, or lies
+    // in a bend passed by (no longer than half again the straight between the metres beside the
+    // track at its ends) while the machine kept within the verge of the road: its inside line.
     double Covered(const std::vector<DriveResult::TrackPoint>& track, unsigned frame, double verge) const;
 
 private:

@@ -86,7 +86,7 @@ void ExpectNoGroundGained(const drive::DriveResult& r, int route) {
         EXPECT_LE(road.Along(b.position), road.Covered(r.track, b.frame, RouteProgress::kVerge) + kRoadStep)
             << "put back at level frame " << b.frame;
     if (r.finished) {
-        EXPECT_GE(road.Covered(r.track, UINT_MAX, RouteProgress::kVerge), road.Length() - CPlayer::kFinishReach) << r.runTime;
+        EXPECT_GE(road.Covered(r.track, UINT_MAX, RouteProgress::kVerge), road.Length() - CPlayer::kRoadLeftAtTheFinish) << r.runTime;
     }
 }
 
@@ -271,6 +271,69 @@ std::string LoopCutName(const ::testing::TestParamInfo<LoopCut>& info) {
 }
 INSTANTIATE_TEST_SUITE_P(Races, RaceLoopCut, ::testing::ValuesIn(LoopCuts(true)), LoopCutName);
 INSTANTIATE_TEST_SUITE_P(NormalOnlyRaces, RaceLoopCut, ::testing::ValuesIn(LoopCuts(false)), LoopCutName);
+
+// ---- A cut padded beyond the verge ---------------------------------------------------------------
+
+// The first stretch of the road whose road is more than half again its chord, with the chord
+// leaving the verge by more than this: cut across, by a point this much further out than the
+// chord's farthest from the road and back, so that the way beyond the verge is long as well.
+constexpr double kLeavesTheVergeBy = 5, kPadding = 10;
+// The stretches start every few metres along the road, from the gate on: the start's lane runs
+// between hedges.
+constexpr double kStretchStep = 4, kPastTheStartsLane = 40;
+
+struct PaddedCut {
+    drive::RoadCut cut;
+    DV by;
+};
+
+PaddedCut FirstPaddedCut(const drive::RoadShape& road) {
+    for (double a = kPastTheStartsLane; a < road.Length(); a += kStretchStep)
+        for (double b = a + kStretchStep; b <= road.Length(); b += kRoadStep) {
+            const DV from = road.Point(a), to = road.Point(b);
+            if (!(b - a > RouteProgress::kBendGain * drive::FlatDistance(from, to))) continue;
+            DV far = from;
+            for (int i = 0; i <= 100; ++i) {
+                const DV p = from + (to - from) * (static_cast<float>(i) / 100);
+                if (road.Away(p) > road.Away(far)) far = p;
+            }
+            const double away = road.Away(far);
+            if (away <= RouteProgress::kVerge + kLeavesTheVergeBy) continue;
+            const DV nearest = road.Point(road.Along(far));
+            return {{a, b}, far + (far - nearest) * static_cast<float>(kPadding / away)};
+        }
+    return {};
+}
+
+// Across a stretch of road more than half again its chord, out beyond the verge and back, and on
+// along the road: a way longer than the road it passes by, which it still never gains. The cut
+// finishes no sooner, places no better and would pay no more than the clean drive of the same
+// start, and every put-back sets the machine down no further along the road than its own drive had
+// come along it.
+TEST(PaddedCut, PaysNothingAgainstTheCleanDrive) {
+    const DemoRoute& e = drive::kDemoRoutes[drive::kRaceRoute];
+    const drive::RoadShape road = drive::ShippedRoad(e.route);
+    const PaddedCut c = FirstPaddedCut(road);
+    ASSERT_GT(c.cut.to, c.cut.from);
+    const drive::Farmer farmer = Cutter(e);
+    const drive::DriveResult clean = drive::CleanDrive(e.route, farmer);
+    ASSERT_TRUE(clean.finished) << clean.log;
+    ASSERT_TRUE(clean.putBacks.empty()) << clean.putBacks.front().frame;
+    const drive::DriveResult r = drive::DriveRoute(e.route, farmer, drive::CutAcross(c.cut, c.by), drive::kCleanDriveSeconds,
+                                                   drive::RunEnd::Finish);
+    double farthest = 0;
+    for (const drive::DriveResult::TrackPoint& t : r.track) farthest = std::max(farthest, road.Away(t.position));
+    std::printf("route %d cut %.0f-%.0f by a way %.1f m from the road: place %d time %.2f, %zu put-backs (clean: place "
+                "%d time %.2f)\n",
+                e.route, c.cut.from, c.cut.to, farthest, r.place, r.runTime, r.putBacks.size(), clean.place, clean.runTime);
+    ASSERT_GT(farthest, RouteProgress::kVerge + kLeavesTheVergeBy);
+    if (r.finished) {
+        EXPECT_GE(r.runTime, clean.runTime);
+        EXPECT_GE(drive::PlaceRank(r.place), drive::PlaceRank(clean.place)) << r.runTime;
+    }
+    EXPECT_LE(drive::PrizeOfPlace(e, r.place), drive::PrizeOfPlace(e, clean.place));
+    ExpectNoGroundGained(r, e.route);
+}
 
 // ---- The races and slaloms on their roads ------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/DV.h"
@@ -95,6 +96,7 @@ void PastTheTurnsStep(PastTheTurns& s, MachineDriver& d) {
 // Come along the road to the cut's start, the driver turns off the road; within this of the cut's
 // end, or stuck, or put back, it takes to the road again.
 constexpr float kAtTheCutsEnds = 4.0f;
+constexpr float kPastTheWayPoint = 8.0f;
 constexpr float kCutSeconds = 30.0f;
 
 struct Cutting {
@@ -102,9 +104,11 @@ struct Cutting {
     float since = 0;
     float stuck = 0;
     int32_t putBacks = 0;
+    // Across, by the way point first (where there is one).
+    bool byPassed = false;
 };
 
-void CutStep(Cutting& s, const RoadCut& cut, MachineDriver& d) {
+void CutStep(Cutting& s, const RoadCut& cut, const std::optional<DV>& by, MachineDriver& d) {
     const CPlayer& p = g_Player;
     const bool putBack = p.m_iPutBacks > s.putBacks;
     s.putBacks = p.m_iPutBacks;
@@ -121,6 +125,12 @@ void CutStep(Cutting& s, const RoadCut& cut, MachineDriver& d) {
         if (putBack || FlatDistance(to, p.m_vPosition) < kAtTheCutsEnds || s.stuck > kStuckSeconds ||
             p.m_fRunTime - s.since > kCutSeconds)
             s.phase = 2;
+    }
+    // By the way point at full speed, then on at the cut's end.
+    if (s.phase == 1 && by && !s.byPassed) s.byPassed = FlatDistance(*by, p.m_vPosition) < kPastTheWayPoint;
+    if (s.phase == 1 && by && !s.byPassed) {
+        d.SteerTowards(*by, kRoadSteering);
+        return d.KeepSpeed(kFullThrottle);
     }
     if (s.phase == 1) return StraightAt(d, to);
     d.SteerTowards(RoadAhead(kRoadLookAhead), kRoadSteering);
@@ -177,11 +187,11 @@ Plan BackwardsFromTheStart() {
     };
 }
 
-Plan CutAcross(RoadCut cut) {
+Plan CutAcross(RoadCut cut, std::optional<DV> by) {
     auto state = std::make_shared<Cutting>();
-    return [state, cut](MachineDriver& d, unsigned frame) {
+    return [state, cut, by](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (g_Player.m_bRaceStarted) CutStep(*state, cut, d);
+        if (g_Player.m_bRaceStarted) CutStep(*state, cut, by, d);
     };
 }
 

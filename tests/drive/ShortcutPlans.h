@@ -1,6 +1,9 @@
 #pragma once
 // How a player might try to get an event's result without doing its work: the plans a DriveRoute
 // follows to try it. Each starts as a player would, ending the start prompt.
+#include <optional>
+
+#include "core/DV.h"
 #include "drive/DrivenRun.h"
 #include "drive/RoadShape.h"
 
@@ -24,8 +27,9 @@ Plan StraightOnPastEachTurn();
 Plan BackwardsFromTheStart();
 // Along the route's road with the handbrake held together with the throttle.
 Plan HandbrakeWithTheThrottle();
-// The race: along the road to the cut's start, then straight at its end at full speed, and along
-// the road again, at full speed, from wherever the machine is put back or comes to the road.
-Plan CutAcross(RoadCut cut);
+// The race: along the road to the cut's start, then straight at its end at full speed (by the
+// point first, where there is one), and along the road again, at full speed, from wherever the
+// machine is put back or comes to the road.
+Plan CutAcross(RoadCut cut, std::optional<DV> by = std::nullopt);
 
 }  // namespace drive

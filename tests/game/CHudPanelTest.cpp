@@ -193,7 +193,7 @@ TEST_F(HudPanelTest, TheRacePanelShowsTheRunTimeAndTheRacePosition) {
     Route().m_bWithOpponents = 1;
     g_Player.m_fRunTime = 83.456f;
     // Second of five: one of the four opponents ahead.
-    g_RuchMgr.m_bRaceStarted = 1;
+    g_RaceStanding.Start();
     for (int i = 0; i < 4; ++i) test::SetOpponent(i, 1, i == 0 ? 100 : -100);
     g_RaceStanding.Update();
     Draw();

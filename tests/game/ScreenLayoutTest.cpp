@@ -339,7 +339,8 @@ void LoadTheRacesHudInFullSwing() {
     g_Player.m_fRunTime = 754.31f;
     g_Player.m_bOffRoute = 1;
     g_Player.m_bOutsideZone = 1;
-    g_RuchMgr.m_bRaceStarted = 1;
+    // Twelfth of twelve: every opponent ahead.
+    g_RaceStanding.Start();
     for (int i = 0; i < 11; ++i) test::SetOpponent(i, 1, 100);
     g_RaceStanding.Update();
     g_HudPanel.m_fWhistleTimer = 3;

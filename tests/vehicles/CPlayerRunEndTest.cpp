@@ -306,7 +306,7 @@ TEST_F(RunEndTest, APodiumPlaceWithoutItsSceneShowsTheResultAfterTheOutro) {
 TEST_F(RunEndTest, ThePlaceAtTheFinishIsThePlaceBookedAfterThePodiumScene) {
     m_route.m_bWithOpponents = 1;
     g_RoutesMgr.m_iCurrentRoute = 32;
-    g_RuchMgr.m_bRaceStarted = 1;
+    g_RaceStanding.Start();
     g_Player.m_Progress.Start("", 0);
     g_Player.m_Progress.SetDownAt(100);
     const double opponents[] = {150, 120, 80};

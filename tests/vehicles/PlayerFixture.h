@@ -13,13 +13,14 @@
 
 namespace test {
 
-// A race opponent in the manager's slot, on its lap and that far along its road.
+// A race opponent in the manager's slot, on its lap and that far along the player's road.
 inline RuchCar& SetOpponent(int slot, int lap, double distance) {
     RuchCar& car = g_RuchMgr.m_Cars[slot];
     car.m_bActive = 1;
     car.m_iType = RuchCar::kOpponent;
     car.m_iLap = lap;
     car.m_dDistance = distance;
+    car.m_dCircuit = g_Player.m_Progress.Closed() ? g_Player.m_Progress.Length() : 0.0;
     return car;
 }
 

@@ -7,6 +7,9 @@
 #include "core/EConsole.h"
 #include "vehicles/PlayerFixture.h"
 #include "vehicles/PlayerCommands.h"
+#include "vehicles/TestRoads.h"
+#include "vehicles/VehiclesHooks.h"
+#include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
 
 namespace test {
@@ -18,7 +21,7 @@ protected:
         PlayerFixture::SetUp();
         m_route.m_bWithOpponents = 1;
         g_RoutesMgr.m_pCurrentRoute = &m_route;
-        g_RuchMgr.m_bRaceStarted = 1;
+        g_RaceStanding.Start();
     }
     void TearDown() override {
         g_RoutesMgr.m_pCurrentRoute = nullptr;
@@ -34,25 +37,45 @@ protected:
     RouteRecord m_route{};
 };
 
-// The player is placed after the opponents strictly further along the race (laps before this one
-// and the distance on the road), so one level with it is behind; the combine is no rival.
+// The player is placed after the opponents strictly further along the race, laps before this one
+// and the distance on the road, so one level with it is behind; the combine is no rival. On a
+// circuit of 240 the player is on its second lap, 50 past the start line.
 TEST_F(RaceStandingTest, TheOrderCountsOpponentsStrictlyAheadAlongTheRaceSoATieGoesToThePlayer) {
-    // A road of 200, not closed: every machine is on its first lap.
-    g_Player.m_Progress.SetDownAt(50);
+    g_BezierMgr.ReadPaths(kTestRoads);
+    g_Player.m_Progress.Start("okrag", 0);
+    ASSERT_TRUE(g_Player.m_Progress.Closed());
+    g_Player.m_Progress.SetDownAt(g_Player.m_Progress.Length() + 50);
     struct Opponent {
+        const char* what;
         int lap;
         double distance;
+        bool ahead;
     };
-    // Level with the player, just ahead, a lap behind but farther on the road, a lap ahead.
-    const Opponent opponents[] = {{1, 50.0}, {1, 50.5}, {0, 150.0}, {2, 10.0}};
-    for (int i = 0; i < 4; ++i) SetOpponent(i, opponents[i].lap, opponents[i].distance);
-    RuchCar& combine = g_RuchMgr.m_Cars[5];
+    const Opponent opponents[] = {
+        {"level with the player", 2, 50, false},
+        {"just ahead", 2, 50.5, true},
+        {"a lap behind, farther on the road", 1, 150, false},
+        {"a lap behind, just short of the line", 1, 239, false},
+        {"a lap ahead, less far on the road", 3, 10, true},
+        {"on the player's lap, just past the line", 2, 1, false},
+    };
+    int ahead = 0;
+    for (const Opponent& o : opponents) {
+        ResetGlobal(g_RuchMgr);
+        SetOpponent(0, o.lap, o.distance);
+        g_RaceStanding.Update();
+        EXPECT_EQ(g_RaceStanding.Place(), o.ahead ? 2 : 1) << o.what;
+        ahead += o.ahead ? 1 : 0;
+    }
+    ResetGlobal(g_RuchMgr);
+    for (int i = 0; i < 6; ++i) SetOpponent(i, opponents[i].lap, opponents[i].distance);
+    RuchCar& combine = g_RuchMgr.m_Cars[6];
     combine.m_bActive = 1;
     combine.m_iType = RuchCar::kCombine;
     combine.m_dDistance = 199;
     g_RaceStanding.Update();
-    EXPECT_EQ(g_RaceStanding.Place(), 3);
-    EXPECT_EQ(g_RaceStanding.Machines(), 5);
+    EXPECT_EQ(g_RaceStanding.Place(), 1 + ahead);
+    EXPECT_EQ(g_RaceStanding.Machines(), 7);
     m_route.m_bWithOpponents = 0;
     g_RaceStanding.Update();
     EXPECT_EQ(g_RaceStanding.Place(), -1);
@@ -60,9 +83,20 @@ TEST_F(RaceStandingTest, TheOrderCountsOpponentsStrictlyAheadAlongTheRaceSoATieG
 }
 
 // As the finish begins the place is the run's: the others passing the stopped machine through the
-// closing orbit change nothing, and the result shows, books and pays that place. A run lost has no
-// place at all.
+// closing orbit change nothing, and the result at the orbit's end shows, books and pays that place.
+// A run lost has no place at all.
 TEST_F(RaceStandingTest, ThePlaceTakenAsTheFinishBeginsIsTheRunsFromThenOn) {
+    static struct {
+        int place = -9, prize = -9;
+    } s_booked;
+    s_booked = {};
+    g_VehiclesHooks.bookRaceResult = [](int, int place, float, int prize) {
+        s_booked.place = place;
+        s_booked.prize = prize;
+    };
+    m_route.m_iPrizes[0] = 1000;
+    m_route.m_iPrizes[1] = 500;
+    m_route.m_iPrizes[2] = 250;
     SecondBehindOne(100);
     g_Player.StartFadeOut();
     SetOpponent(1, 1, 120);
@@ -70,12 +104,20 @@ TEST_F(RaceStandingTest, ThePlaceTakenAsTheFinishBeginsIsTheRunsFromThenOn) {
     g_RaceStanding.Update();
     EXPECT_TRUE(g_RaceStanding.Over());
     EXPECT_EQ(g_RaceStanding.Place(), 2);
+    // The closing orbit ends: the result.
+    g_Player.m_fFade = 7.99f;
+    g_Player.UpdateOutro();
+    ASSERT_TRUE(g_Player.m_bRunFinished);
     EXPECT_EQ(g_RaceStanding.ResultPlace(), 2);
-    EXPECT_EQ(g_Player.FinishPlace(), 2);
+    EXPECT_EQ(s_booked.place, 2);
+    EXPECT_EQ(s_booked.prize, 500);
 
-    // A new run's standing starts racing again, from the place the last left until it computes one.
+    // A new run's standing waits for its start, from the place the last left until it computes one.
     g_RaceStanding.Reset();
     EXPECT_FALSE(g_RaceStanding.Over());
+    g_RaceStanding.Update();
+    EXPECT_EQ(g_RaceStanding.Place(), 2);
+    g_RaceStanding.Start();
     g_RaceStanding.Update();
     EXPECT_EQ(g_RaceStanding.Place(), 4);
     g_RaceStanding.Lose();

@@ -14,6 +14,7 @@
 #include "core/ESettings.h"
 #include "vehicles/PlayerFixture.h"
 #include "vehicles/RaceStanding.h"
+#include "vehicles/TestRoads.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
 
@@ -25,42 +26,13 @@ constexpr double kFrameWay = 0.25;
 // Put back after this many frames off the road (3 s).
 constexpr int kOffRoadFrames = 180;
 
-// The roads, in the x-z plane:
-// - "poludnie" runs west along z = 0 from x = 100, north along x = 0 and back east along z = 80:
-//   two right-angled corners round an infield (280);
-// - "zakrety" runs west along z = 0 from x = 200, through a right bend of radius 25 north along
-//   x = 35, and through another east along z = 145 (about 415);
-// - "szpilka" runs west along z = 0 from x = 200, round a hairpin of radius 20 and back east along
-//   z = 40 (about 343);
-// - "okrag" is a circuit of 240 round a square of 60 from the origin.
-const char* const kRoads =
-    "bezier_node poludnie\nnr 1\npos 100 0 0\nksztalt1 70 0 0\nksztalt2 30 0 0\nnext_in_path_nr 2\n"
-    "bezier_node zachod\nnr 2\npos 0 0 0\nksztalt1 0 0 30\nksztalt2 0 0 50\nnext_in_path_nr 3\n"
-    "bezier_node polnoc\nnr 3\npos 0 0 80\nksztalt1 30 0 80\nksztalt2 70 0 80\nnext_in_path_nr 4\n"
-    "bezier_node meta\nnr 4\npos 100 0 80\nksztalt1 100 0 80\nksztalt2 100 0 80\nnext_in_path_nr -1\n"
-    "bezier_node zakrety\nnr 10\npos 200 0 0\nksztalt1 150 0 0\nksztalt2 110 0 0\nnext_in_path_nr 11\n"
-    "bezier_node zakrety_2\nnr 11\npos 60 0 0\nksztalt1 46.19 0 0\nksztalt2 35 0 11.19\nnext_in_path_nr 12\n"
-    "bezier_node zakrety_3\nnr 12\npos 35 0 25\nksztalt1 35 0 57\nksztalt2 35 0 88\nnext_in_path_nr 13\n"
-    "bezier_node zakrety_4\nnr 13\npos 35 0 120\nksztalt1 35 0 133.81\nksztalt2 46.19 0 145\nnext_in_path_nr 14\n"
-    "bezier_node zakrety_5\nnr 14\npos 60 0 145\nksztalt1 110 0 145\nksztalt2 150 0 145\nnext_in_path_nr 15\n"
-    "bezier_node zakrety_6\nnr 15\npos 200 0 145\nksztalt1 200 0 145\nksztalt2 200 0 145\nnext_in_path_nr -1\n"
-    "bezier_node szpilka\nnr 20\npos 200 0 0\nksztalt1 150 0 0\nksztalt2 110 0 0\nnext_in_path_nr 21\n"
-    "bezier_node szpilka_2\nnr 21\npos 60 0 0\nksztalt1 48.95 0 0\nksztalt2 40 0 8.95\nnext_in_path_nr 22\n"
-    "bezier_node szpilka_3\nnr 22\npos 40 0 20\nksztalt1 40 0 31.05\nksztalt2 48.95 0 40\nnext_in_path_nr 23\n"
-    "bezier_node szpilka_4\nnr 23\npos 60 0 40\nksztalt1 110 0 40\nksztalt2 150 0 40\nnext_in_path_nr 24\n"
-    "bezier_node szpilka_5\nnr 24\npos 200 0 40\nksztalt1 200 0 40\nksztalt2 200 0 40\nnext_in_path_nr -1\n"
-    "bezier_node okrag\nnr 5\npos 0 0 0\nksztalt1 20 0 0\nksztalt2 40 0 0\nnext_in_path_nr 6\n"
-    "bezier_node okrag_2\nnr 6\npos 60 0 0\nksztalt1 60 0 20\nksztalt2 60 0 40\nnext_in_path_nr 7\n"
-    "bezier_node okrag_3\nnr 7\npos 60 0 60\nksztalt1 40 0 60\nksztalt2 20 0 60\nnext_in_path_nr 8\n"
-    "bezier_node okrag_4\nnr 8\npos 0 0 60\nksztalt1 0 0 40\nksztalt2 0 0 20\nnext_in_path_nr 5\n";
-
 class RouteProgressTest : public PlayerFixture {
 protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         g_Settings.m_bUpdateZawody = 1;
         g_BezierMgr.Release();
-        g_BezierMgr.ReadPaths(kRoads);
+        g_BezierMgr.ReadPaths(kTestRoads);
         g_RoutesMgr.m_pCurrentRoute = &m_race;
         UsePath("poludnie", 0);
     }
@@ -274,7 +246,7 @@ TEST_F(RouteProgressTest, PutBackAtTheStartIsNoLap) {
 TEST_F(RouteProgressTest, OnACircuitAPutBackOverTheStartLineIsOnTheLapBefore) {
     RaceFrom("okrag", 243);
     ASSERT_EQ(g_Player.m_Progress.Lap(), 2);
-    g_RuchMgr.m_bRaceStarted = 1;
+    g_RaceStanding.Start();
     struct Opponent {
         int lap;
         double distance;
@@ -311,42 +283,37 @@ TEST_F(RouteProgressTest, ARolledMachineIsPutBackOnlyWhenItStaysOver) {
     EXPECT_NEAR(Progress(), 50.0, 0.5);
 }
 
-// Put back while machines stand round its progress, the machine is never set down within 6 of one:
-// it goes further back, and with no room back to the road's start it waits where it is until room
-// is made.
-TEST_F(RouteProgressTest, APutBackNeverSetsTheMachineDownBesideAnother) {
+// Put back while machines stand round its progress, the machine is never set down within 6 of one,
+// nor further along the road than its progress: it goes further back, and with no room back to the
+// road's start it is set down beside the road where its progress stands, at once. It is then on the
+// road and drives on from there.
+TEST_F(RouteProgressTest, APutBackNeverSetsTheMachineDownBesideAnotherAndNeverWaits) {
     struct Case {
         const char* what;
         double progress;
         std::vector<double> machines;
-        // Where it is set down; below 0 it waits.
+        // Where along the road it is set down.
         double spot;
     };
     const Case cases[] = {
         {"one just behind and one just ahead", 40, {38, 42}, 32},
-        {"near the start, machines either side", 4, {2, 6}, -1},
-        {"a queue down to the start", 20, {1, 5, 9, 13, 17, 21}, -1},
+        {"near the start, machines either side", 4, {2, 6}, 4},
+        {"a queue down to the start", 20, {1, 5, 9, 13, 17, 21}, 20},
     };
     for (const Case& c : cases) {
         RaceFrom("poludnie", c.progress);
         // Off the road beside its progress.
         g_Player.m_vPosition = Beside(c.progress, -30);
-        const DV before = g_Player.m_vPosition;
         for (size_t i = 0; i < c.machines.size(); ++i) {
             g_RuchMgr.m_Cars[i].m_bActive = 1;
             g_RuchMgr.m_Cars[i].m_vPosition = Along(c.machines[i]);
         }
-        g_Player.PlaceAtStartPoint(false);
-        if (c.spot >= 0) {
-            EXPECT_NEAR(Progress(), c.spot, 1e-6) << c.what;
-            continue;
-        }
-        EXPECT_EQ(g_Player.m_vPosition, before) << c.what << ": set down at " << Progress();
-        // The machines drive on: room is made where the progress stands.
-        for (RuchCar& car : g_RuchMgr.m_Cars) car.m_vPosition = car.m_vPosition + DV{0, 0, 50};
-        g_Player.PlaceAtStartPoint(false);
-        EXPECT_NEAR(Progress(), c.progress, 0.5) << c.what;
-        EXPECT_LT(pmath::Length(g_Player.m_vPosition - Along(c.progress)), 0.5f) << c.what;
+        ASSERT_TRUE(g_Player.PlaceAtStartPoint(false)) << c.what;
+        EXPECT_NEAR(Progress(), c.spot, 1e-6) << c.what;
+        for (double m : c.machines) EXPECT_GE(pmath::Length(g_Player.m_vPosition - Along(m)), 6.0f) << c.what << ": " << m;
+        EXPECT_TRUE(RaceTo(g_Player.m_vPosition)) << c.what;
+        EXPECT_TRUE(g_Player.m_Progress.OnTheRoad()) << c.what;
+        EXPECT_NEAR(Progress(), c.spot, 0.5) << c.what;
     }
 }
 

@@ -120,29 +120,47 @@ TEST_F(RuchMgrTest, ALongPathNameIsKeptWhole) {
 
 // The player goes back on the course where its progress stands, or 2 back for every spot a machine
 // takes (closer than 6): never further along the road than it had come, and never within 6 of a
-// machine. With every spot back to the road's start taken there is none, and on a closed road the
-// search goes on back over the start line, onto the lap before.
-TEST_F(RuchMgrTest, ThePlayersPutBackSpotIsTheFirstFreeOneBackAlongTheRoad) {
+// machine; on a closed road the search goes on back over the start line, onto the lap before. With
+// every spot back to the road's start taken it never waits: it goes beside the road, 4, 8, 12 or 16
+// to its right or else its left, where its progress stands or back from there, and with no room at
+// any of those, at the roomiest.
+TEST_F(RuchMgrTest, ThePlayersPutBackSpotIsTheFirstFreeOneBackAlongTheRoadOrBesideIt) {
+    // The square's nodes numbered apart from the straight road's.
+    std::vector<test::PathNode> square = test::Square();
+    for (test::PathNode& n : square) {
+        n.nr += 10;
+        n.next += 10;
+    }
     g_BezierMgr.Release();
-    g_BezierMgr.ReadPaths(StraightPath(200) + test::PathText(test::Square()));
-    constexpr double kNone = -1000;
+    g_BezierMgr.ReadPaths(StraightPath(200) + test::PathText(square));
     struct Case {
         const char* what;
         const char* road;
         double progress;
         std::vector<DV> machines;
-        double spot;
+        double along;
+        float beside;
     };
     // Machines every 5 down to the start but for a gap at 25: the spots either side of it have 4.
+    // The road runs along z, its right towards x.
     std::vector<DV> queue;
     for (int z = 50; z >= 0; z -= 5)
         if (z != 25) queue.push_back(DV{0, 0, static_cast<float>(z)});
+    auto queueAnd = [&](std::vector<DV> more) {
+        more.insert(more.begin(), queue.begin(), queue.end());
+        return more;
+    };
     const Case cases[] = {
-        {"free", "trasa", 50, {}, 50},
-        {"two machines take 50 down to 46", "trasa", 50, {{1, 0, 50.5f}, {1, 0, 52}}, 44},
-        {"a queue of machines down to the start", "trasa", 50, queue, kNone},
-        {"near the start, machines either side", "trasa", 4, {{0, 0, 2}, {0, 0, 6}}, kNone},
-        {"on a circuit, on over its start line", "loop", 2, {{0, 0, 0.5f}, {1, 0, 2}}, -8},
+        {"free", "trasa", 50, {}, 50, 0},
+        {"two machines take 50 down to 46", "trasa", 50, {{1, 0, 50.5f}, {1, 0, 52}}, 44, 0},
+        {"a queue of machines down to the start", "trasa", 50, queue, 50, 8},
+        {"near the start, machines either side", "trasa", 4, {{0, 0, 2}, {0, 0, 6}}, 4, 8},
+        {"the queue and one on its right", "trasa", 50, queueAnd({{8, 0, 50}}), 50, -8},
+        {"the queue and one either side", "trasa", 50, queueAnd({{6, 0, 50}, {-6, 0, 50}}), 50, 12},
+        {"the queue and more either side", "trasa", 50, queueAnd({{8, 0, 50}, {-8, 0, 50}, {12, 0, 50}, {-12, 0, 50}, {16, 0, 50}, {-17, 0, 50}}), 44, 8},
+        {"no room anywhere near the start", "trasa", 2,
+         {{0, 0, 1}, {4, 0, 1}, {-4, 0, 1}, {8, 0, 1}, {-8, 0, 1}, {12, 0, 1}, {-12, 0, 1}, {16, 0, 1}, {-16, 0, -3}}, 2, -16},
+        {"on a circuit, on over its start line", "loop", 2, {{0, 0, 0.5f}, {1, 0, 2}}, -8, 0},
     };
     for (const Case& c : cases) {
         for (RuchCar& car : g_RuchMgr.m_Cars) car.m_bActive = 0;
@@ -152,7 +170,9 @@ TEST_F(RuchMgrTest, ThePlayersPutBackSpotIsTheFirstFreeOneBackAlongTheRoad) {
         }
         RouteProgress progress;
         progress.Start(c.road, c.progress);
-        EXPECT_NEAR(g_RuchMgr.FindSpawnPoint(progress).value_or(kNone), c.spot, 1e-6) << c.what;
+        const RuchMgr::SpawnSpot spot = g_RuchMgr.FindSpawnPoint(progress);
+        EXPECT_NEAR(spot.along, c.along, 1e-6) << c.what;
+        EXPECT_EQ(spot.beside, c.beside) << c.what;
     }
     for (RuchCar& c : g_RuchMgr.m_Cars) c.m_bActive = 0;
 }
@@ -186,7 +206,7 @@ TEST_F(RuchMgrTest, EveryPlaceThePlayerGainsInTheRaceIsOneOvertake) {
     m_route.m_bWithOpponents = 1;
     // The last run ended fourth of four.
     for (int i : {0, 1, 2}) test::SetOpponent(i, 1, 150);
-    g_RuchMgr.m_bRaceStarted = 1;
+    g_RaceStanding.Start();
     g_RaceStanding.Update();
     ASSERT_EQ(g_RaceStanding.Place(), 4);
     g_RaceStanding.Reset();
@@ -204,7 +224,7 @@ TEST_F(RuchMgrTest, EveryPlaceThePlayerGainsInTheRaceIsOneOvertake) {
         {true, 70, 2},  {true, 130, 3}, {true, 140, 3},  // past both again, one at a time
     };
     for (const Frame& f : frames) {
-        g_RuchMgr.m_bRaceStarted = f.started;
+        if (f.started) g_RaceStanding.Start();
         g_Player.m_Progress.SetDownAt(f.distance);
         g_RaceStanding.Update();
         g_Player.CountOvertakes();
@@ -323,6 +343,53 @@ TEST_F(RuchMgrTest, AnOpponentsTargetSpeedCatchesUpBehindAndWaitsFarAhead) {
     EXPECT_NEAR(target(false, 121, 3) - target(false, 0, 3), 0.0, 1e-4);
     car.m_bFinished = 1;
     EXPECT_DOUBLE_EQ(target(true, 200, 3), 0.1);
+}
+
+// The opponents' speed rules follow the race's one order, laps included: on a circuit of 400 an
+// opponent a lap behind but farther on the road is behind the player and pushes to catch up, one a
+// lap ahead but less far on the road is ahead (and on a lap race does not wait), as on one lap.
+TEST_F(RuchMgrTest, AnOpponentCatchesUpByTheRacesOrderOverACircuitsStartLine) {
+    g_BezierMgr.Release();
+    g_BezierMgr.ReadPaths(test::PathText(test::Square()));
+    std::snprintf(m_route.m_szStartPath, sizeof m_route.m_szStartPath, "loop");
+    m_route.m_bLaps = 1;
+    g_Player.m_Progress.Start("loop", 0);
+    ASSERT_TRUE(g_Player.m_Progress.Closed());
+    SetDifficulty(1);
+    g_RuchMgr.DodajCar(0, 0.0, 1, RuchCar::kOpponent, 0);
+    RuchCar& car = g_RuchMgr.m_Cars[0];
+    // The car's target with the player that far along the race and the car on its lap and road.
+    const auto target = [&](double player, int lap, double distance, uint32_t seed) {
+        g_Player.m_Progress.SetDownAt(player);
+        car.m_iLap = lap;
+        car.m_dDistance = distance;
+        g_RuchMgr.PlaceStep(car);
+        car.m_fLimitTimer = -1;
+        car.m_fBendTimer = 1;  // the last bend test stands: no bend
+        plat::SeedRandom(seed);
+        g_RuchMgr.OpponentTargetSpeed(car);
+        return car.m_dTargetSpeed;
+    };
+    struct Case {
+        const char* what;
+        double player;
+        int lap;
+        double distance;
+        // The catch-up for 110 behind without the 1-in-5 bonus of 3, or none.
+        double extra;
+    } cases[] = {
+        {"a lap behind, 110 behind over the line", 450, 1, 340, 6},
+        {"a lap ahead, 110 ahead over the line", 340, 2, 50, 0},
+        {"on the player's lap, 110 behind", 300, 1, 190, 6},
+    };
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        const double level = target(200, 1, 200, seed);
+        for (const Case& c : cases) {
+            const double extra = target(c.player, c.lap, c.distance, seed) - level;
+            const bool plain = std::abs(extra - c.extra) < 1e-4, bonus = c.extra > 0 && std::abs(extra - c.extra - 3) < 1e-4;
+            EXPECT_TRUE(plain || bonus) << c.what << ", seed " << seed << ": extra " << extra;
+        }
+    }
 }
 
 TEST_F(RuchMgrTest, TheHardestDifficultyDrivesFasterByOneAndAHalfPerLevel) {

@@ -7,8 +7,9 @@
 #include "PhysicsFixture.h"
 
 #include "vehicles/MachineRecord.h"
-#include "vehicles/VehiclesHooks.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
+#include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
 #include "world/CollisionFixture.h"
 
@@ -36,7 +37,7 @@ protected:
         g_Player.m_Progress.Start("trasa", 0);
         g_Player.m_iCountdown = -1;
         FarPlayer();
-        g_RuchMgr.m_bRaceStarted = 1;
+        g_RaceStanding.Start();
         g_RuchMgr.m_fStep = kStep;
     }
     void TearDown() override {
@@ -63,9 +64,9 @@ protected:
         g_RuchMgr.DodajCar(index, distance, 1, static_cast<uint32_t>(type), 0);
         RuchCar& car = g_RuchMgr.m_Cars[index];
         EXPECT_EQ(car.m_pObject != nullptr, type == RuchCar::kOpponent);
-        g_RuchMgr.m_bRaceStarted = 0;
+        g_RaceStanding.Reset();
         g_RuchMgr.PlaceStep(car);
-        g_RuchMgr.m_bRaceStarted = 1;
+        g_RaceStanding.Start();
         EXPECT_TRUE(car.m_bPhysics);
         return car;
     }
@@ -247,6 +248,25 @@ TEST_F(OpponentsWorldTest, AnOpponentBrakesAsHardAtEveryFrameRate) {
     EXPECT_GT(seconds[0], 0.5);
     EXPECT_NEAR(seconds[1], seconds[0], 0.05 * seconds[0]);
     EXPECT_NEAR(seconds[2], seconds[0], 0.05 * seconds[0]);
+}
+
+// With the road taken all the way back to its start, the player's machine is set down beside it
+// where nothing solid stands between it and the road: a wall along the road's right sends it left.
+TEST_F(OpponentsWorldTest, APutBackBesideTheRoadIsNeverBehindAWall) {
+    // A mesh stands at its middle: the wall's is 3.25 to the right of the road, 2 up. It leans a
+    // little, so that its bounds have a width.
+    WriteFile("prefabs\\t\\wall.x", SolidQuad({0, 0, -150}, {0, 0, 150}, {0.5f, 4, 150}, {0.5f, 4, -150}));
+    AddObject("prefabs\\t\\wall.x", {3.25f, 2, 0}, 0, "wall");
+    for (int i = 0; i < 4; ++i) {
+        g_RuchMgr.m_Cars[i].m_bActive = 1;
+        g_RuchMgr.m_Cars[i].m_vPosition = DV{0, 0.9f, -150.0f + 4.0f * static_cast<float>(i)};
+    }
+    RouteProgress progress;
+    progress.Start("trasa", 10);
+    const RuchMgr::SpawnSpot spot = g_RuchMgr.FindSpawnPoint(progress);
+    EXPECT_DOUBLE_EQ(spot.along, 10);
+    EXPECT_EQ(spot.beside, -8.0f);
+    for (RuchCar& car : g_RuchMgr.m_Cars) car.m_bActive = 0;
 }
 
 TEST_F(OpponentsWorldTest, TheCombineTakingTheFirstSlotRemovesThatOpponentsMachine) {

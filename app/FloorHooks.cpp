@@ -363,7 +363,6 @@ void InstallWorldHooks() {
     };
     h.updatePlayerFrontLoader = [] { g_Physics.UpdatePlayerFrontLoader(); };
     h.placePart = [](EObjectSlot* part) { g_Physics.PlaceWheelObject(part); };
-    h.placeAllParts = [] { g_Physics.PlaceWheelObjects(); };
     h.plantLoadGrass = [] { g_PlantMgr.LoadGrass(); };
     h.plantRelease = [] { g_PlantMgr.Release(); };
     h.plantUpdateFieldWork = [] { g_PlantMgr.UpdateFieldWork(); };

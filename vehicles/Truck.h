@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/DV.h"
+#include "platform/math/Quaternion.h"
 
 class EObjectSlot;
 struct strmeshsocket;
@@ -39,12 +40,10 @@ struct Truck {
     DV m_vPreviousWheelSocket[kWheels];
     float m_fWheelSpin[kWheels] = {};
     uint32_t m_uWheelCount = 0;
-    // Where each wheel of the vehicle stands after the last frame, turned as the vehicle's wheel
-    // was (its basis); one bit per wheel: the wheels whose objects take their places when
-    // something reads or draws them (Physics::PlaceWheel), and those whose objects do not stand
-    // there yet.
-    DV m_vWheelPlace[kWheels];
-    btMatrix3x3 m_WheelBasis[kWheels];
+    // How each wheel of the vehicle is turned after the last frame; one bit per wheel: the wheels
+    // whose objects show where they stand and take the rest of their places when something reads
+    // them (Physics::PlaceWheel), and those whose objects have yet to take theirs.
+    pmath::Quaternion m_WheelTurn[kWheels];
     uint32_t m_uWheelsPlacedOnRead = 0;
     uint32_t m_uWheelsToPlace = 0;
 

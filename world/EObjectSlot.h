@@ -67,9 +67,10 @@ public:
     // tells collision the mesh's box alone (its matrices are asked for when a record is read).
     CollisionObjectFacts CollisionFacts(bool withMatrices = true);
     // A part that its owner places when it is read rather than whenever the owner moves (a
-    // machine's wheel) takes the place its owner last gave it. Whatever reads where an object is
-    // (its position and orientation, its mesh's matrix and box, its collision entries) asks for
-    // this first: the engine's accessors and passes, the collision hooks and the mesh hooks do.
+    // machine's wheel) shows where its owner puts it (its position and the matrix its mesh is
+    // drawn with: EEngine::ShowPartAt) and takes the rest of that place here. Whatever reads more
+    // of where an object is (its orientation, its mesh's matrix, box and inverse, its collision
+    // entries) asks for this first: the engine's accessors, the collision hooks and the mesh hooks do.
     void TakePlacement() const {
         if (m_pPlacedBy) g_WorldHooks.placePart(const_cast<EObjectSlot*>(this));
     }

@@ -198,8 +198,7 @@ void EMesh::SetWorldTransform() {
     g_MeshHooks.ownerTransformed(m_hObject, m_vScale, m_FinalRotation);
 }
 
-void EMesh::ShowAt(const pmath::Quaternion& rotation) {
-    const MeshOwnerPlacement placement = g_MeshHooks.ownerPlacement(m_hObject);
+void EMesh::ShowAt(const MeshOwnerPlacement& placement, const pmath::Quaternion& rotation) {
     m_Draw.world = pmath::MatrixFromTransformation(m_vScale, TurnedByExtraAngles(rotation, placement.extraAngles),
                                                    placement.position);
 }

@@ -16,6 +16,7 @@
 #include "render/DrawRecord.h"
 
 class EObjectSlot;
+struct MeshOwnerPlacement;
 struct strmesh;
 
 class EMesh {
@@ -36,10 +37,11 @@ public:
     // angles: its world matrix (the one it is drawn with too), box and corners, and tells the object.
     void SetWorldTransform();
     // A part that its object's owner places only when something reads it (a machine's wheel) is
-    // drawn at once where its object stands, turned by the rotation: the passes draw it with the
-    // matrix that placing it there gives, while its world matrix, box, corners and inverse (what
-    // readers of where it stands take) stay as they were until it is placed.
-    void ShowAt(const pmath::Quaternion& rotation);
+    // drawn at once where its object stands (the placement its object gives), turned by the
+    // rotation: the passes draw it with the matrix that placing it there gives, while its world
+    // matrix, box, corners and inverse (what readers of where it stands take) stay as they were
+    // until it is placed.
+    void ShowAt(const MeshOwnerPlacement& placement, const pmath::Quaternion& rotation);
     // The inverse of the world matrix, or of the last world matrix that had one. Most moved meshes
     // (a machine's wheels and parts) are moved again before anything asks for it, so it is worked
     // out when first asked for after a move: the same inverse a move would have worked out.

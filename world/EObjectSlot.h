@@ -7,6 +7,7 @@
 #include "collision/CollisionHooks.h"
 #include "core/DV.h"
 #include "core/EOrientation.h"
+#include "mesh/MeshHooks.h"
 #include "render/DrawRecord.h"
 #include "world/ObjectBlocks.h"
 #include "world/WorldHooks.h"
@@ -255,6 +256,16 @@ public:
     // hinge) and the knob's turn about the front axis.
     DV MeshExtraAngles() const {
         return {m_vExtraAngles.x + m_fKnobAngle, m_vExtraAngles.y, m_vExtraAngles.z + m_fSwingAngle};
+    }
+    // Where the object's mesh stands: the object's position, turned by its extra angles.
+    MeshOwnerPlacement MeshPlacement() const {
+        const DV angles = MeshExtraAngles();
+        MeshOwnerPlacement placement;
+        placement.position = m_vPosition;
+        placement.extraAngles[0] = angles.x;
+        placement.extraAngles[1] = angles.y;
+        placement.extraAngles[2] = angles.z;
+        return placement;
     }
 
     // A dead object falling with physics: its velocity and the two timers of the fall.

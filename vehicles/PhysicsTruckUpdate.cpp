@@ -154,9 +154,8 @@ void Physics::SetWheelPlace(Truck* t, uint32_t k, float easeRate) {
     t->m_WheelTurn[k] = WheelTurn(*t, transform.getBasis());
     const uint32_t bit = 1u << k;
     if (!(t->m_uWheelsPlacedOnRead & bit)) return PlaceWheel(t, k, position);
-    g_Engine.ShowPartAt(wheel, position, t->m_WheelTurn[k]);
+    g_Engine.ShowPartAt(wheel, t->m_pWheelMeshes[k], position, t->m_WheelTurn[k]);
     t->m_uWheelsToPlace |= bit;
-    SyncAttachmentVisibility(t->m_pOwner, wheel);
 }
 
 // The seeder's wheels turn about their axle by the seeder's spin (which changes only where the
@@ -234,6 +233,12 @@ void Physics::UpdateTruckVisuals(EObjectSlot* object) {
         const uint32_t wheels = std::min<uint32_t>(t->m_uWheelCount, t->m_pVehicle->getNumWheels());
         const float easeRate = g_WorldHooks.menuActive() ? kMenuWheelEaseRate : kWheelEaseRate;
         for (uint32_t k = 0; k < wheels; ++k) SetWheelPlace(t, k, easeRate);
+        // A wheel shows only with its machine: the wheels follow when the machine is hidden or
+        // shown again (the menu's showcase machines, a blinking opponent).
+        if (const uint8_t visible = object->m_uFlags & FLAG_VISIBLE; visible != t->m_bWheelsVisible) {
+            t->m_bWheelsVisible = visible;
+            for (uint32_t k = 0; k < wheels; ++k) SyncAttachmentVisibility(object, t->m_pWheelObjects[k]);
+        }
     }
     if (t->m_Hooks[HOOK_MAIN].m_bSet) ReadSocket(object, t->m_Hooks[HOOK_MAIN].m_szSocket, &t->m_vHookWorld, nullptr);
     UpdateSteeringWheel(object);

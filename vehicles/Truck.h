@@ -9,6 +9,7 @@
 #include "core/DV.h"
 #include "platform/math/Quaternion.h"
 
+class EMesh;
 class EObjectSlot;
 struct strmeshsocket;
 struct SoundRecord;
@@ -46,6 +47,10 @@ struct Truck {
     pmath::Quaternion m_WheelTurn[kWheels];
     uint32_t m_uWheelsPlacedOnRead = 0;
     uint32_t m_uWheelsToPlace = 0;
+    // The wheels' meshes, kept at hand for the frame that shows each wheel where it stands, and
+    // whether the wheels were last made to follow a visible machine (they are made visible).
+    EMesh* m_pWheelMeshes[kWheels] = {};
+    uint8_t m_bWheelsVisible = 1;
 
     // Parts deleted with the truck.
     EObjectSlot* m_pDriver = nullptr;

@@ -109,10 +109,10 @@ void EEngine::SetObjectOrientation(EObjectSlot* object, const EOrientation& orie
     }
 }
 
-void EEngine::ShowPartAt(EObjectSlot* part, const DV& position, const pmath::Quaternion& rotation) {
+void EEngine::ShowPartAt(EObjectSlot* part, EMesh* mesh, const DV& position, const pmath::Quaternion& rotation) {
     if (!part) return;
     part->m_vPosition = position;
-    if (EMesh* mesh = part->Mesh()) mesh->ShowAt(part->MeshPlacement(), rotation);
+    if (mesh) mesh->ShowAt(part->MeshPlacement(), rotation);
 }
 
 void EEngine::GetObjectPosition(EObjectSlot* object, DV* out) {

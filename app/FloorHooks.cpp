@@ -99,16 +99,7 @@ void InstallAudioHooks() {
 void InstallMeshHooks() {
     MeshHooks& h = g_MeshHooks;
     h.ownerVisibility = [](const EObjectSlot* o) -> const DrawVisibility* { return o; };
-    h.ownerPlacement = [](const EObjectSlot* o) {
-        MeshOwnerPlacement placement;
-        if (!o) return placement;
-        placement.position = o->m_vPosition;
-        const DV angles = o->MeshExtraAngles();
-        placement.extraAngles[0] = angles.x;
-        placement.extraAngles[1] = angles.y;
-        placement.extraAngles[2] = angles.z;
-        return placement;
-    };
+    h.ownerPlacement = [](const EObjectSlot* o) { return o ? o->MeshPlacement() : MeshOwnerPlacement{}; };
     h.ownerTransformed = [](EObjectSlot* o, const DV& scale, const pmath::Quaternion& rotation) {
         if (!o) return;
         o->m_vScale = scale;
@@ -362,7 +353,6 @@ void InstallWorldHooks() {
     };
     h.updatePlayerFrontLoader = [] { g_Physics.UpdatePlayerFrontLoader(); };
     h.placePart = [](EObjectSlot* part) { g_Physics.PlaceWheelObject(part); };
-    h.placeAllParts = [] { g_Physics.PlaceWheelObjects(); };
     h.plantLoadGrass = [] { g_PlantMgr.LoadGrass(); };
     h.plantRelease = [] { g_PlantMgr.Release(); };
     h.plantUpdateFieldWork = [] { g_PlantMgr.UpdateFieldWork(); };

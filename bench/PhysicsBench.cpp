@@ -1,12 +1,13 @@
 // The machines' world stepped with 1, 8, 32 and 128 machines driving circles on a triangle-mesh
-// ground: once through Physics (wishes, the step, poses copied back onto the engine objects,
-// parts placed on their sockets, each wheel's place worked out on the ground its ray touched) and
-// once through Bullet alone with the same ground, chassis, wheels and tuning, side by side in this
-// process. A wheel's object takes its place when something reads or draws it, which these frames
-// do not: drawing pays for that. Prints how many times Bullet's own step our frame takes and the
-// time per machine; the goal is at most 1.15x at 32 and 128 machines, and the time per machine
-// flat from 1 to 128. Both sides count the first machine's speed and height after their frames:
-// the same on both when both do the same work.
+// ground: once through Physics as a frame of the game pays it (wishes, the step, poses copied back
+// onto the engine objects, parts placed on their sockets, each wheel's place worked out on the
+// ground its ray touched and shown there: its position and the matrix it is drawn with), with the
+// wheels' whole places taken as often as the game's visibility pass reads them, and once through
+// Bullet alone with the same ground, chassis, wheels and tuning, side by side in this process.
+// Prints how many times Bullet's own step our frame takes and the time per machine; the goal is at
+// most 1.15x at 32 and 128 machines, and the time per machine flat from 1 to 128. Both sides count
+// the first machine's speed and height after their frames: the same on both when both do the same
+// work.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -45,6 +46,10 @@ constexpr float kMass = 800.0f;
 // timed frames, and the fall, whose wheels in the air probe for their ground, would weigh more in
 // them than in a case with few.
 constexpr int kSettleFrames = 60;
+// The engine's visibility pass tests every object again at least every 0.3 s, and a wheel it tests
+// (one farther than 40 from the camera and nearer than the far plane) is read there and takes its
+// whole place: every wheel does so once in this many frames of 1/60 s.
+constexpr int kVisibilityRetestFrames = 18;
 const float kWheelX = 0.9f, kWheelZ = 1.0f, kWheelRadius = 0.5f;
 
 std::unique_ptr<bench::ScratchDirectory> g_dir;
@@ -139,6 +144,11 @@ void OurFrame(const std::vector<EObjectSlot*>& trucks) {
         g_Physics.SetTruckControls(o);
     }
     g_Physics.Update();
+    static int frame = 0;
+    if (++frame % kVisibilityRetestFrames) return;
+    for (EObjectSlot* o : trucks)
+        for (const EObjectSlot* wheel : o->m_hTruck->m_pWheelObjects)
+            if (wheel) wheel->TakePlacement();
 }
 
 // The timed frames of each side run in a function of their own, so that an instruction count

@@ -178,18 +178,7 @@ float EMesh::LargestScale() const { return std::max({m_vScale.x, m_vScale.y, m_v
 void EMesh::SetWorldTransform() {
     const MeshOwnerPlacement placement = g_MeshHooks.ownerPlacement(m_hObject);
     m_vPosition = placement.position;
-    const float* angles = placement.extraAngles;
-    if (angles[0] == 0.0f && angles[1] == 0.0f && angles[2] == 0.0f) {
-        m_FinalRotation = m_BaseRotation;
-    } else {
-        EOrientation o;
-        o.SetQuaternion(&m_BaseRotation);
-        const DV front = o.m_Front, side = o.m_Side, up = o.m_Up;
-        o.RotateAxis(&front, angles[0] * kDegrees);
-        o.RotateAxis(&side, angles[1] * kDegrees);
-        o.RotateAxis(&up, angles[2] * kDegrees);
-        m_FinalRotation = o.m_Quaternion;
-    }
+    m_FinalRotation = TurnedByExtraAngles(m_BaseRotation, placement.extraAngles);
     const pmath::Matrix world = pmath::MatrixFromTransformation(m_vScale, m_FinalRotation, m_vPosition);
     // Always current: segment queries that see through dead or flagged objects still transform
     // into this object's space with it. A singular matrix (a zero scale) keeps the last inverse,
@@ -210,6 +199,22 @@ void EMesh::SetWorldTransform() {
     m_vWorldMin = lo;
     m_vWorldMax = hi;
     g_MeshHooks.ownerTransformed(m_hObject, m_vScale, m_FinalRotation);
+}
+
+void EMesh::ShowAt(const MeshOwnerPlacement& placement, const pmath::Quaternion& rotation) {
+    m_Draw.world = pmath::MatrixFromTransformation(m_vScale, TurnedByExtraAngles(rotation, placement.extraAngles),
+                                                   placement.position);
+}
+
+pmath::Quaternion EMesh::TurnedByExtraAngles(const pmath::Quaternion& base, const float* angles) {
+    if (angles[0] == 0.0f && angles[1] == 0.0f && angles[2] == 0.0f) return base;
+    EOrientation o;
+    o.SetQuaternion(&base);
+    const DV front = o.m_Front, side = o.m_Side, up = o.m_Up;
+    o.RotateAxis(&front, angles[0] * kDegrees);
+    o.RotateAxis(&side, angles[1] * kDegrees);
+    o.RotateAxis(&up, angles[2] * kDegrees);
+    return o.m_Quaternion;
 }
 
 const pmath::Matrix& EMesh::InverseWorldMatrix() const {
@@ -239,10 +244,6 @@ void EMesh::SetScale(const DV& scale) {
 
 void EMesh::GetScale(DV* out) const {
     if (out) *out = m_vScale;
-}
-
-void EMesh::GetWorldMatrix(pmath::Matrix* out) const {
-    if (out) *out = m_WorldMatrix;
 }
 
 void EMesh::SetRigidBodyPhysicsParams(const RigidBodyPhysicsParams* params) {

@@ -16,6 +16,7 @@
 #include "render/DrawRecord.h"
 
 class EObjectSlot;
+struct MeshOwnerPlacement;
 struct strmesh;
 
 class EMesh {
@@ -32,7 +33,15 @@ public:
     void Create(const char* fileName);
     // Leaves the renderer's lists and frees the material copies.
     void Destroy();
+    // Places the mesh where its object stands, turned by its base rotation and the object's extra
+    // angles: its world matrix (the one it is drawn with too), box and corners, and tells the object.
     void SetWorldTransform();
+    // A part that its object's owner places only when something reads it (a machine's wheel) is
+    // drawn at once where its object stands (the placement its object gives), turned by the
+    // rotation: the passes draw it with the matrix that placing it there gives, while its world
+    // matrix, box, corners and inverse (what readers of where it stands take) stay as they were
+    // until it is placed.
+    void ShowAt(const MeshOwnerPlacement& placement, const pmath::Quaternion& rotation);
     // The inverse of the world matrix, or of the last world matrix that had one. Most moved meshes
     // (a machine's wheels and parts) are moved again before anything asks for it, so it is worked
     // out when first asked for after a move: the same inverse a move would have worked out.
@@ -41,7 +50,6 @@ public:
     void GetOrientation(EOrientation* out) const;
     void SetScale(const DV& scale);
     void GetScale(DV* out) const;
-    void GetWorldMatrix(pmath::Matrix* out) const;
     void SetRigidBodyPhysicsParams(const RigidBodyPhysicsParams* params);
     void GetRigidBodyPhysicsParams(RigidBodyPhysicsParams* out) const;
     void SetPathGenerationParams(const PathGenerationParams* params);
@@ -124,6 +132,9 @@ public:
 
 private:
     float LargestScale() const;
+    // The base rotation turned about its own front, side and up axes by the object's extra angles
+    // (degrees), in that order.
+    static pmath::Quaternion TurnedByExtraAngles(const pmath::Quaternion& base, const float* angles);
     // Fills m_Draw from the video mesh (drawn only in the engine's mesh layout).
     void DescribeForRenderer();
 };

@@ -330,14 +330,15 @@ void Physics::MakeTransform(btTransform* out, const DV& position, const pmath::Q
 void Physics::TransformToPosOrient(const btTransform& transform, DV* outPosition, EOrientation* outOrientation) {
     const btVector3& origin = transform.getOrigin();
     if (outPosition) *outPosition = DV{origin.x(), origin.y(), origin.z()};
-    if (outOrientation) BasisToOrientation(transform.getBasis(), outOrientation);
+    if (!outOrientation) return;
+    const pmath::Quaternion rotation = BasisRotation(transform.getBasis());
+    outOrientation->SetQuaternion(&rotation);
 }
 
-void Physics::BasisToOrientation(const btMatrix3x3& basis, EOrientation* out) {
+pmath::Quaternion Physics::BasisRotation(const btMatrix3x3& basis) {
     btQuaternion q;
     basis.getRotation(q);
-    const pmath::Quaternion rotation{q.x(), q.y(), q.z(), q.w()};
-    out->SetQuaternion(&rotation);
+    return {q.x(), q.y(), q.z(), q.w()};
 }
 
 bool Physics::IsPointInObjectBox(const DV* point, EObjectSlot* object) const {

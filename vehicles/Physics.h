@@ -141,9 +141,8 @@ public:
     // flight, the cube baler's chamber, the implements' lifts and the front loader's arm.
     void UpdateTruckVisuals(EObjectSlot* object);
     // A machine's wheel (a part placed when read: EObjectSlot::m_pPlacedBy) takes the place its
-    // machine last gave it, and its machine's visibility; PlaceWheelObjects places every such wheel.
+    // machine last showed it at, and its machine's visibility.
     void PlaceWheelObject(EObjectSlot* wheel);
-    void PlaceWheelObjects();
     void UpdateTruckWheels(EObjectSlot* object);
     void UpdateHitchObject(EObjectSlot* object);
     void StartTruckSound(EObjectSlot* object, const char* file);
@@ -208,7 +207,7 @@ public:
     // The ground under the point; 3.5 above it when no ground is found within 4.
     float GetGroundHeight(const DV* point) const;
     static void TransformToPosOrient(const btTransform& transform, DV* outPosition, EOrientation* outOrientation);
-    static void BasisToOrientation(const btMatrix3x3& basis, EOrientation* out);
+    static pmath::Quaternion BasisRotation(const btMatrix3x3& basis);
     void SetCombinePipeOut(EObjectSlot* object, uint8_t out);
     void SetCombineUnloading(EObjectSlot* object, uint8_t on);
     // The part's visible bit follows the owner's.
@@ -276,10 +275,12 @@ private:
     bool ReadSocket(EObjectSlot* object, const char* name, DV* position, EOrientation* orientation) const;
     void ApplyImplementTuning(Truck* tractor, Truck* implement, EOrientation* orientation);
     // Where wheel k of a vehicle stands this frame: on its socket, at the height of the ground its
-    // ray touched, eased at the rate (units a second). Its object takes the place when read
-    // (PlaceWheel), or at once when segment queries can hit it.
+    // ray touched, eased at the rate (units a second). Its object shows there at once and takes
+    // the rest of the place when read (PlaceWheel), or all of it at once when segment queries can
+    // hit it.
     void SetWheelPlace(Truck* t, uint32_t k, float easeRate);
-    void PlaceWheel(Truck* t, uint32_t k);
+    static pmath::Quaternion WheelTurn(const Truck& t, const btMatrix3x3& basis);
+    void PlaceWheel(Truck* t, uint32_t k, const DV& position);
     void PlaceWheelsOnPartnerSockets(Truck* t);
     void UpdateSpinningAttachment(Truck* t, uint32_t i, float frameTime, const DV& p, EOrientation& o);
     void UpdateSwingingAttachment(Truck* t, uint32_t i, float frameTime, EOrientation& o);

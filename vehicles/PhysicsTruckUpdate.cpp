@@ -125,9 +125,10 @@ bool Physics::SyncTruckObjects(EObjectSlot* object) {
 // machine, a bale or another machine as much as the level's ground, so the wheel shows standing on
 // it. The ground probe, which meets only the level's static meshes, finds the ground for a wheel
 // whose ray touched nothing, hanging in the air or over an edge.
-// The shown height eases from frame to frame, so it is worked out every frame; moving the wheel's
-// object (its mesh's matrix and box, its collision entries) waits until something reads or draws
-// it: most frames of a machine nobody reads its wheels but the drawing, once.
+// The shown height eases from frame to frame, so it is worked out every frame, and the wheel shows
+// there at once: its position and the matrix it is drawn with. The rest of its place (its
+// orientation, its mesh's box and inverse, its collision entries) is given only when something
+// reads it: most frames nobody reads a machine's wheels but the object passes and the drawing.
 void Physics::SetWheelPlace(Truck* t, uint32_t k, float easeRate) {
     const btWheelInfo& info = t->m_pVehicle->getWheelInfo(static_cast<int>(k));
     const btTransform& transform = info.m_worldTransform;
@@ -150,56 +151,57 @@ void Physics::SetWheelPlace(Truck* t, uint32_t k, float easeRate) {
     if (k < 4) t->m_vWheelPositions[0][k] = t->m_vWheelPositions[1][k] = position;
     EObjectSlot* wheel = t->m_pWheelObjects[k];
     if (!wheel) return;
-    t->m_vWheelPlace[k] = position;
-    t->m_WheelBasis[k] = transform.getBasis();
-    t->m_uWheelsToPlace |= 1u << k;
-    if (!(t->m_uWheelsPlacedOnRead & (1u << k))) PlaceWheel(t, k);
+    t->m_WheelTurn[k] = WheelTurn(*t, transform.getBasis());
+    const uint32_t bit = 1u << k;
+    if (!(t->m_uWheelsPlacedOnRead & bit)) return PlaceWheel(t, k, position);
+    g_Engine.ShowPartAt(wheel, t->m_pWheelMeshes[k], position, t->m_WheelTurn[k]);
+    t->m_uWheelsToPlace |= bit;
 }
 
-// The wheel's object takes its place and its turn, the seeder's wheels turned about their axle by
-// the spin (which changes only where the places are set). A wheel shows only with its machine,
-// like every other part of it: a hidden machine (the menu's showcase machines but the one on the
-// spot) leaves no wheels standing.
-void Physics::PlaceWheel(Truck* t, uint32_t k) {
-    const uint32_t bit = 1u << k;
-    if (!(t->m_uWheelsToPlace & bit)) return;
-    t->m_uWheelsToPlace &= ~bit;
-    EObjectSlot* wheel = t->m_pWheelObjects[k];
-    if (!wheel) return;
+// The seeder's wheels turn about their axle by the seeder's spin (which changes only where the
+// places are set); the others as their vehicle's wheels.
+pmath::Quaternion Physics::WheelTurn(const Truck& t, const btMatrix3x3& basis) {
+    const pmath::Quaternion turn = BasisRotation(basis);
+    if (!t.m_bSiewnik) return turn;
     EOrientation orientation;
-    BasisToOrientation(t->m_WheelBasis[k], &orientation);
-    if (t->m_bSiewnik) {
-        const DV axle = orientation.m_Side;
-        orientation.RotateAxis(&axle, t->m_fSeederSpin);
-    }
+    orientation.SetQuaternion(&turn);
+    const DV axle = orientation.m_Side;
+    orientation.RotateAxis(&axle, t.m_fSeederSpin);
+    return orientation.m_Quaternion;
+}
+
+// The wheel's object takes its place and its turn. A wheel shows only with its machine, like every
+// other part of it: a hidden machine (the menu's showcase machines but the one on the spot) leaves
+// no wheels standing.
+void Physics::PlaceWheel(Truck* t, uint32_t k, const DV& position) {
+    t->m_uWheelsToPlace &= ~(1u << k);
+    EObjectSlot* wheel = t->m_pWheelObjects[k];
+    EOrientation orientation;
+    orientation.SetQuaternion(&t->m_WheelTurn[k]);
     // The engine's reads of the wheel while it takes its place find nothing left to take: they
     // need not ask its machine.
     EObjectSlot* placedBy = wheel->m_pPlacedBy;
     wheel->m_pPlacedBy = nullptr;
-    g_Engine.SetObjectTransform(wheel, t->m_vWheelPlace[k], orientation, true, false);
+    g_Engine.SetObjectTransform(wheel, position, orientation, true, false);
     SyncAttachmentVisibility(t->m_pOwner, wheel);
     wheel->m_pPlacedBy = placedBy;
 }
 
+// A shown wheel's object stands at the position it shows at.
 void Physics::PlaceWheelObject(EObjectSlot* wheel) {
     const EObjectSlot* owner = wheel ? wheel->m_pPlacedBy : nullptr;
     Truck* t = owner ? owner->m_hTruck : nullptr;
     const uint32_t k = wheel ? wheel->m_uPlacedPart : 0;
     if (!t || k >= t->m_uWheelCount || t->m_pWheelObjects[k] != wheel) return;
-    PlaceWheel(t, k);
+    if (t->m_uWheelsToPlace & (1u << k)) {
+        const DV shown = wheel->m_vPosition;
+        PlaceWheel(t, k, shown);
+    }
     // Segment queries read their tables, which only a move brings up to date: a wheel whose flags
     // let queries hit it is placed at once from now on.
     if (EIntersectSegment::HoldsMesh(wheel->m_uFlags, wheel->m_uFlags2)) {
         t->m_uWheelsPlacedOnRead &= ~(1u << k);
         wheel->m_pPlacedBy = nullptr;
-    }
-}
-
-void Physics::PlaceWheelObjects() {
-    for (EObjectSlot* o : m_TruckObjects) {
-        Truck* t = o->m_hTruck;
-        for (uint32_t left = t->m_uWheelsToPlace; left; left &= left - 1)
-            PlaceWheel(t, static_cast<uint32_t>(std::countr_zero(left)));
     }
 }
 
@@ -231,6 +233,12 @@ void Physics::UpdateTruckVisuals(EObjectSlot* object) {
         const uint32_t wheels = std::min<uint32_t>(t->m_uWheelCount, t->m_pVehicle->getNumWheels());
         const float easeRate = g_WorldHooks.menuActive() ? kMenuWheelEaseRate : kWheelEaseRate;
         for (uint32_t k = 0; k < wheels; ++k) SetWheelPlace(t, k, easeRate);
+        // A wheel shows only with its machine: the wheels follow when the machine is hidden or
+        // shown again (the menu's showcase machines, a blinking opponent).
+        if (const uint8_t visible = object->m_uFlags & FLAG_VISIBLE; visible != t->m_bWheelsVisible) {
+            t->m_bWheelsVisible = visible;
+            for (uint32_t k = 0; k < wheels; ++k) SyncAttachmentVisibility(object, t->m_pWheelObjects[k]);
+        }
     }
     if (t->m_Hooks[HOOK_MAIN].m_bSet) ReadSocket(object, t->m_Hooks[HOOK_MAIN].m_szSocket, &t->m_vHookWorld, nullptr);
     UpdateSteeringWheel(object);

@@ -193,6 +193,7 @@ void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
             }
         }
         t->m_pWheelObjects[k] = wheel;
+        t->m_pWheelMeshes[k] = wheel ? wheel->Mesh() : nullptr;
         t->m_fWheelRadius[k] = radius;
         DV socket = object->m_vPosition;
         if (!ReadSocket(object, t->m_szWheelSockets[k], &socket, nullptr))

@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "core/DV.h"
+#include "platform/math/Quaternion.h"
 
+class EMesh;
 class EObjectSlot;
 struct strmeshsocket;
 struct SoundRecord;
@@ -39,14 +41,16 @@ struct Truck {
     DV m_vPreviousWheelSocket[kWheels];
     float m_fWheelSpin[kWheels] = {};
     uint32_t m_uWheelCount = 0;
-    // Where each wheel of the vehicle stands after the last frame, turned as the vehicle's wheel
-    // was (its basis); one bit per wheel: the wheels whose objects take their places when
-    // something reads or draws them (Physics::PlaceWheel), and those whose objects do not stand
-    // there yet.
-    DV m_vWheelPlace[kWheels];
-    btMatrix3x3 m_WheelBasis[kWheels];
+    // How each wheel of the vehicle is turned after the last frame; one bit per wheel: the wheels
+    // whose objects show where they stand and take the rest of their places when something reads
+    // them (Physics::PlaceWheel), and those whose objects have yet to take theirs.
+    pmath::Quaternion m_WheelTurn[kWheels];
     uint32_t m_uWheelsPlacedOnRead = 0;
     uint32_t m_uWheelsToPlace = 0;
+    // The wheels' meshes, kept at hand for the frame that shows each wheel where it stands, and
+    // whether the wheels were last made to follow a visible machine (they are made visible).
+    EMesh* m_pWheelMeshes[kWheels] = {};
+    uint8_t m_bWheelsVisible = 1;
 
     // Parts deleted with the truck.
     EObjectSlot* m_pDriver = nullptr;

@@ -115,6 +115,12 @@ public:
     void SetObjectTransform(EObjectSlot* object, const DV& position, const EOrientation& orientation, bool keepStart,
                             bool updatePhysics);
     void SetObjectOrientation(EObjectSlot* object, const EOrientation& orientation);
+    // A part that its owner places when it is read (EObjectSlot::m_pPlacedBy) shows where its owner
+    // puts it: its position, which the object passes read, and the matrix its mesh (the part's own,
+    // which the owner keeps at hand; null for none) is drawn with. The rest of the place (its
+    // orientation, its mesh's matrix, box and inverse, its collision entries) is the owner's to
+    // give when something reads it.
+    void ShowPartAt(EObjectSlot* part, EMesh* mesh, const DV& position, const pmath::Quaternion& rotation);
     void GetObjectPosition(EObjectSlot* object, DV* out);
     void GetObjectOrientation(EObjectSlot* object, EOrientation* out) const;
     void SetObjectScaling(EObjectSlot* object, const DV& scale);

@@ -109,6 +109,12 @@ void EEngine::SetObjectOrientation(EObjectSlot* object, const EOrientation& orie
     }
 }
 
+void EEngine::ShowPartAt(EObjectSlot* part, EMesh* mesh, const DV& position, const pmath::Quaternion& rotation) {
+    if (!part) return;
+    part->m_vPosition = position;
+    if (mesh) mesh->ShowAt(part->MeshPlacement(), rotation);
+}
+
 void EEngine::GetObjectPosition(EObjectSlot* object, DV* out) {
     if (!object || !out) return;
     object->TakePlacement();

@@ -161,8 +161,6 @@ bool EEngine::Update() {
 
     g_Profiler.Begin(kSectionEngineObjects);
     if (timed) g_Debug.StartTimer(kTimerEngineObjects);
-    // The object passes read where every object is: the machines' parts take their places first.
-    g_WorldHooks.placeAllParts();
     g_EngineObject.Update();
     if (timed) g_Debug.KeepTimerElapsed(kTimerEngineObjects, &EDebug::m_dEngineObjectsTime);
     g_Profiler.End(kSectionEngineObjects);
@@ -358,10 +356,7 @@ void EEngine::BeginWorld() {
     if (!g_Settings.m_bDrawNotImportant) DeleteFlaggedObjects();
 }
 
-// Before the frame is drawn: the machines' parts stand where their machines put them (the shadow
-// maps, the overview map and the scene draw every object where its mesh says).
 void EEngine::PrepareCamera() {
-    g_WorldHooks.placeAllParts();
     m_bForcedLookActive = 0;
     g_WorldHooks.hudForcedLook(false);
     for (int i = kFirstSkinMeshSlot; i < kFirstLightSlot; ++i) {

@@ -52,8 +52,9 @@ void EEngine::SetShaderLights(ShaderLights& constants) {
         EObjectSlot& o = m_Objects[i];
         EMesh* mesh = o.Mesh();
         if (!o.m_bUsed || !mesh || o.m_bExcluded || !(o.m_bVisibleThisFrame || g_Settings.m_bEditor)) continue;
-        pmath::Matrix world;
-        mesh->GetWorldMatrix(&world);
+        // The matrix the passes draw the mesh with: a machine's wheel is drawn where its machine
+        // put it before its mesh is placed there.
+        const pmath::Matrix& world = mesh->m_Draw.world;
         o.m_WorldView = world * constants.m_View;
         o.m_WorldViewProjection = o.m_WorldView * constants.m_Projection;
         pmath::Matrix inverseWorld;

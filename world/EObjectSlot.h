@@ -7,6 +7,7 @@
 #include "collision/CollisionHooks.h"
 #include "core/DV.h"
 #include "core/EOrientation.h"
+#include "mesh/MeshHooks.h"
 #include "render/DrawRecord.h"
 #include "world/ObjectBlocks.h"
 #include "world/WorldHooks.h"
@@ -67,9 +68,10 @@ public:
     // tells collision the mesh's box alone (its matrices are asked for when a record is read).
     CollisionObjectFacts CollisionFacts(bool withMatrices = true);
     // A part that its owner places when it is read rather than whenever the owner moves (a
-    // machine's wheel) takes the place its owner last gave it. Whatever reads where an object is
-    // (its position and orientation, its mesh's matrix and box, its collision entries) asks for
-    // this first: the engine's accessors and passes, the collision hooks and the mesh hooks do.
+    // machine's wheel) shows where its owner puts it (its position and the matrix its mesh is
+    // drawn with: EEngine::ShowPartAt) and takes the rest of that place here. Whatever reads more
+    // of where an object is (its orientation, its mesh's matrix, box and inverse, its collision
+    // entries) asks for this first: the engine's accessors, the collision hooks and the mesh hooks do.
     void TakePlacement() const {
         if (m_pPlacedBy) g_WorldHooks.placePart(const_cast<EObjectSlot*>(this));
     }
@@ -254,6 +256,16 @@ public:
     // hinge) and the knob's turn about the front axis.
     DV MeshExtraAngles() const {
         return {m_vExtraAngles.x + m_fKnobAngle, m_vExtraAngles.y, m_vExtraAngles.z + m_fSwingAngle};
+    }
+    // Where the object's mesh stands: the object's position, turned by its extra angles.
+    MeshOwnerPlacement MeshPlacement() const {
+        const DV angles = MeshExtraAngles();
+        MeshOwnerPlacement placement;
+        placement.position = m_vPosition;
+        placement.extraAngles[0] = angles.x;
+        placement.extraAngles[1] = angles.y;
+        placement.extraAngles[2] = angles.z;
+        return placement;
     }
 
     // A dead object falling with physics: its velocity and the two timers of the fall.

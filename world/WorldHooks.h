@@ -72,9 +72,8 @@ struct WorldHooks {
     void (*driveTruck)(EObjectSlot* object, float force, float steering) = [](EObjectSlot*, float, float) {};
     void (*updatePlayerFrontLoader)() = [] {};
     // A machine's part that its machine places when it is read (EObjectSlot::m_pPlacedBy) takes
-    // the place its machine last gave it; placeAllParts does so for every such part.
+    // the place its machine last showed it at (EEngine::ShowPartAt).
     void (*placePart)(EObjectSlot* part) = [](EObjectSlot*) {};
-    void (*placeAllParts)() = [] {};
     // Where the player's machine stands; false when there is none.
     bool (*playerMachinePosition)(DV& position) = [](DV&) { return false; };
 

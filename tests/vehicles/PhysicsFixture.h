@@ -104,7 +104,6 @@ protected:
         h.physicsDeleteObject = [](EObjectSlot* o) { g_Physics.OnDeleteObject(o); };
         h.applyImpulseToObject = [](EObjectSlot* o, const DV& impulse) { g_Physics.ApplyImpulseToObject(o, &impulse); };
         h.placePart = [](EObjectSlot* o) { g_Physics.PlaceWheelObject(o); };
-        h.placeAllParts = [] { g_Physics.PlaceWheelObjects(); };
         MeshHooks& m = g_MeshHooks;
         m.ownerVisibility = [](const EObjectSlot* o) -> const DrawVisibility* { return o; };
         m.ownerPlacement = [](const EObjectSlot* o) {

@@ -1,13 +1,16 @@
 // A driving machine's wheels, judged by what reads them between the machines' frames: the engine's
-// accessors, the drawing, the collision manager's finders and records, a socket on a wheel and a
-// segment query. The frame only works out where each wheel stands; its object takes the place
+// accessors, the drawing and its shaders' matrices, the collision manager's finders and records, a
+// socket on a wheel and a segment query. The frame works out where each wheel stands and shows it
+// there (its position and the matrix it is drawn with); its object takes the rest of the place
 // when something reads it, and must be found there by every reader.
+#include <cstring>
 #include <functional>
 
 #include "PhysicsFixture.h"
 #include "support/MathSupport.h"
 #include "core/SegmentHit.h"
 #include "core/SegmentQuery.h"
+#include "render/RenderHooks.h"
 #include "world/IntersectFilters.h"
 
 namespace test {
@@ -51,6 +54,10 @@ DV Column(const btMatrix3x3& basis, int i) {
     return {c.x(), c.y(), c.z()};
 }
 
+DV Row(const pmath::Matrix& m, int i) { return {m.m[i][0], m.m[i][1], m.m[i][2]}; }
+
+bool SameMatrix(const pmath::Matrix& a, const pmath::Matrix& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 // After every few frames of driving, each reader in turn finds each wheel where the frame put
 // it, turned as its vehicle's wheel: nothing had brought the wheel's object there before the
 // reader asked.
@@ -75,9 +82,23 @@ TEST_F(WheelPlacementTest, EveryReaderFindsADrivenWheelWhereItsFramePutIt) {
         {"the drawing",
          [](EObjectSlot* wheel, const DV& at, const btMatrix3x3& turn) {
              g_Engine.PrepareCamera();
-             const pmath::Matrix& world = wheel->m_pDrawMesh->world;
-             EXPECT_TRUE(Near({world.m[3][0], world.m[3][1], world.m[3][2]}, at, 1e-5f)) << "drawn at";
-             EXPECT_TRUE(Near({world.m[0][0], world.m[0][1], world.m[0][2]}, Column(turn, 0), 1e-4f)) << "drawn axle";
+             const pmath::Matrix drawn = wheel->m_pDrawMesh->world;
+             EXPECT_TRUE(Near(Row(drawn, 3), at, 1e-5f)) << "drawn at";
+             EXPECT_TRUE(Near(Row(drawn, 0), Column(turn, 0), 1e-4f)) << "drawn axle";
+             // A reader that places the wheel afterwards finds the very matrix it was drawn with.
+             EXPECT_TRUE(SameMatrix(wheel->PlacedMesh()->m_WorldMatrix, drawn)) << "placed as drawn";
+         }},
+        {"the shaders' matrices",
+         [](EObjectSlot* wheel, const DV& at, const btMatrix3x3& turn) {
+             ShaderLights constants;
+             g_Engine.SetShaderLights(constants);
+             // The wheel's own origin and axle, taken into the camera's space by its matrices, are
+             // where its place and turn are in that space.
+             const pmath::Matrix& view = constants.m_View;
+             EXPECT_TRUE(Near(Row(wheel->m_WorldView, 3), pmath::TransformPoint(at, view), 1e-4f)) << "at";
+             EXPECT_TRUE(Near(pmath::TransformDirection(DV{1, 0, 0}, wheel->m_WorldView),
+                              pmath::TransformDirection(Column(turn, 0), view), 1e-4f))
+                 << "axle";
          }},
         {"a finder of the collision manager",
          [finder](EObjectSlot* wheel, const DV& at, const btMatrix3x3&) {
@@ -110,6 +131,41 @@ TEST_F(WheelPlacementTest, EveryReaderFindsADrivenWheelWhereItsFramePutIt) {
         }
     }
     g_CollisionMgr.RemoveFinder(finder);
+}
+
+// A hidden machine (the menu hides its showcase machines but the one on the spot) shows no wheels:
+// they leave the drawing in the frame that hides it, with nothing reading them, and come back with it.
+TEST_F(WheelPlacementTest, AHiddenMachineShowsNoWheels) {
+    for (const bool visible : {false, true, false}) {
+        SCOPED_TRACE(visible);
+        g_Engine.SetObjectFlags(m_pTractor, visible ? FLAG_VISIBLE : 0, FLAG_VISIBLE);
+        Step(1);
+        for (int k = 0; k < 4; ++k) {
+            const EObjectSlot* wheel = T()->m_pWheelObjects[k];
+            EXPECT_EQ(wheel->m_uFlags & FLAG_VISIBLE, visible ? FLAG_VISIBLE : 0u) << k;
+            EXPECT_EQ(wheel->m_bVisibleThisFrame != 0, visible) << k;
+        }
+    }
+}
+
+// A seeder's wheels roll with the seeder's own spin: each is drawn, and placed when read, turned
+// about its axle by that angle from its vehicle's wheel.
+TEST_F(WheelPlacementTest, ASeedersWheelsAreDrawnTurnedByItsSpin) {
+    T()->m_bSiewnik = 1;
+    for (const float spin : {0.0f, 0.9f, 2.5f}) {
+        SCOPED_TRACE(spin);
+        T()->m_fSeederSpin = spin;
+        Step(1);
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            const pmath::Matrix drawn = T()->m_pWheelObjects[k]->m_pDrawMesh->world;
+            const btMatrix3x3 turn = ExpectedTurn(k);
+            EXPECT_TRUE(Near(Row(drawn, 0), Column(turn, 0), 1e-4f)) << "the axle stays";
+            const float cosine = std::clamp(pmath::Dot(Row(drawn, 2), Column(turn, 2)), -1.0f, 1.0f);
+            EXPECT_NEAR(std::acos(cosine), spin, 1e-3f) << "the front turned by the spin";
+            EXPECT_TRUE(SameMatrix(T()->m_pWheelObjects[k]->PlacedMesh()->m_WorldMatrix, drawn)) << "placed as drawn";
+        }
+    }
 }
 
 // A wheel placed directly (as a cutscene places the machines it replays) stands where it was put:

@@ -4,7 +4,8 @@
 
 #include "core/EConsole.h"
 
-ECollisionMgr g_CollisionMgr;
+// Set when the program is loaded, as g_Engine is.
+constinit ECollisionMgr g_CollisionMgr;
 
 namespace {
 

@@ -19,12 +19,6 @@ int32_t CellOf(float v) {
 
 }  // namespace
 
-EIntersectGrid::EIntersectGrid() {
-    std::fill(std::begin(m_iHead), std::end(m_iHead), -1);
-    std::fill(std::begin(m_iLinks), std::end(m_iLinks), int8_t{kAbsent});
-    std::fill(std::begin(m_uStampOf), std::end(m_uStampOf), 0u);
-}
-
 bool EIntersectGrid::RangeOf(const DV& min, const DV& max, CellRange* range) {
     // Written so that a NaN fails it.
     const auto inReach = [](float v) { return v > -kReach && v < kReach; };

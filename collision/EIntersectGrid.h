@@ -19,7 +19,10 @@ public:
     static constexpr int kQueryCells = 64;
     static constexpr int kBuckets = 4096;
 
-    EIntersectGrid();
+    // Constant, so that the segment tester's grids are set when the program is loaded.
+    constexpr EIntersectGrid() {
+        for (int32_t& head : m_iHead) head = -1;
+    }
 
     // The entry's box is now this one (it joins, or moves).
     void Place(int entry, const DV& min, const DV& max);
@@ -44,19 +47,19 @@ private:
     void Take(int entry);
 
     // The bucket lists of (entry, cell) links; link e * kCellsPerEntry + k is entry e's k-th.
-    int32_t m_iHead[kBuckets];
-    int32_t m_iNext[kEntries * kCellsPerEntry];
-    int32_t m_iPrev[kEntries * kCellsPerEntry];
-    int16_t m_iBucketOf[kEntries * kCellsPerEntry];
+    int32_t m_iHead[kBuckets] = {};
+    int32_t m_iNext[kEntries * kCellsPerEntry] = {};
+    int32_t m_iPrev[kEntries * kCellsPerEntry] = {};
+    int16_t m_iBucketOf[kEntries * kCellsPerEntry] = {};
     // Per entry: how many links it has, or kWide, or kAbsent; and the cells it is linked in.
-    int8_t m_iLinks[kEntries];
-    CellRange m_Range[kEntries];
+    int8_t m_iLinks[kEntries] = {};
+    CellRange m_Range[kEntries] = {};
     // The wide list.
     int32_t m_iWideHead = -1;
-    int32_t m_iWideNext[kEntries];
-    int32_t m_iWidePrev[kEntries];
+    int32_t m_iWideNext[kEntries] = {};
+    int32_t m_iWidePrev[kEntries] = {};
     // A query's gathered entries, marked with the query's stamp so that each is taken once.
     uint32_t m_uStamp = 0;
-    uint32_t m_uStampOf[kEntries];
-    int32_t m_iGathered[kEntries];
+    uint32_t m_uStampOf[kEntries] = {};
+    int32_t m_iGathered[kEntries] = {};
 };

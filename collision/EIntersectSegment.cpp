@@ -17,7 +17,8 @@
 #include "mesh/ESkinMesh.h"
 #include "mesh/MeshHooks.h"
 
-EIntersectSegment g_IntersectSegment;
+// Set when the program is loaded, as g_Engine is.
+constinit EIntersectSegment g_IntersectSegment;
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include "collision/RigidBodyHooks.h"
 #include "core/EConsole.h"
 
-ERigidBodyJointsMgr g_RigidBodyJointsMgr;
+// Set when the program is loaded, as g_Engine is.
+constinit ERigidBodyJointsMgr g_RigidBodyJointsMgr;
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include "core/QueryAppTimer.h"
 #include "platform/os/Random.h"
 
-ERigidBodySimulation g_RigidBodySimulation;
+// Set when the program is loaded, as g_Engine is.
+constinit ERigidBodySimulation g_RigidBodySimulation;
 
 namespace {
 

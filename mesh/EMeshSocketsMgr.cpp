@@ -12,7 +12,8 @@
 #include "mesh/MeshHooks.h"
 #include "platform/os/Files.h"
 
-EMeshSocketsMgr g_MeshSocketsMgr;
+// Set when the program is loaded, as g_Engine is.
+constinit EMeshSocketsMgr g_MeshSocketsMgr;
 
 namespace {
 

@@ -37,10 +37,10 @@ public:
 
 private:
     struct Item {
-        const DrawGeometry* geometry;
-        uint32_t range;
-        const float* colour;
-        const pmath::Matrix* world;
+        const DrawGeometry* geometry = nullptr;
+        uint32_t range = 0;
+        const float* colour = nullptr;
+        const pmath::Matrix* world = nullptr;
     };
     void DrawGroup(HEFFECT effect, const Item* items, uint32_t count);
     static uint32_t InstancesPerDraw(HEFFECT effect);

@@ -42,7 +42,7 @@ struct EFXDefinition {
     static constexpr int kChildren = 8;
 
     // Keys of a fresh definition are (1, 1, 1) and 1.0.
-    EFXDefinition() {
+    constexpr EFXDefinition() {
         for (DV& c : m_vColors) c = DV{1.0f, 1.0f, 1.0f};
         for (float& a : m_fAlphas) a = 1.0f;
     }

@@ -17,7 +17,8 @@
 #include "render/ERenderer.h"
 #include "render/RenderHooks.h"
 
-EFXMgr g_FXMgr;
+// Set when the program is loaded, as g_Engine is.
+constinit EFXMgr g_FXMgr;
 
 namespace {
 
@@ -57,8 +58,6 @@ float LifeFraction(const EFXInstance& fx) {
 DV CameraPosition() { return g_DrawCamera.position; }
 
 }  // namespace
-
-EFXMgr::EFXMgr() {}
 
 EFXMgr::~EFXMgr() = default;
 

@@ -67,7 +67,7 @@ public:
     static constexpr uint32_t kMaxSparks = 32;
     static constexpr uint32_t kSparkVertices = 18;
 
-    EFXMgr();
+    constexpr EFXMgr() = default;
     virtual ~EFXMgr();
 
     // ---- Definition files --------------------------------------------------------------------

@@ -19,7 +19,8 @@
 #include "render/D3DDevice.h"
 #include "render/RenderHooks.h"
 
-ERenderer g_Renderer;
+// Set when the program is loaded, as g_Engine is.
+constinit ERenderer g_Renderer;
 
 namespace {
 
@@ -231,8 +232,6 @@ const gfx::BaseTexture* strtexture::DeviceTexture() const {
     if (m_pTexture) return m_pTexture.get();
     return m_pCubeTexture.get();
 }
-
-ERenderer::ERenderer() {}
 
 ERenderer::~ERenderer() {
     FreeTexturePaths();

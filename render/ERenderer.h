@@ -27,7 +27,7 @@ public:
     static constexpr int kLightRays = 5;
     static constexpr int kSwayPairs = 2;
 
-    ERenderer();
+    constexpr ERenderer() = default;
     virtual ~ERenderer();
 
     // ---- The frame ----------------------------------------------------------------------------

@@ -6,30 +6,18 @@
 #include "core/StringHelpers.h"
 #include "platform/os/Files.h"
 
-EEngine g_Engine;
 
 namespace {
 
 constexpr const char* kNamePrefixesFile = "save\\NamePrefixes.cfg";
-constexpr char kDefaultPrefixes[EEngine::kPrefixes][EEngine::kPrefixSize] = {"m", "sm", "l", "spr"};
 
 bool KnownKind(uint8_t kind) { return kind == OT_MESH || kind == OT_LIGHT || kind == OT_SKINMESH; }
 
 }  // namespace
 
-EEngine::EEngine()
-    : m_bReady(0), m_bWorldRunning(0), m_bWorldFailed(0), m_bKeyboardAcquired(0), m_bScreenshotKeyDown(0), m_bCommandKeyDown(0),
-      m_hWnd(nullptr), m_dLastTime(0), m_fFPSTime(0), m_fFPS(0), m_iFPSFrames(0), m_fFrameTime(0), m_uFrameCounter(0),
-      m_bQuit(0), m_bStartWorld(0), m_szPendingWorld{}, m_szStartingWorld{}, m_szSecondWorldName{}, m_bScreenshot(0),
-      m_bWorldRender(0), m_pLookFrom(nullptr), m_pLookAt(nullptr), m_uLookFromFlags(0), m_bForcedLookActive(0),
-      m_fLevelTime(0), m_bLevelTimeStarted(0), m_bFastForward(0), m_fRunningClock(0),
-      m_uBackgroundColour(0xFF000000), m_Objects{}, m_iMeshMark(kFirstMeshSlot), m_iSkinMeshMark(kFirstSkinMeshSlot),
-      m_iLightMark(kFirstLightSlot), m_iFourthMark(kSearchedSlots), TotalObjects(0), m_szPrefixes{}, m_bLightUsed{},
-      m_bLightOn{} {
-    // The defaults until the game's start reads the prefix file: the engine is constructed before
-    // the program runs, in every test too, and touches no file then.
-    std::memcpy(m_szPrefixes, kDefaultPrefixes, sizeof m_szPrefixes);
-}
+// Constant-initialised: set when the program is loaded, its pages touched only once the game uses
+// them (every test program links the engine, and most never start it).
+constinit EEngine g_Engine;
 
 // The blocks still hung on objects go with the program.
 EEngine::~EEngine() = default;

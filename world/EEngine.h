@@ -34,7 +34,7 @@ public:
     // The longest tie name a tie keeps.
     static constexpr int kMaxTieName = 60;
 
-    EEngine();
+    constexpr EEngine();
     virtual ~EEngine();
 
     // ---- The object table ------------------------------------------------------------------
@@ -302,6 +302,7 @@ public:
     int m_iFourthMark;
     int32_t TotalObjects;
     char m_szPrefixes[kPrefixes][kPrefixSize];
+    static constexpr char kDefaultPrefixes[kPrefixes][kPrefixSize] = {"m", "sm", "l", "spr"};
     // The light slots of the object table.
     uint8_t m_bLightUsed[kLightSlots];
     uint8_t m_bLightOn[kLightSlots];
@@ -315,5 +316,20 @@ private:
     void UntieFrom(EObjectSlot* object);
     void UntieObjectsTiedTo(EObjectSlot* target);
 };
+
+constexpr EEngine::EEngine()
+    : m_bReady(0), m_bWorldRunning(0), m_bWorldFailed(0), m_bKeyboardAcquired(0), m_bScreenshotKeyDown(0), m_bCommandKeyDown(0),
+      m_hWnd(nullptr), m_dLastTime(0), m_fFPSTime(0), m_fFPS(0), m_iFPSFrames(0), m_fFrameTime(0), m_uFrameCounter(0),
+      m_bQuit(0), m_bStartWorld(0), m_szPendingWorld{}, m_szStartingWorld{}, m_szSecondWorldName{}, m_bScreenshot(0),
+      m_bWorldRender(0), m_pLookFrom(nullptr), m_pLookAt(nullptr), m_uLookFromFlags(0), m_bForcedLookActive(0),
+      m_fLevelTime(0), m_bLevelTimeStarted(0), m_bFastForward(0), m_fRunningClock(0),
+      m_uBackgroundColour(0xFF000000), m_Objects{}, m_iMeshMark(kFirstMeshSlot), m_iSkinMeshMark(kFirstSkinMeshSlot),
+      m_iLightMark(kFirstLightSlot), m_iFourthMark(kSearchedSlots), TotalObjects(0), m_szPrefixes{}, m_bLightUsed{},
+      m_bLightOn{} {
+    // The defaults until the game's start reads the prefix file: the engine is constructed before
+    // the program runs, in every test too, and touches no file then.
+    for (int i = 0; i < kPrefixes; ++i)
+        for (int j = 0; j < kPrefixSize; ++j) m_szPrefixes[i][j] = kDefaultPrefixes[i][j];
+}
 
 extern EEngine g_Engine;

@@ -11,7 +11,7 @@ struct Matrix {
 
 // A copy of a constant: sixteen floats moved, not stored one by one.
 inline constexpr Matrix kIdentityMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-inline Matrix Identity() { return kIdentityMatrix; }
+constexpr Matrix Identity() { return kIdentityMatrix; }
 // The translation of an affine matrix: its row 3.
 inline Vec3 TranslationOf(const Matrix& m) { return {m.m[3][0], m.m[3][1], m.m[3][2]}; }
 // The product a * b: the transformation of a followed by that of b.

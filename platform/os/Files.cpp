@@ -63,6 +63,14 @@ const std::vector<std::string>* EntriesOf(const fs::path& dir) {
     return &cached.names;
 }
 
+// Whether the directory's entries as last read hold this very name, without asking the disk.
+bool KnownEntry(const fs::path& dir, const std::string& name) {
+    const auto& cache = DirectoryCache();
+    const auto it = cache.find(dir.string());
+    return it != cache.end() && std::find(it->second.names.begin(), it->second.names.end(), name) !=
+                                    it->second.names.end();
+}
+
 std::vector<std::string> SplitGamePath(std::string_view gamePath) {
     std::vector<std::string> parts;
     std::string current;
@@ -245,10 +253,36 @@ void SetStartDirectory(const fs::path& dir) {
     DirectoryCache().clear();
 }
 
+namespace {
+
+// The path as the game spells it, when every component stands in its directory as last read under
+// that very spelling and the whole path stands on the disk now: then the walk below would choose
+// the same components (an exact spelling wins), so one stat answers for a stat a component. A
+// world's load resolves thousands of paths.
+bool ResolveKnown(const std::vector<std::string>& parts, fs::path resolved, fs::path* out) {
+    for (const std::string& part : parts) {
+        if (part == ".") continue;
+        if (part == "..") {
+            resolved = resolved.parent_path();
+            continue;
+        }
+        if (!KnownEntry(resolved, part)) return false;
+        resolved /= part;
+    }
+    struct stat st {};
+    if (::stat(resolved.c_str(), &st) != 0) return false;
+    *out = std::move(resolved);
+    return true;
+}
+
+}  // namespace
+
 fs::path ResolvePath(std::string_view gamePath) {
     fs::path resolved = IsAbsolute(gamePath) ? fs::path("/") : StartDirectory();
+    const std::vector<std::string> parts = SplitGamePath(gamePath);
+    if (fs::path known; ResolveKnown(parts, resolved, &known)) return known;
     bool exists = true;
-    for (const std::string& part : SplitGamePath(gamePath)) {
+    for (const std::string& part : parts) {
         if (part == ".") continue;
         if (part == "..") {
             resolved = resolved.parent_path();

@@ -33,6 +33,35 @@ TEST_F(FilesTest, ResolvesEveryComponentIgnoringCase) {
         EXPECT_EQ(plat::ResolvePath(c.gamePath), m_dir.path() / c.expected) << c.gamePath;
 }
 
+// A path resolved once is resolved again as the disk stands now, whatever changed behind the
+// game's back in between: the names it read before are no answer on their own.
+TEST_F(FilesTest, ResolvesAgainAsTheDiskStandsAfterChangesBehindItsBack) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* file;      // written first, then resolved once as gamePath
+        const char* gamePath;
+        const char* renameFrom;  // then renamed (or removed when renameTo is empty) behind its back
+        const char* renameTo;
+        const char* added;      // or a file added beside it
+        const char* expected;   // what gamePath resolves to now
+    } cases[] = {
+        {"Data/Late.txt", "data\\Late.txt", "Data/Late.txt", "Data/LATE.txt", "", "Data/LATE.txt"},
+        {"Models/Tree.x", "Models\\Tree.x", "Models", "MODELS", "", "MODELS/Tree.x"},
+        {"Deep/Er/Still.x", "Deep\\Er\\Still.x", "Deep/Er", "Deep/ER", "", "Deep/ER/Still.x"},
+        {"Sound/A.ogg", "sound\\a.ogg", "", "", "Sound/a.ogg", "Sound/a.ogg"},
+        {"Save/1.prf", "Save\\1.prf", "Save/1.prf", "", "", "Save/1.prf"},
+        {"Save2/1.prf", "Save2\\1.prf", "Save2", "", "", "Save2/1.prf"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(c.file, "x");
+        EXPECT_EQ(plat::ResolvePath(c.gamePath), m_dir.path() / c.file) << c.gamePath;
+        if (*c.renameFrom && *c.renameTo) fs::rename(m_dir.path() / c.renameFrom, m_dir.path() / c.renameTo);
+        else if (*c.renameFrom) fs::remove_all(m_dir.path() / c.renameFrom);
+        if (*c.added) WriteFile(c.added, "y");
+        EXPECT_EQ(plat::ResolvePath(c.gamePath), m_dir.path() / c.expected) << c.gamePath;
+    }
+}
+
 TEST_F(FilesTest, PrefersAnExactSpellingWhenTwoEntriesDifferOnlyInCase) {
     WriteFile("data.txt", "lower");
     WriteFile("DATA.txt", "upper");

@@ -118,7 +118,9 @@ protected:
 
 TEST_P(DamagedFiles, CostOneReadHoweverManyObjectsNameThemAndAreSaidOnce) {
     for (const auto& [file, content] : GetParam().files()) WriteFile(file, content);
-    Start(1);  // the file system's and the loader's first costs
+    // The file system's and the loader's first costs, and the first use of the engine's tables for
+    // 48 objects (their pages are first written then).
+    Start(48);
     const auto [one, saidForOne] = Start(1);
     const auto [many, saidForMany] = Start(48);
     // Read for every object, the 48 would cost 48 times the one.

@@ -220,7 +220,8 @@ using WheelPoints = std::array<btVector3, 4>;
 std::vector<WheelPoints> WheelPointsOf(const std::vector<EObjectSlot*>& trucks) {
     std::vector<WheelPoints> points(trucks.size());
     for (size_t i = 0; i < trucks.size(); ++i)
-        for (int k = 0; k < 4; ++k) points[i][k] = trucks[i]->m_hTruck->m_pVehicle->getWheelInfo(k).m_chassisConnectionPointCS;
+        for (int k = 0; k < 4; ++k)
+            points[i][k] = trucks[i]->m_hTruck->m_pVehicle->getWheelInfo(k).m_chassisConnectionPointCS;
     return points;
 }
 
@@ -277,8 +278,8 @@ struct DirectWorld {
             world.addAction(v);
             v->setCoordinateSystem(0, 1, 2);
             for (int k = 0; k < 4; ++k) {
-                btWheelInfo& w = v->addWheel(wheelPoints[i][k], btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.01f, kWheelRadius,
-                                             tuning, k < 2);
+                btWheelInfo& w = v->addWheel(wheelPoints[i][k], btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.01f,
+                                             kWheelRadius, tuning, k < 2);
                 w.m_suspensionStiffness = 100;
                 w.m_wheelsDampingRelaxation = 20.3f;
                 w.m_wheelsDampingCompression = 1.4f;

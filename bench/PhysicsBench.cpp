@@ -3,17 +3,27 @@
 // onto the engine objects, parts placed on their sockets, each wheel's place worked out on the
 // ground its ray touched and shown there: its position and the matrix it is drawn with), with the
 // wheels' whole places taken as often as the game's visibility pass reads them, and once through
-// Bullet alone with the same ground, chassis, wheels and tuning, side by side in this process.
+// Bullet alone, side by side in this process.
 // Prints how many times Bullet's own step our frame takes and the time per machine; the goal is at
-// most 1.15x at 32 and 128 machines, and the time per machine flat from 1 to 128. Both sides count
-// the first machine's speed and height after their frames: the same on both when both do the same
-// work.
+// most 1.15x at 32 and 128 machines, and the time per machine flat from 1 to 128.
+// The baseline is a twin of the machines Physics builds, so that both sides do the same Bullet work
+// and the ratio is what the game adds: the same chassis, masses, suspension, friction, damping,
+// solver and wishes, and also the ground's triangles in the order the game's model loader keeps
+// them and the wheels fastened where the game reads their sockets (through the model's placed
+// matrix, a few ten-millionths of a metre off the typed place). With either taken from the typed
+// figures instead, a wheel's ray that starts on its chassis's face or on a triangle's edge comes
+// out otherwise on the two sides, and within a second the machines drive different lines. Before
+// timing, both sides drive the same frames in step and the bench prints how far apart their
+// machines end: 0 when the twin holds.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,6 +39,7 @@
 #include "platform/os/Files.h"
 #include "render/D3DDevice.h"
 #include "vehicles/Physics.h"
+#include "vehicles/StaticMeshGeometry.h"
 #include "world/EEngine.h"
 #include "world/IntersectFilters.h"
 
@@ -50,11 +61,11 @@ constexpr int kSettleFrames = 60;
 // (one farther than 40 from the camera and nearer than the far plane) is read there and takes its
 // whole place: every wheel does so once in this many frames of 1/60 s.
 constexpr int kVisibilityRetestFrames = 18;
-const float kWheelX = 0.9f, kWheelZ = 1.0f, kWheelRadius = 0.5f;
+constexpr float kWheelRadius = 0.5f;
+// The frames both sides drive in step to show that they drive the same line.
+constexpr int kTwinFrames = 600;
 
 std::unique_ptr<bench::ScratchDirectory> g_dir;
-std::vector<btVector3> g_groundVertices;
-std::vector<int> g_groundIndices;
 
 float Height(int x, int z) { return 0.4f * std::sin(x * 0.3f) * std::cos(z * 0.25f); }
 
@@ -66,27 +77,25 @@ std::string MaterialList(size_t faces) {
     return list + "  Material { 1.0;1.0;1.0;1.0;; 8.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"bench.tga\"; } }\n }\n";
 }
 
-// The gently rolling ground as a text .x and as arrays for the direct world.
+// The gently rolling ground as a text .x.
 void WriteGround() {
     std::string x = "xof 0303txt 0032\nMesh {\n " + std::to_string((kGrid + 1) * (kGrid + 1)) + ";\n";
     const float half = kGrid * kCell / 2;
     for (int z = 0; z <= kGrid; ++z)
-        for (int c = 0; c <= kGrid; ++c) {
-            const btVector3 p(c * kCell - half, Height(c, z), z * kCell - half);
-            g_groundVertices.push_back(p);
-            x += " " + std::to_string(p.x()) + ";" + std::to_string(p.y()) + ";" + std::to_string(p.z()) + ";" +
-                 (z == kGrid && c == kGrid ? ";\n" : ",\n");
-        }
+        for (int c = 0; c <= kGrid; ++c)
+            x += " " + std::to_string(c * kCell - half) + ";" + std::to_string(Height(c, z)) + ";" +
+                 std::to_string(z * kCell - half) + ";" + (z == kGrid && c == kGrid ? ";\n" : ",\n");
+    std::vector<int> indices;
     for (int z = 0; z < kGrid; ++z)
         for (int c = 0; c < kGrid; ++c) {
             const int a = z * (kGrid + 1) + c, b = a + kGrid + 1;
-            g_groundIndices.insert(g_groundIndices.end(), {a, b, b + 1, a, b + 1, a + 1});
+            indices.insert(indices.end(), {a, b, b + 1, a, b + 1, a + 1});
         }
-    x += " " + std::to_string(g_groundIndices.size() / 3) + ";\n";
-    for (size_t i = 0; i < g_groundIndices.size(); i += 3)
-        x += " 3;" + std::to_string(g_groundIndices[i]) + "," + std::to_string(g_groundIndices[i + 1]) + "," +
-             std::to_string(g_groundIndices[i + 2]) + ";" + (i + 3 == g_groundIndices.size() ? ";\n" : ",\n");
-    g_dir->Write("bench/ground.x", x + MaterialList(g_groundIndices.size() / 3) + "}\n");
+    x += " " + std::to_string(indices.size() / 3) + ";\n";
+    for (size_t i = 0; i < indices.size(); i += 3)
+        x += " 3;" + std::to_string(indices[i]) + "," + std::to_string(indices[i + 1]) + "," +
+             std::to_string(indices[i + 2]) + ";" + (i + 3 == indices.size() ? ";\n" : ",\n");
+    g_dir->Write("bench/ground.x", x + MaterialList(indices.size() / 3) + "}\n");
 }
 
 // The shared box with the textured material inside its mesh, before the mesh's closing brace.
@@ -122,20 +131,30 @@ DV Start(int i, int machines) {
 
 // ---- Through Physics ---------------------------------------------------------------------------
 
-std::vector<EObjectSlot*> BuildOurs(int machines) {
+struct OurMachines {
+    const EObjectSlot* ground = nullptr;
+    std::vector<EObjectSlot*> trucks;
+};
+
+void TakeOursApart() {
     for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
     g_Physics.OnExitWorld();
+}
+
+OurMachines BuildOurs(int machines) {
+    TakeOursApart();
+    OurMachines ours;
     EObjectSlot* ground = g_Engine.CreateObject(OT_MESH, "bench\\ground.x", kDefaultObjectFlags, 0, nullptr, nullptr);
     g_Physics.CreateStaticTriMesh(ground);
-    std::vector<EObjectSlot*> trucks;
+    ours.ground = ground;
     for (int i = 0; i < machines; ++i) {
         const DV at = Start(i, machines);
         EObjectSlot* o = g_Engine.CreateObject(OT_MESH, "bench\\tractor.x", kDefaultObjectFlags, 0, &at, nullptr);
         g_Physics.DisableTruckDeactivation(o);
         g_Physics.ReleaseTruckControls(o);
-        trucks.push_back(o);
+        ours.trucks.push_back(o);
     }
-    return trucks;
+    return ours;
 }
 
 void OurFrame(const std::vector<EObjectSlot*>& trucks) {
@@ -159,12 +178,10 @@ void OurFrame(const std::vector<EObjectSlot*>& trucks) {
 }
 
 void BM_Physics(benchmark::State& state) {
-    const std::vector<EObjectSlot*> trucks = BuildOurs(static_cast<int>(state.range(0)));
+    const std::vector<EObjectSlot*> trucks = BuildOurs(static_cast<int>(state.range(0))).trucks;
     g_Engine.m_fFrameTime = kStep;
     for (int i = 0; i < kSettleFrames; ++i) OurFrame(trucks);
     TimedOurFrames(state, trucks);
-    state.counters["z0"] = trucks[0]->m_vPosition.y;
-    state.counters["speed"] = trucks[0]->m_hTruck->m_pChassis->getLinearVelocity().length();
     // 1 when the segment queries find the ground under the first machine, as a wheel's probe does
     // when its ray touches nothing.
     const DV at = trucks[0]->m_vPosition;
@@ -182,7 +199,34 @@ void BM_Physics(benchmark::State& state) {
 
 // ---- Through Bullet alone ------------------------------------------------------------------------
 
+// The game's ground as its loader keeps it: the same triangles in the same order.
+struct GroundArrays {
+    std::vector<btVector3> vertices;
+    std::vector<int> indices;
+    explicit GroundArrays(const EObjectSlot* ground) {
+        const StaticMeshGeometry g = ReadStaticMeshGeometry(ground);
+        for (uint32_t v = 0; v < g.vertexCount; ++v) {
+            float p[3];
+            std::memcpy(p, g.positions + v * g.stride, sizeof p);
+            vertices.emplace_back(p[0], p[1], p[2]);
+        }
+        indices.assign(g.indices, g.indices + 3 * g.triangleCount);
+    }
+};
+
+using WheelPoints = std::array<btVector3, 4>;
+
+// Where the wheels of the machines Physics built are fastened on their chassis.
+std::vector<WheelPoints> WheelPointsOf(const std::vector<EObjectSlot*>& trucks) {
+    std::vector<WheelPoints> points(trucks.size());
+    for (size_t i = 0; i < trucks.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            points[i][k] = trucks[i]->m_hTruck->m_pVehicle->getWheelInfo(k).m_chassisConnectionPointCS;
+    return points;
+}
+
 struct DirectWorld {
+    GroundArrays ground;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -207,12 +251,15 @@ struct DirectWorld {
         return bodies.back().get();
     }
 
-    explicit DirectWorld(int machines) {
+    // The twin of the machines Physics built: ours' ground and wheel points.
+    explicit DirectWorld(const OurMachines& ours) : ground(ours.ground) {
+        const std::vector<WheelPoints> wheelPoints = WheelPointsOf(ours.trucks);
+        const int machines = static_cast<int>(wheelPoints.size());
         world.setGravity(btVector3(0, -10, 0));
         world.setLatencyMotionStateInterpolation(false);
         mesh = std::make_unique<btTriangleIndexVertexArray>(
-            static_cast<int>(g_groundIndices.size() / 3), g_groundIndices.data(), 3 * sizeof(int),
-            static_cast<int>(g_groundVertices.size()), g_groundVertices[0].m_floats, sizeof(btVector3));
+            static_cast<int>(ground.indices.size() / 3), ground.indices.data(), 3 * sizeof(int),
+            static_cast<int>(ground.vertices.size()), ground.vertices[0].m_floats, sizeof(btVector3));
         shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true, true));
         Add(0, shapes.back().get(), btVector3(0, 0, 0))->setFriction(2.11f);
         for (int i = 0; i < machines; ++i) {
@@ -231,9 +278,8 @@ struct DirectWorld {
             world.addAction(v);
             v->setCoordinateSystem(0, 1, 2);
             for (int k = 0; k < 4; ++k) {
-                const btVector3 point(k % 2 ? kWheelX : -kWheelX, kWheelRadius, k < 2 ? kWheelZ : -kWheelZ);
-                btWheelInfo& w = v->addWheel(point, btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.01f, kWheelRadius,
-                                             tuning, k < 2);
+                btWheelInfo& w = v->addWheel(wheelPoints[i][k], btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.01f,
+                                             kWheelRadius, tuning, k < 2);
                 w.m_suspensionStiffness = 100;
                 w.m_wheelsDampingRelaxation = 20.3f;
                 w.m_wheelsDampingCompression = 1.4f;
@@ -261,13 +307,31 @@ void BulletFrame(DirectWorld& direct) {
     for (auto _ : state) BulletFrame(direct);
 }
 
+// Ours are built first (untimed) for the twin to copy, and taken apart once it stands.
 void BM_Bullet(benchmark::State& state) {
-    DirectWorld direct(static_cast<int>(state.range(0)));
+    DirectWorld direct(BuildOurs(static_cast<int>(state.range(0))));
+    TakeOursApart();
     for (int i = 0; i < kSettleFrames; ++i) BulletFrame(direct);
     TimedBulletFrames(state, direct);
-    const btRigidBody& first = *direct.vehicles[0]->getRigidBody();
-    state.counters["z0"] = first.getWorldTransform().getOrigin().y();
-    state.counters["speed"] = first.getLinearVelocity().length();
+}
+
+// How far apart the two sides' machines stand after both drove the same frames in step: 0 when
+// the baseline does the same Bullet work as the game.
+float TwinApart(int machines) {
+    const OurMachines ours = BuildOurs(machines);
+    g_Engine.m_fFrameTime = kStep;
+    DirectWorld direct(ours);
+    for (int f = 0; f < kTwinFrames; ++f) {
+        OurFrame(ours.trucks);
+        BulletFrame(direct);
+    }
+    float apart = 0;
+    for (int i = 0; i < machines; ++i) {
+        const btVector3& a = ours.trucks[i]->m_hTruck->m_pChassis->getWorldTransform().getOrigin();
+        const btVector3& b = direct.vehicles[i]->getRigidBody()->getWorldTransform().getOrigin();
+        apart = std::max(apart, a.distance(b));
+    }
+    return apart;
 }
 
 // The machine is shared with other work: each case runs five times (--benchmark_repetitions=N
@@ -280,6 +344,9 @@ BENCHMARK(BM_Bullet)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicros
 int main(int argc, char** argv) {
     bench::InitializeInterleaved(argc, argv, 5);
     SetUp();
+    std::printf("the two sides' machines after %d frames driven in step, farthest apart:", kTwinFrames);
+    for (int n : {1, 8, 32, 128}) std::printf(" %d machines %g m;", n, TwinApart(n));
+    std::printf("\n");
     bench::MedianReporter summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     std::printf("\nmachines  Physics frame  Bullet step  ratio  per machine: Physics  Bullet (medians of CPU time)\n");
@@ -290,8 +357,7 @@ int main(int argc, char** argv) {
                     bullet > 0 ? ours / bullet : 0.0, ours / n, bullet / n);
     }
     std::printf("goal: at most 1.15x at 32 and 128 machines, the time per machine flat\n");
-    for (EObjectSlot& o : g_Engine.m_Objects) g_Engine.DeleteObject(&o);
-    g_Physics.OnExitWorld();
+    TakeOursApart();
     g_MeshMgr.ReleaseAll();
     g_pd3dDevice.reset();
     g_dir->Remove();

@@ -4,8 +4,9 @@
 // ground its ray touched and shown there: its position and the matrix it is drawn with), with the
 // wheels' whole places taken as often as the game's visibility pass reads them, and once through
 // Bullet alone, side by side in this process.
-// Prints how many times Bullet's own step our frame takes and the time per machine; the goal is at
-// most 1.15x at 32 and 128 machines, and the time per machine flat from 1 to 128.
+// Prints how many times Bullet's own step our frame takes and the time per machine, twice: from
+// the medians of the repetitions, and from blocks of frames the two sides drive in turn (below);
+// the goal is at most 1.15x at 32 and 128 machines, and the time per machine flat from 1 to 128.
 // The baseline is a twin of the machines Physics builds, so that both sides do the same Bullet work
 // and the ratio is what the game adds: the same chassis, masses, suspension, friction, damping,
 // solver and wishes, and also the ground's triangles in the order the game's model loader keeps
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -64,6 +66,8 @@ constexpr int kVisibilityRetestFrames = 18;
 constexpr float kWheelRadius = 0.5f;
 // The frames both sides drive in step to show that they drive the same line.
 constexpr int kTwinFrames = 600;
+// The pairs of blocks the two sides drive in turn.
+constexpr int kBlockPairs = 60;
 
 std::unique_ptr<bench::ScratchDirectory> g_dir;
 
@@ -315,16 +319,21 @@ void BM_Bullet(benchmark::State& state) {
     TimedBulletFrames(state, direct);
 }
 
+// Both sides drive the same frames, one frame each in turn.
+void DriveInStep(const OurMachines& ours, DirectWorld& direct, int frames) {
+    for (int f = 0; f < frames; ++f) {
+        OurFrame(ours.trucks);
+        BulletFrame(direct);
+    }
+}
+
 // How far apart the two sides' machines stand after both drove the same frames in step: 0 when
 // the baseline does the same Bullet work as the game.
 float TwinApart(int machines) {
     const OurMachines ours = BuildOurs(machines);
     g_Engine.m_fFrameTime = kStep;
     DirectWorld direct(ours);
-    for (int f = 0; f < kTwinFrames; ++f) {
-        OurFrame(ours.trucks);
-        BulletFrame(direct);
-    }
+    DriveInStep(ours, direct, kTwinFrames);
     float apart = 0;
     for (int i = 0; i < machines; ++i) {
         const btVector3& a = ours.trucks[i]->m_hTruck->m_pChassis->getWorldTransform().getOrigin();
@@ -332,6 +341,52 @@ float TwinApart(int machines) {
         apart = std::max(apart, a.distance(b));
     }
     return apart;
+}
+
+// ---- Side by side in blocks ----------------------------------------------------------------------
+
+// This machine's speed drifts by up to half within seconds (its cores are shared), more than the
+// two sides differ, and a repetition of one side may run at another speed than the next of the
+// other. So both worlds also stand at once and drive in turn, a block of frames each (some 20 ms):
+// the two blocks of a pair run at nearly the same speed, and the median of the pairs' ratios is the
+// figure drift moves least. Which side goes first alternates from pair to pair, so that neither
+// always starts with the other's data in the cache, and a block holds whole visibility retests.
+struct BlockPairs {
+    double ratio = 0;             // the median of the pairs' ratios
+    double ours = 0, bullet = 0;  // us per frame, the medians of the blocks
+};
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
+double Median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+BlockPairs TimeInBlocks(int machines) {
+    const OurMachines ours = BuildOurs(machines);
+    g_Engine.m_fFrameTime = kStep;
+    DirectWorld direct(ours);
+    DriveInStep(ours, direct, kSettleFrames);
+    const int frames = kVisibilityRetestFrames * std::max(2, 256 / machines);
+    std::vector<double> ratios, ourTimes, bulletTimes;
+    for (int pair = 0; pair < kBlockPairs; ++pair) {
+        double seconds[2] = {};  // ours, Bullet's
+        for (int turn = 0; turn < 2; ++turn) {
+            const int side = (pair + turn) % 2;
+            const double start = ThreadSeconds();
+            for (int f = 0; f < frames; ++f) side == 0 ? OurFrame(ours.trucks) : BulletFrame(direct);
+            seconds[side] = ThreadSeconds() - start;
+        }
+        ratios.push_back(seconds[0] / seconds[1]);
+        ourTimes.push_back(seconds[0] * 1e6 / frames);
+        bulletTimes.push_back(seconds[1] * 1e6 / frames);
+    }
+    return BlockPairs{Median(ratios), Median(ourTimes), Median(bulletTimes)};
 }
 
 // The machine is shared with other work: each case runs five times (--benchmark_repetitions=N
@@ -355,6 +410,13 @@ int main(int argc, char** argv) {
         const double bullet = summary.Median("BM_Bullet/" + std::to_string(n));
         std::printf("%8d  %10.1f us  %8.1f us  %5.2fx  %16.2f us  %4.2f us\n", n, ours, bullet,
                     bullet > 0 ? ours / bullet : 0.0, ours / n, bullet / n);
+    }
+    std::printf("\nside by side in blocks: %d pairs of blocks the two sides drive in turn, each 20 ms or so\n", kBlockPairs);
+    std::printf("machines  Physics frame  Bullet step  ratio  per machine: Physics  Bullet (ratio: median of the pairs')\n");
+    for (int n : {1, 8, 32, 128}) {
+        const BlockPairs blocks = TimeInBlocks(n);
+        std::printf("%8d  %10.1f us  %8.1f us  %5.2fx  %16.2f us  %4.2f us\n", n, blocks.ours, blocks.bullet, blocks.ratio,
+                    blocks.ours / n, blocks.bullet / n);
     }
     std::printf("goal: at most 1.15x at 32 and 128 machines, the time per machine flat\n");
     TakeOursApart();

@@ -389,6 +389,12 @@ BlockPairs TimeInBlocks(int machines) {
     return BlockPairs{Median(ratios), Median(ourTimes), Median(bulletTimes)};
 }
 
+// One row of a table: the frame's times on both sides, their ratio and the times per machine.
+void PrintRow(int machines, double ours, double bullet, double ratio) {
+    std::printf("%8d  %10.1f us  %8.1f us  %5.2fx  %16.2f us  %4.2f us\n", machines, ours, bullet, ratio, ours / machines,
+                bullet / machines);
+}
+
 // The machine is shared with other work: each case runs five times (--benchmark_repetitions=N
 // for another number) and the medians are compared.
 BENCHMARK(BM_Physics)->Arg(1)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)->MinTime(0.3)->ReportAggregatesOnly(true);
@@ -408,15 +414,13 @@ int main(int argc, char** argv) {
     for (int n : {1, 8, 32, 128}) {
         const double ours = summary.Median("BM_Physics/" + std::to_string(n));
         const double bullet = summary.Median("BM_Bullet/" + std::to_string(n));
-        std::printf("%8d  %10.1f us  %8.1f us  %5.2fx  %16.2f us  %4.2f us\n", n, ours, bullet,
-                    bullet > 0 ? ours / bullet : 0.0, ours / n, bullet / n);
+        PrintRow(n, ours, bullet, bullet > 0 ? ours / bullet : 0.0);
     }
     std::printf("\nside by side in blocks: %d pairs of blocks the two sides drive in turn, each 20 ms or so\n", kBlockPairs);
     std::printf("machines  Physics frame  Bullet step  ratio  per machine: Physics  Bullet (ratio: median of the pairs')\n");
     for (int n : {1, 8, 32, 128}) {
         const BlockPairs blocks = TimeInBlocks(n);
-        std::printf("%8d  %10.1f us  %8.1f us  %5.2fx  %16.2f us  %4.2f us\n", n, blocks.ours, blocks.bullet, blocks.ratio,
-                    blocks.ours / n, blocks.bullet / n);
+        PrintRow(n, blocks.ours, blocks.bullet, blocks.ratio);
     }
     std::printf("goal: at most 1.15x at 32 and 128 machines, the time per machine flat\n");
     TakeOursApart();

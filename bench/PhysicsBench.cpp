@@ -7,6 +7,8 @@
 // Prints how many times Bullet's own step our frame takes and the time per machine, twice: from
 // the medians of the repetitions, and from blocks of frames the two sides drive in turn (below);
 // the goal is at most 1.15x at 32 and 128 machines, and the time per machine flat from 1 to 128.
+// Then where the blocks' time goes: how much longer Bullet's substeps take in our world than the
+// same substeps in Bullet's, and what the rest of our frame adds.
 // The baseline is a twin of the machines Physics builds, so that both sides do the same Bullet work
 // and the ratio is what the game adds: the same chassis, masses, suspension, friction, damping,
 // solver and wishes, and also the ground's triangles in the order the game's model loader keeps
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +71,7 @@ constexpr float kWheelRadius = 0.5f;
 constexpr int kTwinFrames = 600;
 // The pairs of blocks the two sides drive in turn.
 constexpr int kBlockPairs = 60;
+constexpr std::array kMachineCounts{1, 8, 32, 128};
 
 std::unique_ptr<bench::ScratchDirectory> g_dir;
 
@@ -354,6 +358,9 @@ float TwinApart(int machines) {
 struct BlockPairs {
     double ratio = 0;             // the median of the pairs' ratios
     double ours = 0, bullet = 0;  // us per frame, the medians of the blocks
+    // Where our frame's time goes, medians of the pairs: Bullet's substeps in our world against
+    // the same substeps in Bullet's, and the rest of our frame against Bullet's whole frame.
+    double substeps = 0, rest = 0;
 };
 
 double ThreadSeconds() {
@@ -361,6 +368,41 @@ double ThreadSeconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
 }
+
+// The thread's clock is a system call, as long as a few per cent of a one-machine substep: the
+// substeps and the blocks they are set against are read on the clock a call of which costs little.
+double WallSeconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// The time a world spends in Bullet's substeps, from the world's own calls as a substep begins and
+// ends: Bullet's work without what stands round it in the frame.
+struct SubstepClock {
+    double started = 0, seconds = 0;
+    static void Begins(btDynamicsWorld* world, btScalar) {
+        static_cast<SubstepClock*>(world->getWorldUserInfo())->started = WallSeconds();
+    }
+    static void Ends(btDynamicsWorld* world, btScalar) {
+        auto* clock = static_cast<SubstepClock*>(world->getWorldUserInfo());
+        clock->seconds += WallSeconds() - clock->started;
+    }
+};
+
+// Times the world's substeps on the clock for as long as it stands.
+class SubstepsTimed {
+public:
+    SubstepsTimed(btDynamicsWorld& world, SubstepClock& clock) : m_world(world) {
+        world.setInternalTickCallback(SubstepClock::Begins, &clock, true);
+        world.setInternalTickCallback(SubstepClock::Ends, &clock, false);
+    }
+    ~SubstepsTimed() {
+        m_world.setInternalTickCallback(nullptr, nullptr, true);
+        m_world.setInternalTickCallback(nullptr, nullptr, false);
+    }
+    SubstepsTimed(const SubstepsTimed&) = delete;
+    SubstepsTimed& operator=(const SubstepsTimed&) = delete;
+
+private:
+    btDynamicsWorld& m_world;
+};
 
 double Median(std::vector<double> values) {
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -372,21 +414,29 @@ BlockPairs TimeInBlocks(int machines) {
     g_Engine.m_fFrameTime = kStep;
     DirectWorld direct(ours);
     DriveInStep(ours, direct, kSettleFrames);
+    SubstepClock clocks[2];  // ours, Bullet's
+    const SubstepsTimed ourSubsteps(*g_Physics.m_dynamicsWorld, clocks[0]);
+    const SubstepsTimed bulletSubsteps(direct.world, clocks[1]);
     const int frames = kVisibilityRetestFrames * std::max(2, 256 / machines);
-    std::vector<double> ratios, ourTimes, bulletTimes;
+    std::vector<double> ratios, ourTimes, bulletTimes, substeps, rests;
     for (int pair = 0; pair < kBlockPairs; ++pair) {
-        double seconds[2] = {};  // ours, Bullet's
+        double seconds[2] = {}, wall[2] = {}, inSubsteps[2] = {};
         for (int turn = 0; turn < 2; ++turn) {
             const int side = (pair + turn) % 2;
-            const double start = ThreadSeconds();
+            const double substepsBefore = clocks[side].seconds;
+            const double start = ThreadSeconds(), wallStart = WallSeconds();
             for (int f = 0; f < frames; ++f) side == 0 ? OurFrame(ours.trucks) : BulletFrame(direct);
+            wall[side] = WallSeconds() - wallStart;
             seconds[side] = ThreadSeconds() - start;
+            inSubsteps[side] = clocks[side].seconds - substepsBefore;
         }
         ratios.push_back(seconds[0] / seconds[1]);
         ourTimes.push_back(seconds[0] * 1e6 / frames);
         bulletTimes.push_back(seconds[1] * 1e6 / frames);
+        substeps.push_back(inSubsteps[0] / inSubsteps[1]);
+        rests.push_back((wall[0] - inSubsteps[0]) / wall[1]);
     }
-    return BlockPairs{Median(ratios), Median(ourTimes), Median(bulletTimes)};
+    return BlockPairs{Median(ratios), Median(ourTimes), Median(bulletTimes), Median(substeps), Median(rests)};
 }
 
 // One row of a table: the frame's times on both sides, their ratio and the times per machine.
@@ -406,22 +456,28 @@ int main(int argc, char** argv) {
     bench::InitializeInterleaved(argc, argv, 5);
     SetUp();
     std::printf("the two sides' machines after %d frames driven in step, farthest apart:", kTwinFrames);
-    for (int n : {1, 8, 32, 128}) std::printf(" %d machines %g m;", n, TwinApart(n));
+    for (int n : kMachineCounts) std::printf(" %d machines %g m;", n, TwinApart(n));
     std::printf("\n");
     bench::MedianReporter summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     std::printf("\nmachines  Physics frame  Bullet step  ratio  per machine: Physics  Bullet (medians of CPU time)\n");
-    for (int n : {1, 8, 32, 128}) {
+    for (int n : kMachineCounts) {
         const double ours = summary.Median("BM_Physics/" + std::to_string(n));
         const double bullet = summary.Median("BM_Bullet/" + std::to_string(n));
         PrintRow(n, ours, bullet, bullet > 0 ? ours / bullet : 0.0);
     }
     std::printf("\nside by side in blocks: %d pairs of blocks the two sides drive in turn, each 20 ms or so\n", kBlockPairs);
     std::printf("machines  Physics frame  Bullet step  ratio  per machine: Physics  Bullet (ratio: median of the pairs')\n");
-    for (int n : {1, 8, 32, 128}) {
-        const BlockPairs blocks = TimeInBlocks(n);
-        PrintRow(n, blocks.ours, blocks.bullet, blocks.ratio);
+    std::vector<BlockPairs> blocks;
+    for (int n : kMachineCounts) {
+        blocks.push_back(TimeInBlocks(n));
+        PrintRow(n, blocks.back().ours, blocks.back().bullet, blocks.back().ratio);
     }
+    std::printf("\nwhere the blocks' time goes: Bullet's substeps in our frame against the same substeps in Bullet's,\n"
+                "and the rest of our frame (the wishes, the poses copied back, the parts placed) against Bullet's frame\n");
+    std::printf("machines  substeps  rest\n");
+    for (size_t i = 0; i < blocks.size(); ++i)
+        std::printf("%8d  %7.2fx  %4.2f\n", kMachineCounts[i], blocks[i].substeps, blocks[i].rest);
     std::printf("goal: at most 1.15x at 32 and 128 machines, the time per machine flat\n");
     TakeOursApart();
     g_MeshMgr.ReleaseAll();

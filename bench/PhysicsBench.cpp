@@ -373,35 +373,34 @@ double ThreadSeconds() {
 // substeps and the blocks they are set against are read on the clock a call of which costs little.
 double WallSeconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-// The time a world spends in Bullet's substeps, from the world's own calls as a substep begins and
-// ends: Bullet's work without what stands round it in the frame.
-struct SubstepClock {
-    double started = 0, seconds = 0;
-    static void Begins(btDynamicsWorld* world, btScalar) {
-        static_cast<SubstepClock*>(world->getWorldUserInfo())->started = WallSeconds();
-    }
-    static void Ends(btDynamicsWorld* world, btScalar) {
-        auto* clock = static_cast<SubstepClock*>(world->getWorldUserInfo());
-        clock->seconds += WallSeconds() - clock->started;
-    }
-};
-
-// Times the world's substeps on the clock for as long as it stands.
-class SubstepsTimed {
+// The time a world spends in Bullet's substeps while the clock stands, from the world's own calls
+// as a substep begins and ends: Bullet's work without what stands round it in the frame.
+class SubstepClock {
 public:
-    SubstepsTimed(btDynamicsWorld& world, SubstepClock& clock) : m_world(world) {
-        world.setInternalTickCallback(SubstepClock::Begins, &clock, true);
-        world.setInternalTickCallback(SubstepClock::Ends, &clock, false);
+    explicit SubstepClock(btDynamicsWorld& world) : m_world(world) {
+        world.setInternalTickCallback(Begins, this, true);
+        world.setInternalTickCallback(Ends, this, false);
     }
-    ~SubstepsTimed() {
+    ~SubstepClock() {
         m_world.setInternalTickCallback(nullptr, nullptr, true);
         m_world.setInternalTickCallback(nullptr, nullptr, false);
     }
-    SubstepsTimed(const SubstepsTimed&) = delete;
-    SubstepsTimed& operator=(const SubstepsTimed&) = delete;
+    SubstepClock(const SubstepClock&) = delete;
+    SubstepClock& operator=(const SubstepClock&) = delete;
+
+    double Seconds() const { return m_seconds; }
 
 private:
+    static void Begins(btDynamicsWorld* world, btScalar) {
+        static_cast<SubstepClock*>(world->getWorldUserInfo())->m_started = WallSeconds();
+    }
+    static void Ends(btDynamicsWorld* world, btScalar) {
+        auto* clock = static_cast<SubstepClock*>(world->getWorldUserInfo());
+        clock->m_seconds += WallSeconds() - clock->m_started;
+    }
+
     btDynamicsWorld& m_world;
+    double m_started = 0, m_seconds = 0;
 };
 
 double Median(std::vector<double> values) {
@@ -414,21 +413,19 @@ BlockPairs TimeInBlocks(int machines) {
     g_Engine.m_fFrameTime = kStep;
     DirectWorld direct(ours);
     DriveInStep(ours, direct, kSettleFrames);
-    SubstepClock clocks[2];  // ours, Bullet's
-    const SubstepsTimed ourSubsteps(*g_Physics.m_dynamicsWorld, clocks[0]);
-    const SubstepsTimed bulletSubsteps(direct.world, clocks[1]);
+    const SubstepClock clocks[2] = {SubstepClock(*g_Physics.m_dynamicsWorld), SubstepClock(direct.world)};  // ours, Bullet's
     const int frames = kVisibilityRetestFrames * std::max(2, 256 / machines);
     std::vector<double> ratios, ourTimes, bulletTimes, substeps, rests;
     for (int pair = 0; pair < kBlockPairs; ++pair) {
         double seconds[2] = {}, wall[2] = {}, inSubsteps[2] = {};
         for (int turn = 0; turn < 2; ++turn) {
             const int side = (pair + turn) % 2;
-            const double substepsBefore = clocks[side].seconds;
+            const double substepsBefore = clocks[side].Seconds();
             const double start = ThreadSeconds(), wallStart = WallSeconds();
             for (int f = 0; f < frames; ++f) side == 0 ? OurFrame(ours.trucks) : BulletFrame(direct);
             wall[side] = WallSeconds() - wallStart;
             seconds[side] = ThreadSeconds() - start;
-            inSubsteps[side] = clocks[side].seconds - substepsBefore;
+            inSubsteps[side] = clocks[side].Seconds() - substepsBefore;
         }
         ratios.push_back(seconds[0] / seconds[1]);
         ourTimes.push_back(seconds[0] * 1e6 / frames);

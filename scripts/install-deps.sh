@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing the game need, when any is missing.
-# With --fuzz, also clang and its fuzzing runtime, which only the fuzz build (README, Testing) needs.
+# With --fuzz, also clang and its fuzzing runtime, which only the fuzz build (docs/TESTING.md, Fuzzing) needs.
 set -euo pipefail
 
 PACKAGES=(

@@ -1,7 +1,7 @@
 // The margin the further races leave a player slower than the test's driver: on easy, a drive of
 // the driver's own line held to 85 % of its speed still reaches the podium in most of five seeds
 // of the opponents' draws, at sixty frames a second (the game's usual rate), with the machine a
-// player has by then. The places are printed (the README quotes them).
+// player has by then. The places are printed (docs/TESTING.md quotes them).
 //
 // The machine: a farmer who won each of the first ten routes at its first start (the test's driver
 // wins each on easy) has 9,430 when route 10 opens (21,000, less the first tractor's 20,000, plus

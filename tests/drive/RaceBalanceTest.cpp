@@ -1,6 +1,6 @@
 // How often a clean drive of the demo's first race with the shop's first tractor wins it, on each
 // difficulty: the driver follows the road at full throttle, over ten seeds of the opponents'
-// draws. The rates are printed (the README quotes them). Each run's result is checked against
+// draws. The rates are printed (docs/TESTING.md quotes them). Each run's result is checked against
 // what the profile booked: first place pays the route's prize, second half of it, third a quarter.
 #include <gtest/gtest.h>
 

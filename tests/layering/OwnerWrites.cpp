@@ -4,6 +4,8 @@
 #include <cctype>
 #include <regex>
 #include <set>
+#include <sstream>
+#include <tuple>
 
 #include "support/SourceTree.h"
 #include "support/TestSupport.h"
@@ -80,6 +82,80 @@ std::set<std::string> OwnFiles(const std::string& header, const std::string& typ
     return own;
 }
 
+// A write's place in the list: its file, global and field.
+using WriteKey = std::tuple<std::string, std::string, std::string>;
+
+std::string Named(const WriteKey& key) {
+    return std::get<0>(key) + ": " + std::get<1>(key) + "." + std::get<2>(key);
+}
+
+// The lines of the map's section on writes into other components' globals.
+std::vector<std::string> ListedWritesSection(const std::string& map) {
+    std::vector<std::string> lines;
+    std::istringstream in(map);
+    bool inSection = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("## ")) inSection = line == kListedWritesHeading;
+        if (inSection) lines.push_back(line);
+    }
+    return lines;
+}
+
+// The map's list: how often each file may write each field, the total it states, and rows listed twice.
+struct WriteList {
+    std::map<WriteKey, int> rows;
+    int total = -1;
+    std::string problems;
+};
+
+WriteList ListedIn(const std::string& map) {
+    static const std::regex row(R"(^\| `(g_\w+)` \| `(\w+)` \| `([^`]+)` \| (\d+) \|)");
+    static const std::regex total(R"((\d+) writes remain)");
+    WriteList list;
+    for (const std::string& line : ListedWritesSection(map)) {
+        std::smatch m;
+        if (std::regex_search(line, m, total)) list.total = std::stoi(m[1].str());
+        if (!std::regex_search(line, m, row)) continue;
+        const WriteKey key{m[3].str(), m[1].str(), m[2].str()};
+        if (list.rows.contains(key)) list.problems += Named(key) + ": listed twice\n";
+        list.rows[key] += std::stoi(m[4].str());
+    }
+    return list;
+}
+
+// "line 12" or "lines 12, 40".
+std::string LinesText(const std::vector<int>& lines) {
+    std::string text = lines.size() == 1 ? "line" : "lines";
+    for (size_t i = 0; i < lines.size(); ++i) text += (i == 0 ? " " : ", ") + std::to_string(lines[i]);
+    return text;
+}
+
+// The writes of a field in a file beyond what its row allows.
+std::string Unlisted(const std::map<WriteKey, std::vector<int>>& found, const std::map<WriteKey, int>& listed) {
+    std::string problems;
+    for (const auto& [key, lines] : found) {
+        const auto row = listed.find(key);
+        const size_t allowed = row == listed.end() ? 0 : static_cast<size_t>(row->second);
+        if (lines.size() > allowed)
+            problems += Named(key) + ": written " + std::to_string(lines.size()) + " times (" + LinesText(lines) +
+                        "), listed " + std::to_string(allowed) + ": write through the component's own functions\n";
+    }
+    return problems;
+}
+
+// The rows that allow more writes than the file still makes.
+std::string Stale(const std::map<WriteKey, std::vector<int>>& found, const std::map<WriteKey, int>& listed) {
+    std::string problems;
+    for (const auto& [key, count] : listed) {
+        const auto writes = found.find(key);
+        const int written = writes == found.end() ? 0 : static_cast<int>(writes->second.size());
+        if (written < count)
+            problems += Named(key) + ": listed " + std::to_string(count) + " times, written " + std::to_string(written) +
+                        ": shorten the list\n";
+    }
+    return problems;
+}
+
 }  // namespace
 
 std::map<std::string, std::string> GlobalsDeclaredIn(const std::string& header) {
@@ -141,6 +217,17 @@ std::vector<GlobalWrite> ForeignWrites(const fs::path& root) {
         }
     }
     return foreign;
+}
+
+std::string ListedWritesProblems(const std::vector<GlobalWrite>& writes, const std::string& map) {
+    const WriteList list = ListedIn(map);
+    std::map<WriteKey, std::vector<int>> found;
+    for (const GlobalWrite& w : writes) found[{w.file, w.global, w.field}].push_back(w.line);
+    std::string problems = list.problems + Unlisted(found, list.rows) + Stale(found, list.rows);
+    if (list.total != static_cast<int>(writes.size()))
+        problems += "the map says " + (list.total < 0 ? std::string("no") : std::to_string(list.total)) +
+                    " writes remain, the tree has " + std::to_string(writes.size()) + "\n";
+    return problems;
 }
 
 }  // namespace layering

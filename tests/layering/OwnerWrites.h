@@ -32,4 +32,12 @@ std::vector<GlobalWrite> WritesIn(const std::string& code, const std::map<std::s
 // global's own files, in the order of the files' paths.
 std::vector<GlobalWrite> ForeignWrites(const std::filesystem::path& root);
 
+// The map of the source lists the writes into other components' globals that the tree may still
+// have, under the heading kListedWritesHeading: one row a global, field and file with how often the
+// file writes it ("| `g_Camera` | `m_fov` | `game/CMainGame.cpp` | 2 |"), and the sentence "N writes
+// remain". The list only shrinks: what the tree writes and the list does not allow, and a row or a
+// total the tree no longer reaches, are named one a line; empty when the two agree.
+inline constexpr const char* kListedWritesHeading = "## Writes into another component's globals";
+std::string ListedWritesProblems(const std::vector<GlobalWrite>& writes, const std::string& map);
+
 }  // namespace layering

@@ -1,7 +1,8 @@
 // A component's global is written by the component: no source file outside core/ writes into the
-// settings (they change through ESettings' own functions), and the scan that says so counts each
-// way of writing a field and knows a global's own files. The test also prints how many writes into
-// other components' globals the tree still has, by global (docs/MAP.md gives the figure).
+// settings (they change through ESettings' own functions), the writes into other components' globals
+// that remain are the ones the map of the source (docs/MAP.md) lists, a list that only shrinks, and
+// the scan that says so counts each way of writing a field and knows a global's own files. The test
+// also prints how many such writes the tree still has, by global.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,15 +38,79 @@ std::string Tally(const std::vector<layering::GlobalWrite>& writes) {
     return text;
 }
 
+const std::filesystem::path kSourceRoot = FURROW_SOURCE_DIR;
+
+// The tree's writes into other components' globals, scanned once for the tests that judge them.
+const std::vector<layering::GlobalWrite>& TreeWrites() {
+    static const std::vector<layering::GlobalWrite> writes = layering::ForeignWrites(kSourceRoot);
+    return writes;
+}
+
 TEST(OwnerWrites, NoSourceFileOutsideCoreWritesIntoTheSettings) {
-    const std::filesystem::path root = FURROW_SOURCE_DIR;
-    ASSERT_TRUE(layering::GlobalsDeclaredIn(test::ReadWholeFile(root / "core" / "ESettings.h")).contains("g_Settings"));
-    const std::vector<layering::GlobalWrite> writes = layering::ForeignWrites(root);
+    ASSERT_TRUE(
+        layering::GlobalsDeclaredIn(test::ReadWholeFile(kSourceRoot / "core" / "ESettings.h")).contains("g_Settings"));
+    const std::vector<layering::GlobalWrite>& writes = TreeWrites();
     std::vector<layering::GlobalWrite> intoSettings;
     for (const layering::GlobalWrite& w : writes)
         if (w.global == "g_Settings" && !w.file.starts_with("core/")) intoSettings.push_back(w);
     EXPECT_TRUE(intoSettings.empty()) << Describe(intoSettings);
     std::printf("%s\n", Tally(writes).c_str());
+}
+
+TEST(OwnerWrites, TheWritesIntoOtherComponentsGlobalsAreTheOnesTheMapLists) {
+    EXPECT_EQ(layering::ListedWritesProblems(TreeWrites(), test::ReadWholeFile(kSourceRoot / "docs" / "MAP.md")), "");
+}
+
+// The list holds the writes as they are and only shrinks: a write it does not allow fails, and so
+// does a row or a total the tree no longer reaches, each named so that it can be mended.
+TEST(OwnerWrites, TheListOfWritesFailsOnAWriteItLacksAndOnAnEntryNoLongerWritten) {
+    const std::string heading = std::string(layering::kListedWritesHeading) + "\n\n";
+    const std::string rows = "| `g_Camera` | `m_fov` | `game/CMenu.cpp` | 2 |\n"
+                             "| `g_Sky` | `m_time` | `app/WinMain.cpp` | 1 |\n";
+    const std::vector<layering::GlobalWrite> asListed = {{"app/WinMain.cpp", 9, "g_Sky", "m_time"},
+                                                         {"game/CMenu.cpp", 4, "g_Camera", "m_fov"},
+                                                         {"game/CMenu.cpp", 30, "g_Camera", "m_fov"}};
+    auto with = [&](std::vector<layering::GlobalWrite> writes, const layering::GlobalWrite& more) {
+        writes.push_back(more);
+        return writes;
+    };
+    auto without = [&](size_t index) {
+        std::vector<layering::GlobalWrite> writes = asListed;
+        writes.erase(writes.begin() + static_cast<std::ptrdiff_t>(index));
+        return writes;
+    };
+    const struct {
+        const char* what;
+        std::vector<layering::GlobalWrite> writes;
+        std::string map;
+        std::vector<std::string> named;  // empty: the list and the tree agree
+    } cases[] = {
+        {"as listed", asListed, heading + "3 writes remain.\n\n" + rows, {}},
+        {"a new field written", with(asListed, {"game/CMenu.cpp", 41, "g_Camera", "m_zoom"}),
+         heading + "4 writes remain.\n\n" + rows, {"game/CMenu.cpp: g_Camera.m_zoom", "line 41", "listed 0"}},
+        {"a listed field written once more", with(asListed, {"game/CMenu.cpp", 50, "g_Camera", "m_fov"}),
+         heading + "4 writes remain.\n\n" + rows, {"game/CMenu.cpp: g_Camera.m_fov", "lines 4, 30, 50", "listed 2"}},
+        {"a listed field written from another file", with(asListed, {"game/CHudPanel.cpp", 7, "g_Sky", "m_time"}),
+         heading + "4 writes remain.\n\n" + rows, {"game/CHudPanel.cpp: g_Sky.m_time", "line 7"}},
+        {"a row's only write gone", without(0), heading + "2 writes remain.\n\n" + rows,
+         {"app/WinMain.cpp: g_Sky.m_time: listed 1 times, written 0"}},
+        {"one of a row's writes gone", without(2), heading + "2 writes remain.\n\n" + rows,
+         {"game/CMenu.cpp: g_Camera.m_fov: listed 2 times, written 1"}},
+        {"the total not told", asListed, heading + rows, {"says no writes remain, the tree has 3"}},
+        {"the total stale", asListed, heading + "4 writes remain.\n\n" + rows, {"says 4 writes remain, the tree has 3"}},
+        {"a row listed twice", asListed, heading + "3 writes remain.\n\n" + rows + rows.substr(0, rows.find('\n') + 1),
+         {"game/CMenu.cpp: g_Camera.m_fov: listed twice"}},
+        {"the rows under another heading", asListed, "## Glossary\n\n3 writes remain.\n\n" + rows,
+         {"app/WinMain.cpp: g_Sky.m_time: written 1 times", "game/CMenu.cpp: g_Camera.m_fov: written 2 times"}},
+    };
+    for (const auto& c : cases) {
+        const std::string problems = layering::ListedWritesProblems(c.writes, c.map);
+        if (c.named.empty()) {
+            EXPECT_EQ(problems, "") << c.what;
+        }
+        for (const std::string& name : c.named)
+            EXPECT_NE(problems.find(name), std::string::npos) << c.what << ": " << name << " not in\n" << problems;
+    }
 }
 
 TEST(OwnerWrites, EachWayOfWritingAFieldIsOneWrite) {

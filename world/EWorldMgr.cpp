@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/FaultLines.h"
@@ -706,12 +707,13 @@ bool EWorldMgr::LoadWorld(const char* fileName) {
     m_szSkyMesh[0] = 0;
     m_fSkyLightPitch = m_fSkyLightRotation = 0;
     std::vector<char> bytes;
-    if (!plat::ReadFileBytes(fileName, bytes)) {
+    bool longer = false;
+    if (!ReadBounded(fileName, bytes, kWorldFileBytes, &longer)) {
         ReportFailure(fileName, std::strerror(errno));
         return false;
     }
     if (bytes.empty()) {
-        ReportFailure(fileName, "the file is empty");
+        ReportFailure(fileName, longer ? "its first line goes on past what its reader takes" : "the file is empty");
         return false;
     }
     if (ReportOverflow(fileName, std::string_view(bytes.data(), bytes.size()))) return false;

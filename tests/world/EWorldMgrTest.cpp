@@ -83,10 +83,20 @@ TEST_F(WorldLoader, AFileThatCannotBeLoadedFailsAndSaysOnceWhich) {
         std::function<void()> arrange;
         uint8_t errorFlag;  // set when the file does not open
         const char* why;
+        const char* saidBefore = nullptr;
     } cases[] = {
         {"missing", nullptr, 1, "No such file or directory"},
         {"a folder", [this] { std::filesystem::create_directories(Path("worlds\\test.w")); }, 1, "Is a directory"},
         {"empty", [this] { WriteFile("worlds\\test.w", ""); }, 0, "the file is empty"},
+        // A gigabyte of one line (a hole, which takes no disk): past the 32 MB a world file's reader takes.
+        {"one line of a gigabyte",
+         [this] {
+             WriteFile("worlds\\test.w", "mesh prefabs\\box.x");
+             std::filesystem::resize_file(Path("worlds\\test.w"), uintmax_t{1} << 30);
+         },
+         0, "its first line goes on past what its reader takes",
+         "ERROR: worlds\\test.w is longer than the 33554432 bytes its reader takes; it is read up to its last whole "
+         "line within them, and the rest is left out"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,7 +104,9 @@ TEST_F(WorldLoader, AFileThatCannotBeLoadedFailsAndSaysOnceWhich) {
         if (c.arrange) c.arrange();
         EXPECT_FALSE(g_WorldMgr.LoadWorld("worlds\\test.w"));
         EXPECT_EQ(g_WorldMgr.m_bError, c.errorFlag);
-        EXPECT_EQ(Console(), Lines{std::string("The world file worlds\\test.w could not be loaded: ") + c.why});
+        Lines said = {std::string("The world file worlds\\test.w could not be loaded: ") + c.why};
+        if (c.saidBefore) said.insert(said.begin(), c.saidBefore);
+        EXPECT_EQ(Console(), said);
         EXPECT_EQ(ErrorLines(), (Lines{"The world file worlds\\test.w could not be loaded:", c.why}));
         EXPECT_TRUE(g_WorldMgr.FailedToLoad("WORLDS\\TEST.W"));
         EXPECT_FALSE(g_WorldMgr.FailedToLoad("worlds\\other.w"));

@@ -450,6 +450,21 @@ const std::vector<HostileRun>& Runs() {
                                    " holds a coordinate beyond 100000, which no world holds; line ignored: \"xpos 1e9\" "
                                    "(and 9999 more lines like it)");
               }},
+             // A name a world line cannot give as written is said as written, with its line.
+             {&kWorldReader, "1,000 model lines naming \"my oak.x\", and 1,000 naming a model of 255 characters",
+              [](const fs::path& game, Expected& e) {
+                  const int line = LineCount(game / "worlds" / "meadow.w") + 1;
+                  const std::string longName = "prefabs\\trees\\" + std::string(241, 'a');
+                  MeadowObjects(game, "mesh prefabs\\trees\\my oak.x", 1000);
+                  MeadowObjects(game, "mesh " + longName, 1000);
+                  e.said.push_back("ERROR: worlds\\meadow.w line " + std::to_string(line) +
+                                   ": mesh \"prefabs\\trees\\my oak.x\": a name in a world file ends at its first "
+                                   "blank, so it cannot hold one; the object is left out (and 999 more lines like it)");
+                  e.said.push_back("ERROR: worlds\\meadow.w line " + std::to_string(line + 2000) + ": mesh \"" +
+                                   longName.substr(0, 80) +
+                                   "...\" is 255 characters long, more than the 126 a model's name may hold; the "
+                                   "object is left out (and 999 more lines like it)");
+              }},
              {&kVehiclesReader, "10,000 lines of a mass that is no number",
               [](const fs::path& game, Expected& e) {
                   AppendToTheRacer(game, "Mass heavy\n", 10000);

@@ -216,13 +216,60 @@ TEST_F(WorldLoader, AFailedHeaderDropsItsBlockAndTellsWhy) {
     EXPECT_STREQ(g_WorldMgr.m_szErrorLines[34], "prefabs\\missing11.x");
 }
 
-TEST_F(WorldLoader, AModelNameTooLongForTheObjectIsRefusedWhole) {
-    const std::string longName = "prefabs\\" + std::string(120, 'a') + ".x";  // 130 characters
-    WriteFile(longName, test::kTriangleModel);
-    ASSERT_TRUE(LoadWorld({"mesh " + longName, "name cut"}));
-    EXPECT_TRUE(ObjectNames().empty());
-    EXPECT_TRUE(Printed("AddObject FileName>126"));
-    EXPECT_EQ(ErrorLines().front(), "Mesh loading failed:");
+// A model's name that a world line cannot give as written: one with a blank (a world file ends a
+// name at its first blank, and the line would name the file before it) or one longer than the
+// object's slot keeps (126 characters). The object is left out, its block with it, and the name is
+// said as written with the file and line it stands on: once, with the count of the other lines
+// like it, on the console and in the fault report. Every such model exists, and so does the file
+// its name's first word names.
+TEST_F(WorldLoader, AModelNameThatCannotBeTakenAsWrittenIsSaidWithItsLine) {
+    const auto named = [](size_t length) { return "prefabs\\" + std::string(length - 10, 'a') + ".x"; };
+    const struct {
+        std::string header;
+        // What is said of the name: its first 80 characters (and "..." past them), then why.
+        std::string why;
+    } cases[] = {
+        {"mesh prefabs\\my box.x", "a name in a world file ends at its first blank, so it cannot hold one"},
+        {"skinmesh prefabs\\my box.x", "a name in a world file ends at its first blank, so it cannot hold one"},
+        {"mesh prefabs\\my   box.x  ", "a name in a world file ends at its first blank, so it cannot hold one"},
+        {"mesh " + named(127), "is 127 characters long, more than the 126 a model's name may hold"},
+        {"mesh " + named(255), "is 255 characters long, more than the 126 a model's name may hold"},
+        {"skinmesh " + named(256), "is 256 characters long, more than the 126 a model's name may hold"},
+        {"mesh " + named(2990), "is 2990 characters long, more than the 126 a model's name may hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header.substr(0, 40));
+        SetUp();
+        std::filesystem::remove(Path("!error.txt"));
+        const std::string keyword = c.header.substr(0, c.header.find(' '));
+        std::string name = c.header.substr(keyword.size() + 1);
+        name.erase(name.find_last_not_of(' ') + 1);
+        WriteFile("prefabs\\my", test::kTriangleModel);
+        if (name.size() < 200) WriteFile(name, test::kTriangleModel);
+        // The header three times: lines 3, 6 and 9.
+        Lines world = {"mesh prefabs\\box.x", "name own"};
+        for (int i = 0; i < 3; ++i) world.insert(world.end(), {c.header, "name lost", "xpos 7"});
+        ASSERT_TRUE(LoadWorld(world));
+        EXPECT_EQ(ObjectNames(), Lines{"own"});
+        EXPECT_EQ(Find("own")->m_vPosition.x, 0.0f);
+        const std::string shown = name.size() <= 80 ? name : name.substr(0, 80) + "...";
+        const std::string said = "ERROR: worlds\\test.w line 3: " + keyword + " \"" + shown + "\"" +
+                                 (c.why.starts_with("is") ? " " : ": ") + c.why +
+                                 "; the object is left out (and 2 more lines like it)";
+        EXPECT_EQ(Console(), Lines{said});
+        Lines reported;  // the box's own lines of the report apart
+        for (const std::string& line : ReadLines("!error.txt"))
+            if (line.starts_with("ERROR: worlds")) reported.push_back(line);
+        EXPECT_EQ(reported, Lines{said.substr(0, 256)});
+        TearDown();
+    }
+    SetUp();
+    // A name of one word that the slot keeps whole is taken.
+    const std::string longest = named(126);
+    WriteFile(longest, test::kTriangleModel);
+    ASSERT_TRUE(LoadWorld({"mesh " + longest, "name kept"}));
+    EXPECT_EQ(ObjectNames(), Lines{"kept"});
+    EXPECT_TRUE(Console().empty());
 }
 
 TEST_F(WorldLoader, ATextTooLongForItsFieldLeavesTheFieldEmptyAndIsReported) {

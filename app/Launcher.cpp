@@ -10,6 +10,7 @@
 
 #include "app/D3DMain.h"
 #include "app/WinMain.h"
+#include "core/BoundedFile.h"
 #include "core/CCommandMgr.h"
 #include "core/EConsole.h"
 #include "core/EInput.h"
@@ -379,6 +380,14 @@ void AddDisplayMode(int32_t width, int32_t height) {
 }
 
 void SaveLauncherConfig() {
+    // The lines past what the configuration's reader takes are read by no one; rewritten line by
+    // line, they would cost without bound or be lost. Such a file is left as it is.
+    std::vector<char> held;
+    bool longer = false;
+    if (plat::ReadFileUpTo(kConfigFile, held, kTextFileBytes, &longer) && longer) {
+        g_Console.Print("qv.cfg is too long to rewrite: kept as it was; the settings hold this run only.");
+        return;
+    }
     // Without a whole copy of the file there would be nothing to go back to.
     FILE* backup = plat::CopyFile(kConfigFile, kBackupFile) ? plat::OpenFile(kBackupFile, "rb") : nullptr;
     if (!backup) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
@@ -58,7 +59,7 @@ bool ERigidBodyMeshParamsMgr::LoadFile(const char* path) {
         g_Console.Print("ERROR in ERigidBodyMeshParamsMgr::LoadFile(): MAX_FILES_WITH_RIGIDBODYPHYSICS_PARAMS exceeded!");
         return false;
     }
-    FILE* file = plat::OpenFile(path, "rt");
+    FILE* file = OpenBounded(path, "rt");
     if (!file) return false;
     RigidBodyMeshParams& r = m_Records[m_uCount];
     r = RigidBodyMeshParams{};

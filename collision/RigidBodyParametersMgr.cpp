@@ -11,6 +11,7 @@
 #include "collision/ECollisionObject.h"
 #include "collision/Matrix3d.h"
 #include "collision/RigidBodyHooks.h"
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/IntersectionTests.h"
 #include "core/ScriptLine.h"
@@ -220,7 +221,7 @@ bool RigidBodyParametersMgr::LoadFile(const char* path) {
         g_Console.Print("ERROR in RigidBodyParametersMgr: LoadFile(): MAX_FILES_WITH_PARAMETERS exceeded!");
         return false;
     }
-    FILE* file = plat::OpenFile(path, "rt");
+    FILE* file = OpenBounded(path, "rt");
     if (!file) return false;
     RigidBodyParametersEntry& e = m_Entries[m_uCount];
     ClearEntry(e);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/BoundedFile.h"
 #include "core/CoreHooks.h"
 #include "core/EDebug.h"
 #include "core/ESettings.h"
@@ -326,7 +327,7 @@ void EConsole::FreeVariables() {
 // Commands
 
 void EConsole::ExecFile(const char* fileName) {
-    FILE* file = plat::OpenFile(fileName ? fileName : "", "rt");
+    FILE* file = OpenBounded(fileName ? fileName : "", "rt");
     if (!file) return;
     uint8_t flag = StrICmp(fileName, kConfigFile) == 0 ? 1 : 0;
     char line[kConfigLineMax + 1];
@@ -573,7 +574,8 @@ void EConsole::ShowLoadingScreen(const char* worldFile) {
     m_iProgressTotal = kProgressTotal;
     m_iLoadingFrame = 255;  // the first draw shows frame 0
     if (worldFile && *worldFile) {
-        if (FILE* file = plat::OpenFile(worldFile, "rt")) {
+        // The world's own loader says what of the file it leaves out.
+        if (FILE* file = plat::OpenFileUpTo(worldFile, "rt", kWorldFileBytes, nullptr)) {
             char line[kWorldLineMax + 1];
             while (!std::feof(file)) {
                 ReadLineRaw(file, line, kWorldLineMax);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/BoundedFile.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
 #include "platform/os/Files.h"
@@ -46,8 +47,12 @@ ETextMgr::~ETextMgr() = default;
 void ETextMgr::Load() {
     m_entries.clear();
     m_reportedMissing.clear();
-    FILE* file = plat::OpenFile(kTextKeysFile, "rt");
+    // The keys are read before the console's log is open: a file longer than its reader takes is
+    // said in the keys' own report, as a duplicate key is.
+    bool longer = false;
+    FILE* file = plat::OpenFileUpTo(kTextKeysFile, "rt", kTextFileBytes, &longer);
     if (!file) return;
+    if (longer) LogError(LongerThanItsReaderTakes(kTextKeysFile, kTextFileBytes).c_str(), kLabelsReport);
     char line[kFileLineMax + 1];
     while (!std::feof(file)) {
         ReadLineRaw(file, line, kFileLineMax);

@@ -1,6 +1,7 @@
 #include "core/FaultLines.h"
 
 #include "core/EConsole.h"
+#include "core/ScriptLine.h"
 
 void FaultLines::Note(std::string_view kind, std::string_view message) {
     const auto [at, first] = m_index.try_emplace(std::string(kind), m_faults.size());
@@ -8,8 +9,12 @@ void FaultLines::Note(std::string_view kind, std::string_view message) {
     else ++m_faults[at->second].more;
 }
 
-void FaultLines::Report() {
-    for (const Fault& fault : m_faults) g_Console.Print((fault.message + MoreLinesLikeIt(fault.more)).c_str());
+void FaultLines::Report(bool alsoInFaultReport) {
+    for (const Fault& fault : m_faults) {
+        const std::string said = fault.message + MoreLinesLikeIt(fault.more);
+        g_Console.Print(said.c_str());
+        if (alsoInFaultReport) LogError(said.c_str());
+    }
     m_faults.clear();
     m_index.clear();
 }

@@ -12,10 +12,10 @@ class FaultLines {
 public:
     // A line had the fault `kind`; the first line's message is the one said.
     void Note(std::string_view kind, std::string_view message);
-    // Says every fault noted since the last report on the console, in the order they were first
-    // met, each message followed by "(and N more lines like it)" where others had it; then forgets
-    // them.
-    void Report();
+    // Says every fault noted since the last report on the console (and, when asked, in the fault
+    // report "!error.txt"), in the order they were first met, each message followed by "(and N
+    // more lines like it)" where others had it; then forgets them.
+    void Report(bool alsoInFaultReport = false);
 
 private:
     struct Fault {

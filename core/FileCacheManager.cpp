@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "core/StringHelpers.h"
@@ -43,7 +44,7 @@ int FileCacheManager::LoadFile(const char* path) {
     // A name that does not fit would never be found again, and every open would load another copy.
     if (std::strlen(path) >= kNameLength) return -1;
     CachedFile& file = m_Cache[index];
-    if (!plat::ReadFileBytes(path, file.m_Data)) return -1;
+    if (!ReadBounded(path, file.m_Data, kTextFileBytes)) return -1;
     g_Debug.AddAlloc(kDataTag);
     CopyBounded(file.m_szName, kNameLength, path);
     file.m_bUsed = 1;

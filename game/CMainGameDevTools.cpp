@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/EOrientation.h"
 #include "core/ESettings.h"
@@ -156,7 +157,7 @@ void CMainGame::GrassGenNextLevel() {
 }
 
 bool ScaleSocketFile(const char* input, const char* output) {
-    FILE* in = plat::OpenFile(input, "rt");
+    FILE* in = OpenBounded(input, "rt");
     if (!in) {
         g_Console.PrintStr3("Can't open ", input, " to read!");
         return false;

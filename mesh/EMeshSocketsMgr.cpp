@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
@@ -44,7 +45,7 @@ void EMeshSocketsMgr::LoadAll() {
 
 bool EMeshSocketsMgr::LoadFile(const char* path) {
     if (m_uFileCount >= MAX_FILES_WITH_SOCKETS) return false;
-    FILE* f = plat::OpenFile(path, "rt");
+    FILE* f = OpenBounded(path, "rt");
     if (!f) return false;
     strmeshsocketfile& record = m_Files[m_uFileCount];
     record = strmeshsocketfile{};

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "core/GeometryHelpers.h"
@@ -47,7 +48,7 @@ DV ThreeNumbers(const std::string& text) {
 // Every line of a text file.
 template <class Visit>
 bool ForEachLine(const char* path, Visit&& visit) {
-    FILE* f = plat::OpenFile(path, "rt");
+    FILE* f = OpenBounded(path, "rt");
     if (!f) return false;
     std::vector<char> line(kCollisionLineLength + 1);
     while (std::fgets(line.data(), kCollisionLineLength, f))

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "core/StringHelpers.h"
@@ -162,7 +163,7 @@ void ESkinMeshMgr::LoadAnimationToCommonCache(const char* name) {
 }
 
 void ESkinMeshMgr::ReadCommonParams(strSkinMeshAnimation* clip) const {
-    FILE* f = plat::OpenFile(CommonParamsPath(clip->szName), "rt");
+    FILE* f = OpenBounded(CommonParamsPath(clip->szName).c_str(), "rt");
     if (!f) return;
     char line[2048];
     while (std::fgets(line, sizeof line, f)) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "core/EOrientation.h"
@@ -99,7 +100,8 @@ void CPowerLines::LoadAll() {
     for (const std::string& file : plat::ListDirectory(kPowerLineScripts, "*.txt")) {
         if (file[0] == '.') continue;
         std::string path = std::string(kPowerLineScripts) + "\\" + file;
-        FILE* f = plat::OpenFile(path, "r");
+        // The script's reader says what of the file it leaves out.
+        FILE* f = plat::OpenFileUpTo(path, "r", kTextFileBytes, nullptr);
         if (!f) continue;
         bool ours = false;
         char line[kScriptLineMax];
@@ -116,7 +118,7 @@ void CPowerLines::LoadAll() {
 }
 
 void CPowerLines::LoadFile(const char* path) {
-    FILE* f = plat::OpenFile(path ? path : "", "r");
+    FILE* f = OpenBounded(path ? path : "", "r");
     if (!f) return;
     Line* current = nullptr;
     char line[kScriptLineMax];

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/ScriptLine.h"
 #include "platform/gfx/FontFiles.h"
@@ -22,7 +23,7 @@ constexpr int kListLines = 8;
 // Line n of a list file into row n of the table; false when the file cannot be opened.
 bool ReadList(const char* file, char (&table)[CTTFonts::kSlots][CTTFonts::kNameSize]) {
     std::memset(table, 0, sizeof table);
-    FILE* f = plat::OpenFile(file, "rt");
+    FILE* f = OpenBounded(file, "rt");
     if (!f) return false;
     for (int i = 0; i < kListLines; ++i) {
         ReadLine(f, table[i], CTTFonts::kNameSize - 1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
@@ -255,7 +256,7 @@ const char* BoolText(uint8_t value) { return value ? "true" : "false"; }
 // when the file is missing.
 bool ReadBloodDropList(const char* path, char (*names)[EFXMgr::kBloodDropNameSize], uint32_t& count) {
     count = 0;
-    FILE* f = plat::OpenFile(path, "r");
+    FILE* f = OpenBounded(path, "r");
     if (!f) return false;
     char line[kLineMax + 1];
     while (count < static_cast<uint32_t>(EFXMgr::kBloodDropNames) && !std::feof(f)) {
@@ -308,7 +309,7 @@ void EFXMgr::LoadAll() {
 void EFXMgr::LoadAfx(const char* path) {
     if (!path || !*path) return;
     std::vector<char> bytes;
-    if (!plat::ReadFileBytes(path, bytes)) return;
+    if (!ReadBounded(path, bytes, kTextFileBytes)) return;
     EFXDefinition* d = nullptr;
     for (EFXDefinition& candidate : m_Definitions) {
         if (!candidate.m_szName[0]) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "core/ESettings.h"
@@ -380,7 +381,7 @@ void ERenderer::LoadTextureScripts() {
 }
 
 void ERenderer::LoadTextureDescriptions(const char* path) {
-    FILE* f = plat::OpenFile(path, "r");
+    FILE* f = OpenBounded(path, "r");
     if (!f) return;
     char line[kDefinitionLine + 1];
     strtexturepaths* current = nullptr;
@@ -407,7 +408,7 @@ void ERenderer::LoadTextureDescriptions(const char* path) {
 }
 
 void ERenderer::LoadTextureSubstitutes() {
-    FILE* f = plat::OpenFile("scripts\\texture_substitutes.txt", "r");
+    FILE* f = OpenBounded("scripts\\texture_substitutes.txt", "r");
     if (!f) return;
     char line[kSubstituteLine + 1];
     while (!std::feof(f)) {

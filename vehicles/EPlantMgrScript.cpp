@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
@@ -21,7 +22,8 @@ float Number(const char* line) { return static_cast<float>(std::atof(GetKeywordV
 
 // True when the file's "world" line names the world (ignoring case).
 bool NamesWorld(const char* path, const char* world) {
-    FILE* f = plat::OpenFile(path, "r");
+    // The script's reader says what of the file it leaves out.
+    FILE* f = plat::OpenFileUpTo(path, "r", kTextFileBytes, nullptr);
     if (!f) return false;
     char line[kGrassScriptLineLimit + 1];
     bool found = false;
@@ -67,7 +69,7 @@ bool EPlantMgr::OpenKind(const char* name) {
 }
 
 void EPlantMgr::ReadGrassScript(const char* path) {
-    FILE* f = path && *path ? plat::OpenFile(path, "r") : nullptr;
+    FILE* f = path && *path ? OpenBounded(path, "r") : nullptr;
     if (!f) return;
     char line[kGrassScriptLineLimit + 1];
     // The kind the kind lines go to: none before the first "grows", nor after a refused one.

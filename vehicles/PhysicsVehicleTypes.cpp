@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/FaultLines.h"
 #include "core/OverlongLines.h"
@@ -268,7 +269,7 @@ void Physics::LoadVehicles() {
 }
 
 void Physics::ReadVehicleFile(const char* path, const char* fileName) {
-    FILE* f = plat::OpenFile(path, "rt");
+    FILE* f = OpenBounded(path, "rt");
     if (!f) return;
     // Lines before the file's own first "Vehicle" line belong to no type of this file: they are
     // not allowed to change the type another file left last.

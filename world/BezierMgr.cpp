@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "core/FaultLines.h"
@@ -179,7 +180,7 @@ BezierMgr::~BezierMgr() { FreeNodes(); }
 
 bool BezierMgr::LoadPaths(const char* fileName) {
     std::vector<char> bytes;
-    if (!fileName || !plat::ReadFileBytes(fileName, bytes)) return false;
+    if (!ReadBounded(fileName, bytes, kPathFileBytes)) return false;
     ReadPaths(std::string_view(bytes.data(), bytes.size()), fileName);
     StartLoadedObjects();
     return true;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
@@ -274,7 +275,7 @@ CRoutesMgr::~CRoutesMgr() = default;
 
 void CRoutesMgr::Load() {
     std::vector<char> bytes;
-    if (!plat::ReadFileBytes(kRouteFile, bytes)) {
+    if (!ReadBounded(kRouteFile, bytes, kTextFileBytes)) {
         ReadRoutes({});
         g_Console.Print("FATAL - failed to open trasy.txt!");
         return;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/BoundedFile.h"
 #include "core/CCommandMgr.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
@@ -78,7 +79,7 @@ void CutsceneMgr::LoadAllScripts() {
 
 void CutsceneMgr::ReadScript(const char* path) {
     std::vector<char> bytes;
-    if (!plat::ReadFileBytes(path, bytes)) return;
+    if (!ReadBounded(path, bytes, kTextFileBytes)) return;
     ReadScriptText(std::string_view(bytes.data(), bytes.size()), path);
 }
 

@@ -37,8 +37,6 @@ namespace {
 
 constexpr float kFullTurn = 2 * std::numbers::pi_v<float>;
 
-constexpr int kMaxFileName = 126;
-
 }  // namespace
 
 EObjectSlot* EEngine::AddObject(const ObjectCreateParams* params) {
@@ -50,7 +48,7 @@ EObjectSlot* EEngine::AddObject(const ObjectCreateParams* params) {
     }
     // The slot keeps 126 characters of the model's name: a longer name would be another file, so
     // the object is not made at all.
-    if (strnlen(params->m_szFileName, sizeof params->m_szFileName) > kMaxFileName) {
+    if (strnlen(params->m_szFileName, sizeof params->m_szFileName) > EObjectSlot::kLongestFileName) {
         g_Console.Print("AddObject FileName>126");
         LogError("AddObject FileName>126");
         return nullptr;

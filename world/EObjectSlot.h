@@ -60,6 +60,8 @@ class EObjectSlot : public DrawVisibility {
 public:
     static constexpr int kNameSize = 64;
     static constexpr int kFileNameSize = 128;
+    // The longest model name the slot keeps whole.
+    static constexpr int kLongestFileName = 126;
     static constexpr int kTieNameSize = 64;
 
     EMesh* Mesh() const { return Type == OT_MESH ? static_cast<EMesh*>(Object) : nullptr; }

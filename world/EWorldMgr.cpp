@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/FaultLines.h"
@@ -54,6 +55,10 @@ struct Load {
     std::string_view line;
     std::vector<EObjectSlot*> made;
     uint64_t geometry = 0;
+    // The file read, and the faults of its lines said once each when it is read.
+    const char* source = "";
+    FaultLines outsideTheWorld;
+    FaultLines modelNames;
 };
 
 // The vertices and faces the meshes of one world may hold together (the demo's largest world holds
@@ -554,14 +559,44 @@ void Create(EWorldMgr& w, Load& load, uint8_t kind, std::string_view file) {
     load.inBlock = true;
 }
 
+// The name as a console line shows it: its first 80 characters, and "..." when it goes on.
+std::string Shown(std::string_view name) {
+    constexpr size_t kShown = 80;
+    return name.size() <= kShown ? std::string(name) : std::string(name.substr(0, kShown)) + "...";
+}
+
+// Whether the header's model name is one the engine can load as written: one word (a world file
+// ends a name at its first blank, so "my oak.x" would name "my", another file) that the object's
+// slot keeps whole. Otherwise the object is left out, and the name is said as written, with the
+// line it stands on, once for the file with the count of the other lines like it.
+bool ModelNameAsWritten(Load& load, const WorldLine& line) {
+    const std::string_view keyword = line.Keyword(), name = line.Rest();
+    const bool blank = name.size() != line.Word(1).size();
+    if (!blank && name.size() <= static_cast<size_t>(EObjectSlot::kLongestFileName)) return true;
+    const std::string where = std::string("ERROR: ") + load.source + " line " + std::to_string(load.lineNumber) + ": " +
+                              std::string(keyword) + " \"" + Shown(name) + "\"";
+    if (blank)
+        load.modelNames.Note("blank", where + ": a name in a world file ends at its first blank, so it cannot hold one; "
+                                              "the object is left out");
+    else
+        load.modelNames.Note("long", where + " is " + std::to_string(name.size()) + " characters long, more than the " +
+                                         std::to_string(EObjectSlot::kLongestFileName) +
+                                         " a model's name may hold; the object is left out");
+    return false;
+}
+
 // Applies the line; false when its keyword is none of the language's (a blank line included).
 bool ParseLine(EWorldMgr& w, Load& load, const WorldLine& line) {
     const std::string_view keyword = line.Keyword();
     if (keyword.empty()) return false;
     if (keyword == "mesh" || keyword == "skinmesh" || keyword == "light") {
         load.inBlock = false;
-        if (keyword == "light") Create(w, load, OT_LIGHT, {});
-        else if (line.Word(1).size() >= 2) Create(w, load, keyword == "mesh" ? OT_MESH : OT_SKINMESH, line.Word(1));
+        if (keyword == "light") {
+            Create(w, load, OT_LIGHT, {});
+        } else if (line.Word(1).size() >= 2) {
+            if (ModelNameAsWritten(load, line)) Create(w, load, keyword == "mesh" ? OT_MESH : OT_SKINMESH, line.Word(1));
+            else load.object = nullptr;
+        }
         return true;
     }
     auto found = WorldKeywords().find(keyword);
@@ -706,12 +741,13 @@ bool EWorldMgr::LoadWorld(const char* fileName) {
     m_szSkyMesh[0] = 0;
     m_fSkyLightPitch = m_fSkyLightRotation = 0;
     std::vector<char> bytes;
-    if (!plat::ReadFileBytes(fileName, bytes)) {
+    bool longer = false;
+    if (!ReadBounded(fileName, bytes, kWorldFileBytes, &longer)) {
         ReportFailure(fileName, std::strerror(errno));
         return false;
     }
     if (bytes.empty()) {
-        ReportFailure(fileName, "the file is empty");
+        ReportFailure(fileName, longer ? "its first line goes on past what its reader takes" : "the file is empty");
         return false;
     }
     if (ReportOverflow(fileName, std::string_view(bytes.data(), bytes.size()))) return false;
@@ -730,15 +766,15 @@ bool EWorldMgr::LoadWorld(const char* fileName) {
 // language and the words its reader takes stand on it; a blank last line is no line at all.
 void EWorldMgr::ParseWorld(std::string_view text, const char* source) {
     Load load;
+    load.source = source;
     m_uLeftOut = 0;
     TextLines lines(text, kLineLimit);
-    FaultLines outsideTheWorld;
     for (std::string_view chunk; lines.Next(chunk);) {
         load.lineNumber = lines.LineNumber();
         load.line = chunk;
         WorldLine line(chunk);
         if (const char* outside = NumberOutsideTheWorld(line)) {
-            NoteNumberOutside(outsideTheWorld, source, lines.LineNumber(), chunk, outside);
+            NoteNumberOutside(load.outsideTheWorld, source, lines.LineNumber(), chunk, outside);
             continue;
         }
         const bool known = ParseLine(*this, load, line);
@@ -746,7 +782,8 @@ void EWorldMgr::ParseWorld(std::string_view text, const char* source) {
         if (lines.EndsUnterminated() && !whole) ReportEndInsideRecord(source, "a record", lines.LineNumber(), chunk);
     }
     lines.ReportOverlong(source);
-    outsideTheWorld.Report();
+    load.outsideTheWorld.Report();
+    load.modelNames.Report(true);
     // A world with objects left out is not played: what it made goes with it.
     if (m_uLeftOut)
         for (EObjectSlot* o : load.made) g_Engine.DeleteObject(o);

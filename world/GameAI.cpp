@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/CSoundMgr.h"
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/ScriptLine.h"
@@ -261,7 +262,7 @@ void GameAI::LoadScripts() {
 
 void GameAI::ReadScript(const char* path) {
     std::vector<char> bytes;
-    if (!plat::ReadFileBytes(path, bytes)) return;
+    if (!ReadBounded(path, bytes, kTextFileBytes)) return;
     ReadScriptText(std::string_view(bytes.data(), bytes.size()), path);
 }
 

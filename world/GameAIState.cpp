@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/BinaryStream.h"
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
@@ -137,7 +138,7 @@ bool GameAI::LoadState(FILE* file) {
 bool GameAI::FindKeywordValue(const char* path, const char* keyword, char* out, size_t size) {
     if (!path || !keyword || !out || size == 0) return false;
     std::vector<char> bytes;
-    if (!plat::ReadFileBytes(path, bytes)) return false;
+    if (!ReadBounded(path, bytes, kTextFileBytes)) return false;
     TextLines lines(std::string_view(bytes.data(), bytes.size()), kLineLimit);
     char line[kLineLimit + 1];
     while (lines.NextScriptLine(line, sizeof line)) {

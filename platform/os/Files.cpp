@@ -212,17 +212,21 @@ bool RefusedForReading(const fs::path& path) {
     return true;
 }
 
-// Appends everything left in a file; false on a read error or when the bytes do not fit in memory.
-bool AppendRest(FILE* file, std::vector<char>& out) {
+// Appends what is left of a file, at most `most` bytes; false on a read error or when the bytes do
+// not fit in memory.
+bool AppendRest(FILE* file, std::vector<char>& out, size_t most) {
     try {
         // The size the file system gives is only a first guess (the file may change while it is
         // read), and never a position found by seeking: a reserve of a wrong size would end the game.
         struct stat info {};
         if (::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-            out.reserve(static_cast<size_t>(info.st_size));
+            out.reserve(std::min(static_cast<size_t>(info.st_size), most));
         char buffer[65536];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.insert(out.end(), buffer, buffer + got);
+        while (out.size() < most) {
+            const size_t got = std::fread(buffer, 1, std::min(sizeof buffer, most - out.size()), file);
+            if (got == 0) break;
+            out.insert(out.end(), buffer, buffer + got);
+        }
     } catch (const std::bad_alloc&) {
         errno = ENOMEM;
         return false;
@@ -235,6 +239,37 @@ int CloseReader(void* cookie) {
     int result = std::fclose(reader->file);
     delete reader;
     return result;
+}
+
+// A stream over the file's text mode: CR dropped. Takes the file, and closes it when it cannot.
+FILE* DroppingCr(FILE* file) {
+    auto* reader = new CrDroppingReader{file};
+    cookie_io_functions_t functions{ReadDroppingCr, nullptr, nullptr, CloseReader};
+    FILE* filtered = fopencookie(reader, "r", functions);
+    if (!filtered) {
+        std::fclose(file);
+        delete reader;
+    }
+    return filtered;
+}
+
+// A stream over bytes it holds.
+struct HeldBytes {
+    std::vector<char> bytes;
+    size_t at = 0;
+};
+
+ssize_t ReadHeld(void* cookie, char* buffer, size_t size) {
+    auto* held = static_cast<HeldBytes*>(cookie);
+    const size_t n = std::min(size, held->bytes.size() - held->at);
+    if (n) std::memcpy(buffer, held->bytes.data() + held->at, n);
+    held->at += n;
+    return static_cast<ssize_t>(n);
+}
+
+int CloseHeld(void* cookie) {
+    delete static_cast<HeldBytes*>(cookie);
+    return 0;
 }
 
 }  // namespace
@@ -325,14 +360,26 @@ FILE* OpenFile(std::string_view gamePath, const char* mode) {
         file = std::fopen(path.c_str(), realMode.c_str());
     }
     if (!file || binary || !reading) return file;
-    auto* reader = new CrDroppingReader{file};
-    cookie_io_functions_t functions{ReadDroppingCr, nullptr, nullptr, CloseReader};
-    FILE* filtered = fopencookie(reader, "r", functions);
-    if (!filtered) {
-        std::fclose(file);
-        delete reader;
+    return DroppingCr(file);
+}
+
+FILE* OpenFileUpTo(std::string_view gamePath, const char* mode, size_t most, bool* longer) {
+    if (!mode || mode[0] != 'r' || std::strchr(mode, '+')) {
+        errno = EINVAL;
+        return nullptr;
     }
-    return filtered;
+    auto* held = new HeldBytes;
+    if (!ReadFileUpTo(gamePath, held->bytes, most, longer)) {
+        delete held;
+        return nullptr;
+    }
+    cookie_io_functions_t functions{ReadHeld, nullptr, nullptr, CloseHeld};
+    FILE* file = fopencookie(held, "r", functions);
+    if (!file) {
+        delete held;
+        return nullptr;
+    }
+    return std::strchr(mode, 'b') ? file : DroppingCr(file);
 }
 
 bool FileExists(std::string_view gamePath) {
@@ -426,17 +473,31 @@ std::vector<std::string> ListDirectory(std::string_view gameDir, std::string_vie
 }
 
 bool ReadFileBytes(std::string_view gamePath, std::vector<char>& out) {
+    return ReadFileUpTo(gamePath, out, SIZE_MAX, nullptr);
+}
+
+bool ReadFileUpTo(std::string_view gamePath, std::vector<char>& out, size_t most, bool* longer) {
     out.clear();
+    if (longer) *longer = false;
+    // One byte past the bound tells a file that goes on from one that ends there.
+    const size_t asked = most == SIZE_MAX ? most : most + 1;
     if (const MemoryFile* memory = FindMemoryFile(gamePath)) {
         const char* bytes = static_cast<const char*>(memory->data);
-        out.assign(bytes, bytes + memory->size);
-        return true;
+        out.assign(bytes, bytes + std::min(memory->size, asked));
+    } else {
+        FILE* file = OpenFile(gamePath, "rb");
+        if (!file) return false;
+        const bool ok = AppendRest(file, out, asked);
+        std::fclose(file);
+        if (!ok) return false;
     }
-    FILE* file = OpenFile(gamePath, "rb");
-    if (!file) return false;
-    const bool ok = AppendRest(file, out);
-    std::fclose(file);
-    return ok;
+    if (out.size() <= most) return true;
+    if (longer) *longer = true;
+    // The line the bound cuts is left out whole: read cut, it would say what the file never said.
+    out.resize(most);
+    const auto lineEnd = std::find_if(out.rbegin(), out.rend(), [](char c) { return c == '\n' || c == '\r'; });
+    out.erase(lineEnd.base(), out.end());
+    return true;
 }
 
 bool WriteFileBytes(std::string_view gamePath, const void* data, size_t size) {

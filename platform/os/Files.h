@@ -43,6 +43,13 @@ std::vector<std::string> ListDirectory(std::string_view gameDir, std::string_vie
 // A whole file's bytes; false (with errno saying why) when it cannot be read or is not a regular
 // file, as OpenFile.
 bool ReadFileBytes(std::string_view gamePath, std::vector<char>& out);
+// A text file's bytes as far as a reader may hold them: the whole file when it has at most `most`
+// bytes; else (and `longer` is set) its first `most` bytes up to the last line end among them (LF
+// or CR), so that no line is given cut short, and none at all when its first line is longer. At
+// most `most` + 1 bytes are read, however long the file. False as ReadFileBytes.
+bool ReadFileUpTo(std::string_view gamePath, std::vector<char>& out, size_t most, bool* longer);
+// A stream over those bytes, opened in a read mode as OpenFile opens it (text mode drops CR).
+FILE* OpenFileUpTo(std::string_view gamePath, const char* mode, size_t most, bool* longer);
 // Writes a whole file or nothing: the bytes go to a temporary file beside it (the path with
 // ".tmp" added), flushed to the disk, which then replaces the file. On any failure the temporary
 // file is removed, an old file stays as it was, and the answer is false.

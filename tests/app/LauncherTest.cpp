@@ -1,6 +1,7 @@
 #include "app/Launcher.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -259,6 +260,27 @@ TEST_F(SaveLauncherConfigTest, WithoutQvCfgAnOldBackupIsNotBroughtBack) {
     SaveLauncherConfig();
     EXPECT_FALSE(Exists("qv.cfg"));
     EXPECT_NE(std::string(g_Console.RecentLine(0)).find("could not be copied"), std::string::npos);
+}
+
+// A qv.cfg that goes on past what the configuration's reader takes (a gigabyte appended, a hole
+// that takes no disk) is neither copied nor rewritten: its rest would cost the launcher without
+// bound, or be lost. The settings chosen hold for the run.
+TEST_F(SaveLauncherConfigTest, AQvCfgLongerThanItsReaderTakesIsLeftAsItWas) {
+    WriteFile("qv.cfg", "screenwidth 640\n");
+    fs::resize_file(Path("qv.cfg"), uintmax_t{1} << 30);
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(Path("qv.cfg").c_str(), &before), 0);
+    const long peak = test::PeakKilobytes();
+    SaveLauncherConfig();
+    ASSERT_EQ(::stat(Path("qv.cfg").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_FALSE(Exists("qv.bak"));
+    EXPECT_LT(test::PeakKilobytes() - peak, 16 * 1024);
+    EXPECT_EQ(std::string(g_Console.RecentLine(0)),
+              "qv.cfg is too long to rewrite: kept as it was; the settings hold this run only.");
+    EXPECT_EQ(g_Settings.m_iScreenWidth, 1920);
 }
 
 // Takes away the right to write qv.cfg for its lifetime. Root writes read-only files anyway, so

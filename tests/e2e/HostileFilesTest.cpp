@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -33,6 +34,11 @@ constexpr const char* kCloseAfterTheSounds = "260 close\n";
 constexpr double kMostSeconds = 5;
 constexpr long kMostKilobytes = 500 * 1024;
 constexpr size_t kMegabyte = size_t{1} << 20;
+// What each reader of a text file holds of it: the world's 32 MB, the paths' 16 MB, every other's 4 MB.
+constexpr size_t kWorldFileBytes = 33554432, kPathFileBytes = 16777216, kTextFileBytes = 4194304;
+// A start whose files go on past what their readers hold costs the demo's 75 MB and the largest file
+// a reader holds, the world's, with room: never what the files go on to.
+constexpr long kMostKilobytesPastTheBounds = 150 * 1024;
 
 // ---- The readers, what each may hold (the bound its cases are held to) and its fuzz target ----
 
@@ -45,12 +51,13 @@ struct Reader {
 
 const Reader kWorldReader{"world (worlds\\*.w)",
                     "4,000 meshes, 500 skinned meshes and 100 lights, 2,000,000 vertices and faces of meshes; lines of "
-                    "2,999 characters; a fault of its lines said once with their count",
+                    "2,999 characters; 33,554,432 bytes a file; a fault of its lines said once with their count",
                     "EWorldMgr"};
-const Reader kRoutesReader{"route table (scripts\\trasy.txt)", "128 routes; lines of 256 characters", "CRoutesMgr"};
+const Reader kRoutesReader{"route table (scripts\\trasy.txt)", "128 routes; lines of 256 characters; 4,194,304 bytes",
+                           "CRoutesMgr"};
 const Reader kVehiclesReader{"vehicle types (scripts\\vehicles\\*.txt)",
-                       "63 types; 16 wheels, attachments and skinned attachments a type; lines of 256 characters; a "
-                       "fault of its lines said once with their count",
+                       "63 types; 16 wheels, attachments and skinned attachments a type; lines of 256 characters; "
+                       "4,194,304 bytes a file; a fault of its lines said once with their count",
                        "PhysicsVehicleTypes"};
 const Reader kModelsReader{"models (.x text and binary)",
                             "1,024 different models a world; read once a world however many lines name them",
@@ -66,18 +73,44 @@ const Reader kSoundsReader{"sounds (.wav)", "read once a world however many obje
 const Reader kProfilesReader{"profiles (save\\N.prf)", "57,764 bytes, no more of a longer file read", "CProfileMgr"};
 const Reader kKeysReader{"key bindings (save\\keys.cfg)", "3,148 bytes, no more of a longer file read", "CCommandMgr"};
 const Reader kConfigReader{"configuration (qv.cfg)",
-                     "lines of 256 characters; what a line says again of an earlier one said once with the count",
+                     "lines of 256 characters; 4,194,304 bytes; what a line says again of an earlier one said once with "
+                     "the count",
                      "EConsole"};
 const Reader kInputReader{"input script (FURROW_INPUT=script:FILE)",
                     "moves of -32767..32767; a fault of its lines said once with their count", "InputScript"};
 const Reader kPathsReader{"paths (worlds\\*.bzr)",
-                    "10,000 nodes a world, linked in one pass; lines of 256 characters", "BezierMgr"};
+                    "10,000 nodes a world, linked in one pass; lines of 256 characters; 16,777,216 bytes a file",
+                    "BezierMgr"};
 const Reader kPolesReader{"power lines (scripts\\slupy\\*.txt)",
-                    "15 sockets a line; lines of 511 characters; a missing pole or socket said once with its count",
+                    "15 sockets a line; lines of 511 characters; 4,194,304 bytes a file; a missing pole or socket said "
+                    "once with its count",
                     "CPowerLines"};
+// The other text files, each read up to 4,194,304 bytes as the three above.
+const Reader kGrassReader{"grass scripts (scripts\\grass\\*.txt)", "lines of 256 characters; 4,194,304 bytes a file",
+                          "GrassScript"};
+const Reader kSocketsReader{"model sockets (scripts\\mesh_sockets\\*.txt)",
+                            "lines of 5,000 characters; 4,194,304 bytes a file", "EMeshSocketsMgr"};
+const Reader kTextureScriptsReader{"texture definitions (scripts\\textures.txt, scripts\\textures\\*.txt)",
+                                   "lines of 256 characters; 4,194,304 bytes a file", "ERenderer"};
+const Reader kTextureSubstitutesReader{"texture substitutes (scripts\\texture_substitutes.txt)",
+                                       "lines of 255 characters; 4,194,304 bytes", "TextureSubstitutes"};
+const Reader kTextKeysReader{"text keys (scripts\\text_keys.txt)", "lines of 512 characters; 4,194,304 bytes",
+                             "ETextMgr"};
+const Reader kLevelScriptsReader{"level scripts (scripts\\ai\\*.txt)", "lines of 510 characters; 4,194,304 bytes a file",
+                                 "GameAI"};
+const Reader kCutscenesReader{"cutscene scripts (scripts\\cutscenes\\*.txt)",
+                              "lines of 256 characters; 4,194,304 bytes a file", "CutsceneMgr"};
+const Reader kEffectsReader{"effects (afx\\*.afx)", "lines of 255 characters; 4,194,304 bytes a file", "EFXMgr"};
+const Reader kFontsReader{"font lists (misc\\fonts\\*.txt)", "8 names; 4,194,304 bytes a file", "CTTFonts"};
+const Reader kSkinnedModelFilesReader{"skinned models' text files (sockets.txt, collisions.txt, death\\*.txt)",
+                                      "4,194,304 bytes a file", "ESkinMeshBase"};
 
-const Reader* const kReaders[] = {&kWorldReader,    &kRoutesReader,   &kVehiclesReader, &kModelsReader, &kModelCopiesReader, &kTexturesReader, &kSkinnedModelsReader,
-                                  &kSoundsReader,   &kProfilesReader, &kKeysReader,     &kConfigReader, &kInputReader,       &kPathsReader,    &kPolesReader};
+const Reader* const kReaders[] = {
+    &kWorldReader,      &kRoutesReader,    &kVehiclesReader,       &kModelsReader,           &kModelCopiesReader,
+    &kTexturesReader,   &kSkinnedModelsReader, &kSoundsReader,     &kProfilesReader,         &kKeysReader,
+    &kConfigReader,     &kInputReader,     &kPathsReader,          &kPolesReader,            &kGrassReader,
+    &kSocketsReader,    &kTextureScriptsReader, &kTextureSubstitutesReader, &kTextKeysReader, &kLevelScriptsReader,
+    &kCutscenesReader,  &kEffectsReader,   &kFontsReader,          &kSkinnedModelFilesReader};
 
 // ---- What a run is judged by ----
 
@@ -93,7 +126,7 @@ struct Expected {
 struct Case {
     const Reader* reader;
     const char* file;
-    void (*arrange)(const fs::path& game, Expected& expected);
+    std::function<void(const fs::path& game, Expected& expected)> arrange;
 };
 
 // A run of the game with the files of its cases changed.
@@ -104,6 +137,7 @@ struct HostileRun {
     // fault report is written.
     bool saysNoFault = false;
     const char* close = kClose;
+    long mostKilobytes = kMostKilobytes;
 };
 
 void PrintTo(const HostileRun& run, std::ostream* os) { *os << run.name; }
@@ -282,6 +316,20 @@ std::string Overlong(const std::string& file, int line, size_t length, size_t li
            " characters long, more than the " + std::to_string(limit) + " a line of it may hold; it is " + fate;
 }
 
+// A gigabyte of zeros appended to the file (a hole, which takes no disk): one line of a gigabyte
+// after the file's own lines. Its reader, which holds so many bytes of it, takes the file up to the
+// last whole line within them, and says so once.
+std::function<void(const fs::path&, Expected&)> GigabyteAppended(std::string file, size_t holds) {
+    return [file, holds](const fs::path& game, Expected& e) {
+        std::string path = file;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        fs::resize_file(game / path, fs::file_size(game / path) + (uintmax_t{1} << 30));
+        e.said.push_back("ERROR: " + file + " is longer than the " + std::to_string(holds) +
+                         " bytes its reader takes; it is read up to its last whole line within them, and the rest is "
+                         "left out");
+    };
+}
+
 // ---- The runs ----
 
 const std::vector<HostileRun>& Runs() {
@@ -401,6 +449,21 @@ const std::vector<HostileRun>& Runs() {
                   e.said.push_back("ERROR: worlds\\meadow.w line " + std::to_string(line) +
                                    " holds a coordinate beyond 100000, which no world holds; line ignored: \"xpos 1e9\" "
                                    "(and 9999 more lines like it)");
+              }},
+             // A name a world line cannot give as written is said as written, with its line.
+             {&kWorldReader, "1,000 model lines naming \"my oak.x\", and 1,000 naming a model of 255 characters",
+              [](const fs::path& game, Expected& e) {
+                  const int line = LineCount(game / "worlds" / "meadow.w") + 1;
+                  const std::string longName = "prefabs\\trees\\" + std::string(241, 'a');
+                  MeadowObjects(game, "mesh prefabs\\trees\\my oak.x", 1000);
+                  MeadowObjects(game, "mesh " + longName, 1000);
+                  e.said.push_back("ERROR: worlds\\meadow.w line " + std::to_string(line) +
+                                   ": mesh \"prefabs\\trees\\my oak.x\": a name in a world file ends at its first "
+                                   "blank, so it cannot hold one; the object is left out (and 999 more lines like it)");
+                  e.said.push_back("ERROR: worlds\\meadow.w line " + std::to_string(line + 2000) + ": mesh \"" +
+                                   longName.substr(0, 80) +
+                                   "...\" is 255 characters long, more than the 126 a model's name may hold; the "
+                                   "object is left out (and 999 more lines like it)");
               }},
              {&kVehiclesReader, "10,000 lines of a mass that is no number",
               [](const fs::path& game, Expected& e) {
@@ -545,6 +608,34 @@ const std::vector<HostileRun>& Runs() {
                   e.said.push_back(Overlong("scripts\\slupy\\meadow.txt", line, kMegabyte, 511));
               }},
          }},
+        // A gigabyte appended to every text file a start reads line by line costs the start what each
+        // reader holds of its file, never the gigabyte; each file is said once.
+        {"AGigabyteAppendedToEveryTextFile",
+         {
+             {&kWorldReader, "the meadow", GigabyteAppended("worlds\\meadow.w", kWorldFileBytes)},
+             {&kPathsReader, "the meadow's paths", GigabyteAppended("worlds\\meadow.bzr", kPathFileBytes)},
+             {&kRoutesReader, "the route table", GigabyteAppended("scripts\\trasy.txt", kTextFileBytes)},
+             {&kVehiclesReader, "the Race Tractor's type", GigabyteAppended("scripts\\vehicles\\racer.txt", kTextFileBytes)},
+             {&kConfigReader, "qv.cfg", GigabyteAppended("qv.cfg", kTextFileBytes)},
+             {&kPolesReader, "the meadow's power lines", GigabyteAppended("scripts\\slupy\\meadow.txt", kTextFileBytes)},
+             {&kGrassReader, "the meadow's grass", GigabyteAppended("scripts\\grass\\meadow.txt", kTextFileBytes)},
+             {&kSocketsReader, "the Race Tractor's sockets",
+              GigabyteAppended("scripts\\mesh_sockets\\racer.txt", kTextFileBytes)},
+             {&kTextureScriptsReader, "the texture definitions", GigabyteAppended("scripts\\textures.txt", kTextFileBytes)},
+             {&kTextureSubstitutesReader, "the texture substitutes",
+              GigabyteAppended("scripts\\texture_substitutes.txt", kTextFileBytes)},
+             // Read before the log is open: said in the keys' own report, "!labels.txt".
+             {&kTextKeysReader, "the text keys", GigabyteAppended("scripts\\text_keys.txt", kTextFileBytes)},
+             {&kLevelScriptsReader, "the meadow's level script", GigabyteAppended("scripts\\ai\\meadow.txt", kTextFileBytes)},
+             {&kCutscenesReader, "the intro's cutscene", GigabyteAppended("scripts\\cutscenes\\intro.txt", kTextFileBytes)},
+             {&kEffectsReader, "the gravel's effect", GigabyteAppended("afx\\zwir.afx", kTextFileBytes)},
+             {&kFontsReader, "the font names", GigabyteAppended("misc\\fonts\\names.txt", kTextFileBytes)},
+             {&kSkinnedModelFilesReader, "the driver's sockets",
+              GigabyteAppended("models\\postacie\\kierowcy\\english\\sockets.txt", kTextFileBytes)},
+         },
+         false,
+         kClose,
+         kMostKilobytesPastTheBounds},
         {"RouteNumbersAsTextAndNoStartPath",
          {{&kRoutesReader, "route 0's numbers as text, no start path",
            [](const fs::path& game, Expected& e) {
@@ -708,19 +799,24 @@ TEST_P(HostileFiles, CostABoundedTimeAndMemoryAndAreSaidOnce) {
     // A sanitizer build takes several times the time and memory of its checks: there the lines are judged.
 #if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(run.cpuSeconds, kMostSeconds);
-    EXPECT_LT(run.peakKilobytes, kMostKilobytes);
+    EXPECT_LT(run.peakKilobytes, hostile.mostKilobytes);
 #endif
     const std::string log = test::ConsoleLog(game);
-    const std::string report = fs::exists(game / "!error.txt") ? test::ReadWholeFile(game / "!error.txt") : "";
+    const auto readIfThere = [&](const char* name) {
+        return fs::exists(game / name) ? test::ReadWholeFile(game / name) : std::string();
+    };
+    const std::string report = readIfThere("!error.txt"), labels = readIfThere("!labels.txt");
     const std::vector<std::string> logLines = test::LinesOf(log), reportLines = test::LinesOf(report),
-                                   outputLines = test::LinesOf(run.output);
-    // Said once where it is said: in the log, the fault report or the output (a fault that ends the
-    // level is said in the log and the report alike).
+                                   labelLines = test::LinesOf(labels), outputLines = test::LinesOf(run.output);
+    // Said once where it is said: in the log, the fault report, the text keys' report or the output
+    // (a fault that ends the level is said in the log and the report alike).
     for (const std::string& line : expected.said) {
-        const int said[] = {Saying(logLines, line), Saying(reportLines, line), Saying(outputLines, line)};
-        EXPECT_TRUE(said[0] + said[1] + said[2] >= 1 && said[0] <= 1 && said[1] <= 1 && said[2] <= 1)
-            << line << " said " << said[0] << ", " << said[1] << " and " << said[2]
-            << " times\nThe log:\n" << log << "The fault report:\n" << report << "The output:\n" << run.output;
+        const int said[] = {Saying(logLines, line), Saying(reportLines, line), Saying(labelLines, line),
+                            Saying(outputLines, line)};
+        EXPECT_TRUE(said[0] + said[1] + said[2] + said[3] >= 1 && std::ranges::all_of(said, [](int n) { return n <= 1; }))
+            << line << " said " << said[0] << ", " << said[1] << ", " << said[2] << " and " << said[3]
+            << " times\nThe log:\n" << log << "The fault report:\n" << report << "The text keys' report:\n" << labels
+            << "The output:\n" << run.output;
     }
     for (const auto* lines : {&logLines, &outputLines}) EXPECT_EQ(SaidTwice(*lines), "") << log << run.output;
     if (hostile.saysNoFault) {

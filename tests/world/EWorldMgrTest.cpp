@@ -83,10 +83,20 @@ TEST_F(WorldLoader, AFileThatCannotBeLoadedFailsAndSaysOnceWhich) {
         std::function<void()> arrange;
         uint8_t errorFlag;  // set when the file does not open
         const char* why;
+        const char* saidBefore = nullptr;
     } cases[] = {
         {"missing", nullptr, 1, "No such file or directory"},
         {"a folder", [this] { std::filesystem::create_directories(Path("worlds\\test.w")); }, 1, "Is a directory"},
         {"empty", [this] { WriteFile("worlds\\test.w", ""); }, 0, "the file is empty"},
+        // A gigabyte of one line (a hole, which takes no disk): past the 32 MB a world file's reader takes.
+        {"one line of a gigabyte",
+         [this] {
+             WriteFile("worlds\\test.w", "mesh prefabs\\box.x");
+             std::filesystem::resize_file(Path("worlds\\test.w"), uintmax_t{1} << 30);
+         },
+         0, "its first line goes on past what its reader takes",
+         "ERROR: worlds\\test.w is longer than the 33554432 bytes its reader takes; it is read up to its last whole "
+         "line within them, and the rest is left out"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,7 +104,9 @@ TEST_F(WorldLoader, AFileThatCannotBeLoadedFailsAndSaysOnceWhich) {
         if (c.arrange) c.arrange();
         EXPECT_FALSE(g_WorldMgr.LoadWorld("worlds\\test.w"));
         EXPECT_EQ(g_WorldMgr.m_bError, c.errorFlag);
-        EXPECT_EQ(Console(), Lines{std::string("The world file worlds\\test.w could not be loaded: ") + c.why});
+        Lines said = {std::string("The world file worlds\\test.w could not be loaded: ") + c.why};
+        if (c.saidBefore) said.insert(said.begin(), c.saidBefore);
+        EXPECT_EQ(Console(), said);
         EXPECT_EQ(ErrorLines(), (Lines{"The world file worlds\\test.w could not be loaded:", c.why}));
         EXPECT_TRUE(g_WorldMgr.FailedToLoad("WORLDS\\TEST.W"));
         EXPECT_FALSE(g_WorldMgr.FailedToLoad("worlds\\other.w"));
@@ -204,13 +216,60 @@ TEST_F(WorldLoader, AFailedHeaderDropsItsBlockAndTellsWhy) {
     EXPECT_STREQ(g_WorldMgr.m_szErrorLines[34], "prefabs\\missing11.x");
 }
 
-TEST_F(WorldLoader, AModelNameTooLongForTheObjectIsRefusedWhole) {
-    const std::string longName = "prefabs\\" + std::string(120, 'a') + ".x";  // 130 characters
-    WriteFile(longName, test::kTriangleModel);
-    ASSERT_TRUE(LoadWorld({"mesh " + longName, "name cut"}));
-    EXPECT_TRUE(ObjectNames().empty());
-    EXPECT_TRUE(Printed("AddObject FileName>126"));
-    EXPECT_EQ(ErrorLines().front(), "Mesh loading failed:");
+// A model's name that a world line cannot give as written: one with a blank (a world file ends a
+// name at its first blank, and the line would name the file before it) or one longer than the
+// object's slot keeps (126 characters). The object is left out, its block with it, and the name is
+// said as written with the file and line it stands on: once, with the count of the other lines
+// like it, on the console and in the fault report. Every such model exists, and so does the file
+// its name's first word names.
+TEST_F(WorldLoader, AModelNameThatCannotBeTakenAsWrittenIsSaidWithItsLine) {
+    const auto named = [](size_t length) { return "prefabs\\" + std::string(length - 10, 'a') + ".x"; };
+    const struct {
+        std::string header;
+        // What is said of the name: its first 80 characters (and "..." past them), then why.
+        std::string why;
+    } cases[] = {
+        {"mesh prefabs\\my box.x", "a name in a world file ends at its first blank, so it cannot hold one"},
+        {"skinmesh prefabs\\my box.x", "a name in a world file ends at its first blank, so it cannot hold one"},
+        {"mesh prefabs\\my   box.x  ", "a name in a world file ends at its first blank, so it cannot hold one"},
+        {"mesh " + named(127), "is 127 characters long, more than the 126 a model's name may hold"},
+        {"mesh " + named(255), "is 255 characters long, more than the 126 a model's name may hold"},
+        {"skinmesh " + named(256), "is 256 characters long, more than the 126 a model's name may hold"},
+        {"mesh " + named(2990), "is 2990 characters long, more than the 126 a model's name may hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header.substr(0, 40));
+        SetUp();
+        std::filesystem::remove(Path("!error.txt"));
+        const std::string keyword = c.header.substr(0, c.header.find(' '));
+        std::string name = c.header.substr(keyword.size() + 1);
+        name.erase(name.find_last_not_of(' ') + 1);
+        WriteFile("prefabs\\my", test::kTriangleModel);
+        if (name.size() < 200) WriteFile(name, test::kTriangleModel);
+        // The header three times: lines 3, 6 and 9.
+        Lines world = {"mesh prefabs\\box.x", "name own"};
+        for (int i = 0; i < 3; ++i) world.insert(world.end(), {c.header, "name lost", "xpos 7"});
+        ASSERT_TRUE(LoadWorld(world));
+        EXPECT_EQ(ObjectNames(), Lines{"own"});
+        EXPECT_EQ(Find("own")->m_vPosition.x, 0.0f);
+        const std::string shown = name.size() <= 80 ? name : name.substr(0, 80) + "...";
+        const std::string said = "ERROR: worlds\\test.w line 3: " + keyword + " \"" + shown + "\"" +
+                                 (c.why.starts_with("is") ? " " : ": ") + c.why +
+                                 "; the object is left out (and 2 more lines like it)";
+        EXPECT_EQ(Console(), Lines{said});
+        Lines reported;  // the box's own lines of the report apart
+        for (const std::string& line : ReadLines("!error.txt"))
+            if (line.starts_with("ERROR: worlds")) reported.push_back(line);
+        EXPECT_EQ(reported, Lines{said.substr(0, 256)});
+        TearDown();
+    }
+    SetUp();
+    // A name of one word that the slot keeps whole is taken.
+    const std::string longest = named(126);
+    WriteFile(longest, test::kTriangleModel);
+    ASSERT_TRUE(LoadWorld({"mesh " + longest, "name kept"}));
+    EXPECT_EQ(ObjectNames(), Lines{"kept"});
+    EXPECT_TRUE(Console().empty());
 }
 
 TEST_F(WorldLoader, ATextTooLongForItsFieldLeavesTheFieldEmptyAndIsReported) {

@@ -121,6 +121,88 @@ TEST_F(FilesTest, OnlyARegularFileIsReadWhole) {
     }
 }
 
+// What a reader holding `most` bytes of the text is given, by the rule as it is stated: all of
+// it when it fits, else its first `most` bytes up to their last line end (LF or CR).
+std::string HeldOf(const std::string& text, size_t most) {
+    if (text.size() <= most) return text;
+    const size_t lastEnd = text.substr(0, most).find_last_of("\r\n");
+    return lastEnd == std::string::npos ? "" : text.substr(0, lastEnd + 1);
+}
+
+std::string WithoutCr(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+// Every bound from none to past the end, over texts of every kind of line end, on the disk and in
+// memory, whole and as a stream (text mode drops CR as ever).
+TEST_F(FilesTest, AFileIsHeldUpToItsLastWholeLineWithinTheBound) {
+    const std::string texts[] = {"", "one line without an end", "one\ntwo\n", "one\r\ntwo\r\nthree", "a\rb\rc\r",
+                                 std::string("zeros\n") + std::string(40, '\0')};
+    for (bool inMemory : {false, true}) {
+        for (const std::string& text : texts) {
+            WriteFile("f.txt", text);
+            if (inMemory) plat::SetMemoryFile("f.txt", text.data(), text.size());
+            for (size_t most = 0; most <= text.size() + 1; ++most) {
+                const std::string held = HeldOf(text, most);
+                const std::string what = (inMemory ? "memory, " : "disk, ") + ::testing::PrintToString(text) +
+                                         ", bound " + std::to_string(most);
+                std::vector<char> bytes;
+                bool longer = !(text.size() > most);
+                ASSERT_TRUE(plat::ReadFileUpTo("F.TXT", bytes, most, &longer)) << what;
+                EXPECT_EQ(std::string(bytes.begin(), bytes.end()), held) << what;
+                EXPECT_EQ(longer, text.size() > most) << what;
+                for (const char* mode : {"rb", "rt"}) {
+                    longer = !(text.size() > most);
+                    FILE* file = plat::OpenFileUpTo("f.txt", mode, most, &longer);
+                    ASSERT_NE(file, nullptr) << what << ", " << mode;
+                    std::string read;
+                    for (int c; (c = std::fgetc(file)) != EOF;) read += static_cast<char>(c);
+                    std::fclose(file);
+                    EXPECT_EQ(read, mode == std::string("rb") ? held : WithoutCr(held)) << what << ", " << mode;
+                    EXPECT_EQ(longer, text.size() > most) << what << ", " << mode;
+                }
+            }
+            plat::ClearMemoryFiles();
+        }
+    }
+}
+
+// A gigabyte appended to a file (a hole: it takes no disk) costs a bounded reader what the bound
+// holds, not the gigabyte.
+TEST_F(FilesTest, AGigabyteFileCostsABoundedReaderOnlyItsBound) {
+    WriteFile("big.txt", "first\nsecond\n");
+    std::filesystem::resize_file(Path("big.txt"), uintmax_t{1} << 30);
+    constexpr size_t kMost = 1 << 20;
+    const long before = test::PeakKilobytes();
+    std::vector<char> bytes;
+    bool longer = false;
+    ASSERT_TRUE(plat::ReadFileUpTo("big.txt", bytes, kMost, &longer));
+    EXPECT_TRUE(longer);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "first\nsecond\n");
+    FILE* file = plat::OpenFileUpTo("big.txt", "rt", kMost, &longer);
+    ASSERT_NE(file, nullptr);
+    char line[64];
+    int lines = 0;
+    while (std::fgets(line, sizeof line, file)) ++lines;
+    std::fclose(file);
+    EXPECT_EQ(lines, 2);
+    EXPECT_LT(test::PeakKilobytes() - before, 16 * 1024);
+}
+
+TEST_F(FilesTest, ABoundedReadRefusesWhatOpenFileRefuses) {
+    std::filesystem::create_directories(Path("folder"));
+    bool longer = true;
+    std::vector<char> bytes;
+    for (const char* path : {"folder", "missing.txt", "/dev/zero"}) {
+        EXPECT_FALSE(plat::ReadFileUpTo(path, bytes, 16, &longer)) << path;
+        EXPECT_EQ(plat::OpenFileUpTo(path, "rt", 16, &longer), nullptr) << path;
+    }
+    WriteFile("f.txt", "x");
+    EXPECT_EQ(plat::OpenFileUpTo("f.txt", "w", 16, &longer), nullptr);  // a bound is for reading
+    EXPECT_EQ(ReadFile("f.txt"), "x");
+}
+
 TEST_F(FilesTest, ListsMatchingFilesSortedIgnoringCase) {
     for (const char* name : {"b.ogg", "A.ogg", "c.OGG", "notes.txt", "Z.ogg"}) WriteFile(std::string("Music/") + name, "");
     WriteFile("Music/sub.ogg/inner.txt", "");  // a folder is not a file

@@ -38,9 +38,12 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CompareIgnoringCase(a, b) == 0;
 }
 
-// Directory entries cached by directory path, valid while the directory's modification time
-// stays the same (any entry added, removed or renamed changes it).
+// Directory entries cached by directory path, valid while the path leads to the same directory
+// (a link may be turned to another) and its modification time stays the same (any entry added,
+// removed or renamed changes it).
 struct CachedDirectory {
+    dev_t device = 0;
+    ino_t inode = 0;
     timespec modified{};
     std::vector<std::string> names;
 };
@@ -54,12 +57,14 @@ const std::vector<std::string>* EntriesOf(const fs::path& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
     auto& cached = DirectoryCache()[dir.string()];
-    if (cached.modified.tv_sec != st.st_mtim.tv_sec || cached.modified.tv_nsec != st.st_mtim.tv_nsec ||
-        cached.names.empty()) {
+    if (cached.device != st.st_dev || cached.inode != st.st_ino || cached.modified.tv_sec != st.st_mtim.tv_sec ||
+        cached.modified.tv_nsec != st.st_mtim.tv_nsec || cached.names.empty()) {
         cached.names.clear();
         std::error_code ec;
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
             cached.names.push_back(it->path().filename().string());
+        cached.device = st.st_dev;
+        cached.inode = st.st_ino;
         cached.modified = st.st_mtim;
     }
     return &cached.names;
@@ -314,6 +319,51 @@ int CloseReader(void* cookie) {
     return result;
 }
 
+// An entry of a folder as a listing gives it: its name, and the folder it is (device and inode)
+// when it is one.
+struct ListedEntry {
+    std::string name;
+    bool folder = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// The entries of a folder whose names match the pattern, sorted ignoring case (an exact spelling
+// breaks a tie), so that every run meets them in the same order.
+std::vector<ListedEntry> MatchingEntries(const fs::path& dir, std::string_view pattern) {
+    std::vector<ListedEntry> matching;
+    const std::vector<std::string>* entries = EntriesOf(dir);
+    if (!entries) return matching;
+    // "*.*" means every name, with or without a dot, as the data's scripts expect.
+    if (pattern == "*.*") pattern = "*";
+    for (const std::string& name : *entries) {
+        if (!MatchWildcard(pattern, name)) continue;
+        struct stat info {};
+        const bool folder = ::stat((dir / name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        matching.push_back({name, folder, folder ? info.st_dev : 0, folder ? info.st_ino : 0});
+    }
+    std::sort(matching.begin(), matching.end(), [](const ListedEntry& a, const ListedEntry& b) {
+        int c = CompareIgnoringCase(a.name, b.name);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    return matching;
+}
+
+// One folder of WalkFolders' walk: its entries, and the folders among them not entered before.
+void WalkFolder(const fs::path& dir, const std::string& gameDir, std::string_view pattern,
+                std::set<std::pair<dev_t, ino_t>>& entered, const FolderVisitor& visit) {
+    for (const ListedEntry& entry : MatchingEntries(dir, pattern)) {
+        const std::string gamePath = gameDir + '\\' + entry.name;
+        if (!entry.folder) {
+            visit(gamePath, WalkEntry::File);
+        } else if (!entered.insert({entry.device, entry.inode}).second) {
+            visit(gamePath, WalkEntry::FolderMetAgain);
+        } else if (visit(gamePath, WalkEntry::Folder)) {
+            WalkFolder(dir / entry.name, gamePath, pattern, entered, visit);
+        }
+    }
+}
+
 }  // namespace
 
 const fs::path& StartDirectory() {
@@ -491,21 +541,17 @@ bool RenameFile(std::string_view fromGamePath, std::string_view toGamePath) {
 
 std::vector<std::string> ListDirectory(std::string_view gameDir, std::string_view pattern, bool directories) {
     std::vector<std::string> names;
-    fs::path dir = ResolvePath(gameDir);
-    const std::vector<std::string>* entries = EntriesOf(dir);
-    if (!entries) return names;
-    // "*.*" means every name, with or without a dot, as the data's scripts expect.
-    if (pattern == "*.*") pattern = "*";
-    for (const std::string& name : *entries) {
-        std::error_code ec;
-        bool isDir = fs::is_directory(dir / name, ec);
-        if (isDir == directories && MatchWildcard(pattern, name)) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        int c = CompareIgnoringCase(a, b);
-        return c != 0 ? c < 0 : a < b;
-    });
+    for (const ListedEntry& entry : MatchingEntries(ResolvePath(gameDir), pattern))
+        if (entry.folder == directories) names.push_back(entry.name);
     return names;
+}
+
+void WalkFolders(std::string_view gameDir, std::string_view pattern, const FolderVisitor& visit) {
+    const fs::path dir = ResolvePath(gameDir);
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+    std::set<std::pair<dev_t, ino_t>> entered{{info.st_dev, info.st_ino}};
+    WalkFolder(dir, std::string(gameDir), pattern, entered, visit);
 }
 
 bool ReadFileBytes(std::string_view gamePath, std::vector<char>& out) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,16 @@ bool RenameFile(std::string_view fromGamePath, std::string_view toGamePath);
 // The names (not paths) of the entries of a directory whose names match a pattern with the
 // wildcards * and ? (ignoring case), files only or directories only, sorted ignoring case.
 std::vector<std::string> ListDirectory(std::string_view gameDir, std::string_view pattern, bool directories = false);
+// A walk over a folder and every folder below it, depth first: each folder's entries whose names
+// match the pattern (as ListDirectory matches them), files and folders together in ListDirectory's
+// order, the entries of a folder right after the folder. Each folder is entered once, known by its
+// device and inode: a link back to a folder above (a loop) or to one walked already is met as
+// FolderMetAgain and not entered, so that no link makes the walk longer than the tree it stands in.
+enum class WalkEntry { File, Folder, FolderMetAgain };
+// Shown each entry met: its game path (the walked folder's path, '\', the names below it) and what
+// it is; answers, for a Folder, whether the walk goes into it.
+using FolderVisitor = std::function<bool(const std::string& gamePath, WalkEntry entry)>;
+void WalkFolders(std::string_view gameDir, std::string_view pattern, const FolderVisitor& visit);
 // A whole file's bytes; false (with errno saying why) when it cannot be read or is not a regular
 // file, as OpenFile.
 bool ReadFileBytes(std::string_view gamePath, std::vector<char>& out);

@@ -367,6 +367,77 @@ TEST_F(FilesTest, ARegularFileOrALinkToOneIsWrittenAsEver) {
     EXPECT_TRUE(ToldRefusals().empty());
 }
 
+// ---- Walks over folders ----
+
+// What a walk met: each file and each folder entered by the real path it stands for, and the
+// number of folders met again.
+struct Walked {
+    std::multiset<std::string> files, folders;
+    int metAgain = 0;
+};
+
+Walked Walk(const std::string& gameDir, const std::filesystem::path& start) {
+    Walked walked;
+    plat::WalkFolders(gameDir, "*", [&](const std::string& gamePath, plat::WalkEntry entry) {
+        std::string relative = gamePath;
+        for (char& c : relative)
+            if (c == '\\') c = '/';
+        const std::string real = std::filesystem::canonical(start / relative).string();
+        switch (entry) {
+            case plat::WalkEntry::File: walked.files.insert(real); break;
+            case plat::WalkEntry::Folder: walked.folders.insert(real); break;
+            case plat::WalkEntry::FolderMetAgain: ++walked.metAgain; break;
+        }
+        return true;
+    });
+    return walked;
+}
+
+// A link from every folder of a small tree to every folder of it and to one beside it, one at a
+// time, then the loops a modder makes: each folder is entered once and each file met once,
+// whichever way the links lead; a link back into the tree is met again once, one out of it is
+// walked as a folder of its own.
+TEST_F(FilesTest, AWalkEntersEachFolderOnceWhateverLinksLeadBackIntoIt) {
+    const std::vector<std::string> folders = {"textures", "textures/models", "textures/models/deep", "other"};
+    for (const std::string& folder : folders) WriteFile(folder + "/" + folder.substr(folder.rfind('/') + 1) + ".tga", "");
+    const auto realFiles = [&](const std::vector<std::string>& below) {
+        std::set<std::string> files;
+        for (const std::string& folder : below)
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(Path(folder)))
+                if (entry.is_regular_file() && !entry.is_symlink())
+                    files.insert(std::filesystem::canonical(entry.path()).string());
+        return files;
+    };
+    struct Case {
+        std::string link, target;
+    };
+    std::vector<Case> cases;
+    for (size_t at = 0; at + 1 < folders.size(); ++at)
+        for (const std::string& target : folders) cases.push_back({folders[at] + "/link", target});
+    for (const Case& c : cases) {
+        std::filesystem::create_directory_symlink(Path(c.target), Path(c.link));
+        const Walked walked = Walk("textures", m_dir.path());
+        const bool outside = c.target == "other";
+        const std::set<std::string> expected = realFiles(outside ? std::vector<std::string>{"textures", "other"}
+                                                                   : std::vector<std::string>{"textures"});
+        EXPECT_EQ(std::set<std::string>(walked.files.begin(), walked.files.end()), expected) << c.link << " -> " << c.target;
+        EXPECT_EQ(walked.files.size(), expected.size()) << c.link << " -> " << c.target;
+        EXPECT_EQ(std::set<std::string>(walked.folders.begin(), walked.folders.end()).size(), walked.folders.size())
+            << c.link << " -> " << c.target;
+        EXPECT_EQ(walked.metAgain, outside ? 0 : 1) << c.link << " -> " << c.target;
+        std::filesystem::remove(Path(c.link));
+    }
+    // Two links to the folder they stand in, and two folders linked to each other.
+    std::filesystem::create_directory_symlink(".", Path("textures/models/a"));
+    std::filesystem::create_directory_symlink(".", Path("textures/models/b"));
+    std::filesystem::create_directory_symlink("../../../other", Path("textures/models/deep/to_other"));
+    std::filesystem::create_directory_symlink("../textures/models/deep", Path("other/to_deep"));
+    const Walked walked = Walk("textures", m_dir.path());
+    EXPECT_EQ(walked.files.size(), realFiles({"textures", "other"}).size());
+    EXPECT_EQ(walked.folders.size(), 3u);  // models, deep and other: the walked folder is not met
+    EXPECT_EQ(walked.metAgain, 3);
+}
+
 TEST(MatchWildcard, MatchesStarAndQuestionMarkIgnoringCase) {
     struct Case {
         const char* pattern;

@@ -1,6 +1,8 @@
 #include "app/FloorHooks.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "app/ConsoleCommands.h"
 #include "app/EDebugOverlays.h"
@@ -28,6 +30,7 @@
 #include "game/PAutoMap.h"
 #include "mesh/ECharacterRagDoll.h"
 #include "mesh/MeshHooks.h"
+#include "platform/os/Files.h"
 #include "render/EConsoleView.h"
 #include "render/EShadowCasters.h"
 #include "render/RenderHooks.h"
@@ -444,9 +447,19 @@ void InstallGameHooks() {
     g_GameHooks.reportVideoMemory = [] { g_DebugOverlays.ReportVideoMemory(); };
 }
 
+// The platform refuses a write over what is not a file (a pipe would hold the game for ever) and
+// tells each such file once: the log names it.
+void InstallPlatformHooks() {
+    plat::SetWriteRefusalHandler([](std::string_view file, const char* what) {
+        const std::string line = "ERROR: " + std::string(file) + " is " + what + ", not a file: the game does not write it";
+        g_Console.Print(line.c_str());
+    });
+}
+
 }  // namespace
 
 void InstallFloorHooks() {
+    InstallPlatformHooks();
     InstallCoreHooks();
     InstallAudioHooks();
     InstallRenderHooks();

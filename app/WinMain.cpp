@@ -170,9 +170,11 @@ int WinMain(void* instance, void*, const char*, int showCommand) {
     const bool logWritable = g_Console.OpenLog();
     const int logError = errno;
     g_Console.Print("Engine start, WinMain first entry.");
-    if (!logWritable)
+    if (!logWritable) {
+        const char* notAFile = plat::NotAFile("!console.txt");
         return FailStart("The log \"!console.txt\" cannot be written in " + plat::StartDirectory().string() + ": " +
-                         std::strerror(logError) + ".");
+                         (notAFile ? std::string("it is ") + notAFile + ", not a file" : std::strerror(logError)) + ".");
+    }
     // No named mutex: nothing ever tests one, and the title's lock already tells a second start.
     g_pD3D.reset();
     g_pd3dDevice.reset();

@@ -34,6 +34,7 @@ void CSoundCache::ReleaseEntry(uint32_t index) {
 void CSoundCache::ReleaseAll() {
     for (uint32_t i = 0; i < kEntries; ++i) ReleaseEntry(i);
     m_Failed.Clear();
+    m_Failed3D.Clear();
 }
 
 int CSoundCache::FreeOrOldestEntry() {

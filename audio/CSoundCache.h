@@ -31,8 +31,10 @@ public:
     void ReleaseAll();
 
     Entry m_Entries[kEntries];
-    // The sounds that failed to load since the cache was emptied.
+    // The sounds that failed to load, or to be made into a sound, since the cache was emptied,
+    // and those the device refused as 3-D sounds only.
     FailedFiles m_Failed;
+    FailedFiles m_Failed3D;
 
 private:
     int FreeOrOldestEntry();

@@ -156,10 +156,16 @@ void CSoundMgr::Release() {
 
 // ---- creating and playing ----
 
+bool CSoundMgr::Sounding() const { return g_Settings.m_bSound && m_pDS; }
+
 SoundRecord* CSoundMgr::CreateSoundBuffer(const char* name, uint32_t flags) {
     if (!g_Settings.m_bSound) return nullptr;
     ReleaseFinishedSounds();
     if (!m_pDS || !name || !*name) return nullptr;
+    // A sound asked for again and again (an object's, every frame it is in range) is read, tried
+    // on the device and said once: its failure is kept with the cache's.
+    const bool threeD = (flags & snd::BUFFER_CTRL3D) != 0;
+    if (g_SoundCache.m_Failed.Refuse(name) || (threeD && g_SoundCache.m_Failed3D.Refuse(name))) return nullptr;
 
     SoundLock lock(*this);
     auto sound = std::make_unique<SoundRecord>();
@@ -172,9 +178,6 @@ SoundRecord* CSoundMgr::CreateSoundBuffer(const char* name, uint32_t flags) {
     if (g_SoundCache.Find(name, cached)) {
         wave = cached->m_pWave.get();
     } else {
-        // A sound asked for again and again (an object's, every frame it is in range) is read and
-        // said once: its failure is kept with the cache's.
-        if (g_SoundCache.m_Failed.Refuse(name)) return nullptr;
         ownWave = std::make_unique<CSoundWave>();
         if (!ownWave->LoadWaveFromFile(name)) {
             g_Console.Print("ERROR: SoundMgr  *** Sound loading problem!");
@@ -190,6 +193,8 @@ SoundRecord* CSoundMgr::CreateSoundBuffer(const char* name, uint32_t flags) {
     snd::Result r = m_pDS->CreateSoundBuffer({flags, wave->m_uDataSize, &wave->m_Format}, sound->m_pBuffer);
     if (snd::Failed(r)) {
         LogCreateFailure(name, r, flags, wave->m_Format);
+        // The device may take as a plain sound what it refuses as a 3-D one (a stereo wave).
+        (threeD ? g_SoundCache.m_Failed3D : g_SoundCache.m_Failed).Add(name);
         return nullptr;
     }
     FillSoundBuffer(sound.get(), wave);
@@ -230,7 +235,7 @@ SoundRecord* CSoundMgr::CreateSound(const char* name, bool frequencyControl) {
 }
 
 SoundRecord* CSoundMgr::CreateSound3D(const char* name, bool frequencyControl) {
-    const bool failedBefore = name && g_SoundCache.m_Failed.Holds(name);
+    const bool failedBefore = name && (g_SoundCache.m_Failed.Holds(name) || g_SoundCache.m_Failed3D.Holds(name));
     SoundRecord* sound =
         CreateSoundBuffer(name, kSound3DFlags | (frequencyControl ? snd::BUFFER_CTRLFREQUENCY : 0));
     if (!sound) {
@@ -307,7 +312,7 @@ void CSoundMgr::PlaySound2D(const char* name, float volume, float pan) {
 
 SoundRecord* CSoundMgr::CreatePlayingSound3D(const char* name, const DV* position, float distance,
                                              bool play, bool loop, bool frequencyControl) {
-    if (!name || !position || !plat::FileExists(name)) return nullptr;
+    if (!Sounding() || !name || !position || !plat::FileExists(name)) return nullptr;
     SoundRecord* sound = CreateSound3D(name, frequencyControl);
     if (!sound) return nullptr;
     SetSoundPosition(sound, *position);

@@ -49,6 +49,10 @@ public:
     void Release();
     // A device was made: without one (a failed Initialize) nothing can sound.
     bool HasDevice() const { return m_pDS != nullptr; }
+    // Sound is on and there is a device: a sound asked for now and not made cannot be made in this
+    // world (its file is missing, failed to load, or the device refused it), and a holder of a
+    // sound asked for every frame asks no more.
+    bool Sounding() const;
 
     SoundRecord* CreateSound(const char* name, bool frequencyControl);
     SoundRecord* CreateSound3D(const char* name, bool frequencyControl);

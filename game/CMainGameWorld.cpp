@@ -8,6 +8,7 @@
 
 #include "collision/ERigidBodySimulation.h"
 #include "core/EConsole.h"
+#include "core/FolderWalk.h"
 #include "game/CMainGame.h"
 #include "platform/os/Files.h"
 #include "platform/os/Random.h"
@@ -79,12 +80,8 @@ void CMainGame::PreloadDirectory(const char* pattern) {
     const size_t slash = text.rfind('\\');
     const std::string folder(slash == std::string_view::npos ? "" : text.substr(0, slash));
     const std::string_view wildcard = slash == std::string_view::npos ? text : text.substr(slash + 1);
-    for (const std::string& name : plat::ListDirectory(folder, wildcard, true)) {
-        const std::string sub = folder + "\\" + name + "\\" + std::string(wildcard);
-        PreloadDirectory(sub.c_str());
-    }
-    for (const std::string& name : plat::ListDirectory(folder, wildcard)) {
-        const std::string file = folder + "\\" + name;
-        g_Engine.PreloadResource(file.c_str(), kPreloadSound);
-    }
+    WalkGameFolders(folder, wildcard, [](const std::string& path, bool subFolder) {
+        if (!subFolder) g_Engine.PreloadResource(path.c_str(), kPreloadSound);
+        return true;
+    });
 }

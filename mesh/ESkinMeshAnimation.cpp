@@ -8,6 +8,7 @@
 
 #include "core/EConsole.h"
 #include "core/EDebug.h"
+#include "core/FolderWalk.h"
 #include "core/StringHelpers.h"
 #include "mesh/ESkinMeshMgr.h"
 #include "mesh/SkinMeshPrint.h"
@@ -150,32 +151,25 @@ const std::vector<TrackPose>& PosesAt(const strSkinMeshAnimation& clip, float ke
     return last.tPoses;
 }
 
-std::string Join(const char* folder, const std::string& name) { return std::string(folder) + "\\" + name; }
-
-// The files and subfolders of a folder in the order of one listing of both.
-std::vector<std::pair<std::string, bool>> FolderEntries(const char* folder) {
-    std::vector<std::pair<std::string, bool>> entries;
-    for (const std::string& f : plat::ListDirectory(folder, "*.*", false)) entries.emplace_back(f, false);
-    for (const std::string& d : plat::ListDirectory(folder, "*.*", true))
-        if (d != "." && d != "..") entries.emplace_back(d, true);
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return StrICmp(a.first.c_str(), b.first.c_str()) < 0; });
-    return entries;
-}
-
-// Calls visit(clip name, default flag, path) for every clip file below the folder, in listing order.
+// Calls visit(clip name, default flag, path) for every clip file below the folder, in listing
+// order. A folder met again through a link is said by the scan of a folder's names (sayLoops),
+// not once more by each load of a clip from it.
 template <class Visit>
-void ForEachClipFile(const char* folder, Visit&& visit) {
-    for (const auto& [name, directory] : FolderEntries(folder)) {
-        const std::string path = Join(folder, name);
-        if (directory) {
-            ForEachClipFile(path.c_str(), visit);
-            continue;
-        }
+void ForEachClipFile(const char* folder, bool sayLoops, Visit&& visit) {
+    const auto clipFile = [&](const std::string& path, bool subFolder) {
+        if (subFolder) return true;
         char clip[kAnimationNameLength];
         bool isDefault = false;
-        if (AnimationNameOfFile(name.c_str(), clip, &isDefault)) visit(clip, isDefault, path);
+        if (AnimationNameOfFile(path.c_str() + path.rfind('\\') + 1, clip, &isDefault)) visit(clip, isDefault, path);
+        return false;
+    };
+    if (sayLoops) {
+        WalkGameFolders(folder, "*.*", clipFile);
+        return;
     }
+    plat::WalkFolders(folder, "*.*", [&](const std::string& path, plat::WalkEntry entry) {
+        return entry != plat::WalkEntry::FolderMetAgain && clipFile(path, entry == plat::WalkEntry::Folder);
+    });
 }
 
 }  // namespace
@@ -377,7 +371,7 @@ bool AnimationNameOfFile(const char* fileName, char* name, bool* isDefault) {
 }
 
 void Przejrzyj_Katalog(const char* folder, AnimationNameScan& scan) {
-    ForEachClipFile(folder, [&](const char* clip, bool isDefault, const std::string&) {
+    ForEachClipFile(folder, true, [&](const char* clip, bool isDefault, const std::string&) {
         if (scan.names.size() >= kMaxScannedAnimationNames) {
             g_Console.Print("FATAL INTERNAL ERROR in SkinMeshBase: MAX_ANIMATIONS_IN_SKINMESHBASE exceeded!");
             return;
@@ -410,7 +404,7 @@ int SearchAndLoadAnimation(const char* folder, const char* name, strSkinMeshAnim
     auto* record = new strSkinMeshAnimation;
     g_Debug.AddAlloc(kAnimationRecordTag);
     table[slot] = record;
-    ForEachClipFile(folder, [&](const char* clip, bool isDefault, const std::string& path) {
+    ForEachClipFile(folder, false, [&](const char* clip, bool isDefault, const std::string& path) {
         if (record->iNumTracks > 0 || StrICmp(clip, name) != 0) return;
         if (!ESkinMeshAnimation::Load_Animation_From_Bin_File(path.c_str(), record)) {
             SkinMeshPrint("\nProblem with skinmesh's animation: %s", clip);

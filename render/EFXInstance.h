@@ -34,6 +34,9 @@ struct EFXInstance {
     uint32_t m_uType = FX_NONE;
     uint8_t m_bFireSound = 0;
     SoundRecord* m_pSound = nullptr;
+    // The looping sound was asked for since the camera came within its range: asked once, so that
+    // a sound refused is not asked for every frame.
+    uint8_t m_bSoundAsked = 0;
 
     DV m_vPosition;
     DV m_vPreviousPosition;

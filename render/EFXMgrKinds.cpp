@@ -314,9 +314,12 @@ void EFXMgr::DriveFireSound(EFXInstance& fx) {
     if (fx.m_fCameraDistance > 1200.0f) {
         if (fx.m_pSound) g_RenderHooks.releaseSound(fx.m_pSound);
         fx.m_pSound = nullptr;
+        fx.m_bSoundAsked = 0;
         return;
     }
-    if (!fx.m_pSound) fx.m_pSound = g_RenderHooks.startLoopingSound3D("sounds\\special\\ogien.wav", fx.m_vPosition, 30.0f);
+    if (fx.m_bSoundAsked) return;
+    fx.m_bSoundAsked = 1;
+    fx.m_pSound = g_RenderHooks.startLoopingSound3D("sounds\\special\\ogien.wav", fx.m_vPosition, 30.0f);
 }
 
 // Whether the camera sees it, looked at again the sooner the nearer it is.

@@ -11,6 +11,7 @@
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "core/ESettings.h"
+#include "core/FolderWalk.h"
 #include "core/FrameFacts.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
@@ -251,27 +252,20 @@ void ERenderer::InitTextures() {
 
 void ERenderer::ScanTextureDirectory(const char* directory, bool checkDuplicates) {
     if (!directory || !*directory || std::strlen(directory) > kMaxScanDirectory) return;
-    std::vector<std::string> files = plat::ListDirectory(directory, "*");
-    std::vector<std::string> folders = plat::ListDirectory(directory, "*", true);
-    // One walk in name order, folders and files together, as a directory search gives them.
-    std::vector<std::pair<std::string, bool>> entries;
-    for (const std::string& f : files) entries.emplace_back(f, false);
-    for (const std::string& f : folders) entries.emplace_back(f, true);
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return StrICmp(a.first.c_str(), b.first.c_str()) < 0; });
-    for (const auto& [name, isFolder] : entries) {
-        if (name[0] == '.') continue;
-        std::string path = std::string(directory) + "\\" + name;
-        if (isFolder) {
-            ScanTextureDirectory(path.c_str(), false);
-            continue;
-        }
+    const size_t topLength = std::strlen(directory);
+    WalkGameFolders(directory, "*", [&](const std::string& path, bool folder) {
+        const char* name = path.c_str() + path.rfind('\\') + 1;
+        if (name[0] == '.') return false;
+        if (folder) return path.size() <= kMaxScanDirectory;
+        // Only the files of the folder named are checked against the list, not those below it.
+        const bool top = path.find('\\', topLength + 1) == std::string::npos;
         bool known = false;
-        if (checkDuplicates)
+        if (checkDuplicates && top)
             for (const strtexturepaths* r = m_pTexturePaths; r && !known; r = r->m_pNext)
                 known = StrICmp(r->m_szPath, path.c_str()) == 0;
         if (!known) AddTexturePath(path.c_str());
-    }
+        return false;
+    });
 }
 
 void ERenderer::AddTexturePath(const char* path) {

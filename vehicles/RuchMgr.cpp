@@ -382,10 +382,14 @@ void RuchMgr::MoveAlongPath(RuchCar& car, double distance) {
 
 void RuchMgr::UpdateEngineSound(RuchCar& car) {
     if (!car.m_pSound) {
+        if (car.m_bSoundRefused) return;
         const Truck* truck = car.m_pObject->m_hTruck;
         const char* file = truck && truck->m_szEngineSound[0] ? truck->m_szEngineSound : kDefaultEngineSound;
         car.m_pSound = g_SoundMgr.CreatePlayingSound3D(file, &car.m_vPosition, kSoundRange, true, true, true);
-        if (!car.m_pSound) return;
+        if (!car.m_pSound) {
+            car.m_bSoundRefused = g_SoundMgr.Sounding();
+            return;
+        }
     }
     g_SoundMgr.SetSoundPosition(car.m_pSound, car.m_vPosition);
     const float pitch = static_cast<float>(car.m_dSpeed) * 0.1f;

@@ -63,6 +63,8 @@ struct RuchCar {
     EObjectSlot* m_pObject = nullptr;
     EOrientation m_Orientation;
     SoundRecord* m_pSound = nullptr;
+    // The sound manager refused the engine sound: it is not asked for again.
+    uint8_t m_bSoundRefused = 0;
     DV m_vPosition;
     DV m_vForward;
     // The lap and the distance on its path; on a closed path laps count as the player's do.

@@ -366,9 +366,12 @@ void EEngineObject::UpdateObjectSound(EObjectSlot* o) {
         stop();
         return;
     }
-    if (p->m_pSound || !allowed) return;
+    if (p->m_pSound || !allowed || p->m_bRefused) return;
     p->m_pSound = g_SoundMgr.CreateSound3D(p->m_szFile, false);
-    if (!p->m_pSound) return;
+    if (!p->m_pSound) {
+        p->m_bRefused = g_SoundMgr.Sounding();
+        return;
+    }
     g_SoundMgr.SetSoundPosition(p->m_pSound, o->m_vPosition);
     g_SoundMgr.SetSoundDistance(p->m_pSound, p->m_fDistance);
     g_SoundMgr.PlaySound(p->m_pSound, true);

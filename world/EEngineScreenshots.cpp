@@ -9,6 +9,7 @@
 #include "core/StringHelpers.h"
 #include "mesh/EMesh.h"
 #include "platform/gfx/ImageWriter.h"
+#include "platform/os/Files.h"
 #include "render/D3DDevice.h"
 #include "render/ESky.h"
 #include "render/RenderHooks.h"
@@ -27,7 +28,8 @@ gfx::Result EEngine::SaveScreenshot() {
     int n = 0;
     for (; n < kScreenshots; ++n) {
         std::snprintf(name, sizeof name, "qv_screen%04d.bmp", n);
-        if (!FileExists(name)) break;
+        // A name taken by what is not a file (a folder, a pipe) is taken too: no picture goes there.
+        if (!FileExists(name) && !plat::NotAFile(name)) break;
     }
     // Every number is taken: the last picture is kept rather than overwritten.
     if (n == kScreenshots) {

@@ -15,6 +15,8 @@ struct BezierNode;
 // variable (when named) is set.
 struct strSoundParams {
     SoundRecord* m_pSound = nullptr;
+    // The sound manager refused the sound: it is not asked for again in this world.
+    uint8_t m_bRefused = 0;
     char m_szFile[256] = {};
     float m_fDistance = 0;
     char m_szVariable[64] = {};

@@ -1,5 +1,6 @@
 #include "platform/os/Files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <set>
 #include <system_error>
 
 namespace plat {
@@ -36,9 +38,12 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CompareIgnoringCase(a, b) == 0;
 }
 
-// Directory entries cached by directory path, valid while the directory's modification time
-// stays the same (any entry added, removed or renamed changes it).
+// Directory entries cached by directory path, valid while the path leads to the same directory
+// (a link may be turned to another) and its modification time stays the same (any entry added,
+// removed or renamed changes it).
 struct CachedDirectory {
+    dev_t device = 0;
+    ino_t inode = 0;
     timespec modified{};
     std::vector<std::string> names;
 };
@@ -52,12 +57,14 @@ const std::vector<std::string>* EntriesOf(const fs::path& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
     auto& cached = DirectoryCache()[dir.string()];
-    if (cached.modified.tv_sec != st.st_mtim.tv_sec || cached.modified.tv_nsec != st.st_mtim.tv_nsec ||
-        cached.names.empty()) {
+    if (cached.device != st.st_dev || cached.inode != st.st_ino || cached.modified.tv_sec != st.st_mtim.tv_sec ||
+        cached.modified.tv_nsec != st.st_mtim.tv_nsec || cached.names.empty()) {
         cached.names.clear();
         std::error_code ec;
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
             cached.names.push_back(it->path().filename().string());
+        cached.device = st.st_dev;
+        cached.inode = st.st_ino;
         cached.modified = st.st_mtim;
     }
     return &cached.names;
@@ -212,6 +219,81 @@ bool RefusedForReading(const fs::path& path) {
     return true;
 }
 
+// What stands at a path that is not a regular file, in a player's words ("a folder", "a pipe", "a
+// socket", "a device", "a link that leads round to itself"), and the errno its refusal gives: EISDIR
+// for a folder, ELOOP for the link, EINVAL for the others. Null for a regular file or nothing.
+const char* NotAFileAt(const fs::path& path, int* refusal = nullptr) {
+    struct stat info {};
+    int error = EINVAL;
+    const char* what = nullptr;
+    if (::stat(path.c_str(), &info) != 0) {
+        error = errno;
+        if (error == ELOOP) what = "a link that leads round to itself";
+    } else if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;
+        what = "a folder";
+    } else if (!S_ISREG(info.st_mode)) {
+        what = S_ISFIFO(info.st_mode) ? "a pipe" : S_ISSOCK(info.st_mode) ? "a socket" : "a device";
+    }
+    if (what && refusal) *refusal = error;
+    return what;
+}
+
+WriteRefusalHandler& RefusalHandler() {
+    static WriteRefusalHandler handler = nullptr;
+    return handler;
+}
+
+// The game paths whose refusals were told, as their memory keys: each is told once.
+std::set<std::string>& ToldRefusals() {
+    static std::set<std::string> told;
+    return told;
+}
+
+// Only a regular file is written as a game file, for the reasons it is the only one read: a pipe
+// holds the open until a reader comes (for ever, in a game folder), a device swallows or refuses
+// what is written, a folder or a link that leads round to itself cannot take it. Such a path is
+// refused before anything is written, with NotAFileAt's errno, and told to the handler once.
+bool RefusedForWriting(const fs::path& path, std::string_view gamePath) {
+    int refusal = 0;
+    const char* what = NotAFileAt(path, &refusal);
+    if (!what) return false;
+    // Told before the handler runs: a handler that writes (a log) and is refused itself stops here.
+    if (ToldRefusals().insert(MemoryKey(gamePath)).second && RefusalHandler()) RefusalHandler()(gamePath, what);
+    errno = refusal;
+    return true;
+}
+
+// The open(2) flags of an fopen mode that writes ("w", "a", "r+", each with or without "+").
+int WriteFlags(const char* mode) {
+    int flags = (std::strchr(mode, '+') ? O_RDWR : O_WRONLY) | O_CLOEXEC;
+    if (mode[0] == 'w') flags |= O_CREAT | O_TRUNC;
+    if (mode[0] == 'a') flags |= O_CREAT | O_APPEND;
+    return flags;
+}
+
+// Opens a file on the disk for writing, refusing what is not a regular file. The open itself does
+// not wait (a pipe with no reader fails it at once) and the file it gave is looked at again, so that
+// nothing that turned into another kind of file between the look and the open is written either.
+FILE* OpenForWriting(const fs::path& path, std::string_view gamePath, const char* mode) {
+    if (RefusedForWriting(path, gamePath)) return nullptr;
+    const int descriptor = ::open(path.c_str(), WriteFlags(mode) | O_NONBLOCK, 0666);
+    if (descriptor < 0) {
+        if (errno == ENXIO) RefusedForWriting(path, gamePath);
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        if (!RefusedForWriting(path, gamePath)) errno = EINVAL;
+        return nullptr;
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = ::fdopen(descriptor, mode);
+    if (!file) ::close(descriptor);
+    return file;
+}
+
 // Appends what is left of a file, at most `most` bytes; false on a read error or when the bytes do
 // not fit in memory.
 bool AppendRest(FILE* file, std::vector<char>& out, size_t most) {
@@ -270,6 +352,51 @@ ssize_t ReadHeld(void* cookie, char* buffer, size_t size) {
 int CloseHeld(void* cookie) {
     delete static_cast<HeldBytes*>(cookie);
     return 0;
+}
+
+// An entry of a folder as a listing gives it: its name, and the folder it is (device and inode)
+// when it is one.
+struct ListedEntry {
+    std::string name;
+    bool folder = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// The entries of a folder whose names match the pattern, sorted ignoring case (an exact spelling
+// breaks a tie), so that every run meets them in the same order.
+std::vector<ListedEntry> MatchingEntries(const fs::path& dir, std::string_view pattern) {
+    std::vector<ListedEntry> matching;
+    const std::vector<std::string>* entries = EntriesOf(dir);
+    if (!entries) return matching;
+    // "*.*" means every name, with or without a dot, as the data's scripts expect.
+    if (pattern == "*.*") pattern = "*";
+    for (const std::string& name : *entries) {
+        if (!MatchWildcard(pattern, name)) continue;
+        struct stat info {};
+        const bool folder = ::stat((dir / name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        matching.push_back({name, folder, folder ? info.st_dev : 0, folder ? info.st_ino : 0});
+    }
+    std::sort(matching.begin(), matching.end(), [](const ListedEntry& a, const ListedEntry& b) {
+        int c = CompareIgnoringCase(a.name, b.name);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    return matching;
+}
+
+// One folder of WalkFolders' walk: its entries, and the folders among them not entered before.
+void WalkFolder(const fs::path& dir, const std::string& gameDir, std::string_view pattern,
+                std::set<std::pair<dev_t, ino_t>>& entered, const FolderVisitor& visit) {
+    for (const ListedEntry& entry : MatchingEntries(dir, pattern)) {
+        const std::string gamePath = gameDir + '\\' + entry.name;
+        if (!entry.folder) {
+            visit(gamePath, WalkEntry::File);
+        } else if (!entered.insert({entry.device, entry.inode}).second) {
+            visit(gamePath, WalkEntry::FolderMetAgain);
+        } else if (visit(gamePath, WalkEntry::Folder)) {
+            WalkFolder(dir / entry.name, gamePath, pattern, entered, visit);
+        }
+    }
 }
 
 }  // namespace
@@ -356,7 +483,8 @@ FILE* OpenFile(std::string_view gamePath, const char* mode) {
             if (*m != 't') realMode += *m;
         if (!binary) realMode += 'b';
         const fs::path path = ResolvePath(gamePath);
-        if (reading && RefusedForReading(path)) return nullptr;
+        if (!reading) return OpenForWriting(path, gamePath, realMode.c_str());
+        if (RefusedForReading(path)) return nullptr;
         file = std::fopen(path.c_str(), realMode.c_str());
     }
     if (!file || binary || !reading) return file;
@@ -407,6 +535,8 @@ uint64_t FileFingerprint(std::string_view gamePath) {
     return x ? x : 1;
 }
 
+const char* NotAFile(std::string_view gamePath) { return NotAFileAt(ResolvePath(gamePath)); }
+
 bool DirectoryExists(std::string_view gamePath) {
     std::error_code ec;
     return fs::is_directory(ResolvePath(gamePath), ec);
@@ -441,35 +571,34 @@ bool CopyFile(std::string_view fromGamePath, std::string_view toGamePath) {
         const bool written = std::fwrite(memory->data, 1, memory->size, to) == memory->size;
         return std::fclose(to) == 0 && written;
     }
+    const fs::path to = ResolvePath(toGamePath);
+    if (RefusedForWriting(to, toGamePath)) return false;
     std::error_code ec;
-    return fs::copy_file(ResolvePath(fromGamePath), ResolvePath(toGamePath), fs::copy_options::overwrite_existing,
-                         ec);
+    return fs::copy_file(ResolvePath(fromGamePath), to, fs::copy_options::overwrite_existing, ec);
 }
 
 bool RenameFile(std::string_view fromGamePath, std::string_view toGamePath) {
     if (KeepingWrites()) return CopyFile(fromGamePath, toGamePath) && DeleteFile(fromGamePath);
+    const fs::path to = ResolvePath(toGamePath);
+    if (RefusedForWriting(to, toGamePath)) return false;
     std::error_code ec;
-    fs::rename(ResolvePath(fromGamePath), ResolvePath(toGamePath), ec);
+    fs::rename(ResolvePath(fromGamePath), to, ec);
     return !ec;
 }
 
 std::vector<std::string> ListDirectory(std::string_view gameDir, std::string_view pattern, bool directories) {
     std::vector<std::string> names;
-    fs::path dir = ResolvePath(gameDir);
-    const std::vector<std::string>* entries = EntriesOf(dir);
-    if (!entries) return names;
-    // "*.*" means every name, with or without a dot, as the data's scripts expect.
-    if (pattern == "*.*") pattern = "*";
-    for (const std::string& name : *entries) {
-        std::error_code ec;
-        bool isDir = fs::is_directory(dir / name, ec);
-        if (isDir == directories && MatchWildcard(pattern, name)) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        int c = CompareIgnoringCase(a, b);
-        return c != 0 ? c < 0 : a < b;
-    });
+    for (const ListedEntry& entry : MatchingEntries(ResolvePath(gameDir), pattern))
+        if (entry.folder == directories) names.push_back(entry.name);
     return names;
+}
+
+void WalkFolders(std::string_view gameDir, std::string_view pattern, const FolderVisitor& visit) {
+    const fs::path dir = ResolvePath(gameDir);
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+    std::set<std::pair<dev_t, ino_t>> entered{{info.st_dev, info.st_ino}};
+    WalkFolder(dir, std::string(gameDir), pattern, entered, visit);
 }
 
 bool ReadFileBytes(std::string_view gamePath, std::vector<char>& out) {
@@ -501,6 +630,8 @@ bool ReadFileUpTo(std::string_view gamePath, std::vector<char>& out, size_t most
 }
 
 bool WriteFileBytes(std::string_view gamePath, const void* data, size_t size) {
+    // Refused before the temporary file is written, as the rename would refuse it after.
+    if (!KeepingWrites() && RefusedForWriting(ResolvePath(gamePath), gamePath)) return false;
     const std::string temporary = std::string(gamePath) + ".tmp";
     FILE* file = OpenFile(temporary, "wb");
     if (!file) return false;
@@ -524,6 +655,11 @@ void ClearMemoryFiles() {
 }
 
 void KeepWritesInMemory(bool keep) { KeepingWrites() = keep; }
+
+void SetWriteRefusalHandler(WriteRefusalHandler handler) {
+    RefusalHandler() = handler;
+    ToldRefusals().clear();
+}
 
 bool MatchWildcard(std::string_view pattern, std::string_view name) {
     size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;

@@ -57,7 +57,12 @@ void ResetPlatform() {
     snd::UseLoopbackDevice(false);
     plat::ClearMemoryFiles();
     plat::KeepWritesInMemory(false);
+    plat::SetWriteRefusalHandler(nullptr);
 }
+
+Deadline::Deadline(unsigned seconds) { ::alarm(seconds); }
+
+Deadline::~Deadline() { ::alarm(0); }
 
 void UseLoopbackAudio(uint32_t rate) {
     plat::BackendChoice choice = plat::Backends();

@@ -32,7 +32,8 @@ void ResetGlobal(T& global) {
 }
 
 // Null video, null audio, no scripted input, fixed clock at 60 frames per second, a fresh
-// message queue, no windows, clock at frame 0, no in-memory files, writes to the disk.
+// message queue, no windows, clock at frame 0, no in-memory files, writes to the disk, no write
+// refusal handler.
 void ResetPlatform();
 
 // The OpenAL backend on its loopback device of this output rate (tests labelled audio).
@@ -60,6 +61,16 @@ protected:
     void UseInputScript(const std::string& script) const;
 
     TempDir m_dir;
+};
+
+// Ends the test program when the steps within its lifetime take longer than the seconds given: a
+// step that waits for ever (a write into a pipe nobody reads) fails the suite rather than hold it.
+class Deadline {
+public:
+    explicit Deadline(unsigned seconds);
+    ~Deadline();
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
 };
 
 // The file system takes no file longer than `bytes` for its lifetime (a full disk): a write past

@@ -1,8 +1,10 @@
 // The forced camera look, path starts with a truck's marker, numbered screenshots and the shader
 // constants.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/gfx/Image.h"
@@ -158,13 +160,22 @@ TEST_F(LookAndPaths, PathHelpersFollowATruckToItsMarker) {
 }
 
 TEST_F(LookAndPaths, ScreenshotsTakeTheFirstFreeNumberAndAreBmpsOfTheBackBuffer) {
+    const test::Deadline deadline(20);
     g_pd3dDevice->Clear(gfx::CLEAR_TARGET, 0xFF336699u, 1.0f, 0);
-    for (int n = 0; n < 5; ++n) WriteFile("qv_screen000" + std::to_string(n) + ".bmp", "taken");
+    // A name is taken by a picture, or by what is not one: a pipe, a folder, a link to itself.
+    WriteFile("qv_screen0000.bmp", "taken");
+    ASSERT_EQ(::mkfifo(Path("qv_screen0001.bmp").c_str(), 0600), 0);
+    std::filesystem::create_directory(Path("qv_screen0002.bmp"));
+    std::filesystem::create_symlink("qv_screen0003.bmp", Path("qv_screen0003.bmp"));
+    WriteFile("qv_screen0004.bmp", "taken");
     g_Engine.m_bScreenshot = 1;
     EXPECT_EQ(g_Engine.SaveScreenshot(), gfx::OK);
     EXPECT_EQ(g_Engine.m_bScreenshot, 0);
     ASSERT_TRUE(Exists("qv_screen0005.bmp"));
     EXPECT_EQ(ReadFile("qv_screen0004.bmp"), "taken");
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("qv_screen0001.bmp")));
+    EXPECT_TRUE(std::filesystem::is_directory(Path("qv_screen0002.bmp")));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("qv_screen0003.bmp")));
     gfx::ImageInfo info;
     ASSERT_EQ(gfx::GetImageInfoFromFile("qv_screen0005.bmp", info), gfx::OK);
     EXPECT_EQ(info.width, static_cast<uint32_t>(g_Settings.m_iScreenWidth));

@@ -1,10 +1,17 @@
 #include "platform/os/Files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string_view>
+#include <utility>
 
 #include "support/TestSupport.h"
 
@@ -324,6 +331,193 @@ TEST_F(FilesTest, KeptInMemoryWritesNeverTouchTheDisk) {
     EXPECT_EQ(ReadFile("Reports/log.txt"), "on disk\n");
     EXPECT_FALSE(plat::FileExists("new\\moved.txt"));
     EXPECT_FALSE(std::filesystem::exists(Path("new")));
+}
+
+// ---- What is not a regular file, where the game writes ----
+
+// The refusals the platform told, in order.
+std::vector<std::pair<std::string, std::string>>& ToldRefusals() {
+    static std::vector<std::pair<std::string, std::string>> told;
+    return told;
+}
+
+void TellRefusal(std::string_view gamePath, const char* what) { ToldRefusals().emplace_back(gamePath, what); }
+
+// What a broken copy of the game may leave where the game writes a file, made at a path, with
+// what the platform calls it and the errno of its refusal. A pipe's reader, when made, is kept
+// open in *reader.
+struct NotAFile {
+    const char* what;
+    int error;
+    std::function<void(const std::filesystem::path&, int* reader)> make;
+};
+
+const NotAFile kNotFiles[] = {
+    {"a pipe", EINVAL, [](const std::filesystem::path& p, int*) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    // With a reader at its other end the open goes through: what was opened is refused.
+    {"a pipe", EINVAL,
+     [](const std::filesystem::path& p, int* reader) {
+         ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+         *reader = ::open(p.c_str(), O_RDONLY | O_NONBLOCK);
+         ASSERT_GE(*reader, 0);
+     }},
+    {"a folder", EISDIR, [](const std::filesystem::path& p, int*) { std::filesystem::create_directories(p / "inner"); }},
+    {"a link that leads round to itself", ELOOP,
+     [](const std::filesystem::path& p, int*) { std::filesystem::create_symlink(p.filename(), p); }},
+    {"a device", EINVAL, [](const std::filesystem::path& p, int*) { std::filesystem::create_symlink("/dev/null", p); }},
+};
+
+// Every way the game writes a file, each answering whether it wrote.
+struct Writer {
+    const char* name;
+    std::function<bool(const std::string& gamePath)> write;
+};
+
+bool WritesThroughOpenFile(const std::string& gamePath, const char* mode) {
+    FILE* file = plat::OpenFile(gamePath, mode);
+    if (!file) return false;
+    const bool written = std::fputs("written", file) >= 0;
+    return std::fclose(file) == 0 && written;
+}
+
+std::vector<Writer> Writers() {
+    std::vector<Writer> writers;
+    for (const char* mode : {"w", "wb", "wt", "a", "a+t", "ab", "r+b", "w+b"})
+        writers.push_back({mode, [mode](const std::string& p) { return WritesThroughOpenFile(p, mode); }});
+    writers.push_back({"WriteFileBytes", [](const std::string& p) { return plat::WriteFileBytes(p, "written", 7); }});
+    writers.push_back({"CopyFile", [](const std::string& p) { return plat::CopyFile("source.txt", p); }});
+    writers.push_back({"RenameFile", [](const std::string& p) {
+                           test::WriteWholeFile(plat::StartDirectory() / "moved.txt", "moved");
+                           return plat::RenameFile("moved.txt", p);
+                       }});
+    return writers;
+}
+
+// The kind of what stands at a path, the link itself when it is one.
+std::filesystem::file_type KindAt(const std::filesystem::path& p) {
+    std::error_code error;
+    return std::filesystem::symlink_status(p, error).type();
+}
+
+TEST_F(FilesTest, WhatIsNotARegularFileIsNeverWrittenAndIsToldOnce) {
+    const test::Deadline deadline(20);
+    ToldRefusals().clear();
+    plat::SetWriteRefusalHandler(TellRefusal);
+    WriteFile("source.txt", "copied");
+    std::filesystem::create_directories(Path("save"));
+    int index = 0;
+    for (const NotAFile& notAFile : kNotFiles) {
+        const std::string gamePath = "save\\Target" + std::to_string(index++) + ".cfg";
+        int reader = -1;
+        notAFile.make(Path(gamePath), &reader);
+        ASSERT_FALSE(HasFatalFailure()) << notAFile.what;
+        const std::filesystem::file_type kind = KindAt(Path(gamePath));
+        ToldRefusals().clear();
+        // Tried again and again, under another spelling too, as a game that saves every frame would.
+        for (int again = 0; again < 2; ++again)
+            for (const Writer& writer : Writers()) {
+                errno = 0;
+                EXPECT_FALSE(writer.write(again ? "SAVE/target" + gamePath.substr(11) : gamePath))
+                    << notAFile.what << ", " << writer.name;
+                EXPECT_EQ(errno, notAFile.error) << notAFile.what << ", " << writer.name;
+            }
+        EXPECT_EQ(KindAt(Path(gamePath)), kind) << notAFile.what;
+        EXPECT_FALSE(std::filesystem::exists(Path(gamePath + ".tmp"))) << notAFile.what;
+        const std::vector<std::pair<std::string, std::string>> once = {{gamePath, notAFile.what}};
+        EXPECT_EQ(ToldRefusals(), once) << notAFile.what;
+        if (reader >= 0) {
+            char byte;
+            EXPECT_LT(::read(reader, &byte, 1), 1) << "the pipe's reader was given bytes";
+            ::close(reader);
+        }
+    }
+}
+
+TEST_F(FilesTest, ARegularFileOrALinkToOneIsWrittenAsEver) {
+    ToldRefusals().clear();
+    plat::SetWriteRefusalHandler(TellRefusal);
+    WriteFile("source.txt", "copied");
+    WriteFile("shared/real.cfg", "old");
+    std::filesystem::create_directories(Path("save"));
+    std::filesystem::create_symlink(Path("shared/real.cfg"), Path("save/linked.cfg"));
+    for (const Writer& writer : Writers()) {
+        WriteFile("save/plain.cfg", "old");
+        EXPECT_TRUE(writer.write("save\\plain.cfg")) << writer.name;
+        EXPECT_NE(ReadFile("save/plain.cfg"), "old") << writer.name;
+        EXPECT_TRUE(writer.write("save\\linked.cfg")) << writer.name;
+    }
+    EXPECT_TRUE(ToldRefusals().empty());
+}
+
+// ---- Walks over folders ----
+
+// What a walk met: each file and each folder entered by the real path it stands for, and the
+// number of folders met again.
+struct Walked {
+    std::multiset<std::string> files, folders;
+    int metAgain = 0;
+};
+
+Walked Walk(const std::string& gameDir, const std::filesystem::path& start) {
+    Walked walked;
+    plat::WalkFolders(gameDir, "*", [&](const std::string& gamePath, plat::WalkEntry entry) {
+        std::string relative = gamePath;
+        for (char& c : relative)
+            if (c == '\\') c = '/';
+        const std::string real = std::filesystem::canonical(start / relative).string();
+        switch (entry) {
+            case plat::WalkEntry::File: walked.files.insert(real); break;
+            case plat::WalkEntry::Folder: walked.folders.insert(real); break;
+            case plat::WalkEntry::FolderMetAgain: ++walked.metAgain; break;
+        }
+        return true;
+    });
+    return walked;
+}
+
+// A link from every folder of a small tree to every folder of it and to one beside it, one at a
+// time, then the loops a modder makes: each folder is entered once and each file met once,
+// whichever way the links lead; a link back into the tree is met again once, one out of it is
+// walked as a folder of its own.
+TEST_F(FilesTest, AWalkEntersEachFolderOnceWhateverLinksLeadBackIntoIt) {
+    const std::vector<std::string> folders = {"textures", "textures/models", "textures/models/deep", "other"};
+    for (const std::string& folder : folders) WriteFile(folder + "/" + folder.substr(folder.rfind('/') + 1) + ".tga", "");
+    const auto realFiles = [&](const std::vector<std::string>& below) {
+        std::set<std::string> files;
+        for (const std::string& folder : below)
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(Path(folder)))
+                if (entry.is_regular_file() && !entry.is_symlink())
+                    files.insert(std::filesystem::canonical(entry.path()).string());
+        return files;
+    };
+    struct Case {
+        std::string link, target;
+    };
+    std::vector<Case> cases;
+    for (size_t at = 0; at + 1 < folders.size(); ++at)
+        for (const std::string& target : folders) cases.push_back({folders[at] + "/link", target});
+    for (const Case& c : cases) {
+        std::filesystem::create_directory_symlink(Path(c.target), Path(c.link));
+        const Walked walked = Walk("textures", m_dir.path());
+        const bool outside = c.target == "other";
+        const std::set<std::string> expected = realFiles(outside ? std::vector<std::string>{"textures", "other"}
+                                                                   : std::vector<std::string>{"textures"});
+        EXPECT_EQ(std::set<std::string>(walked.files.begin(), walked.files.end()), expected) << c.link << " -> " << c.target;
+        EXPECT_EQ(walked.files.size(), expected.size()) << c.link << " -> " << c.target;
+        EXPECT_EQ(std::set<std::string>(walked.folders.begin(), walked.folders.end()).size(), walked.folders.size())
+            << c.link << " -> " << c.target;
+        EXPECT_EQ(walked.metAgain, outside ? 0 : 1) << c.link << " -> " << c.target;
+        std::filesystem::remove(Path(c.link));
+    }
+    // Two links to the folder they stand in, and two folders linked to each other.
+    std::filesystem::create_directory_symlink(".", Path("textures/models/a"));
+    std::filesystem::create_directory_symlink(".", Path("textures/models/b"));
+    std::filesystem::create_directory_symlink("../../../other", Path("textures/models/deep/to_other"));
+    std::filesystem::create_directory_symlink("../textures/models/deep", Path("other/to_deep"));
+    const Walked walked = Walk("textures", m_dir.path());
+    EXPECT_EQ(walked.files.size(), realFiles({"textures", "other"}).size());
+    EXPECT_EQ(walked.folders.size(), 3u);  // models, deep and other: the walked folder is not met
+    EXPECT_EQ(walked.metAgain, 3);
 }
 
 TEST(MatchWildcard, MatchesStarAndQuestionMarkIgnoringCase) {

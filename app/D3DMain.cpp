@@ -11,6 +11,7 @@
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
 #include "core/ScriptLine.h"
+#include "core/StringHelpers.h"
 #include "game/CMainGame.h"
 #include "game/CMenu.h"
 #include "mesh/EMeshMgr.h"
@@ -58,14 +59,19 @@ constexpr DepthFormat kDepthFormats[] = {
     {gfx::FMT_D24S8, 24, 8}, {gfx::FMT_D24X4S4, 24, 4}, {gfx::FMT_D32, 32, 0},
 };
 
-// A world that failed to load leaves nothing to show: the world loader's lines say which file and
-// why, in the middle of the screen, until another world starts.
+// A world that failed to load, or a level refused, leaves nothing to show: the world loader's lines
+// say which file and why, in the middle of the screen, with the files named as the player finds
+// them in the game folder, and then how to go on (the main game opens the menu on a key).
 void DrawWorldFailure() {
-    if (g_Engine.m_bWorldRunning || !g_WorldMgr.FailedToLoad(g_Engine.m_szStartingWorld)) return;
+    if (!g_Engine.m_bWorldFailed || g_Menu.m_bActive) return;
+    const bool said = g_WorldMgr.FailedToLoad(g_Engine.m_szStartingWorld);
+    const uint32_t lines = said ? g_WorldMgr.m_uErrorLines : 0;
+    const auto top = [](uint32_t line) { return kFailureTop + kFailureLineHeight * static_cast<float>(line); };
     g_Font.Begin();
-    for (uint32_t i = 0; i < g_WorldMgr.m_uErrorLines; ++i)
-        g_Font.Print(g_WorldMgr.m_szErrorLines[i], 512, kFailureTop + kFailureLineHeight * static_cast<float>(i),
-                     kFailureColour, kFailureTextSize, 0, true, false);
+    for (uint32_t i = 0; i < lines; ++i)
+        g_Font.Print(FolderPath(g_WorldMgr.m_szErrorLines[i]).c_str(), 512, top(i), kFailureColour, kFailureTextSize, 0,
+                     true, false);
+    g_Font.Print(g_TextMgr.GetText(">MBackToMenu"), 512, top(lines + 1), kFailureColour, kFailureTextSize, 0, true, false);
     g_Font.Flush();
 }
 

@@ -1,5 +1,6 @@
 #include "core/StringHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -112,6 +113,12 @@ bool IsValidName(const char* name) {
 std::string InvalidNameReason(const char* what, const char* name) {
     return std::string("The ") + what + " file name \"" + (name ? name : "") +
            "\" holds a character a game file name cannot: only letters, digits and ! _ - . \\ are allowed.";
+}
+
+std::string FolderPath(const char* path) {
+    std::string shown = path ? path : "";
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    return shown;
 }
 
 bool FileExists(const char* path) {

@@ -77,6 +77,8 @@ bool IsValidName(const char* name);
 // What a player is told of a name that fails IsValidName: "The <what> file name "<name>" holds a
 // character ...".
 std::string InvalidNameReason(const char* what, const char* name);
+// A file of the game folder named as the player finds it there: with the folders parted by "/".
+std::string FolderPath(const char* path);
 
 // False for a null or empty path; true when the file opens for binary reading.
 bool FileExists(const char* path);

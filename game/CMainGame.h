@@ -118,6 +118,14 @@ private:
     // The player starts once the keys reach the game; the loading screen closes with it.
     void StartPlayer();
     void FitMachineWithoutFarmer();
+    // A level that could not start (its world failed to load, or the level was refused): its
+    // reasons stand on the screen, the entry fee it cost goes back, and a key or a click opens
+    // the menu.
+    void UpdateRefusedLevel();
+
+    uint8_t m_bRefusalShown = 0;
+    uint8_t m_bMenuAsked = 0;
+    uint8_t m_bClickArmed = 0;
 };
 
 // The credits the end of the game and the menu show.

@@ -190,6 +190,7 @@ void CMenu::ShowPageItems(uint32_t pageId) {
         case 10: {
             ClearMessage();
             SayWhileUnsaved();
+            SayMachineUnmade();
             AddItem(MenuItem::kText, TextOf(">M63"), 512, 16, title, true, -1, false, false, false);
             const char* keys[] = {">M55", ">M57", ">M62", ">M61", ">M59", ">M60", ">M39", ">M36"};
             for (int i = 0; i < 8; ++i)

@@ -6,6 +6,7 @@
 // overlay mode the event stays loaded behind it. Positions are in the 1024 x 768 frame, put on the
 // screen whole and centred (render/LayoutFrame).
 #include <cstdint>
+#include <string>
 
 #include "core/DV.h"
 #include "core/EOrientation.h"
@@ -206,6 +207,8 @@ public:
     void AddFarmerNotice(uint32_t slot, const char* firstKey, const char* secondKey);
     // The current farmer's unsaved notice on the pages that show what the farmer has.
     void SayWhileUnsaved();
+    // Where the farmer's machine would stand and cannot be made, the file that keeps it away.
+    void SayMachineUnmade();
     void DrawMessage();
     void HandleProfileSelection(uint32_t id);
     // The mark before the name of the farmer offered for play or deletion.
@@ -364,6 +367,8 @@ public:
     EObjectSlot* m_pWindmills[kWindmills];
     EObjectSlot* m_pShowcase[kShowcaseSlots];
     uint8_t m_bShowcasePlaced[kShowcaseSlots];
+    // The file (a model, a wheel's) that kept a slot's machine from the scene; empty for none.
+    std::string m_UnmadeShowcase[kShowcaseSlots];
     EOrientation m_CameraOrientation;
     // The profile bar's icons: profile, money, and the difficulties easy, normal and hard.
     ERect m_ProfileIcons[5];

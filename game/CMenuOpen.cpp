@@ -36,6 +36,8 @@ const RouteRecord* Route(int32_t index) {
 
 void CMenu::LoadResources(uint32_t page, bool sceneMode) {
     if (m_bActive) return;
+    // A level left for the menu was played as far as it went: its fee stays paid.
+    g_ProfileMgr.KeepEntryFee();
     m_uTileCount = 0;
     m_fShowcaseYaw[0] = m_fShowcaseYaw[1] = -2.1f;
     m_iSelectedRoute = -1;
@@ -138,8 +140,7 @@ void CMenu::StartRace(int32_t index) {
     m_iSelectedMachine = profile.m_iSelectedMachine;
     g_ProfileMgr.UpdateCurrentMachine();
     CloseMenu();
-    g_ProfileMgr.AddMoney(-route->m_iEntryFee);
-    g_ProfileMgr.SaveProfile(static_cast<uint32_t>(g_ProfileMgr.m_iCurrentSlot));
+    g_ProfileMgr.ChargeEntryFee(route->m_iEntryFee);
     g_MusicPlaylist.Stop();
     g_Settings.SetOstatniaTrasa(index);
     g_Engine.RequestStartWorld(route->m_szWorld);

@@ -15,10 +15,12 @@
 #include "game/CMainGame.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
+#include "game/MachineRules.h"
 #include "render/EFont.h"
 #include "render/LayoutFrame.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/RuchMgr.h"
+#include "vehicles/VehicleType.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
 
@@ -102,13 +104,6 @@ void FormatBestTime(const ProfileRecord& profile, int32_t route, char* out, size
 
 // A difficulty that picks a table entry: one outside 0..2 (not chosen yet) reads as the hardest.
 int TableDifficulty(int32_t difficulty) { return difficulty >= 0 && difficulty <= 2 ? difficulty : 2; }
-
-// A file of the game folder named as the player finds it there: with the folders parted by "/".
-std::string FolderPath(const char* path) {
-    std::string shown = path;
-    std::replace(shown.begin(), shown.end(), '\\', '/');
-    return shown;
-}
 
 // Adds a line to a text of lines.
 void AppendLine(char* text, size_t size, const char* line) {
@@ -367,6 +362,16 @@ void CMenu::AddFarmerNotice(uint32_t slot, const char* firstKey, const char* sec
 // farmer's file lacks it.
 void CMenu::SayWhileUnsaved() {
     if (g_ProfileMgr.m_bProfileSelected) AddSaveFailedNotice(static_cast<uint32_t>(g_ProfileMgr.m_iCurrentSlot));
+}
+
+// Its start from a route page would be refused: the player learns why before.
+void CMenu::SayMachineUnmade() {
+    const int32_t slot = g_ProfileMgr.m_bProfileSelected ? CurrentProfile().m_iSelectedMachine : -1;
+    if (slot < 0 || slot >= kShowcaseSlots || m_UnmadeShowcase[slot].empty()) return;
+    const VehicleType* type = MachineRules::TypeOf(slot);
+    const std::string line = std::string(TextOf(">MMachineUnmade1")) + " " + (type ? type->m_szName : "") + " " +
+                             TextOf(">MMachineUnmade2") + " " + FolderPath(m_UnmadeShowcase[slot].c_str()) + ".";
+    AppendLine(m_szMessageText, sizeof m_szMessageText, line.c_str());
 }
 
 void CMenu::DrawMessage() {

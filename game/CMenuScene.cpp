@@ -268,7 +268,12 @@ void CMenu::LoadCars() {
         if (!type) continue;
         m_pShowcase[slot] =
             g_Engine.CreateObject(OT_MESH, type->m_szPrefab, kShowcaseFlags, 0, &kShowcaseStore, nullptr);
-        if (!m_pShowcase[slot]) {
+        // A machine stands whole or not at all; the main page says which file keeps it away.
+        Physics::MachineFault fault;
+        m_UnmadeShowcase[slot].clear();
+        if (!g_Physics.MachineMade(m_pShowcase[slot], type->m_szPrefab, &fault)) {
+            Delete(m_pShowcase[slot]);
+            m_UnmadeShowcase[slot] = fault.file;
             g_Console.PrintStr2("Nie ma ", type->m_szPrefab);
             continue;
         }

@@ -596,6 +596,19 @@ void CProfileMgr::AddMoney(int32_t amount) {
     current = static_cast<int32_t>(money);
 }
 
+void CProfileMgr::ChargeEntryFee(int32_t fee) {
+    AddMoney(-fee);
+    m_iEntryFeeHeld = fee;
+    SaveProfile(static_cast<uint32_t>(m_iCurrentSlot));
+}
+
+void CProfileMgr::RefundEntryFee() {
+    if (!m_iEntryFeeHeld || !m_bProfileSelected) return;
+    AddMoney(m_iEntryFeeHeld);
+    m_iEntryFeeHeld = 0;
+    SaveProfile(static_cast<uint32_t>(m_iCurrentSlot));
+}
+
 void CProfileMgr::Grant(uint8_t ProfileAchievements::*flag, const char* caption, const char* text, bool saveFirst) {
     m_pCurrentProfile->m_Achievements.*flag = 1;
     if (saveFirst) SaveProfile(static_cast<uint32_t>(m_iCurrentSlot));

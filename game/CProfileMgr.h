@@ -132,6 +132,12 @@ public:
 
     // Adds to the current profile's money, held within the 32-bit range.
     void AddMoney(int32_t amount);
+    // A route's entry fee, charged from the current profile when the route starts and saved, is
+    // held until the level stands (its player's machine, its road, its computer's machines made):
+    // a level that cannot be played gives it back, and the profile is saved again.
+    void ChargeEntryFee(int32_t fee);
+    void KeepEntryFee() { m_iEntryFeeHeld = 0; }
+    void RefundEntryFee();
 
     // The machine the current profile drives: null when its selected slot is none. Before the menu
     // selected a profile, a start straight into a world drives the machine fitted to its route (see
@@ -188,6 +194,7 @@ private:
     bool m_bRepaired[kSlots];
     MachineRecord m_UnchosenMachine;
     bool m_bUnchosenMachineSet;
+    int32_t m_iEntryFeeHeld = 0;
 };
 
 extern CProfileMgr g_ProfileMgr;

@@ -1,12 +1,13 @@
 #include "vehicles/CPlayer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <numbers>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "audio/CSoundMgr.h"
@@ -16,7 +17,7 @@
 #include "core/ESettings.h"
 #include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
-#include "mesh/EMeshMgr.h"
+#include "platform/os/Files.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/MachineRecord.h"
 #include "vehicles/Physics.h"
@@ -26,6 +27,7 @@
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
+#include "world/EWorldMgr.h"
 #include "world/GameAI.h"
 #include "world/IntersectFilters.h"
 
@@ -120,20 +122,28 @@ void CoupleImplementBehind(EObjectSlot* vehicle, const ImplementRow& row) {
     params.m_vPosition.y = vehicle->m_vPosition.y + row.lift;
     params.m_Orientation = orientation;
     EObjectSlot* implement = g_Engine.AddObject(&params);
-    if (!implement) return;
+    // The route's task is done with its implement: without it the level is not played.
+    if (Physics::MachineFault fault; !g_Physics.MachineMade(implement, row.model, &fault))
+        return g_Engine.RefuseLevel(fault.Why("the route's implement"));
     g_Player.m_pImplement = implement;
     g_Physics.CoupleImplement(vehicle, implement);
 }
 
-// The model's name, and why its reader refused it where it said.
-void RefuseLevelWithoutMachine(const VehicleType& type) {
-    std::vector<std::string> why = {
-        std::string("the player's machine (vehicle ") + type.m_szName + ") cannot be made from its model", type.m_szPrefab};
-    if (const std::string_view reader = g_MeshMgr.FailureOf(type.m_szPrefab); !reader.empty()) {
-        why.back() += ":";
-        why.emplace_back(reader);
-    }
-    g_Engine.RefuseLevel(why);
+// The route's road is its start path: without it the race has no progress, no opponents and no
+// map. A route that names none is said by the route table; a world other than the route's is not
+// its level.
+bool RoadMissing(const RouteRecord& route) {
+    return route.m_szStartPath[0] && StrICmp(route.m_szWorld, g_Engine.m_szStartingWorld) == 0 &&
+           !g_BezierMgr.FindNode(route.m_szStartPath);
+}
+
+// The road and its path file, and why the file did not give it.
+void RefuseLevelWithoutRoad(const RouteRecord& route) {
+    const std::string file = EWorldMgr::PathFileName(route.m_szWorld);
+    std::string reason = "it holds no path of that name";
+    if (FILE* opened = plat::OpenFile(file, "rb")) std::fclose(opened);
+    else reason = std::string("the file cannot be read: ") + std::strerror(errno);
+    g_Engine.RefuseLevel({std::string("its road ") + route.m_szStartPath + " is not in its path file", file + ":", reason});
 }
 
 }  // namespace
@@ -392,11 +402,13 @@ void TworzPostacGracza() {
     p.m_pImplement = nullptr;
     const MachineRecord* machine = g_VehiclesHooks.currentMachine();
     const VehicleType* type = machine ? MachineType(*machine) : nullptr;
-    // Without the player's machine the race would run with the opponents alone: the level is not
-    // played, and the player is told why.
+    // Without the player's machine, or its road, the race would run with the opponents alone or
+    // with no progress: the level is not played, and the player is told why.
     if (!type) return g_Engine.RefuseLevel({"no machine is there for the player to drive"});
+    if (const RouteRecord* route = CurrentRoute(); route && RoadMissing(*route)) return RefuseLevelWithoutRoad(*route);
     EObjectSlot* vehicle = g_Engine.CreateObject(OT_MESH, type->m_szPrefab, kVehicleFlags, 0, nullptr, nullptr);
-    if (!vehicle) return RefuseLevelWithoutMachine(*type);
+    if (Physics::MachineFault fault; !g_Physics.MachineMade(vehicle, type->m_szPrefab, &fault))
+        return g_Engine.RefuseLevel(fault.Why(std::string("the player's machine (vehicle ") + type->m_szName + ")"));
     p.m_pVehicle = vehicle;
     g_Physics.DisableTruckDeactivation(vehicle);
     g_Physics.SetObjectTint(vehicle, 0xFF00FF00);
@@ -409,10 +421,11 @@ void TworzPostacGracza() {
     p.m_iGear = 0;
     p.m_iPendingGear = 0;
     p.m_fSteering = p.m_fSteeringInput = 0;
-    if (const RouteRecord* route = CurrentRoute(); route && vehicle->m_hTruck)
+    if (const RouteRecord* route = CurrentRoute())
         for (const ImplementRow& row : kImplements)
             if (route->*row.flag) {
                 CoupleImplementBehind(vehicle, row);
+                if (!g_Engine.m_bWorldRunning) return;
                 if (row.prepareField) (g_PlantMgr.*row.prepareField)();
             }
     p.SetupSlalom();

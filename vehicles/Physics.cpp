@@ -159,6 +159,7 @@ void Physics::OnExitWorld() {
         if (o.m_bUsed) o.m_pPhysicsBody = nullptr;
     m_StepObjects.clear();
     ClearMeshArrays();
+    m_FaultsSaid.clear();
 }
 
 void Physics::JoinStep(EObjectSlot* object) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -115,6 +116,25 @@ public:
     const VehicleType* FindDrivableVehicle(bool wantCombine, bool wantTractor, int klasa) const;
     // A truck for the object when its model file is a vehicle type's prefab.
     void CreateTruckForObject(EObjectSlot* object);
+    // What of a machine could not be made: its model, or one of its wheels' (a machine is made
+    // whole or not at all), with the reader's reason (empty when it gave none).
+    struct MachineFault {
+        const char* part = "model";
+        std::string file;
+        std::string reason;
+        // "wheel prefabs\x.x: the reader's reason".
+        std::string Said() const;
+        // The lines of a level refused for the machine named: what cannot be made from which part,
+        // the file, and the reason.
+        std::vector<std::string> Why(const std::string& machine) const;
+    };
+    // Whether the object, made from the model, is a whole machine; if not, what of it could not be
+    // made (for a null object: the model itself). The game's own makers of machines (the player's,
+    // the opponents', the route's implement, the menu's) say what their machine lacks; a machine of
+    // the world's own is said when its truck is refused, once a world for its type.
+    bool MachineMade(const EObjectSlot* object, const char* model, MachineFault* fault) const;
+    // A fault of a machine or its parts, in the log and the error report, once in this world.
+    void SayOnceAWorld(const std::string& line);
 
     // ---- Trucks ----------------------------------------------------------------------------
     void CreateTruck(VehicleType* type, EObjectSlot* object);
@@ -240,6 +260,10 @@ public:
     const VehicleType* m_pTypeBuilt = nullptr;
     bool m_MachineAsPartTold[kVehicleSlots] = {};
     bool m_HeldByPartsTold[kVehicleSlots] = {};
+    // The wheel model the last truck was refused for (empty: none), and the faults of machines and
+    // their parts said in this world.
+    std::string m_UnloadedWheel;
+    std::vector<std::string> m_FaultsSaid;
     // The objects that have a truck, in the order the trucks were made: the passes that concern
     // only trucks visit these, not every object slot of the world.
     std::vector<EObjectSlot*> m_TruckObjects;
@@ -295,6 +319,10 @@ private:
     void ReportMachineAsPart(const VehicleType& type, const EObjectSlot& part);
     // The console's line, once for the type, on physics parts that hold the machine where it stands.
     void ReportPartsHoldingTheMachine(const VehicleType& type, Truck& t);
+    // Whether every wheel model of the type loads; if not, the truck is not built.
+    bool WheelsLoad(const VehicleType& type, const EObjectSlot& object);
+    // A part that only shows, whose model cannot be loaded, is left out of the machine.
+    void ReportPartLeftOut(const VehicleType& type, const char* part, const char* model);
 };
 
 extern Physics g_Physics;

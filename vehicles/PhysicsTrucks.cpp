@@ -9,8 +9,10 @@
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/NumericHelpers.h"
+#include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
 #include "mesh/EMesh.h"
+#include "mesh/EMeshMgr.h"
 #include "mesh/EMeshSocketsMgr.h"
 #include "mesh/ESkinMesh.h"
 #include "platform/os/Random.h"
@@ -108,6 +110,11 @@ bool RouteNeedsLinkage() {
     return tasks && (tasks->ploughing || tasks->planting || tasks->sowing);
 }
 
+// The type as a modder finds it: its name and its file.
+std::string Named(const VehicleType& type) {
+    return std::string("vehicle ") + type.m_szName + " (scripts\\vehicles\\" + type.m_szFileName + ")";
+}
+
 bool RouteMarksTrailers() {
     const RouteTasks* tasks = g_RoutesMgr.CurrentRouteTasks();
     return tasks && (tasks->mowing || tasks->planting || tasks->sowing);
@@ -121,6 +128,7 @@ void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
     // A part whose model is a machine's would be built into that machine with parts of its own, and
     // they into machines, until the object table is full: a part stays a part.
     if (m_pTypeBuilt || IsMachinePart(object)) return ReportMachineAsPart(*type, *object);
+    if (!WheelsLoad(*type, *object)) return;
     m_pTypeBuilt = type;
     BuildTruck(type, object);
     m_pTypeBuilt = nullptr;
@@ -226,10 +234,13 @@ void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
                                               Physics::kPartFlags2, nullptr, nullptr);
         t->m_pPistonB = g_Engine.CreateObject(OT_MESH, type->m_szPistonModelB, kPartFlags | player,
                                               Physics::kPartFlags2, nullptr, nullptr);
+        if (!t->m_pPistonA) ReportPartLeftOut(*type, "piston", type->m_szPistonModelA);
+        if (!t->m_pPistonB) ReportPartLeftOut(*type, "piston", type->m_szPistonModelB);
     }
     if (type->m_szSteeringWheelModel[0] && type->m_szSteeringWheelSocket[0]) {
         t->m_pSteeringWheel = g_Engine.CreateObject(OT_MESH, type->m_szSteeringWheelModel, kSteeringWheelFlags | player,
                                                     Physics::kPartFlags2, nullptr, nullptr);
+        if (!t->m_pSteeringWheel) ReportPartLeftOut(*type, "steering wheel", type->m_szSteeringWheelModel);
         g_Engine.SetObjectFlags3(t->m_pSteeringWheel, Physics::kFlags3Part, ~0u);
         CopyBounded(t->m_szSteeringWheelSocket, type->m_szSteeringWheelSocket);
     }
@@ -257,7 +268,7 @@ void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
     for (uint32_t k = 0; k < type->m_uAttachmentCount; ++k) {
         EObjectSlot* a = g_Engine.CreateObject(OT_MESH, type->m_szAttachmentModel[k], kWheelFlags | player,
                                                kAttachmentFlags2, nullptr, nullptr);
-        if (!a) g_Console.PrintStr2("Failed to add attachment ", type->m_szAttachmentModel[k]);
+        if (!a) ReportPartLeftOut(*type, "attachment", type->m_szAttachmentModel[k]);
         if ((t->m_bSadzarka && !t->m_bSadzarkaDuza) || (t->m_bKostkujaca && k == 0)) SetScaleOne(a);
         g_Engine.SetObjectFlags3(a, Physics::kFlags3Part, ~0u);
         t->m_pAttachments[k] = a;
@@ -277,7 +288,7 @@ void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
     for (uint32_t k = 0; k < type->m_uSkinAttachmentCount; ++k) {
         EObjectSlot* a = g_Engine.CreateObject(OT_SKINMESH, type->m_szSkinAttachmentModel[k], kWheelFlags | player,
                                                kAttachmentFlags2, nullptr, nullptr);
-        if (!a) g_Console.PrintStr2("Failed to add attachment_skinmesh ", type->m_szSkinAttachmentModel[k]);
+        if (!a) ReportPartLeftOut(*type, "skinned attachment", type->m_szSkinAttachmentModel[k]);
         CopyBounded(t->m_szSkinAttachmentSockets[k], type->m_szSkinAttachmentSocket[k]);
         CopyBounded(t->m_szSkinAttachmentAnimations[k], type->m_szSkinAttachmentAnimation[k]);
         g_Engine.SetObjectAnimation(a, type->m_szSkinAttachmentAnimation[k], true, 0);
@@ -372,6 +383,62 @@ void Physics::ReportMachineAsPart(const VehicleType& type, const EObjectSlot& pa
                   "made without a machine of its own",
                   part.m_szFileName, type.m_szName, type.m_szFileName);
     g_Console.Print(line);
+}
+
+// A machine is made whole or not at all: a wheel whose model cannot be loaded would roll on a
+// radius of 0, and the machine's place, its speed and the camera on it would be NaN from its first
+// step. The machine's makers ask MachineMade and say what it lacks; a machine of the world's own
+// is said here, once a world for its type.
+bool Physics::WheelsLoad(const VehicleType& type, const EObjectSlot& object) {
+    for (uint32_t k = 0; k < type.m_uWheelCount; ++k) {
+        if (g_MeshMgr.GetMesh(type.m_szWheelModel[k]) >= 0) continue;
+        m_UnloadedWheel = type.m_szWheelModel[k];
+        if (!object.m_bSpawned) return false;
+        MachineFault fault;
+        MachineMade(&object, type.m_szPrefab, &fault);
+        SayOnceAWorld("ERROR: " + Named(type) + " cannot be made from its " + fault.Said() + "; the world's " +
+                      object.m_szFileName + " stands without its machine");
+        return false;
+    }
+    return true;
+}
+
+bool Physics::MachineMade(const EObjectSlot* object, const char* model, MachineFault* fault) const {
+    if (object && object->m_hTruck) return true;
+    const bool wheel = object && !m_UnloadedWheel.empty();
+    fault->part = wheel ? "wheel" : "model";
+    fault->file = wheel ? m_UnloadedWheel : std::string(model ? model : "");
+    fault->reason = g_MeshMgr.FailureOf(fault->file.c_str());
+    return false;
+}
+
+std::string Physics::MachineFault::Said() const {
+    return std::string(part) + " " + file + (reason.empty() ? "" : ": " + reason);
+}
+
+std::vector<std::string> Physics::MachineFault::Why(const std::string& machine) const {
+    std::vector<std::string> why = {machine + " cannot be made from its " + part, file};
+    if (!reason.empty()) {
+        why.back() += ":";
+        why.push_back(reason);
+    }
+    return why;
+}
+
+// A part that only shows (an attachment, a steering wheel, a piston) is left out when its model
+// cannot be loaded: the machine runs without it. A physics attachment left out takes its box with
+// it, so the machine's physics holds nothing the world does not show.
+void Physics::ReportPartLeftOut(const VehicleType& type, const char* part, const char* model) {
+    std::string reason(g_MeshMgr.FailureOf(model));
+    SayOnceAWorld("ERROR: " + Named(type) + " is made without its " + part + " " + model +
+                  (reason.empty() ? ", which cannot be made" : ": " + reason));
+}
+
+void Physics::SayOnceAWorld(const std::string& line) {
+    if (std::find(m_FaultsSaid.begin(), m_FaultsSaid.end(), line) != m_FaultsSaid.end()) return;
+    m_FaultsSaid.push_back(line);
+    g_Console.Print(line.c_str());
+    LogError(line.c_str());
 }
 
 namespace {

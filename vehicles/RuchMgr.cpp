@@ -107,9 +107,26 @@ void RuchMgr::ReportNoOpponentMachine(int klasa) {
     g_Console.Print(line);
 }
 
+// A computer's machine is made whole or not at all. The grain route's combine is the task itself:
+// without it the level is not played. An opponent that cannot be made is left out of the race,
+// and said once for its model: never a machine in the standing that is not in the world.
+EObjectSlot* RuchMgr::MakeCarMachine(const RuchCar& car, const char* model) {
+    EObjectSlot* o = g_Engine.CreateObject(OT_MESH, model, kCarFlags, 0, nullptr, nullptr);
+    Physics::MachineFault fault;
+    if (g_Physics.MachineMade(o, model, &fault)) return o;
+    if (o) g_Engine.DeleteObject(o);
+    if (car.m_iType == RuchCar::kCombine) {
+        g_Engine.RefuseLevel(fault.Why("the route's combine"));
+    } else {
+        g_Physics.SayOnceAWorld("ERROR: an opponent's machine cannot be made from its " + fault.Said() +
+                                "; the race runs without the opponents it would carry");
+    }
+    return nullptr;
+}
+
 EObjectSlot* RuchMgr::CreateCarObject(RuchCar& car) {
     if (car.m_iType == RuchCar::kCombine) {
-        EObjectSlot* o = g_Engine.CreateObject(OT_MESH, kCombineModel, kCarFlags, 0, nullptr, nullptr);
+        EObjectSlot* o = MakeCarMachine(car, kCombineModel);
         if (!o) return nullptr;
         g_Physics.SetObjectTint(o, kCombineTint);
         CopyBounded(o->m_szName, "Kombajn");
@@ -119,7 +136,7 @@ EObjectSlot* RuchMgr::CreateCarObject(RuchCar& car) {
         return o;
     }
     const char* model = g_Physics.PickRandomVehicle(false, true, KlasaOfRoute(g_RoutesMgr.m_iCurrentRoute));
-    EObjectSlot* o = *model ? g_Engine.CreateObject(OT_MESH, model, kCarFlags, 0, nullptr, nullptr) : nullptr;
+    EObjectSlot* o = *model ? MakeCarMachine(car, model) : nullptr;
     if (!o) return nullptr;
     g_Physics.SetObjectTint(o, kOpponentTint);
     std::snprintf(o->m_szName, sizeof o->m_szName, "EnemyTruck%u", car.m_uIndex);
@@ -154,11 +171,13 @@ void RuchMgr::DodajCar(uint32_t index, double startDistance, uint8_t sharesPlaye
     car.m_dTargetSpeed = 10.0;
     car.m_fRandomFactor = RulesRandomFloat(1.5f) - 0.5f;
     car.m_pObject = CreateCarObject(car);
-    if (car.m_pObject) {
-        car.m_pObject->m_bVehicleMark = 1;
-        car.m_pObject->m_bVehicleMarker = 1;
-        car.m_pObject->m_bAIMachine = 1;
+    if (!car.m_pObject) {
+        car.m_bActive = 0;
+        return;
     }
+    car.m_pObject->m_bVehicleMark = 1;
+    car.m_pObject->m_bVehicleMarker = 1;
+    car.m_pObject->m_bAIMachine = 1;
     const bool even = index % 2 == 0;
     if (car.m_iType == RuchCar::kCombine) {
         CopyBounded(car.m_szPath, "Kombajn");
@@ -172,7 +191,7 @@ void RuchMgr::DodajCar(uint32_t index, double startDistance, uint8_t sharesPlaye
     }
     car.m_dPathLength = g_BezierMgr.GetPathLength(car.m_szPath);
     car.m_dCircuit = g_BezierMgr.GetCircuitLength(car.m_szPath);
-    if (car.m_pObject) g_Physics.DisableTruckDeactivation(car.m_pObject);
+    g_Physics.DisableTruckDeactivation(car.m_pObject);
     g_Console.PrintInt("exiting RuchMgr.DodajCar ", static_cast<int>(index));
 }
 

@@ -184,6 +184,8 @@ private:
     // Nothing of the level's solids between the point of the road's middle and the spot beside it.
     static bool ClearOfTheRoad(const DV& road, const DV& spot);
     EObjectSlot* CreateCarObject(RuchCar& car);
+    // The car's machine of the model, whole, or null (said, or the level refused).
+    EObjectSlot* MakeCarMachine(const RuchCar& car, const char* model);
     static void ReportNoOpponentMachine(int klasa);
     void PaintOpponent(EObjectSlot* o);
     void UpdateEngineSound(RuchCar& car);

@@ -802,12 +802,14 @@ bool EWorldMgr::FailedToLoad(const char* worldFile) const {
     return m_szFailedWorld[0] && worldFile && StrICmp(m_szFailedWorld, worldFile) == 0;
 }
 
-// Said once, when the load fails: the console's line and the error lines the player is shown.
+// Said once, when the load fails: the console's line, the fault report's (the level is refused,
+// as one whose machine cannot be made is) and the error lines the player is shown.
 void EWorldMgr::ReportFailure(const char* fileName, const char* why, const char* where) {
     CopyBounded(m_szFailedWorld, fileName);
     std::string said = std::string("The world file ") + fileName + " could not be loaded: " + why;
     if (where) said += std::string("; ") + where;
     g_Console.Print(said.c_str());
+    LogError(said.c_str());
     char line[kErrorLineSize];
     std::snprintf(line, sizeof line, "The world file %s could not be loaded:", fileName);
     AddErrorLine(line);

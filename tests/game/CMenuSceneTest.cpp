@@ -1,7 +1,7 @@
 // The menu's scene where its data fails it: without the scene's ground nothing that stands on the
 // ground's sockets is placed and the camera stays where it was; a main page whose machine has no
-// showcase object does not write the profile every frame; a showcase machine wears its profile's
-// paint colour; and the full-screen picture's crop.
+// showcase object does not write the profile every frame, and says which file keeps it away; a
+// showcase machine wears its profile's paint colour; and the full-screen picture's crop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,6 +104,21 @@ TEST_F(CMenuSceneTest, AMainPageWithoutItsShowcaseMachineWritesTheProfileAtMostO
         Frames(60);
         EXPECT_FALSE(Exists("save\\0.prf"));
     }
+}
+
+// The farmer's machine that cannot be made stands nowhere: the main page names it and the file
+// that keeps it away, as the player finds the file in the game folder. Another farmer's choice
+// that stands where it should is not named.
+TEST_F(CMenuSceneTest, AMainPageWhoseMachineCannotBeMadeSaysWhichFileKeepsItAway) {
+    Farmer(0);
+    g_Menu.LoadCars();
+    g_Menu.ShowPage(10);
+    const std::string message = g_Menu.m_szMessageText;
+    EXPECT_NE(message.find("Field"), std::string::npos) << message;
+    EXPECT_NE(message.find("prefabs/tractor/missing_nocenter.x."), std::string::npos) << message;
+    g_Menu.m_UnmadeShowcase[0].clear();
+    g_Menu.ShowPage(10);
+    EXPECT_STREQ(g_Menu.m_szMessageText, "");
 }
 
 // A showcase machine wears the paint colour its profile keeps for it, once the chosen profile's

@@ -331,6 +331,12 @@ TEST_F(DemoMachinesTest, ALevelWhoseMachineCannotBeMadeIsRefusedAndSaysWhyOnce) 
         std::vector<std::string> why;
     } cases[] = {
         {"no machine is chosen", [] {}, nullptr, {"no machine is there for the player to drive"}},
+        // Made on a wheel of radius 0, the machine's place and speed would be NaN from its first step.
+        {"a wheel's model is missing",
+         [this] { std::filesystem::remove(Path("prefabs\\racer\\wheel_front.x")); },
+         &s_machine,
+         {"the player's machine (vehicle Race Tractor) cannot be made from its wheel", "prefabs\\racer\\wheel_front.x:",
+          "the file cannot be read: No such file or directory"}},
         {"its model is cut short",
          [this] {
              const std::string model = ReadFile("prefabs\\racer\\body_nocenter.x");

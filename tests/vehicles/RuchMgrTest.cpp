@@ -1,6 +1,6 @@
-// The opponents' records without a physics world: how many start and where, the combine's slot,
-// lap times, laps, the race position and the overtakes it gives, the target speeds and the engine
-// force and brake.
+// The opponents' records, each on a machine of the test's tractor type that nothing steps: how
+// many start and where, the combine's slot, lap times, laps, the race position and the overtakes it
+// gives, the target speeds and the engine force and brake.
 #include "vehicles/RuchMgr.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "platform/os/Random.h"
-#include "support/ConsoleLogTest.h"
-#include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
+#include "vehicles/PhysicsFixture.h"
 #include "vehicles/PlayerFixture.h"
 #include "vehicles/RaceStanding.h"
 #include "vehicles/VehiclesHooks.h"
@@ -35,10 +34,15 @@ std::string StraightPath(double length) {
     return text;
 }
 
-class RuchMgrTest : public test::ConsoleLogTest {
+class RuchMgrTest : public test::PhysicsTest {
 protected:
     void SetUp() override {
-        ConsoleLogTest::SetUp();
+        PhysicsTest::SetUp();
+        // The opponents' machines and the grain route's combine: a car is made with its machine
+        // or not at all.
+        InitPhysics({{"tractor.txt", test::kTractorType},
+                     {"combine.txt", "Vehicle Test Combine\nprefab prefabs\\pojazdy\\kombajn101\\kombajn101_nocenter.x\n"}});
+        WriteFile("prefabs\\pojazdy\\kombajn101\\kombajn101_nocenter.x", ReadFile(test::kTractorModel));
         g_BezierMgr.ReadPaths(StraightPath(200));
         m_route.Reset();
         std::snprintf(m_route.m_szStartPath, sizeof m_route.m_szStartPath, "trasa");
@@ -49,9 +53,8 @@ protected:
     }
     void TearDown() override {
         g_RuchMgr.RemoveAllCars();
-        ConsoleLogTest::TearDown();
+        PhysicsTest::TearDown();
     }
-    void ResetGlobals() override { test::ResetVehiclesGlobals(); }
     static void SetDifficulty(int level) {
         static int s_level;
         s_level = level;
@@ -98,6 +101,63 @@ TEST_F(RuchMgrTest, OnAGrainRaceTheCombineTakesTheFirstOpponentsSlot) {
     EXPECT_STREQ(g_RuchMgr.m_Cars[0].m_szPath, "Kombajn");
     EXPECT_DOUBLE_EQ(g_RuchMgr.m_Cars[0].m_dDistance, 0.0);
     EXPECT_EQ(ActiveOfType(RuchCar::kOpponent), 3);
+}
+
+// A computer's machine is made whole or not at all. An opponent whose model or wheel cannot be
+// loaded is left out of the race, said once for all of them; the grain route's combine, without
+// which its task cannot be done, refuses the level.
+TEST_F(RuchMgrTest, ACarWhoseMachineCannotBeMadeIsLeftOutOrRefusesTheLevel) {
+    const struct {
+        const char* removed;
+        bool grain;
+        // Said once in the log and the error report.
+        std::string said;
+        int opponents;
+        bool playable;
+    } cases[] = {
+        {test::kTractorModel, false,
+         "ERROR: an opponent's machine cannot be made from its model prefabs\\t\\tractor.x: the file cannot be read: "
+         "No such file or directory; the race runs without the opponents it would carry",
+         0, true},
+        {"prefabs\\t\\wheel.x", false,
+         "ERROR: an opponent's machine cannot be made from its wheel prefabs\\t\\wheel.x: the file cannot be read: "
+         "No such file or directory; the race runs without the opponents it would carry",
+         0, true},
+        {"prefabs\\pojazdy\\kombajn101\\kombajn101_nocenter.x", true,
+         "The level worlds\\meadow.w cannot be played: the route's combine cannot be made from its model "
+         "prefabs\\pojazdy\\kombajn101\\kombajn101_nocenter.x: the file cannot be read: No such file or directory",
+         0, false},
+    };
+    SetDifficulty(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        g_RuchMgr.RemoveAllCars();
+        test::ResetGlobal(g_RuchMgr);
+        // A new world: the models and the faults said in the last are forgotten.
+        g_Physics.OnExitWorld();
+        g_MeshMgr.ReleaseAll();
+        const std::string model = ReadFile(c.removed);
+        std::filesystem::remove(Path(c.removed));
+        std::filesystem::remove(Path("!error.txt"));
+        const size_t before = ConsoleLog().size();
+        // The grain route has the combine and no opponents.
+        m_route.m_bGrain = c.grain;
+        m_route.m_bWithOpponents = !c.grain;
+        std::snprintf(g_Engine.m_szStartingWorld, sizeof g_Engine.m_szStartingWorld, "worlds\\meadow.w");
+        g_Engine.m_bWorldRunning = 1;
+
+        g_RuchMgr.Start();
+        EXPECT_EQ(ActiveOfType(RuchCar::kOpponent), c.opponents);
+        EXPECT_EQ(ActiveOfType(RuchCar::kCombine), 0);
+        for (const RuchCar& car : g_RuchMgr.m_Cars) EXPECT_TRUE(!car.m_bActive || car.m_pObject);
+        EXPECT_EQ(g_Engine.m_bWorldRunning != 0, c.playable);
+        int logged = 0, reported = 0;
+        for (const std::string& line : test::LinesOf(ConsoleLog().substr(before))) logged += line == c.said;
+        for (const std::string& line : ReadLines("!error.txt")) reported += line == c.said;
+        EXPECT_EQ(logged, 1) << ConsoleLog().substr(before);
+        EXPECT_EQ(reported, 1);
+        WriteFile(c.removed, model);
+    }
 }
 
 TEST_F(RuchMgrTest, NoPathNoMachinesAndTheStartIsTriedAgain) {

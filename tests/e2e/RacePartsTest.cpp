@@ -1,0 +1,173 @@
+// The demo race's parts are made from files a modder can break: the player's machine and its
+// wheels, the opponents' machines, a machine's parts that only show, the race's road, and the
+// slalom's trailer. Started
+// straight into the race on the null backend and the fixed clock, with one such file missing or
+// damaged, the race is made whole or not at all: a level whose player's machine or road cannot be
+// made is refused, an opponent or a part that cannot be made is left out, and either is said once
+// with the file's name, in the log and in the fault report. No machine's place, camera or speed is
+// ever NaN, and no machine counts in the standing that is not in the world.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DemoRun.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The race released (Space ends the prompt, the countdown takes three seconds), driven ahead for
+// a second with its standing traced, then closed.
+constexpr const char* kRaceStart = "240 keydown Space\n241 keyup Space\n453 keydown Up\n520 close\n";
+
+// The model of the Field Tractor, the one drivable tractor of the first races' class: the
+// opponents of the demo race drive it (the README's route table: the race tractors only from
+// route 12), so with it broken no opponent can stand in the world.
+const fs::path kOpponentsModel = fs::path("prefabs") / "tractor" / "tractor001_nocenter.x";
+
+struct PartCase {
+    const char* name;
+    std::function<void(const fs::path& game)> arrange;
+    // The line said once in the log and once in the fault report (its beginning).
+    std::string said;
+    // Whether the level is refused; else how many machines stand in the race: the player and the
+    // opponents the world holds.
+    bool refused;
+    int machines = 0;
+    // The route started: the demo race, or another event of its world.
+    int route = 0;
+};
+
+void PrintTo(const PartCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Half(const fs::path& file) {
+    const std::string bytes = test::ReadWholeFile(file);
+    return bytes.substr(0, bytes.size() / 2);
+}
+
+const std::string kLevel = "The level worlds\\meadow.w cannot be played: ";
+const std::string kPlayersMachine = kLevel + "the player's machine (vehicle Race Tractor) cannot be made from its ";
+const std::string kRoad = kLevel + "its road wyscig_start is not in its path file worlds\\meadow.bzr: ";
+const std::string kOpponents = "ERROR: an opponent's machine cannot be made from its ";
+
+const PartCase kSanitizedCases[] = {
+    {"ThePlayersFrontWheelMissing",
+     [](const fs::path& g) { fs::remove(g / "prefabs" / "racer" / "wheel_front.x"); },
+     kPlayersMachine + "wheel prefabs\\racer\\wheel_front.x: the file cannot be read: No such file or directory", true},
+    {"TheOpponentsModelMissing", [](const fs::path& g) { fs::remove(g / kOpponentsModel); },
+     kOpponents + "model prefabs\\tractor\\tractor001_nocenter.x: the file cannot be read: No such file or directory", false,
+     1},
+    {"TheRoadsPathFileMissing", [](const fs::path& g) { fs::remove(g / "worlds" / "meadow.bzr"); },
+     kRoad + "the file cannot be read: No such file or directory", true},
+    // A part that only shows is left out: the race runs with the opponents, who drive the same
+    // steering wheel (said once for each machine).
+    // The slalom's trailer is its task's implement: without it the level is not played.
+    {"TheSlalomsTrailerWheelMissing",
+     [](const fs::path& g) { fs::remove(g / "prefabs" / "pojazdy" / "przyczepa_ov" / "kolo.x"); },
+     "The level worlds\\meadow.w cannot be played: the route's implement cannot be made from its wheel "
+     "prefabs\\pojazdy\\przyczepa_ov\\kolo.x: the file cannot be read: No such file or directory",
+     true, 0, 1},
+    {"TheSteeringWheelMissing", [](const fs::path& g) { fs::remove(g / "prefabs" / "tractor" / "steering_wheel.x"); },
+     "ERROR: vehicle Race Tractor (scripts\\vehicles\\racer.txt) is made without its steering wheel "
+     "prefabs\\tractor\\steering_wheel.x: the file cannot be read: No such file or directory",
+     false, 6},
+};
+
+const PartCase kFurtherCases[] = {
+    {"ThePlayersRearWheelCutShort",
+     [](const fs::path& g) {
+         const fs::path wheel = g / "prefabs" / "racer" / "wheel.x";
+         test::WriteWholeFile(wheel, Half(wheel));
+     },
+     kPlayersMachine + "wheel prefabs\\racer\\wheel.x: ", true},
+    {"TheOpponentsModelDamaged",
+     [](const fs::path& g) { test::WriteWholeFile(g / kOpponentsModel, "xof 0303txt 0032\nFrame { garbage\n"); },
+     kOpponents + "model prefabs\\tractor\\tractor001_nocenter.x: ", false, 1},
+    {"TheOpponentsRearWheelMissing", [](const fs::path& g) { fs::remove(g / "prefabs" / "tractor" / "wheel.x"); },
+     kOpponents + "wheel prefabs\\tractor\\wheel.x: the file cannot be read: No such file or directory", false, 1},
+    {"TheRoadsPathFileAFolder",
+     [](const fs::path& g) {
+         fs::remove(g / "worlds" / "meadow.bzr");
+         fs::create_directory(g / "worlds" / "meadow.bzr");
+     },
+     kRoad + "the file cannot be read: Is a directory", true},
+    {"TheRoadNotInItsPathFile",
+     [](const fs::path& g) {
+         test::ReplaceFirst(g / "worlds" / "meadow.bzr", "bezier_node wyscig_start", "bezier_node wyscig_startx");
+     },
+     kRoad + "it holds no path of that name", true},
+};
+
+int CountBeginning(const std::vector<std::string>& lines, const std::string& head) {
+    int n = 0;
+    for (const std::string& line : lines) n += line.rfind(head, 0) == 0;
+    return n;
+}
+
+// Every number of a trace line (the player's and the race's) is a number.
+bool HasNaN(const std::string& line) {
+    for (const char* word : {"nan", "NaN", "inf"})
+        if (line.find(word) != std::string::npos) return true;
+    return false;
+}
+
+class RaceParts : public ::testing::TestWithParam<PartCase> {};
+
+TEST_P(RaceParts, AreMadeWholeOrLeftOutAndSaidOnce) {
+    const PartCase& c = GetParam();
+    test::GameCopy copy;
+    const fs::path& game = copy.Dir();
+    const std::string farmer = test::FarmerFile({37500, 0.9f, 0.9f, 1.2f}, 1800, 0);
+    fs::create_directories(game / "save");
+    test::WriteWholeFile(game / "save" / "0.prf", farmer);
+    test::PrepareRouteRun(game, c.route, kRaceStart);
+    c.arrange(game);
+    ASSERT_FALSE(HasFailure());
+
+    const test::ProgramRun run = copy.Run("null", 120);
+    ASSERT_TRUE(test::Finished(run));
+    const std::string log = test::ConsoleLog(game);
+    const std::string report = fs::exists(game / "!error.txt") ? test::ReadWholeFile(game / "!error.txt") : "";
+    EXPECT_EQ(CountBeginning(test::LinesOf(log), c.said), 1) << c.said << "\n" << log;
+    EXPECT_EQ(CountBeginning(test::LinesOf(report), c.said), 1) << c.said << "\n" << report;
+
+    int traced = 0;
+    for (const std::string& line : test::LinesOf(log)) {
+        if (line.rfind("Player frame ", 0) != 0 && line.rfind("Race frame ", 0) != 0) continue;
+        ++traced;
+        EXPECT_FALSE(HasNaN(line)) << line;
+    }
+    const std::vector<test::Trace> traces = test::Traces(log);
+    if (c.refused) {
+        // Nothing of the level runs: no machine is traced, none stands in a race.
+        EXPECT_EQ(traced, 0) << log;
+    } else {
+        // Released, every trace of the race counts the machines in the world, the player's among
+        // them, and the player's machine drives.
+        int racing = 0;
+        for (const test::Trace& t : traces) {
+            const double machines = test::TraceValue(t.text, "of");
+            if (machines < 0) continue;
+            ++racing;
+            EXPECT_EQ(machines, c.machines) << t.text;
+        }
+        EXPECT_GT(racing, 0) << log;
+        ASSERT_FALSE(traces.empty());
+        EXPECT_GT(traces.back().speed, 1.0) << traces.back().text;
+    }
+    // A start straight into a route charges no one: the farmer's file is as it was.
+    EXPECT_EQ(test::ReadWholeFile(game / "save" / "0.prf"), farmer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, RaceParts, ::testing::ValuesIn(kSanitizedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+// Another file of the same part, broken another way, goes through the same game code.
+INSTANTIATE_TEST_SUITE_P(NormalOnlyParts, RaceParts, ::testing::ValuesIn(kFurtherCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

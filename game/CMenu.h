@@ -304,9 +304,12 @@ public:
     ERect m_Cursor;
     float m_fFrameTime;
     float m_fClock;
-    // A key acts on the page it was pressed on, never on the next: the page has had a frame (the
-    // player could see it), and per key whether it is held and whether it went down on the page
-    // shown now. Every key goes down here, the menu open or not.
+    // A key acts on the page it was pressed on, never on the next: the page has been drawn and a
+    // frame has begun since, so that the player could see it (a key that comes in while the frame
+    // that builds and draws a page still runs, however slow, was pressed on what the screen showed
+    // before); and per key whether it is held and whether it went down on the page shown now. Every
+    // key goes down here, the menu open or not.
+    uint8_t m_bPageDrawn;
     uint8_t m_bPageSeen;
     uint8_t m_bKeyHeld[256];
     uint8_t m_bKeyForPage[256];

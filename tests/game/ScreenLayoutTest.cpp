@@ -576,7 +576,6 @@ TEST_P(ScreenLayoutTest, TheAchievementsPopUpStandsInTheFramesMiddle) {
         g_ProfileMgr.m_fPopupTimer = 5;
         g_Engine.m_fFrameTime = 1.0f / 60;
         Draws().clear();
-        g_Font.Begin();
         g_ProfileMgr.DrawAchievementPopup();
         return Draws();
     };

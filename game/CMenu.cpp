@@ -508,8 +508,7 @@ void CMenu::Render() {
         m_fAppliedGamma = m_fGamma;
     }
     if (m_uPage == 9) {
-        DrawOverScreen(m_Overlay, 0xFF000000);
-        DrawTextBox(m_ProfilePicture);
+        DrawFramedPicture(m_ProfilePicture);
     } else if (m_bSceneMode) {
         DrawProfileBar();
     } else if (m_uPage == 14) {
@@ -627,6 +626,12 @@ float CMenu::BarHalfWidth(int32_t fadeMode) { return fadeMode == 1 ? 140.0f : 80
 
 void CMenu::DrawTextBox(ERect& quad) {
     quad.FillScreen();
+    quad.RenderWithStates(true, false);
+}
+
+void CMenu::DrawFramedPicture(ERect& quad) {
+    DrawOverScreen(m_Overlay, 0xFF000000);
+    quad.FillFrameHeight();
     quad.RenderWithStates(true, false);
 }
 

@@ -279,6 +279,9 @@ public:
     // Draws the quad's picture as a backdrop: over the whole screen, cropped to the screen's aspect
     // so that it is not distorted, in its own render states.
     static void DrawTextBox(ERect& quad);
+    // Draws the quad's picture as the backdrop of a page whose items stand on it: as high as the
+    // frame and centred on it, cut where the screen ends, the screen dark beside it.
+    void DrawFramedPicture(ERect& quad);
     // The width of a text in the 1024-wide frame at a glyph size.
     static float LayoutWidth(const char* text, float size);
     // The glyph size, at most the one given, at which the text fits the width (1024-wide frame).

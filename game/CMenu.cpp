@@ -516,6 +516,7 @@ void CMenu::Render() {
     } else {
         DrawBackground();
     }
+    if (m_uPage == 60) DrawAchievementsPanel();
     if (m_uPage == 73) DrawControlsPage();
     if (m_uPage == 12) DrawMachineLine();
     if (m_uPage == 40 || m_uPage == 41 || m_uPage == 52) DrawMachineStats();

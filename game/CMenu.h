@@ -216,6 +216,7 @@ public:
     void DrawNameEntry();
     void ChooseDifficulty(int32_t difficulty);
     void ShowAchievementsPage();
+    void DrawAchievementsPanel();
     void ShowOptionsPage();
     void ShowControlsPage();
     void DrawControlsPage();

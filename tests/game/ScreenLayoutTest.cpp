@@ -409,9 +409,10 @@ bool Blank(const char* text) { return std::strspn(text, " ") == std::strlen(text
 
 // Every page's items stand on what is drawn for them: a button on its own bar, or on the page's
 // panel (the pause pages' and the result's board, the route grid's tiles); on the pause pages and
-// the result page every line stands on the board, on the controls page the labels and keys on the
-// table's panel, and a page's message on its panel (the main menu's, the route grid's and the
-// result's say that the farmer's file was not written). A column of buttons has its bars line up;
+// the result page every line stands on the board, on the achievements page the title, the lines
+// and the count on the list's panel, on the controls page the labels and keys on the table's
+// panel, and a page's message on its panel (the main menu's, the route grid's and the result's say
+// that the farmer's file was not written). A column of buttons has its bars line up;
 // the owned machines' page names its machine once; the result's tyre keeps clear of the board.
 TEST_P(ScreenLayoutTest, EveryPagesItemsStandOnWhatIsDrawnForThem) {
     MakeFarmers();
@@ -455,7 +456,8 @@ TEST_P(ScreenLayoutTest, EveryPagesItemsStandOnWhatIsDrawnForThem) {
             if (Blank(item->m_szText)) continue;
             const std::string what = at + " \"" + item->m_szText + "\" " + std::to_string(shown.left) + "," +
                                      std::to_string(shown.top);
-            if (page == 13 || page == 14 || page == 15 || (page == 73 && item->m_uKind == MenuItem::kText)) {
+            const bool listed = (page == 60 || page == 73) && item->m_uKind == MenuItem::kText;
+            if (page == 13 || page == 14 || page == 15 || listed) {
                 EXPECT_TRUE(onAPanel(shown)) << what;
             } else if (item->m_uKind == MenuItem::kButton && ownBar) {
                 bool cut = false;

@@ -383,7 +383,7 @@ void CMenu::OnKeyDown(uint32_t key) {
             // keeps it.
             DropControlChanges();
         } else if (m_bBackButton) {
-            if (m_uPage == 42 && !HasOwnedTractor()) return;
+            if (m_uPage == 42 && !MayLeaveShop()) return;
             g_CommandMgr.SaveKeys();
             ShowPage(m_uBackPage);
         } else if (m_uPage == 9) {

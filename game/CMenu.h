@@ -172,6 +172,8 @@ public:
     void StepMachineForRoute(int step);
     void EnsureTractorSelected();
     bool HasOwnedTractor() const;
+    // A new player leaves the shop only with a tractor, unless the shop has none to sell.
+    bool MayLeaveShop() const;
     bool IsMachineForSale() const;
     // The shop has at most one machine to show while others wait for more events to be won.
     bool OthersNotOpenYet() const;

@@ -413,7 +413,9 @@ BlockPairs TimeInBlocks(int machines) {
     g_Engine.m_fFrameTime = kStep;
     DirectWorld direct(ours);
     DriveInStep(ours, direct, kSettleFrames);
-    const SubstepClock clocks[2] = {SubstepClock(*g_Physics.m_dynamicsWorld), SubstepClock(direct.world)};  // ours, Bullet's
+    // Bullet's calls write the clocks as the substeps run, through the pointer each clock gave its
+    // world: they are no const objects.
+    SubstepClock clocks[2] = {SubstepClock(*g_Physics.m_dynamicsWorld), SubstepClock(direct.world)};  // ours, Bullet's
     const int frames = kVisibilityRetestFrames * std::max(2, 256 / machines);
     std::vector<double> ratios, ourTimes, bulletTimes, substeps, rests;
     for (int pair = 0; pair < kBlockPairs; ++pair) {

@@ -363,8 +363,8 @@ void EConsole::ExecFile(const char* fileName) {
     if (unknown.count)
         PrintFormatted("%s: %d unknown settings, which the game does not use: %s%s", fileName, unknown.count,
                        unknown.named.c_str(), unknown.count > UnknownNames::kNamed ? ", ..." : "");
+    // A windowed game always runs at 800 x 600; a full-screen one keeps the size the file set.
     if (g_Settings.m_bWindowed) g_Settings.SetScreenSize(800, 600);
-    else g_Settings.SetScreenSize(g_Settings.m_iScreenWidth, g_Settings.m_iScreenHeight);
 }
 
 void EConsole::Exec(const char* fileName) {

@@ -115,7 +115,7 @@ void CHudPanel::DrawGauges() {
                                  route->m_bWithOpponents);
     const LayoutFrame f = LayoutFrame::OfScreen();
     const float right = f.FromRight(aside ? 1200.0f : 1090.0f), left = right - 480;
-    const float bottom = f.FromBottom(768), top = bottom - 240;
+    const float bottom = f.Bottom(), top = bottom - 240;
     HudCanvas& canvas = *m_pCanvas;
     // The whistle stands over the dial where the dial stands whole on the screen; where the dial is
     // set further right it keeps that place, on the screen, and its word is centred under it.

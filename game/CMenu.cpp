@@ -55,7 +55,7 @@ CMenu::CMenu()
     : m_bActive(0), m_bSceneMode(0), m_uPage(10), m_pItems(nullptr), m_uNextId(0), m_pHovered(nullptr),
       m_pPressed(nullptr), m_pEdited(nullptr), m_uEditedLength(0), m_bBackButton(0), m_szBackCaption{}, m_uBackPage(10),
       m_fCursorX(0), m_fCursorY(0), m_bButtonDown(0), m_bButtonDownLast(0), m_bWaitForRelease(0), m_fFrameTime(0),
-      m_fClock(0), m_bPageSeen(0), m_bKeyHeld{}, m_bKeyForPage{}, m_szMessageCaption{}, m_szMessageText{}, m_uSliderCount(0), m_Sliders{}, m_fGamma(1.0f / 3),
+      m_fClock(0), m_bPageDrawn(0), m_bPageSeen(0), m_bKeyHeld{}, m_bKeyForPage{}, m_szMessageCaption{}, m_szMessageText{}, m_uSliderCount(0), m_Sliders{}, m_fGamma(1.0f / 3),
       m_fAppliedGamma(-1), m_szResultLines{}, m_uResultPlace(0), m_iSelectedRoute(-1), m_iSelectedMachine(-1),
       m_iShopIndex(0), m_uCountry(0), m_bRouteList(0), m_uTileCount(0), m_Tiles{}, m_iSelectedTile(-1), m_szRouteInfo{},
       m_iOfferedSlot(-1), m_iDeleteSlot(-1), m_iEntrySlot(-1), m_szEntryName{}, m_iEntryCursor(0), m_bCapturing(0),
@@ -156,7 +156,7 @@ void CMenu::ShowPage(uint32_t pageId) {
         m_fCursorX = m_fCursorY = 0;
     }
     // The keys held now went down on the page before, or before the menu opened.
-    m_bPageSeen = 0;
+    m_bPageDrawn = m_bPageSeen = 0;
     std::fill(std::begin(m_bKeyForPage), std::end(m_bKeyForPage), uint8_t{0});
     ClearItems();
     g_Engine.ReleaseKeyboard();
@@ -384,7 +384,7 @@ void CMenu::OnKeyDown(uint32_t key) {
             // keeps it.
             DropControlChanges();
         } else if (m_bBackButton) {
-            if (m_uPage == 42 && !HasOwnedTractor()) return;
+            if (m_uPage == 42 && !MayLeaveShop()) return;
             g_CommandMgr.SaveKeys();
             ShowPage(m_uBackPage);
         } else if (m_uPage == 9) {
@@ -481,6 +481,8 @@ void CMenu::UpdateItemFade() {
 
 void CMenu::Update() {
     if (!m_bActive) return;
+    // The keys that come in from now on were pressed while the page drawn last stood on the screen.
+    m_bPageSeen = m_bPageDrawn;
     m_fFrameTime = g_Engine.m_fFrameTime;
     m_fClock += m_fFrameTime;
     HoldShowcaseMachine();
@@ -496,7 +498,6 @@ void CMenu::Update() {
     if (m_bActive && m_uPage == 30 && m_bButtonDown && !m_bButtonDownLast) PickRoute();
     g_SoundMgr.Music_SetVolume(g_Settings.m_fMusicVolume);
     g_SoundMgr.SetMasterVolume(0);
-    m_bPageSeen = 1;
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------
@@ -508,8 +509,7 @@ void CMenu::Render() {
         m_fAppliedGamma = m_fGamma;
     }
     if (m_uPage == 9) {
-        DrawOverScreen(m_Overlay, 0xFF000000);
-        DrawTextBox(m_ProfilePicture);
+        DrawFramedPicture(m_ProfilePicture);
     } else if (m_bSceneMode) {
         DrawProfileBar();
     } else if (m_uPage == 14) {
@@ -517,6 +517,7 @@ void CMenu::Render() {
     } else {
         DrawBackground();
     }
+    if (m_uPage == 60) DrawAchievementsPanel();
     if (m_uPage == 73) DrawControlsPage();
     if (m_uPage == 12) DrawMachineLine();
     if (m_uPage == 40 || m_uPage == 41 || m_uPage == 52) DrawMachineStats();
@@ -538,6 +539,7 @@ void CMenu::Render() {
     const float cursorX = frame.UnitX(m_fCursorX), cursorY = frame.UnitY(m_fCursorY);
     m_Cursor.SetRect(cursorX, cursorY, cursorX + 48, cursorY + 48);
     m_Cursor.RenderWithStates(true, true);
+    m_bPageDrawn = 1;
 }
 
 uint32_t CMenu::ItemColour(const MenuItem& item) const {
@@ -626,6 +628,12 @@ float CMenu::BarHalfWidth(int32_t fadeMode) { return fadeMode == 1 ? 140.0f : 80
 
 void CMenu::DrawTextBox(ERect& quad) {
     quad.FillScreen();
+    quad.RenderWithStates(true, false);
+}
+
+void CMenu::DrawFramedPicture(ERect& quad) {
+    DrawOverScreen(m_Overlay, 0xFF000000);
+    quad.FillFrameHeight();
     quad.RenderWithStates(true, false);
 }
 

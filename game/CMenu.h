@@ -173,6 +173,8 @@ public:
     void StepMachineForRoute(int step);
     void EnsureTractorSelected();
     bool HasOwnedTractor() const;
+    // A new player leaves the shop only with a tractor, unless the shop has none to sell.
+    bool MayLeaveShop() const;
     bool IsMachineForSale() const;
     // The shop has at most one machine to show while others wait for more events to be won.
     bool OthersNotOpenYet() const;
@@ -219,6 +221,7 @@ public:
     void DrawNameEntry();
     void ChooseDifficulty(int32_t difficulty);
     void ShowAchievementsPage();
+    void DrawAchievementsPanel();
     void ShowOptionsPage();
     void ShowControlsPage();
     void DrawControlsPage();
@@ -282,6 +285,9 @@ public:
     // Draws the quad's picture as a backdrop: over the whole screen, cropped to the screen's aspect
     // so that it is not distorted, in its own render states.
     static void DrawTextBox(ERect& quad);
+    // Draws the quad's picture as the backdrop of a page whose items stand on it: as high as the
+    // frame and centred on it, cut where the screen ends, the screen dark beside it.
+    void DrawFramedPicture(ERect& quad);
     // The width of a text in the 1024-wide frame at a glyph size.
     static float LayoutWidth(const char* text, float size);
     // The glyph size, at most the one given, at which the text fits the width (1024-wide frame).
@@ -307,9 +313,12 @@ public:
     ERect m_Cursor;
     float m_fFrameTime;
     float m_fClock;
-    // A key acts on the page it was pressed on, never on the next: the page has had a frame (the
-    // player could see it), and per key whether it is held and whether it went down on the page
-    // shown now. Every key goes down here, the menu open or not.
+    // A key acts on the page it was pressed on, never on the next: the page has been drawn and a
+    // frame has begun since, so that the player could see it (a key that comes in while the frame
+    // that builds and draws a page still runs, however slow, was pressed on what the screen showed
+    // before); and per key whether it is held and whether it went down on the page shown now. Every
+    // key goes down here, the menu open or not.
+    uint8_t m_bPageDrawn;
     uint8_t m_bPageSeen;
     uint8_t m_bKeyHeld[256];
     uint8_t m_bKeyForPage[256];

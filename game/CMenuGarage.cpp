@@ -54,11 +54,14 @@ void CMenu::ShowShopPage() {
     const int64_t price = type ? CurrentProfile().m_Machines[m_iShopIndex].m_uPrice : 0;
     if (type) PricedMachineLine(*type, price, line, sizeof line);
     AddItem(MenuItem::kText, line, 512, 180, 1, true, -1, false, false, false);
-    AddItem(MenuItem::kButton, TextOf(">G05"), 512, 640, 1, true, 0, type == nullptr, false, false);
-    AddItem(MenuItem::kButton, TextOf(">G03"), 312, 580, 1, true, 0, false, false, false);
-    AddItem(MenuItem::kButton, TextOf(">G04"), 712, 580, 1, true, 0, false, false, false);
-    // A new player leaves the shop only with a tractor.
-    AddItem(MenuItem::kButton, TextOf(">MBack"), 512, 700, 1, true, 0, !tractor, false, false);
+    // Without a machine open to buy, Buy and the steps to the others would act on nothing: the page
+    // keeps its way back (item 2 then) and says why.
+    if (type) {
+        AddItem(MenuItem::kButton, TextOf(">G05"), 512, 640, 1, true, 0, false, false, false);
+        AddItem(MenuItem::kButton, TextOf(">G03"), 312, 580, 1, true, 0, false, false, false);
+        AddItem(MenuItem::kButton, TextOf(">G04"), 712, 580, 1, true, 0, false, false, false);
+    }
+    AddItem(MenuItem::kButton, TextOf(">MBack"), 512, 700, 1, true, 0, !MayLeaveShop(), false, false);
     if (type && CurrentProfile().m_iMoney < price)
         AddItem(MenuItem::kText, TextOf(">G57"), 512, 278, 1, true, -1, false, false, false);
     // Previous and Next would show the same machine again: the page says why.
@@ -135,7 +138,9 @@ void CMenu::HandleGarageSelection(uint32_t id) {
             }
             break;
         case 42:
-            if (id == 2) BuyShopMachine();
+            if (!TypeOf(m_iShopIndex)) {
+                if (id == 2) ShowPage(40);
+            } else if (id == 2) BuyShopMachine();
             else if (id == 3 || id == 4) {
                 if (id == 3) PrevShopMachine();
                 else NextShopMachine();

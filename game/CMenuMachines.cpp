@@ -171,6 +171,8 @@ bool CMenu::HasOwnedTractor() const {
     return false;
 }
 
+bool CMenu::MayLeaveShop() const { return HasOwnedTractor() || !TypeOf(m_iShopIndex); }
+
 bool CMenu::IsMachineForSale() const {
     for (int t = 0; t < kMachines; ++t)
         if (Buyable(t)) return true;

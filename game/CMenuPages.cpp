@@ -43,6 +43,8 @@ constexpr int kGridRoutes = 3 * kColumnRoutes;
 constexpr float kMessageBottom = 736.0f;
 constexpr float kMessageStep = 24.0f;
 constexpr uint32_t kMessagePanelColour = 0xC0000000;
+// How far a dark panel reaches past the lines it stands behind, across and down.
+constexpr float kPanelMargin[2] = {16.0f, 8.0f};
 // The box a new name is typed in, shown while a name is typed: the name in it, and under it the
 // hint's lines, kept within its width (it ends at x 683; the hint keeps a few units off).
 constexpr float kNameBox[4] = {352.0f, 552.0f, 683.0f, 603.0f};
@@ -385,8 +387,8 @@ void CMenu::DrawMessage() {
         widest = std::max(widest, LayoutWidth(line, size));
     }
     const float top = kMessageBottom - kMessageStep * static_cast<float>(lines - 1);
-    DrawTinted(m_Overlay, 512 - widest / 2 - 16, top - 8, 512 + widest / 2 + 16, kMessageBottom + size + 8,
-               kMessagePanelColour);
+    DrawTinted(m_Overlay, 512 - widest / 2 - kPanelMargin[0], top - kPanelMargin[1],
+               512 + widest / 2 + kPanelMargin[0], kMessageBottom + size + kPanelMargin[1], kMessagePanelColour);
     g_Font.Begin();
     float y = top;
     for (const char* at = m_szMessageText; at; y += kMessageStep) {
@@ -552,6 +554,22 @@ void CMenu::ShowAchievementsPage() {
     AddItem(MenuItem::kText, count, 512, y + 42, 1, true, -1, false, false, false);
     AddItem(MenuItem::kButton, TextOf(">MBack"), 140, 680, 1, false, 1, false, false, false);
     SetBackButton("menu_ico_wroc.tga", TextOf(">MBack"), 10);
+}
+
+// The achievements' title, lines and count over a dark panel round them, so that the lines not yet
+// won, drawn grey, read on the menu's scene.
+void CMenu::DrawAchievementsPanel() {
+    float left = LayoutFrame::kWidth, top = LayoutFrame::kHeight, right = 0, bottom = 0;
+    for (const MenuItem* item = m_pItems; item; item = item->m_pNext) {
+        if (item->m_uKind != MenuItem::kText) continue;
+        left = std::min(left, item->m_fX);
+        right = std::max(right, item->m_fX + item->m_fWidth);
+        top = std::min(top, item->m_fY);
+        bottom = std::max(bottom, item->m_fY + kTextSize * item->m_fScale);
+    }
+    if (right <= left) return;
+    DrawTinted(m_Overlay, left - kPanelMargin[0], top - kPanelMargin[1], right + kPanelMargin[0],
+               bottom + kPanelMargin[1], kMessagePanelColour);
 }
 
 void CMenu::AddSlider(float x, float y, float* value) {

@@ -661,6 +661,9 @@ void CProfileMgr::DrawAchievementPopup() {
     if (m_fPopupTimer <= 0 || !m_szPopupCaption[0]) return;
     char line[512];
     std::snprintf(line, sizeof line, "%s %s", g_TextMgr.GetText(">Ac01"), m_szPopupText);
+    // The pop-up is drawn first over whatever the frame drew before: its text takes the font's
+    // states itself.
+    g_Font.Begin();
     g_Font.Print(line, 512, 96, kPopupTextColour, 26, 0, true, false);
     g_Font.Print(m_szPopupCaption, 512, 128, kPopupCaptionColour, 26, 0, true, false);
     g_Font.Flush();

@@ -1,7 +1,9 @@
 #pragma once
 // The cache of static mesh geometry: each model file is loaded once into a shared record, in the
 // engine's vertex layout, either from the model file (cleaned, welded, validated, prefabs
-// centred) or from its optimised copy under "!opt\" when UseOPT is set and the copy exists.
+// centred) or, when UseOPT is set, from its optimised copy under "!opt\" while that copy is of
+// this version and was made from the model file as it is now (its size and the time it was last
+// written); otherwise the model file is read and the copy written anew from it.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -167,6 +167,15 @@ void ERect::FillScreen() {
     SetCorners(l, t, r, t, r, b, l, b, u0, u0 + across, v0, v0 + down, 1);
 }
 
+void ERect::FillFrameHeight() {
+    const LayoutFrame f = LayoutFrame::OfScreen();
+    const float width = LayoutFrame::kHeight * PictureAspect();
+    const float pictureLeft = (LayoutFrame::kWidth - width) / 2;
+    const float l = std::max(pictureLeft, f.Left()), r = std::min(pictureLeft + width, f.Right());
+    SetCorners(l, 0, r, 0, r, LayoutFrame::kHeight, l, LayoutFrame::kHeight, (l - pictureLeft) / width,
+               (r - pictureLeft) / width, 0, 1, 1);
+}
+
 void ERect::Render(bool textured) {
     if (!m_bCreated || !g_pd3dDevice) return;
     if (textured) g_Renderer.SetTexture(0, m_uTexture);

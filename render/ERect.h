@@ -29,6 +29,10 @@ public:
     // The quad over the whole screen, its picture cropped to the screen's aspect about its middle so
     // that it fills the screen undistorted (a backdrop, a loading picture).
     void FillScreen();
+    // The quad's picture as high as the frame, centred on it and as wide as its shape makes it, cut
+    // where the screen ends: what the picture shows stays where the frame's items are laid out on
+    // it, on a screen of any shape (a page whose items stand on a panel of its picture).
+    void FillFrameHeight();
     void SetColor(uint32_t colour);
     // Replaces the colour's alpha byte by trunc(alpha x 255), alpha clamped to 0..1.
     void SetAlpha(float alpha);

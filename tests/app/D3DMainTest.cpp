@@ -181,61 +181,25 @@ TEST_F(D3DMainTest, CapsReportSetsTheShaderSwitchesAndRewritesVideoCfgWithoutMod
     }
 }
 
-TEST_F(D3DMainTest, VideoConfigIsWrittenInItsFixedLayout) {
-    g_Settings.m_bDrawNotImportant = 0;
-    g_Settings.m_bDrawShadows = 7;  // any non-zero switch is written as 1
-    g_Settings.m_bVideoOptionsConfirmed = 1;
-    g_Settings.m_iAnimatedModelsTextureQuality = 1;
-    g_Settings.m_iShadowQuality = 2;
-    g_Settings.m_iWorldTextureQuality = 0;
-    g_Settings.m_bDrawGrass = 1;
-    g_Settings.m_bDrawBirds = 0;
-    g_Settings.m_bDrawDust = 1;
-    g_Settings.m_bPostProcess = 1;
-    g_D3DMain.SaveVideoConfig();
-    const std::string expected("\x0A\0\0\0" "\x00\x01\x01" "\x01\0\0\0" "\x02\0\0\0" "\0\0\0\0" "\x01\x00\x01\x01",
-                               23);
-    EXPECT_EQ(ReadFile("save\\video.cfg"), expected);
-
-    test::ResetGlobal(g_Settings);
-    EXPECT_TRUE(g_D3DMain.LoadVideoConfig());
-    EXPECT_EQ(g_Settings.m_bDrawNotImportant, 0);
-    EXPECT_EQ(g_Settings.m_bDrawShadows, 1);
-    EXPECT_EQ(g_Settings.m_iAnimatedModelsTextureQuality, 1);
-    EXPECT_EQ(g_Settings.m_iShadowQuality, 2);
-    EXPECT_EQ(g_Settings.m_bDrawBirds, 0);
-    EXPECT_EQ(g_Settings.m_bPostProcess, 1);
-}
-
+// A video file the reader refuses (tests/core/ESettingsTest.cpp) is replaced by the defaults,
+// written at once, which the next start reads.
 TEST_F(D3DMainTest, AnUnusableVideoConfigIsReplacedByTheDefaults) {
-    const std::string valid("\x0A\0\0\0" "\x00\x00\x00" "\x01\0\0\0" "\x01\0\0\0" "\x01\0\0\0" "\x01\x01\x01\x01",
-                            23);
-    struct Case {
-        const char* what;
-        std::string content;
-        bool present;
-    } cases[] = {
-        {"missing", "", false},
-        {"version 9", std::string("\x09", 1) + valid.substr(1), true},
-        {"cut short", valid.substr(0, 20), true},
-        {"quality out of range", valid.substr(0, 11) + std::string("\x05\0\0\0", 4) + valid.substr(15), true},
-    };
-    for (const Case& c : cases) {
+    for (bool present : {false, true}) {
         SetUp();
-        if (c.present) WriteFile("save\\video.cfg", c.content);
+        if (present) WriteFile("save\\video.cfg", std::string("\x09\0\0\0", 4) + std::string(19, '\x01'));
         g_Settings.m_bDrawShadows = 0;
         g_Settings.m_bPostProcess = 1;
         g_Settings.m_iWorldTextureQuality = 2;
-        EXPECT_FALSE(g_D3DMain.LoadVideoConfig()) << c.what;
-        EXPECT_EQ(g_Settings.m_bDrawShadows, 1) << c.what;
-        EXPECT_EQ(g_Settings.m_bDrawNotImportant, 1) << c.what;
-        EXPECT_EQ(g_Settings.m_bVideoOptionsConfirmed, 1) << c.what;
-        EXPECT_EQ(g_Settings.m_bPostProcess, 0) << c.what;
-        EXPECT_EQ(g_Settings.m_iWorldTextureQuality, 0) << c.what;
+        EXPECT_FALSE(g_D3DMain.LoadVideoConfig()) << present;
+        EXPECT_EQ(g_Settings.m_bDrawShadows, 1) << present;
+        EXPECT_EQ(g_Settings.m_bDrawNotImportant, 1) << present;
+        EXPECT_EQ(g_Settings.m_bVideoOptionsConfirmed, 1) << present;
+        EXPECT_EQ(g_Settings.m_bPostProcess, 0) << present;
+        EXPECT_EQ(g_Settings.m_iWorldTextureQuality, 0) << present;
         std::string rewritten = ReadFile("save\\video.cfg");
-        ASSERT_EQ(rewritten.size(), 23u) << c.what;
-        EXPECT_EQ(rewritten[0], '\x0A') << c.what;
-        EXPECT_TRUE(g_D3DMain.LoadVideoConfig()) << c.what;
+        ASSERT_EQ(rewritten.size(), 23u) << present;
+        EXPECT_EQ(rewritten[0], '\x0A') << present;
+        EXPECT_TRUE(g_D3DMain.LoadVideoConfig()) << present;
         TearDown();
     }
 }

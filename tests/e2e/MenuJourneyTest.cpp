@@ -138,6 +138,31 @@ TEST(MenuJourney, EscapesMeantForTheIntroDoNotQuitFromTheProfilesPage) {
     EXPECT_FALSE(fs::exists(game / "save" / "1.prf"));
 }
 
+// However slow the frames (four a second), a key acts only on the page it was pressed on: the
+// farmer played, the main menu's Farmers clicked and Escape pressed in the next frame, while the
+// main menu still stood on the screen, does not quit from the profiles page that frame opened. The
+// game runs on there: a second farmer is made.
+TEST(MenuJourney, AtFourFramesASecondAKeyActsOnlyOnThePageItWasPressedOn) {
+    test::TempDir root;
+    const fs::path game = root.path() / "game";
+    test::CopyShippedGameTo(game);
+    test::WriteWholeFile(game / "save" / "0.prf", test::FarmerFile({37500, 0.9f, 0.9f, 1.2f}, 1800, 0));
+    test::MenuScript s;
+    s.StartAt(test::kMenuOpen);
+    s.Click(0, test::kProfileLine);
+    s.Click(20, test::kPlayButton);
+    s.Click(40, test::kFarmersButton);  // released before frame 46
+    s.Key(47, "Escape");
+    s.NameNewFarmer(70, "SECOND");
+    s.Add(140, "close");
+    test::WriteWholeFile(game / "input.txt", test::LauncherInput(true) + s.Text());
+    const test::ProgramRun run = test::RunScripted(game, root.path(), "null", 600, {}, 4);
+    ASSERT_TRUE(test::Finished(run));
+    const std::string second = test::ReadWholeFile(game / "save" / "1.prf");
+    ASSERT_EQ(second.size(), test::profile::kFileSize) << "the game was closed before the second farmer was made";
+    EXPECT_STREQ(second.c_str() + test::profile::kName, "SECOND");
+}
+
 // The pages drawn on the GL backend (the shadows of the menu's scene off: the texts are judged), at
 // 20 frames a second. The intro's stop, the clicks and the typed name count frames; the credits
 // rise on the game's time, so the five seconds they are given take 100 frames here, not 300.

@@ -28,6 +28,7 @@ inline constexpr MenuPlace kPlayButton{720, 222};       // beside the chosen pro
 inline constexpr MenuPlace kNormalButton{512, 390};     // the difficulty page's normal
 inline constexpr MenuPlace kBuyButton{512, 650};        // the shop's buy
 inline constexpr MenuPlace kRoutesButton{150, 190};     // the main menu's events: the route grid
+inline constexpr MenuPlace kFarmersButton{150, 440};    // the main menu's farmers: the profiles page
 inline constexpr MenuPlace kFirstRouteTile{250, 139};   // the route grid's route 0
 inline constexpr MenuPlace kStartButton{512, 630};      // the route page's start
 inline constexpr MenuPlace kMainMenuButton{512, 555};   // the result page's way back to the menu

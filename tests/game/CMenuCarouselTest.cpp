@@ -24,9 +24,10 @@ protected:
         test::UseMenuScreen();
         g_Menu.m_bActive = 1;
         g_Menu.m_bSceneMode = 1;
-        // The quit question: its item 2 opens the main menu, item 1 quits.
+        // The quit question: its item 2 opens the main menu, item 1 quits. It has been drawn once.
         g_Menu.m_uPage = 8;
         Mouse(0, 0, false);
+        Frame();
     }
     void ResetGlobals() override { test::ResetGameGlobals(); }
     static void Mouse(double x, double y, bool held) { test::MenuMouse(x, y, held); }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/EMouse.h"
 #include "core/ESettings.h"
@@ -96,6 +97,12 @@ protected:
         }
         return seen;
     }
+    // The shop's Back, at the foot of the page.
+    static const MenuItem* BackButton() {
+        for (const MenuItem* item = g_Menu.m_pItems; item; item = item->m_pNext)
+            if (item->m_uKind == MenuItem::kButton && item->m_fY == 700) return item;
+        return nullptr;
+    }
     static std::string ItemText(uint32_t id) {
         const MenuItem* item = g_Menu.FindItem(id);
         return item ? item->m_szText : "";
@@ -157,6 +164,44 @@ TEST_F(CMenuGarageTest, TheShopSaysWhenNoOtherMachineIsOpenYet) {
         bool said = false;
         for (const MenuItem* item = g_Menu.m_pItems; item; item = item->m_pNext) said = said || line == item->m_szText;
         EXPECT_EQ(said, c.said) << c.completed << " routes, " << c.owned.size() << " owned";
+    }
+    std::filesystem::remove_all(m_dir.path() / "scripts");
+    g_TextMgr.Load();
+}
+
+// With no machine open to buy the shop offers neither Previous, Next nor Buy, which would act on
+// nothing: it says why, and its Back (and Escape) leaves it, also for a player without a tractor
+// when none is there to buy.
+TEST_F(CMenuGarageTest, WithNoMachineOpenTheShopOffersOnlyItsWayBack) {
+    test::LoadShippedTextKeys(m_dir.path());
+    const struct {
+        const char* what;
+        std::initializer_list<int> owned;
+        bool fieldTractorDrivable;
+    } cases[] = {
+        {"the first tractor owned, the others closed", {kField}, true},
+        {"a combine owned, no tractor to buy", {kCombineDE}, false},
+    };
+    for (const auto& c : cases) {
+        g_Physics.m_Vehicles[kField].m_bPlayerCanDrive = c.fieldTractorDrivable;
+        Farmer(100000, c.owned);
+        for (bool byEscape : {false, true}) {
+            g_Menu.m_iShopIndex = -1;
+            g_Menu.NextShopMachine();
+            Open(42);
+            ASSERT_EQ(g_Menu.m_iShopIndex, -1) << c.what;
+            std::vector<std::string> buttons;
+            bool said = false;
+            for (const MenuItem* item = g_Menu.m_pItems; item; item = item->m_pNext) {
+                if (item->m_uKind == MenuItem::kButton && !item->m_bDisabled) buttons.push_back(item->m_szText);
+                said = said || std::string(item->m_szText) == g_TextMgr.GetText(">MShopOnlyOne");
+            }
+            EXPECT_EQ(buttons, std::vector<std::string>{g_TextMgr.GetText(">MBack")}) << c.what;
+            EXPECT_TRUE(said) << c.what;
+            if (byEscape) test::MenuKey(27);
+            else Click(512, 710);
+            EXPECT_EQ(g_Menu.m_uPage, 40u) << c.what << (byEscape ? ", by Escape" : ", by Back");
+        }
     }
     std::filesystem::remove_all(m_dir.path() / "scripts");
     g_TextMgr.Load();
@@ -392,13 +437,15 @@ TEST_F(CMenuGarageTest, TheShopKeepsAPlayerWithoutATractorUntilOneIsBought) {
     g_Menu.m_iShopIndex = -1;
     g_Menu.NextShopMachine();
     Open(42);
-    EXPECT_TRUE(g_Menu.FindItem(5)->m_bDisabled);
+    ASSERT_NE(BackButton(), nullptr);
+    EXPECT_TRUE(BackButton()->m_bDisabled);
     test::MenuKey(kEscape);
     EXPECT_EQ(g_Menu.m_uPage, 42u);
     Click(512, 650);  // buy
     ASSERT_EQ(g_Menu.m_uPage, 40u);
     Open(42);
-    EXPECT_FALSE(g_Menu.FindItem(5)->m_bDisabled);
+    ASSERT_NE(BackButton(), nullptr);
+    EXPECT_FALSE(BackButton()->m_bDisabled);
     test::MenuKey(kEscape);
     EXPECT_EQ(g_Menu.m_uPage, 40u);
 }
@@ -410,7 +457,6 @@ TEST_F(CMenuGarageTest, TheGaragesButtonsLeadToItsPages) {
     Click(180, 290);
     ASSERT_EQ(g_Menu.m_uPage, 42u);
     EXPECT_EQ(g_Menu.m_iShopIndex, -1);  // the medium tractor waits for 11 routes
-    EXPECT_TRUE(g_Menu.FindItem(2)->m_bDisabled);
     Click(512, 710);  // back
     ASSERT_EQ(g_Menu.m_uPage, 40u);
     Click(180, 240);  // upgrades

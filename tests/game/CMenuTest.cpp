@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -291,12 +292,49 @@ TEST_F(CMenuTest, AKeyPressedBeforeAPageWasShownDoesNotActOnIt) {
         EXPECT_EQ(g_Menu.m_uPage, 14u) << heldFromTheLevel;
         g_Menu.OnKeyUp(27);
     }
-    // On the pause page a fresh press resumes.
+    // On the pause page, once it has been drawn and a frame has begun with it, a fresh press resumes.
     g_Menu.CloseMenu();
     g_Menu.LoadResources(13, false);
     Frame();
+    Frame();
     test::MenuKey(27);
     EXPECT_EQ(g_Menu.m_bActive, 0);
+}
+
+// However slow the frames (four a second here), a key that comes in while the frame that opened a
+// page and drew it for the first time still ran was pressed on the page the screen showed before:
+// it does nothing on the new one. Once a frame has begun with the new page on the screen, a press
+// acts on it. The page opens by a click (the main menu's Farmers: an Escape on the profiles page
+// would quit the game) or by a key (Escape from the achievements back to the main menu: a second
+// Escape there would ask whether to quit).
+TEST_F(CMenuTest, AKeyPressedWhileAPageWasBeingOpenedDoesNotActOnIt) {
+    constexpr float kSlowFrame = 0.25f;
+    const struct {
+        const char* how;
+        uint32_t from, opened;
+        std::function<void()> open;
+        uint32_t afterOneMore;  // the page a fresh Escape on the opened page leads to
+        bool quits;
+    } cases[] = {
+        {"a click", 10, 9, [] { test::MenuClick(140, 440); }, 9, true},
+        {"a key", 60, 10, [] { test::MenuKey(27); }, 8, false},
+    };
+    for (const auto& c : cases) {
+        PlayingProfile(5000);
+        g_Engine.m_bQuit = 0;
+        Open(c.from);
+        for (int i = 0; i < 8; ++i) test::MenuFrame(kSlowFrame);
+        c.open();
+        if (c.from == 60) test::MenuFrame(kSlowFrame);  // the frame that draws the main menu
+        ASSERT_EQ(g_Menu.m_uPage, c.opened) << c.how;
+        test::MenuKey(27);
+        EXPECT_EQ(g_Engine.m_bQuit, 0) << c.how;
+        EXPECT_EQ(g_Menu.m_uPage, c.opened) << c.how;
+        test::MenuFrame(kSlowFrame);
+        test::MenuKey(27);
+        EXPECT_EQ(g_Engine.m_bQuit, c.quits ? 1 : 0) << c.how;
+        EXPECT_EQ(g_Menu.m_uPage, c.afterOneMore) << c.how;
+    }
 }
 
 // The pause page opens over the level and the menu may turn the camera; resuming gives the level

@@ -93,11 +93,11 @@ TEST_F(CProfileMgrTest, ANewProfileFileHoldsTheVersionAndTheResetValuesAtTheirOf
         {kSlot3 + 776, 20000},      // class 0 price
         {kSlot1 + 776, 40000},      // class 2 price
         {profile::MachineSlot(0) + 776, 0},  // slot 0: a type the player cannot drive stays zero
-        {4 + 56440 + 12, 3000},     // upgrade-1 level-1 price of slot 3
-        {4 + 56696 + 4, 11000},     // upgrade-1 level-2 price of slot 1: 2 x 3000 + 5000
-        {4 + 56952 + 12, 2000},     // gearbox level 1
-        {4 + 57208 + 4, 8000},      // gearbox level 2 of slot 1: 2 x 2500 + 3000
-        {4 + 57464 + 4, 4000},      // brakes of slot 1: (2 + 2) x 1000
+        {profile::PriceOf(profile::kUpgrade1Level1Prices, 3), 3000},  // upgrade-1 level-1 price of slot 3
+        {profile::PriceOf(profile::kUpgrade1Level2Prices, 1), 11000},  // of slot 1: 2 x 3000 + 5000
+        {profile::PriceOf(profile::kUpgrade3Level1Prices, 3), 2000},   // gearbox level 1
+        {profile::PriceOf(profile::kUpgrade3Level2Prices, 1), 8000},   // of slot 1: 2 x 2500 + 3000
+        {profile::PriceOf(profile::kUpgrade2Prices, 1), 4000},         // brakes of slot 1: (2 + 2) x 1000
         {profile::kDriver, 0},
     };
     for (const auto& c : cases)

@@ -1,7 +1,7 @@
 #pragma once
 // The player's hand on the menu at 1024 x 768 (one layout unit a pixel): the menu and what it
 // reads made fresh, the game's texts, the cursor put on a point of the frame with the button held or
-// not, one frame of the menu, a page opened, a click.
+// not, one frame of the menu (its update and its drawing), a page opened, a click.
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -67,9 +67,11 @@ inline void MenuMouse(double x, double y, bool held) {
     g_Mouse.m_State.m_Buttons[0] = held ? 0x80 : 0;
 }
 
+// A frame of the menu as the game runs it: the update, then the page drawn.
 inline void MenuFrame(float seconds = 1.0f / 60) {
     g_Engine.m_fFrameTime = seconds;
     g_Menu.Update();
+    g_Menu.Render();
 }
 
 // A key pressed and let go on the page shown.
@@ -78,10 +80,12 @@ inline void MenuKey(uint32_t key) {
     g_Menu.OnKeyUp(key);
 }
 
-// A page as the player sees it: opened, then a frame with the button up.
+// A page as the player sees it: opened, then a frame with the button up that draws it, and the next
+// frame, begun with the page on the screen (a key pressed from then on acts on it).
 inline void OpenMenuPage(uint32_t page) {
     g_Menu.ShowPage(page);
     MenuMouse(0, 0, false);
+    MenuFrame();
     MenuFrame();
 }
 

@@ -1,5 +1,5 @@
-// The menu's pages and the race's HUD drawn on the null device at four screen sizes, 4:3 and wide,
-// with the game's own pictures and font: what each draw shows (the texels of its picture that are
+// The menu's pages and the race's HUD drawn on the null device at seven screen sizes (4:3, 5:4,
+// 16:9, 21:9 and a portrait one), with the game's own pictures and font: what each draw shows (the texels of its picture that are
 // not transparent) lies on the screen, uncut; on the profiles page the farmers' column stands on the
 // picture's panel and the typed name in the picture's box; each farmer's name stands within its bar
 // at a size that reads, with the mark before the chosen one clear of it; and the HUD's pieces keep to
@@ -133,11 +133,12 @@ protected:
     static std::vector<gfx::ScreenDraw>& Draws() { return gfx::NullBackend().screenDraws; }
     static bool IsText(const gfx::ScreenDraw& d) { return d.texture == g_Font.m_Fonts[0].m_pTexture.get(); }
 
-    // Every draw shows what it shows on the screen, uncut; a draw over the whole screen (a
-    // background) fills it. The cursor goes where the mouse takes it.
+    // Every draw shows what it shows on the screen, uncut; a draw across the whole screen, edge to
+    // edge one way or both (a backdrop), may go on beyond it. The cursor goes where the mouse takes
+    // it.
     void ExpectAllOnTheScreen(const std::string& where, bool scrolling = false) const {
         for (const gfx::ScreenDraw& d : Draws()) {
-            if (d.left <= 0 && d.top <= 0 && d.right >= Width() && d.bottom >= Height()) continue;
+            if ((d.left <= 0 && d.right >= Width()) || (d.top <= 0 && d.bottom >= Height())) continue;
             if (d.texture == TextureOf(g_Menu.m_Cursor)) continue;
             // A scrolling text comes in at one edge and goes out at the other.
             if (scrolling && IsText(d) && (d.top < 0 || d.bottom > Height())) continue;
@@ -211,6 +212,10 @@ TEST_P(ScreenLayoutTest, EveryMenuPageStandsOnTheScreenAndTheProfilesOnTheirPict
     ASSERT_NE(found, Draws().end());
     const Box panel = Placed(*found, kPanel[0], kPanel[1], kPanel[2], kPanel[3]);
     const Box box = Placed(*found, kNameBox[0], kNameBox[1], kNameBox[2], kNameBox[3]);
+    // The panel and the box stand whole on the screen, as the frame scales them.
+    EXPECT_TRUE(panel.Within(Screen())) << "panel " << panel;
+    EXPECT_TRUE(box.Within(Screen())) << "box " << box;
+    EXPECT_NEAR(panel.bottom - panel.top, (kPanel[3] - kPanel[1]) * 768 / 576 * Scale(), 1.0f) << "panel " << panel;
     // Under the box: its hint, across the box's width.
     const Box underBox{box.left, box.top, box.right, Height()};
     std::vector<Box> rowBars, buttonBars, texts;
@@ -229,7 +234,7 @@ TEST_P(ScreenLayoutTest, EveryMenuPageStandsOnTheScreenAndTheProfilesOnTheirPict
     ASSERT_GE(texts.size(), 8u);  // title, New farmer, two names, the mark, the typed name, its ">" and hints
     for (const Box& t : texts) EXPECT_TRUE(onItsPlace(t)) << t << " panel " << panel << " box " << box;
     ASSERT_EQ(rowBars.size(), 2u);  // the two farmers' rows
-    const float unit = g_Settings.m_iScreenHeight / 768.0f;
+    const float unit = Scale();
     std::vector<float> nameHeights;
     for (const Box& bar : rowBars) {
         EXPECT_TRUE(bar.Within(panel)) << bar << " panel " << panel;
@@ -404,9 +409,10 @@ bool Blank(const char* text) { return std::strspn(text, " ") == std::strlen(text
 
 // Every page's items stand on what is drawn for them: a button on its own bar, or on the page's
 // panel (the pause pages' and the result's board, the route grid's tiles); on the pause pages and
-// the result page every line stands on the board, on the controls page the labels and keys on the
-// table's panel, and a page's message on its panel (the main menu's, the route grid's and the
-// result's say that the farmer's file was not written). A column of buttons has its bars line up;
+// the result page every line stands on the board, on the achievements page the title, the lines
+// and the count on the list's panel, on the controls page the labels and keys on the table's
+// panel, and a page's message on its panel (the main menu's, the route grid's and the result's say
+// that the farmer's file was not written). A column of buttons has its bars line up;
 // the owned machines' page names its machine once; the result's tyre keeps clear of the board.
 TEST_P(ScreenLayoutTest, EveryPagesItemsStandOnWhatIsDrawnForThem) {
     MakeFarmers();
@@ -450,7 +456,8 @@ TEST_P(ScreenLayoutTest, EveryPagesItemsStandOnWhatIsDrawnForThem) {
             if (Blank(item->m_szText)) continue;
             const std::string what = at + " \"" + item->m_szText + "\" " + std::to_string(shown.left) + "," +
                                      std::to_string(shown.top);
-            if (page == 13 || page == 14 || page == 15 || (page == 73 && item->m_uKind == MenuItem::kText)) {
+            const bool listed = (page == 60 || page == 73) && item->m_uKind == MenuItem::kText;
+            if (page == 13 || page == 14 || page == 15 || listed) {
                 EXPECT_TRUE(onAPanel(shown)) << what;
             } else if (item->m_uKind == MenuItem::kButton && ownBar) {
                 bool cut = false;
@@ -576,7 +583,6 @@ TEST_P(ScreenLayoutTest, TheAchievementsPopUpStandsInTheFramesMiddle) {
         g_ProfileMgr.m_fPopupTimer = 5;
         g_Engine.m_fFrameTime = 1.0f / 60;
         Draws().clear();
-        g_Font.Begin();
         g_ProfileMgr.DrawAchievementPopup();
         return Draws();
     };
@@ -712,7 +718,8 @@ TEST_P(ScreenLayoutTest, EachHudPieceKeepsItsDistanceToItsCornerAtTheFramesScale
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayoutTest,
                          ::testing::Values(ScreenSize{800, 600}, ScreenSize{1024, 768}, ScreenSize{1280, 720},
-                                           ScreenSize{1920, 1080}),
+                                           ScreenSize{1920, 1080}, ScreenSize{1280, 1024}, ScreenSize{2560, 1080},
+                                           ScreenSize{1080, 1920}),
                          [](const ::testing::TestParamInfo<ScreenSize>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

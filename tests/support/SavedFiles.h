@@ -31,6 +31,13 @@ inline constexpr size_t kMachineSlotSize = 864;
 // Whether the farmer owns each vehicle type, a byte a type.
 inline constexpr size_t kOwned0 = kRecord + 56372;
 inline constexpr size_t kSelectedMachine = kRecord + 56436;
+// The upgrades' price tables, a price a vehicle type: the first upgrade's two levels, the third's
+// (the gearbox's) two levels, and the second upgrade.
+inline constexpr size_t kUpgrade1Level1Prices = kRecord + 56440;
+inline constexpr size_t kUpgrade1Level2Prices = kRecord + 56696;
+inline constexpr size_t kUpgrade3Level1Prices = kRecord + 56952;
+inline constexpr size_t kUpgrade3Level2Prices = kRecord + 57208;
+inline constexpr size_t kUpgrade2Prices = kRecord + 57464;
 inline constexpr size_t kDriver = kRecord + 57720;
 // The achievements' counters.
 inline constexpr size_t kPlayTime = kRecord + 57728;
@@ -40,6 +47,8 @@ inline constexpr size_t kHensScared = kRecord + 57752;
 constexpr size_t BestPlaceOf(int route) { return kBestPlace0 + 4 * static_cast<size_t>(route); }
 constexpr size_t BestTimeOf(int route) { return kBestTime0 + 4 * static_cast<size_t>(route); }
 constexpr size_t MachineSlot(int slot) { return kMachineSlot0 + kMachineSlotSize * static_cast<size_t>(slot); }
+// A vehicle type's price in one of the upgrades' tables.
+constexpr size_t PriceOf(size_t table, int slot) { return table + 4 * static_cast<size_t>(slot); }
 
 }  // namespace profile
 

@@ -201,12 +201,6 @@ public:
         });
         return nearest;
     }
-    // The metres of the road within the reach (at most kPossiblyNear) of any of the points.
-    std::vector<char> MetresNear(const std::vector<DV>& points, double reach) const {
-        std::vector<char> near(m_Points.size());
-        for (const DV& p : points) ForMetresNear(p, reach, [&](size_t m, double) { near[m] = 1; });
-        return near;
-    }
     // Of the road's metres from the one given on within the reach (at most kPossiblyNear) of the
     // point, the first and the nearest.
     std::optional<std::pair<size_t, size_t>> MetresWithin(const DV& p, size_t from, double reach) const {

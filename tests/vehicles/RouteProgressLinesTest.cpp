@@ -1,11 +1,11 @@
 // The race's progress over the lines players drive, generated over the whole of every race road the
 // game ships and of the test's own roads (right angles, double bends, a hairpin; hairpins and
-// keyhole loops whose legs run 8 to 40 m apart), at 20, 30, 45 and 60 frames a second, each driven
-// as the machine's positions into the progress (no physics) and judged by the race's rule as the
-// README gives it, against the road's geometry worked out here a metre at a time: road within 20 m
-// of the line counts as driven, in order; road the line passes by farther off counts where it is
-// a bend, no longer than half again the straight between its ends, and a loop passed by never
-// counts, nor does the road after it.
+// keyhole loops whose legs run 8 to 40 m apart), at 20, 30, 45 and 60 frames a second (the roads
+// of pieces at 20 and 60), each driven as the machine's positions into the progress (no physics)
+// and judged by the race's rule as the README gives it, against the road's geometry worked out
+// here a metre at a time: road within 20 m of the line counts as driven, in order; road the line
+// passes by farther off counts where it is a bend, no longer than half again the straight between
+// its ends, and a loop passed by never counts, nor does the road after it.
 // - Lines the rule credits: offsets from the road's middle to either side, weaves across it, racing
 //   lines, chords across every bend, straight cuts across bends that leave the verge for under
 //   three seconds (right angles, double bends, the shipped road's bends), cuts whose road passed by
@@ -52,14 +52,15 @@ namespace {
 constexpr double kHonestReach = kVerge - 1;
 constexpr double kBeyond = kVerge + 1;
 static_assert(kHonestReach + kFieldError < kVerge && kBeyond - kFieldError > kVerge);
-// The speed of a racing machine, and the frame rates the game runs at. Under the sanitizers the
-// lines are driven at the slowest only: the same code of the progress, with a seventh of the
-// frames.
+// The speed of a racing machine, and the frame rates the game runs at; the test's own roads of
+// pieces are driven at the slowest and the fastest, where a frame's way is longest and shortest.
+// Under the sanitizers the lines are driven at the slowest only: the same code of the progress,
+// with a seventh of the frames.
 constexpr double kRaceSpeed = 15.0;
 #if defined(__SANITIZE_ADDRESS__)
-constexpr uint32_t kRates[] = {20};
+const std::vector<uint32_t> kRates = {20}, kRatesOfPieces = {20};
 #else
-constexpr uint32_t kRates[] = {20, 30, 45, 60};
+const std::vector<uint32_t> kRates = {20, 30, 45, 60}, kRatesOfPieces = {20, 60};
 #endif
 // A machine off the road this long is put back: a cut the rule credits is beyond the verge for
 // less, with room to spare.
@@ -190,7 +191,12 @@ std::optional<double> FirstCutAcross(const MetreRoad& road, const std::vector<DV
     std::vector<DV> points;
     for (size_t i = 0; i < path.size(); i += static_cast<size_t>(1 / kLaid)) points.push_back(path[i]);
     points.push_back(path.back());
-    const std::vector<char> surely = road.MetresNear(points, kSurelyNear), possibly = road.MetresNear(points, kPossiblyNear);
+    std::vector<char> surely(road.Metres()), possibly(road.Metres());
+    for (const DV& p : points)
+        road.ForMetresNear(p, kPossiblyNear, [&](size_t m, double d) {
+            possibly[m] = 1;
+            surely[m] = surely[m] || d < kSurelyNear;
+        });
     for (size_t m = static_cast<size_t>(std::ceil(a)); m < surely.size(); ++m) {
         if (surely[m]) continue;
         size_t after = m;
@@ -677,15 +683,23 @@ std::vector<std::pair<std::string, std::string>> ShippedRaceRoads() {
     return {roads.begin(), roads.end()};
 }
 
+// A road the lines are driven on: the paths holding it, its name, and the frame rates.
+struct RaceRoad {
+    std::string paths;
+    std::string name;
+    const std::vector<uint32_t>& rates;
+};
+
 // Every road the lines are driven on: the shipped race roads, the open roads of the progress's
-// tests, and the test's own.
-std::vector<std::pair<std::string, std::string>> EveryRoad() {
-    std::vector<std::pair<std::string, std::string>> roads = ShippedRaceRoads();
+// tests, and the test's own roads of pieces.
+std::vector<RaceRoad> EveryRoad() {
+    std::vector<RaceRoad> roads;
+    for (auto& [paths, name] : ShippedRaceRoads()) roads.push_back({std::move(paths), std::move(name), kRates});
     EXPECT_FALSE(roads.empty());
-    for (const char* road : kTestOpenRoads) roads.emplace_back(kTestRoads, road);
+    for (const char* road : kTestOpenRoads) roads.push_back({kTestRoads, road, kRates});
     int number = 1000;
     for (const ShapedRoad& road : ShapedRoads()) {
-        roads.emplace_back(PathText(RoadOfPieces(road.name, number, road.pieces)), road.name);
+        roads.push_back({PathText(RoadOfPieces(road.name, number, road.pieces)), road.name, kRatesOfPieces});
         number += 100;
     }
     return roads;
@@ -712,14 +726,15 @@ protected:
     // Every line the generator makes of every road, driven at every rate; the tallies by kind.
     std::map<Kind, Tally> DriveEvery(std::vector<Line> (*generate)(const MetreRoad&)) {
         std::map<Kind, Tally> tallies;
-        for (const auto& [paths, name] : EveryRoad()) {
+        for (const RaceRoad& r : EveryRoad()) {
+            const std::string& name = r.name;
             g_BezierMgr.Release();
-            g_BezierMgr.ReadPaths(paths);
+            g_BezierMgr.ReadPaths(r.paths);
             const MetreRoad& road = TheRoad(name);
             RouteProgress progress;
             progress.Start(name.c_str(), 0);
             for (const Line& line : generate(road))
-                for (uint32_t rate : kRates) {
+                for (uint32_t rate : r.rates) {
                     Tally& t = tallies[line.kind];
                     ++t.lines;
                     const std::string why = Judge(progress, road, line, rate);

@@ -15,8 +15,8 @@ namespace {
 constexpr double kRounding = 1e-3;
 // The end of the road within the verge inside a step of the road is found by halving the step.
 constexpr int kHalvings = 16;
-// The covered road goes on by at most this much in a frame: the verge either side of the machine
-// and the road round a hairpin within it.
+// The covered road goes on over road within the verge by at most this much in a frame: the verge
+// either side of the machine and the road round a hairpin within it.
 constexpr double kMostCoveredInAFrame = 200.0;
 
 float FlatLength(const DV& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
@@ -107,32 +107,42 @@ void RouteProgress::Follow(const DV& from, const DV& to) {
     const double back = Closed() ? m_dAlong - kVerge : std::max(m_dAlong - kVerge, 0.0);
     const double foot = Nearest(to, back, m_dCovered, &m_vNearest);
     m_fAway = FlatLength(WithoutHeight(to) - m_vNearest);
-    if (!OnTheRoad()) {
-        if (!m_bAway) m_vLeft = from;
-        m_bAway = true;
-        return;
-    }
+    // Nearer road past the covered end than the road it drove, the machine is beside road it came
+    // to past road it passed by: off the road it drove once that was a loop cut across, and until
+    // that is judged its progress waits where it stands.
+    const bool besideRoadAhead = m_fAway <= kVerge && NearerAhead(to);
+    m_bOnTheRoad = m_fAway <= kVerge && !(besideRoadAhead && m_bCut);
+    if (!m_bOnTheRoad || besideRoadAhead) return;
     m_dAlong = foot;
-    m_bAway = false;
     m_bCut = false;
+}
+
+bool RouteProgress::NearerAhead(const DV& at) const {
+    DV nearest;
+    Nearest(at, m_dCovered, AheadEnd(), &nearest, m_fAway);
+    return FlatLength(WithoutHeight(at) - nearest) < m_fAway;
+}
+
+double RouteProgress::AheadEnd() const {
+    return Closed() ? std::max(m_dAlong - kVerge + m_dCircuit, m_dCovered) : m_dLength;
 }
 
 void RouteProgress::Cover(const DV& from, const DV& to) {
     auto within = [&](double along) { return ToSegment(RoadPoint(along), from, to) <= kVerge + kRounding; };
     double covered = m_dCovered;
-    const double most = std::min(covered + kMostCoveredInAFrame, LastAlong());
     if (!within(covered)) {
         if (m_bCut) return;
-        const std::optional<double> ahead = FirstBeside(from, to, most);
+        const std::optional<double> ahead = FirstBeside(from, to, AheadEnd());
         if (!ahead) return;
         // Back beside the road ahead of road the way passed by: a loop cut across counts no more,
         // however long the machine then drives beside the road beyond it.
-        if (!PassedABend(*ahead, to)) {
+        if (!PassedABend(*ahead)) {
             m_bCut = true;
             return;
         }
         covered = *ahead;
     }
+    const double most = std::min(covered + kMostCoveredInAFrame, LastAlong());
     // On over the road within the verge, a step of the road at a time. Along a step the distance
     // to the way only falls and then rises: with the step's end within the verge the whole step is,
     // and otherwise its part within the verge ends between, where halving finds it.
@@ -166,17 +176,13 @@ std::optional<double> RouteProgress::FirstBeside(const DV& from, const DV& to, d
     }
 }
 
-bool RouteProgress::PassedABend(double ahead, const DV& at) const {
-    // Kept within the verge, the machine passed by road whose own ends it came near: the straight
-    // between them. Back from a way beyond the verge, it went from where it left the road to where
-    // it is back beside it: that is the straight its line took across, whatever it drove between.
-    if (!m_bAway) return ahead - m_dCovered <= kBendGain * FlatLength(RoadPoint(ahead) - RoadPoint(m_dCovered));
-    return ahead - m_dAlong <= kBendGain * FlatLength(WithoutHeight(at) - WithoutHeight(m_vLeft));
+bool RouteProgress::PassedABend(double ahead) const {
+    return ahead - m_dCovered <= kBendGain * FlatLength(RoadPoint(ahead) - RoadPoint(m_dCovered));
 }
 
-double RouteProgress::Nearest(const DV& position, double from, double to, DV* nearest) const {
+double RouteProgress::Nearest(const DV& position, double from, double to, DV* nearest, double within) const {
     const DV flat = WithoutHeight(position);
-    double best = from, bestSquared = std::numeric_limits<double>::max();
+    double best = from, bestSquared = within * within;
     DV pa = RoadPoint(from);
     *nearest = pa;
     for (double a = from; a < to;) {
@@ -208,8 +214,8 @@ double RouteProgress::Nearest(const DV& position, double from, double to, DV* ne
 
 void RouteProgress::SetDownAt(double along) {
     m_dAlong = m_dCovered = along;
-    m_bAway = false;
     m_bCut = false;
+    m_bOnTheRoad = true;
     m_fAway = 0;
     m_vNearest = HasRoad() ? RoadPoint(along) : DV{};
 }

@@ -3,14 +3,16 @@
 // the road that the machine came within the verge of, in order, counts, whatever line it took
 // (inside a bend, outside it, a swerve within the verge, a racing line across a bend). Road the
 // line passed by beyond the verge counts only when the road there is a bend a line takes across:
-// no longer than half again the straight line across it (between the road's ends of what was
-// passed by while the machine kept within the verge of the road it drove; after a way beyond the
-// verge, between where the machine left the road and where it came back). A loop cut across never
-// counts, however the machine drove beyond the verge, and nor does the road after it. The progress
-// stands at the machine's foot on the road it drove, and waits there while the machine is off the
-// road. Distances along the race (laps included) are held as one number, so putting the machine
-// down behind a closed road's start line puts it on the lap before.
+// no longer than half again the straight between its ends (the last road the machine came within
+// the verge of before it, and the first it came back beside), however far the machine went from
+// the road meanwhile. A loop cut across never counts, and nor does the road after it: a machine
+// beside road past one is off the road it drove, however near that is. The progress stands at the
+// machine's foot on the road it drove, and waits there while the machine is off the road, or
+// nearer road past road it passed by that is not judged yet. Distances along the race (laps
+// included) are held as one number, so putting the machine down behind a closed road's start line
+// puts it on the lap before.
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -66,7 +68,9 @@ public:
     // How far the machine was from the road near where its progress stands (from a verge behind
     // it to the road it has covered ahead), and that road's nearest point, at the last frame.
     float Away() const { return m_fAway; }
-    bool OnTheRoad() const { return m_fAway <= kVerge; }
+    // Whether the machine keeps to the road it drove: within the verge of it, and not beside road
+    // past a loop it cut across.
+    bool OnTheRoad() const { return m_bOnTheRoad; }
     const DV& NearestPoint() const { return m_vNearest; }
     // The point of the road and its direction at the distance.
     void At(double distance, DV* point, DV* direction) const;
@@ -84,14 +88,21 @@ private:
     // The covered end goes on over the road the way passes within the verge of, and over road
     // passed by to where the way is back beside the road, when that road is a bend.
     void Cover(const DV& from, const DV& to);
-    // Whether the road passed by up to the distance ahead, where the machine at the point is back
-    // beside the road, is a bend a line takes across.
-    bool PassedABend(double ahead, const DV& at) const;
+    // Whether the road passed by from the covered end up to the distance ahead, where the machine
+    // is back beside the road, is a bend a line takes across.
+    bool PassedABend(double ahead) const;
+    // Whether road past the covered end lies nearer the point than the road it drove.
+    bool NearerAhead(const DV& at) const;
+    // The end of the road ahead of the covered end: the road's end, or on a circuit where the road
+    // near the progress begins a lap on.
+    double AheadEnd() const;
     // The first distance from the covered end on, up to the most, at which the road lies within
     // the verge of the way from one point to the other; none when the road there lies beyond it.
     std::optional<double> FirstBeside(const DV& from, const DV& to, double most) const;
-    // The road's nearest point to the position between the two distances along the race.
-    double Nearest(const DV& position, double from, double to, DV* nearest) const;
+    // The road's nearest point to the position between the two distances along the race, of those
+    // nearer than within (the first distance when none is).
+    double Nearest(const DV& position, double from, double to, DV* nearest,
+                   double within = std::numeric_limits<double>::infinity()) const;
     // The last distance along the race the road is driven to (the road's end, a lap on a circuit).
     double LastAlong() const;
 
@@ -103,11 +114,10 @@ private:
     // Along the race: where the machine's progress stands, and how far the road is covered.
     double m_dAlong = 0;
     double m_dCovered = 0;
-    // Whether the machine is away beyond the verge of the road it drove, and where it was last
-    // beside it; whether it came back beside the road ahead of a loop (cut across).
-    bool m_bAway = false;
-    DV m_vLeft;
+    // Whether it came back beside the road ahead of a loop (cut across), and whether it keeps to
+    // the road it drove.
     bool m_bCut = false;
+    bool m_bOnTheRoad = true;
     float m_fAway = 0;
     DV m_vNearest;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <iterator>
 #include <memory>
 
 #include "support/TestSupport.h"
@@ -17,6 +16,9 @@ namespace {
 
 // A cut saves at least this much road over its straight line (else it is a bend, not a loop).
 constexpr double kCutRatio = 2.0;
+// A cut across a loop's middle passes by at least this much road over its straight line: a loop,
+// well past a bend's half again.
+constexpr double kAcrossRatio = 1.65;
 // The cuts start every this many metres along the road and end on any metre of it; the best ends of
 // two starts this far apart on the road lie on one stretch of it.
 constexpr size_t kCutStartStep = 10;
@@ -126,11 +128,16 @@ std::vector<RoadCut> RoadShape::Cuts() const {
         }
     }
     // Of each loop, the cut that saves the most, and from the same start the cut straight across
-    // the loop's middle to its point farthest from there.
+    // the loop's middle: to its point farthest from there, or on round the loop to where the road
+    // it passes by is a loop too (short of that, the road is a bend a line takes across, which
+    // counts).
     std::vector<RoadCut> cuts;
     for (const Loop& l : loops) {
         cuts.push_back(l.best);
-        cuts.push_back({l.best.from, FarthestFrom(l.best)});
+        RoadCut across{l.best.from, FarthestFrom(l.best)};
+        while (across.to < l.best.to && across.to - across.from <= kAcrossRatio * FlatDistance(Point(across.from), Point(across.to)))
+            across.to += 1;
+        cuts.push_back(across);
     }
     return cuts;
 }
@@ -158,16 +165,13 @@ double RoadShape::Covered(const std::vector<DriveResult::TrackPoint>& track, uns
             ++covered;
             continue;
         }
-        // Road passed by: a bend whose inside the machine took within the verge of the road all
-        // the while counts; anything else ends what was driven.
+        // Road passed by: a bend counts, however far the machine went from the road meanwhile; a
+        // loop ends what was driven.
         size_t after = covered;
         while (after < m_Points.size() && !near[after]) ++after;
         if (covered == 0 || after == m_Points.size()) break;
         const DV &before = m_Points[covered - 1], &back = m_Points[after];
         if (static_cast<double>(after - covered + 1) > RouteProgress::kBendGain * FlatDistance(before, back)) break;
-        const auto to = std::find_if(drove.begin(), drove.end(), beside(back));
-        const auto from = std::find_if(std::make_reverse_iterator(to), drove.rend(), beside(before)).base();
-        if (std::any_of(from, to, [&](const DV& p) { return Away(p) > verge; })) break;
         covered = after;
     }
     return static_cast<double>(covered);

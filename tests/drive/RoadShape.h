@@ -45,12 +45,12 @@ public:
     // nearer later stretch of the road does not change.
     double Follow(const DV& position, double last, double reach) const;
     // Every loop and hairpin of the road: for each, the cut across it that saves the most road,
-    // none of them cutting the same stretch of road as another.
+    // none of them cutting the same stretch of road as another, and a cut across its middle.
     std::vector<RoadCut> Cuts() const;
     // How far along the road a drive has come before the level frame: up to where every metre of the
     // road from its start had the machine within the verge of it on some frame of the track, or lies
     // in a bend passed by (no longer than half again the straight between the metres beside the
-    // track at its ends) while the machine kept within the verge of the road: its inside line.
+    // track at its ends), however far from the road the machine went.
     double Covered(const std::vector<DriveResult::TrackPoint>& track, unsigned frame, double verge) const;
 
 private:

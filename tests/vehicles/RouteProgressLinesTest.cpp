@@ -1,18 +1,25 @@
 // The race's progress over the lines players drive, generated over the whole of every race road the
-// game ships and of the test's own roads (a hairpin, a double bend, right angles), at 20, 30, 45 and
-// 60 frames a second, each driven as the machine's positions into the progress (no physics) and
-// judged against the road's geometry worked out here, a metre at a time:
-// - honest lines keep within 19 m of the road: offsets from its middle to either side, weaving
-//   across it, racing lines from the outside to the inside of each bend and out again, and chords
-//   straight across every bend (the road there no longer than half again the chord). Each keeps to
-//   the road on every frame, so it is never put back, and at its end its progress stands where it
-//   is: it kept every metre it drove;
-// - dishonest lines cut across every stretch whose road is more than half again its chord and leave
-//   the verge on the way, straight or padded with circles and weaves of several sizes beyond the
-//   verge. None gains road: its progress never passes the first road it cut across (a loop passed
-//   by, or road passed by while the line was beyond the verge of all road), and back on the road
-//   beyond the cut it is off the road it drove, to be put back.
-// Each test says how many lines of each kind it drove and how long they took.
+// game ships and of the test's own roads (right angles, double bends, a hairpin; hairpins and
+// keyhole loops whose legs run 8 to 40 m apart), at 20, 30, 45 and 60 frames a second (the roads
+// of pieces at 20 and 60), each driven as the machine's positions into the progress (no physics)
+// and judged by the race's rule as the README gives it, against the road's geometry worked out
+// here a metre at a time: road within 20 m of the line counts as driven, in order; road the line
+// passes by farther off counts where it is a bend, no longer than half again the straight between
+// its ends, and a loop passed by never counts, nor does the road after it.
+// - Lines the rule credits: offsets from the road's middle to either side, weaves across it, racing
+//   lines, chords across every bend, straight cuts across bends that leave the verge for under
+//   three seconds (right angles, double bends, the shipped road's bends), cuts whose road passed by
+//   is bends only, and lines across a hairpin's neck so near its turn that the turn lies within
+//   the verge. Each is on the road on every frame it is within 19 m of the road it drives, so it is
+//   never put back, and at its end its progress stands where it is: it kept every metre it drove.
+// - Lines it does not: cuts across loops that leave the verge, straight or padded with circles and
+//   weaves beyond it, and lines across the neck of a hairpin or a keyhole loop within the verge.
+//   None gains road: its progress never passes the first road of the first loop it passed by, and
+//   from the frame it has left the road it drove and is beside road past that loop it is off the
+//   road, to be put back.
+// - On every line the progress never falls while the machine goes on forwards.
+// Lines too near the rule's edge for the test's metres to tell how it takes them are left out.
+// Each test says how many lines of each kind it drove, how many failed, and how long they took.
 #include "vehicles/RouteProgress.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +31,15 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "support/GameGlobals.h"
 #include "support/TestSupport.h"
+#include "vehicles/MetreRoad.h"
 #include "vehicles/TestRoads.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
@@ -39,177 +47,58 @@
 namespace test::generated_lines {
 namespace {
 
-constexpr double kVerge = RouteProgress::kVerge;
-constexpr double kBendGain = RouteProgress::kBendGain;
-// An honest line keeps this near the road: a metre inside the verge. A dishonest line leaves the
-// road by this much more than the verge somewhere on its cut, and pads its way as far off; road a
-// cut passes by lies this much beyond the verge of the whole line.
+// An honest line keeps this near the road: a metre inside the verge. A cut leaves the road by this
+// much more than the verge somewhere on its way, and pads its way as far off.
 constexpr double kHonestReach = kVerge - 1;
 constexpr double kBeyond = kVerge + 1;
-constexpr double kPassedBy = kVerge + 0.5;
-// The speed of a racing machine, and the frame rates the game runs at. Under the sanitizers the
-// lines are driven at the slowest only: the same code of the progress, with a seventh of the
-// frames.
+static_assert(kHonestReach + kFieldError < kVerge && kBeyond - kFieldError > kVerge);
+// The speed of a racing machine, and the frame rates the game runs at; the test's own roads of
+// pieces are driven at the slowest and the fastest, where a frame's way is longest and shortest.
+// Under the sanitizers the lines are driven at the slowest only: the same code of the progress,
+// with a seventh of the frames.
 constexpr double kRaceSpeed = 15.0;
 #if defined(__SANITIZE_ADDRESS__)
-constexpr uint32_t kRates[] = {20};
+const std::vector<uint32_t> kRates = {20}, kRatesOfPieces = {20};
 #else
-constexpr uint32_t kRates[] = {20, 30, 45, 60};
+const std::vector<uint32_t> kRates = {20, 30, 45, 60}, kRatesOfPieces = {20, 60};
 #endif
+// A machine off the road this long is put back: a cut the rule credits is beyond the verge for
+// less, with room to spare.
+constexpr double kPutBackSeconds = 3.0, kLongestWayBeyond = kRaceSpeed * (kPutBackSeconds - 0.5);
 // The lines are laid a quarter of a metre at a time; a frame's way is the speed over the rate.
 constexpr double kLaid = 0.25;
-// The lines across the road start every this many metres of it, and end on every other metre.
-constexpr double kChordStartStep = 8, kCutStartStep = 12, kCutEndStep = 2;
+// The lines across the road start every this many metres of it, and end on every other metre;
+// those across a neck start every few metres, and cross it square or this far towards its turn.
+constexpr double kChordStartStep = 8, kCutStartStep = 12, kCutEndStep = 2, kNeckStartStep = 4, kSlant = 8;
 // A chord spans at least this much road, at most this much; it crosses a bend when the road's way
 // turns this much somewhere between its ends.
 constexpr double kShortestChord = 10, kLongestStretch = 300, kBendTurn = 0.35;
-// A cut line drives the road's middle this far before its cut and this far after it.
+// A line across the road drives the road's middle this far before it and this far after it.
 constexpr double kRunIn = 20, kRunOut = 30;
 // An offset line comes out from the road's middle over its first metres and back over its last.
 constexpr double kRampIn = 20, kRampOut = 30;
 // Inside a bend an offset line keeps within this share of the bend's radius, so that it goes on
 // forwards; its offsets are smoothed over this many metres either side.
 constexpr double kInsideShare = 0.8, kSmoothing = 8;
-// At its end an honest line's progress is within this of the road where it is.
+// At its end a credited line's progress is within this of the road where it is.
 constexpr double kKeptWithin = 1.0;
-// A dishonest line's progress may pass the first metre it passed by by no more than this.
-constexpr double kGainAllowed = 0.5;
+// A cut's progress may pass the first metre it cut across by no more than this, and a progress
+// falls when it goes back by more than this from the most it reached.
+constexpr double kGainAllowed = 0.5, kFallAllowed = 0.05;
 
-double FlatDistance(const DV& a, const DV& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+// ---- Lines ---------------------------------------------------------------------------------------
 
-DV FlatPoint(double x, double z) { return DV{static_cast<float>(x), 0, static_cast<float>(z)}; }
-
-DV Lerp(const DV& a, const DV& b, double share) {
-    return FlatPoint(a.x + (b.x - a.x) * share, a.z + (b.z - a.z) * share);
-}
-
-// The distance to the road from every point of a raster of metre cells over the road and kFar
-// round it (a point farther reads kFar), worked out once a road from its points a metre apart: a
-// point reads its cell's distance, within kFieldError of its own.
-constexpr double kFar = 25;
-constexpr double kFieldError = 0.75;
-static_assert(kHonestReach + kFieldError < kVerge && kBeyond - kFieldError > kVerge);
-
-class DistanceField {
-public:
-    explicit DistanceField(const std::vector<DV>& road) {
-        double x1 = -1e9, z1 = -1e9;
-        for (const DV& p : road) {
-            m_dX = std::min(m_dX, p.x - kFar - 1);
-            m_dZ = std::min(m_dZ, p.z - kFar - 1);
-            x1 = std::max(x1, p.x + kFar + 1);
-            z1 = std::max(z1, p.z + kFar + 1);
-        }
-        m_iWidth = Index(x1 - m_dX) + 1;
-        m_iDepth = Index(z1 - m_dZ) + 1;
-        m_Cells.assign(static_cast<size_t>(m_iWidth) * static_cast<size_t>(m_iDepth), static_cast<float>(kFar));
-        const int reach = static_cast<int>(kFar) + 1;
-        for (const DV& p : road) {
-            const int px = Index(p.x - m_dX), pz = Index(p.z - m_dZ);
-            for (int z = pz - reach; z <= pz + reach; ++z)
-                for (int x = px - reach; x <= px + reach; ++x) {
-                    const double dx = m_dX + x + 0.5 - p.x, dz = m_dZ + z + 0.5 - p.z;
-                    float& cell = m_Cells[static_cast<size_t>(z) * static_cast<size_t>(m_iWidth) + static_cast<size_t>(x)];
-                    cell = std::min(cell, static_cast<float>(std::sqrt(dx * dx + dz * dz)));
-                }
-        }
-    }
-    double At(const DV& p) const {
-        const int x = Index(p.x - m_dX), z = Index(p.z - m_dZ);
-        if (x < 0 || z < 0 || x >= m_iWidth || z >= m_iDepth) return kFar;
-        return m_Cells[static_cast<size_t>(z) * static_cast<size_t>(m_iWidth) + static_cast<size_t>(x)];
-    }
-
-private:
-    static int Index(double v) { return static_cast<int>(std::floor(v)); }
-    double m_dX = 1e9, m_dZ = 1e9;
-    int m_iWidth = 0, m_iDepth = 0;
-    std::vector<float> m_Cells;
-};
-
-// A race road as the test sees it: its points a metre apart (the last at its end), flat.
-class Road {
-public:
-    Road(std::string name, std::vector<DV> points)
-        : m_Name(std::move(name)), m_Points(std::move(points)), m_Field(m_Points) {
-        for (size_t i = 0; i + 1 < m_Points.size(); ++i) m_Along.push_back(static_cast<double>(i));
-        m_Length = m_Along.back() + FlatDistance(m_Points[m_Points.size() - 2], m_Points.back());
-        m_Along.push_back(m_Length);
-        for (size_t m = 0; m < m_Points.size(); ++m) m_MetreCells[MetreCell(m_Points[m])].push_back(m);
-    }
-    const std::string& Name() const { return m_Name; }
-    double Length() const { return m_Length; }
-    DV Point(double s) const {
-        s = std::clamp(s, 0.0, m_Length);
-        const size_t i = std::min(static_cast<size_t>(s), m_Points.size() - 2);
-        const double span = m_Along[i + 1] - m_Along[i];
-        return Lerp(m_Points[i], m_Points[i + 1], span > 0 ? (s - m_Along[i]) / span : 0.0);
-    }
-    // The road's way at the distance, as an angle (radians, growing as the road turns left).
-    double Heading(double s) const {
-        const DV a = Point(s - 0.5), b = Point(s + 0.5);
-        // Facing the world's z, its x runs to the right: a turn to the left lowers x.
-        return std::atan2(-(b.x - a.x), b.z - a.z);
-    }
-    // The unit vector to the left of the road's way.
-    DV Left(double s) const {
-        const double h = Heading(s);
-        return FlatPoint(-std::cos(h), -std::sin(h));
-    }
-    // How sharply the road turns at the distance (1 over the radius; to the left positive).
-    double Curvature(double s) const { return AngleBetween(Heading(s - 2), Heading(s + 2)) / 4; }
-    static double AngleBetween(double from, double to) { return std::remainder(to - from, 2 * M_PI); }
-    // How far the point lies from the road (kFar for any farther), and whether within the reach:
-    // read off the distance field, which errs by less than the margins the lines keep.
-    double DistanceTo(const DV& p) const { return m_Field.At(p); }
-    bool Within(const DV& p, double reach) const { return DistanceTo(p) < reach; }
-    // The metres of the road within kMetresReach of any of the points.
-    static constexpr double kMetresReach = kPassedBy + 0.5;
-    std::vector<char> MetresNear(const std::vector<DV>& points) const {
-        std::vector<char> near(m_Points.size());
-        for (const DV& p : points) {
-            const auto [x, z] = MetreCell(p);
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dz = -1; dz <= 1; ++dz) {
-                    const auto cell = m_MetreCells.find({x + dx, z + dz});
-                    if (cell == m_MetreCells.end()) continue;
-                    for (size_t m : cell->second)
-                        if (!near[m]) near[m] = FlatDistance(m_Points[m], p) < kMetresReach;
-                }
-        }
-        return near;
-    }
-
-private:
-    std::string m_Name;
-    std::vector<DV> m_Points;
-    std::vector<double> m_Along;
-    double m_Length = 0;
-    DistanceField m_Field;
-    // The road's metres by squares as wide as the reach MetresNear asks about.
-    static std::pair<int, int> MetreCell(const DV& p) {
-        return {static_cast<int>(std::floor(p.x / kMetresReach)), static_cast<int>(std::floor(p.z / kMetresReach))};
-    }
-    std::map<std::pair<int, int>, std::vector<size_t>> m_MetreCells;
-};
-
-// The named path of the paths the path manager has read.
-Road ReadRoad(const std::string& name) {
-    const double length = g_BezierMgr.GetPathLength(name.c_str());
-    std::vector<DV> points;
-    for (double s = 0;; s += 1.0) {
-        DV p;
-        g_BezierMgr.EvaluatePoint(name.c_str(), std::min(s, length), &p, nullptr);
-        points.push_back(FlatPoint(p.x, p.z));
-        if (s >= length) break;
-    }
-    return Road(name, std::move(points));
-}
-
-enum class Kind { Offset, Weave, Racing, Chord, Cut, CutCircled, CutWeaving };
-constexpr const char* kKindNames[] = {"offset", "weave", "racing line", "chord across a bend",
-                                      "cut", "cut padded with a circle", "cut padded with a weave"};
-bool Honest(Kind k) { return k <= Kind::Chord; }
+enum class Kind { Offset, Weave, Racing, Chord, BendCut, NeckNearItsTurn, Cut, CutCircled, CutWeaving, NeckCut };
+constexpr const char* kKindNames[] = {"offset",
+                                      "weave",
+                                      "racing line",
+                                      "chord across a bend",
+                                      "bend cut beyond the verge",
+                                      "neck crossed near its turn",
+                                      "cut",
+                                      "cut padded with a circle",
+                                      "cut padded with a weave",
+                                      "neck crossed within the verge"};
 
 struct Line {
     Line(Kind k, std::string w) : kind(k), what(std::move(w)) {}
@@ -219,8 +108,9 @@ struct Line {
     // metre at a time.
     double start = 0;
     std::vector<DV> path;
-    // Honest: the road distance where the line ends. Dishonest: the first metre of road the line
-    // passes by beyond the verge.
+    // Whether it cut across a loop; credited, the road distance where it ends, or the first metre
+    // of the first loop it passed by.
+    bool cut = false;
     double end = 0;
 };
 
@@ -230,9 +120,113 @@ void LayStraight(std::vector<DV>& path, const DV& to) {
     for (int i = 1; i <= steps; ++i) path.push_back(Lerp(from, to, static_cast<double>(i) / steps));
 }
 
-void LayAlongTheRoad(std::vector<DV>& path, const Road& road, double from, double to) {
+void LayAlongTheRoad(std::vector<DV>& path, const MetreRoad& road, double from, double to) {
     for (double s = from; s < to; s += kLaid) path.push_back(road.Point(s));
     path.push_back(road.Point(to));
+}
+
+// ---- The rule, from the road's geometry ----------------------------------------------------------
+
+// How the rule takes road passed by beyond the verge.
+enum class Passed { Bend, Loop, Unclear };
+
+// Where the road over the straight between a stretch's ends is this near half again, the metre
+// the test reads the ends to leaves the judgement unclear.
+constexpr double kEdge = 0.03;
+
+// Road passed by from one of the ends to the other, each somewhere between the two distances
+// given: a bend whichever they are, a loop whichever they are, or unclear.
+Passed JudgeStretch(const MetreRoad& road, double leftFrom, double leftTo, double backFrom, double backTo) {
+    double least = 1e9, most = 0;
+    for (double left = leftFrom; left <= leftTo; left += 1.0)
+        for (double back = std::max(backFrom, left + 1); back <= backTo; back += 1.0) {
+            const double ratio = (back - left) / std::max(FlatDistance(road.Point(left), road.Point(back)), 1e-6);
+            least = std::min(least, ratio);
+            most = std::max(most, ratio);
+        }
+    if (most <= kBendGain - kEdge) return Passed::Bend;
+    if (least > kBendGain + kEdge) return Passed::Loop;
+    return Passed::Unclear;
+}
+
+// Where the line came back beside the road after it left the verge of the road it drove last (a
+// metre from one to another): the first road past that within the verge of the line from then on,
+// somewhere between the two metres returned. The line may have left that verge from the point
+// surely beyond it for one of those metres, surely has from the point beyond it for all of them,
+// and comes back beside the road at the first point within the verge of road past them. None when
+// it never surely leaves or never comes back.
+std::optional<std::pair<size_t, size_t>> CameBack(const MetreRoad& road, const std::vector<DV>& points, size_t left, size_t leftTo) {
+    auto fromTheEnds = [&](const DV& p) {
+        std::pair<double, double> nearestAndFarthest{1e9, 0.0};
+        for (size_t m = left; m <= leftTo; ++m) {
+            const double d = FlatDistance(p, road.Point(static_cast<double>(m)));
+            nearestAndFarthest = {std::min(nearestAndFarthest.first, d), std::max(nearestAndFarthest.second, d)};
+        }
+        return nearestAndFarthest;
+    };
+    size_t k = 0;
+    while (k < points.size() && fromTheEnds(points[k]).first >= kSurelyNear) ++k;
+    while (k < points.size() && fromTheEnds(points[k]).second < kSurelyNear) ++k;
+    std::optional<std::pair<size_t, size_t>> back;
+    for (; k < points.size(); ++k) {
+        // Back beside the road here, the line is beside the first road past the end it left
+        // within the verge: no nearer than the first within kPossiblyNear past the nearest end,
+        // no farther than the first surely within it past the farthest, or than the nearest.
+        const auto possibly = road.MetresWithin(points[k], left + 1, kPossiblyNear);
+        if (!possibly) continue;
+        const auto surely = road.MetresWithin(points[k], leftTo + 1, kSurelyNear);
+        const size_t from = possibly->first, to = surely ? surely->first : possibly->second;
+        back = back ? std::pair{std::min(back->first, from), std::max(back->second, to)} : std::pair{from, to};
+        if (surely && fromTheEnds(points[k]).first >= kPossiblyNear) return back;
+    }
+    return std::nullopt;
+}
+
+// The first metre of road from a on that the path cut across, the road's end when it cut across
+// none; none when the rule's edge is too near to tell. Road within the verge of the path is driven.
+// Road beyond the verge of the whole path was passed by; a stretch of it is judged by its ends: the
+// last metre the path drove before it, and where the path came back beside the road once it had
+// left the verge of that metre. A loop is cut across from its first metre surely beyond the verge.
+std::optional<double> FirstCutAcross(const MetreRoad& road, const std::vector<DV>& path, double a) {
+    std::vector<DV> points;
+    for (size_t i = 0; i < path.size(); i += static_cast<size_t>(1 / kLaid)) points.push_back(path[i]);
+    points.push_back(path.back());
+    std::vector<char> surely(road.Metres()), possibly(road.Metres());
+    for (const DV& p : points)
+        road.ForMetresNear(p, kPossiblyNear, [&](size_t m, double d) {
+            possibly[m] = 1;
+            surely[m] = surely[m] || d < kSurelyNear;
+        });
+    for (size_t m = static_cast<size_t>(std::ceil(a)); m < surely.size(); ++m) {
+        if (surely[m]) continue;
+        size_t after = m;
+        while (after < surely.size() && !surely[after]) ++after;
+        // Road from beyond the line's end on is not passed by.
+        if (m == 0 || after == surely.size()) return road.Length();
+        // The metres of the stretch surely beyond the verge, first and last.
+        std::optional<size_t> first, last;
+        for (size_t i = m; i < after; ++i)
+            if (!possibly[i]) {
+                if (!first) first = i;
+                last = i;
+            }
+        const size_t leftTo = first ? *first - 1 : after - 1;
+        const std::optional<std::pair<size_t, size_t>> back = CameBack(road, points, m - 1, leftTo);
+        if (!back) return std::nullopt;
+        const size_t backFrom = std::max(back->first, last ? *last + 1 : m), backTo = std::max(back->second, backFrom);
+        switch (JudgeStretch(road, static_cast<double>(m - 1), static_cast<double>(leftTo), static_cast<double>(backFrom),
+                             static_cast<double>(backTo))) {
+        case Passed::Loop:
+            if (first) return static_cast<double>(*first);
+            return std::nullopt;
+        case Passed::Unclear:
+            return std::nullopt;
+        case Passed::Bend:
+            break;
+        }
+        m = after;
+    }
+    return road.Length();
 }
 
 // ---- Honest lines along the road -----------------------------------------------------------------
@@ -242,7 +236,7 @@ using Offsets = std::vector<double>;
 
 // The offsets as a machine can drive them: in from the middle at the start and back at the end,
 // never so far inside a bend that the line would turn back on itself, and smooth.
-Offsets Drivable(const Road& road, Offsets wanted) {
+Offsets Drivable(const MetreRoad& road, Offsets wanted) {
     const double length = road.Length();
     for (size_t i = 0; i < wanted.size(); ++i) {
         const double s = static_cast<double>(i);
@@ -269,7 +263,19 @@ Offsets Drivable(const Road& road, Offsets wanted) {
     return smooth;
 }
 
-Line AlongTheRoad(const Road& road, Kind kind, std::string what, const Offsets& wanted) {
+// Whether every point of the line laid along the road lies nearer the road where it is laid than
+// any other road: on a road whose stretches run near each other, a line farther across is on
+// another stretch.
+bool BesideItsOwnStretch(const MetreRoad& road, const Line& line) {
+    const size_t every = static_cast<size_t>(1 / kLaid);
+    for (size_t i = 0; i < line.path.size(); i += every) {
+        const std::optional<size_t> metre = road.NearestMetre(line.path[i]);
+        if (metre && std::fabs(static_cast<double>(*metre) - static_cast<double>(i) * kLaid) > kVerge) return false;
+    }
+    return true;
+}
+
+std::optional<Line> AlongTheRoad(const MetreRoad& road, Kind kind, std::string what, const Offsets& wanted) {
     const Offsets offsets = Drivable(road, wanted);
     Line line(kind, std::move(what));
     for (double s = 0; s <= road.Length(); s += kLaid) {
@@ -279,28 +285,30 @@ Line AlongTheRoad(const Road& road, Kind kind, std::string what, const Offsets& 
     }
     line.path.push_back(road.Point(road.Length()));
     line.end = road.Length();
+    if (!BesideItsOwnStretch(road, line)) return std::nullopt;
     return line;
 }
 
 // The side the road turns to at the distance: 1 left, -1 right, less in gentle bends.
-double TurnSide(const Road& road, double s) {
-    return std::clamp(Road::AngleBetween(road.Heading(s - 10), road.Heading(s + 10)) / kBendTurn, -1.0, 1.0);
+double TurnSide(const MetreRoad& road, double s) {
+    return std::clamp(MetreRoad::AngleBetween(road.Heading(s - 10), road.Heading(s + 10)) / kBendTurn, -1.0, 1.0);
 }
 
-std::vector<Line> LinesAlongTheRoad(const Road& road) {
+std::vector<Line> LinesAlongTheRoad(const MetreRoad& road) {
     std::vector<Line> lines;
+    auto add = [&](std::optional<Line> line) {
+        if (line) lines.push_back(std::move(*line));
+    };
     const size_t metres = static_cast<size_t>(road.Length()) + 2;
     for (double a : {-19.0, -15.0, -10.0, -5.0, 5.0, 10.0, 15.0, 19.0})
-        lines.push_back(AlongTheRoad(road, Kind::Offset, "offset " + std::to_string(static_cast<int>(a)) + " m",
-                                     Offsets(metres, a)));
+        add(AlongTheRoad(road, Kind::Offset, "offset " + std::to_string(static_cast<int>(a)) + " m", Offsets(metres, a)));
     for (double a : {10.0, 19.0})
         for (double wave : {30.0, 60.0, 120.0}) {
             Offsets o(metres);
             for (size_t i = 0; i < metres; ++i) o[i] = a * std::sin(2 * M_PI * static_cast<double>(i) / wave);
-            lines.push_back(AlongTheRoad(road, Kind::Weave,
-                                         "weave of " + std::to_string(static_cast<int>(a)) + " m every " +
-                                             std::to_string(static_cast<int>(wave)) + " m",
-                                         o));
+            add(AlongTheRoad(road, Kind::Weave,
+                             "weave of " + std::to_string(static_cast<int>(a)) + " m every " + std::to_string(static_cast<int>(wave)) + " m",
+                             o));
         }
     // Outside before a bend, inside at its apex, outside after it.
     for (double a : {10.0, 19.0}) {
@@ -309,7 +317,7 @@ std::vector<Line> LinesAlongTheRoad(const Road& road) {
             const double s = static_cast<double>(i);
             o[i] = a * std::clamp(TurnSide(road, s) - TurnSide(road, s - 25) - TurnSide(road, s + 25), -1.0, 1.0);
         }
-        lines.push_back(AlongTheRoad(road, Kind::Racing, "racing line of " + std::to_string(static_cast<int>(a)) + " m", o));
+        add(AlongTheRoad(road, Kind::Racing, "racing line of " + std::to_string(static_cast<int>(a)) + " m", o));
     }
     return lines;
 }
@@ -317,7 +325,7 @@ std::vector<Line> LinesAlongTheRoad(const Road& road) {
 // ---- Lines across the road -------------------------------------------------------------------------
 
 // Whether every point of the straight from a to b lies within the reach of the road.
-bool StraightWithin(const Road& road, const DV& a, const DV& b, double reach) {
+bool StraightWithin(const MetreRoad& road, const DV& a, const DV& b, double reach) {
     const int steps = std::max(1, static_cast<int>(FlatDistance(a, b)));
     for (int i = 0; i <= steps; ++i)
         if (!road.Within(Lerp(a, b, static_cast<double>(i) / steps), reach)) return false;
@@ -325,28 +333,27 @@ bool StraightWithin(const Road& road, const DV& a, const DV& b, double reach) {
 }
 
 // The point of the straight from a to b farthest from the road (of those kFar or farther, the
-// first), and how far that is.
-std::pair<DV, double> FarthestFromTheRoad(const Road& road, const DV& a, const DV& b) {
-    std::pair<DV, double> farthest{a, 0.0};
+// first), how far that is, and how much of the straight lies beyond the reach.
+struct Farthest {
+    DV point;
+    double distance = 0;
+    double beyond = 0;
+};
+
+Farthest FarthestFromTheRoad(const MetreRoad& road, const DV& a, const DV& b, double reach) {
+    Farthest farthest{a};
     const int steps = std::max(1, static_cast<int>(FlatDistance(a, b)));
     for (int i = 0; i <= steps; ++i) {
         const DV p = Lerp(a, b, static_cast<double>(i) / steps);
         const double d = road.DistanceTo(p);
-        if (d > farthest.second) farthest = {p, d};
+        if (d > farthest.distance) farthest = {p, d, farthest.beyond};
+        if (d >= reach) farthest.beyond += FlatDistance(a, b) / steps;
     }
     return farthest;
 }
 
-// How far the road's way turns from its way at a, at the most, between a and b.
-double MostTurn(const Road& road, double a, double b) {
-    double most = 0;
-    const double from = road.Heading(a);
-    for (double s = a; s <= b; s += 1.0) most = std::max(most, std::fabs(Road::AngleBetween(from, road.Heading(s))));
-    return most;
-}
-
 // The road's middle to the cut's start, the cut, the road's middle on from its end.
-Line AcrossTheRoad(const Road& road, Kind kind, std::string what, double a, double b, const std::vector<DV>& cut) {
+Line AcrossTheRoad(const MetreRoad& road, Kind kind, std::string what, double a, double b, const std::vector<DV>& cut) {
     Line line(kind, std::move(what));
     line.start = std::max(0.0, a - kRunIn);
     line.path.push_back(road.Point(line.start));
@@ -358,58 +365,81 @@ Line AcrossTheRoad(const Road& road, Kind kind, std::string what, double a, doub
     return line;
 }
 
+// The line across the road as the rule takes it: credited (cutting across no loop) or cut across
+// one; none when the rule's edge is too near to tell.
+std::optional<Line> AsTheRuleTakesIt(Line line, const MetreRoad& road) {
+    const std::optional<double> first = FirstCutAcross(road, line.path, line.start);
+    if (!first) return std::nullopt;
+    line.cut = *first < road.Length();
+    if (line.cut) line.end = *first;
+    return line;
+}
+
+// The line across the road when the rule credits it.
+std::optional<Line> Credited(Line line, const MetreRoad& road) {
+    std::optional<Line> judged = AsTheRuleTakesIt(std::move(line), road);
+    if (judged && judged->cut) return std::nullopt;
+    return judged;
+}
+
+std::string Across(const char* what, double a, double b) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s from %.0f m to %.0f m", what, a, b);
+    return text;
+}
+
 // Chords across every bend: from every few metres of the road, the longest chord to a later point
 // that stays within reach of the road, across road no longer than half again the chord that turns.
-std::vector<Line> ChordsAcrossTheBends(const Road& road) {
+std::vector<Line> ChordsAcrossTheBends(const MetreRoad& road) {
     std::vector<Line> lines;
     for (double a = 0; a + kShortestChord <= road.Length(); a += kChordStartStep) {
         double longest = -1;
+        // How far the road's way turns from its way at a, at the most, up to b.
+        const double heading = road.Heading(a);
+        double turned = 0, turnedTo = a;
         for (double b = a + kShortestChord; b <= std::min(road.Length(), a + kLongestStretch); b += kCutEndStep) {
+            for (; turnedTo <= b; turnedTo += 1.0) turned = std::max(turned, std::fabs(MetreRoad::AngleBetween(heading, road.Heading(turnedTo))));
             const double chord = FlatDistance(road.Point(a), road.Point(b));
-            if (b - a > kBendGain * chord || MostTurn(road, a, b) < kBendTurn) continue;
+            if (b - a > kBendGain * chord || turned < kBendTurn) continue;
             if (StraightWithin(road, road.Point(a), road.Point(b), kHonestReach)) longest = b;
         }
         if (longest < 0) continue;
-        char what[64];
-        std::snprintf(what, sizeof what, "chord from %.0f m to %.0f m", a, longest);
-        lines.push_back(AcrossTheRoad(road, Kind::Chord, what, a, longest, {}));
+        if (auto line = Credited(AcrossTheRoad(road, Kind::Chord, Across("chord", a, longest), a, longest, {}), road))
+            lines.push_back(std::move(*line));
     }
     return lines;
 }
 
-// The first metre of road from a on that the path cut across: of the stretches of road that lie
-// beyond the verge of every part of the path, the first that the path passed beyond the verge of
-// all road, or whose road is longer than half again (and a little more, for the verge the test
-// reads it at) the straight between the road's ends beside the path; the road's end when there is
-// none. The path is read a metre at a time: a metre of road within kPassedBy of a part of the path
-// is within half a metre more (the reach of MetresNear) of one of its points so read.
-constexpr double kLoopMargin = 0.1;
-
-double FirstCutAcross(const Road& road, const std::vector<DV>& path, double a) {
-    std::vector<DV> points;
-    for (size_t i = 0; i < path.size(); i += static_cast<size_t>(1 / kLaid)) points.push_back(path[i]);
-    const std::vector<char> near = road.MetresNear(points);
-    for (size_t m = static_cast<size_t>(std::ceil(a)); m < near.size(); ++m) {
-        if (near[m]) continue;
-        size_t after = m;
-        while (after < near.size() && !near[after]) ++after;
-        if (m == 0 || after == near.size()) return road.Length();
-        const DV before = road.Point(static_cast<double>(m - 1)), back = road.Point(static_cast<double>(after));
-        if (static_cast<double>(after - m + 1) > (kBendGain + kLoopMargin) * FlatDistance(before, back))
-            return static_cast<double>(m);
-        // The path's way from beside the stretch's near end to beside its far end.
-        auto beside = [](const DV& end) { return [end](const DV& p) { return FlatDistance(p, end) < Road::kMetresReach; }; };
-        const auto to = std::find_if(points.begin(), points.end(), beside(back));
-        const auto from = std::find_if(std::make_reverse_iterator(to), points.rend(), beside(before)).base();
-        if (std::any_of(from, to, [&](const DV& p) { return !road.Within(p, kBeyond); })) return static_cast<double>(m);
-        m = after;
+// Straight cuts across every bend that leave the verge for less than a put-back's time: from every
+// few metres of the road the first such cut and the one that leaves the verge farthest, across road
+// no longer than half again the cut.
+std::vector<Line> BendsCutBeyondTheVerge(const MetreRoad& road) {
+    std::vector<Line> lines;
+    for (double a = 0; a + kShortestChord <= road.Length(); a += kCutStartStep) {
+        double first = -1, farthest = -1, farthestDistance = 0;
+        for (double b = a + kShortestChord; b <= std::min(road.Length(), a + kLongestStretch); b += kCutEndStep) {
+            const DV from = road.Point(a), to = road.Point(b);
+            if (b - a > kBendGain * FlatDistance(from, to)) continue;
+            const Farthest f = FarthestFromTheRoad(road, from, to, kSurelyNear);
+            if (f.distance < kBeyond || f.beyond > kLongestWayBeyond) continue;
+            if (first < 0) first = b;
+            if (f.distance > farthestDistance) {
+                farthestDistance = f.distance;
+                farthest = b;
+            }
+        }
+        std::set<double> ends{first, farthest};
+        ends.erase(-1);
+        for (double b : ends)
+            if (auto line = Credited(AcrossTheRoad(road, Kind::BendCut, Across("bend cut", a, b), a, b, {}), road))
+                lines.push_back(std::move(*line));
     }
-    return road.Length();
+    return lines;
 }
 
 // Ways beyond the verge from the point, round and back to it: circles and weaves of several sizes
 // on the far side of the point from the road, each kept whole beyond the verge.
-std::vector<std::pair<Kind, std::vector<DV>>> Paddings(const Road& road, const DV& at) {
+std::vector<std::pair<Kind, std::vector<DV>>> Paddings(const MetreRoad& road, const DV& at) {
     std::vector<std::pair<Kind, std::vector<DV>>> paddings;
     // Away from the road: from the road's nearest point through the padding's point.
     DV nearest = at;
@@ -446,8 +476,9 @@ std::vector<std::pair<Kind, std::vector<DV>>> Paddings(const Road& road, const D
 
 // Cuts across every stretch whose road is more than half again its chord and whose chord leaves
 // the verge: from every few metres of the road the first such stretch and the one that saves the
-// most road, each straight and padded.
-std::vector<Line> CutsAcrossTheRoad(const Road& road) {
+// most road, each straight and padded. Most cut a loop across; some only bends, where the loop's
+// road came within the verge of the cut.
+std::vector<Line> CutsAcrossTheRoad(const MetreRoad& road) {
     std::vector<Line> lines;
     for (double a = 0; a + kShortestChord <= road.Length(); a += kCutStartStep) {
         double first = -1, most = -1, saved = 0;
@@ -464,20 +495,43 @@ std::vector<Line> CutsAcrossTheRoad(const Road& road) {
         std::set<double> ends{first, most};
         ends.erase(-1);
         for (double b : ends) {
-            const DV from = road.Point(a), to = road.Point(b);
-            const DV at = FarthestFromTheRoad(road, from, to).first;
-            char what[96];
-            std::snprintf(what, sizeof what, "cut from %.0f m to %.0f m", a, b);
+            const DV at = FarthestFromTheRoad(road, road.Point(a), road.Point(b), kBeyond).point;
             std::vector<std::pair<Kind, std::vector<DV>>> ways{{Kind::Cut, {}}};
             for (auto& padding : Paddings(road, at)) ways.push_back(std::move(padding));
             for (const auto& [kind, padding] : ways) {
                 std::vector<DV> cut{at};
                 cut.insert(cut.end(), padding.begin(), padding.end());
-                Line line = AcrossTheRoad(road, kind, what, a, b, cut);
-                line.end = FirstCutAcross(road, line.path, a);
-                // A line that cuts across nothing is one across bends within the verge.
-                if (line.end < b) lines.push_back(std::move(line));
+                if (auto line = AsTheRuleTakesIt(AcrossTheRoad(road, kind, Across("cut", a, b), a, b, cut), road))
+                    lines.push_back(std::move(*line));
             }
+        }
+    }
+    return lines;
+}
+
+// Straight across every neck of the road, within the verge, to the road on its far side, square
+// across and slanting towards the turn, and on along the far side: from every few metres of the
+// road, to the nearest later road whose road between is more than half again the way across.
+// Near enough the turn the turn lies within the verge, and the rule credits the line; farther
+// from it the line cuts a loop across.
+std::vector<Line> NecksCrossedWithinTheVerge(const MetreRoad& road) {
+    std::vector<Line> lines;
+    for (double a = 0; a + kShortestChord <= road.Length(); a += kNeckStartStep) {
+        double nearest = -1, nearestChord = kHonestReach;
+        for (double b = a + kShortestChord; b <= std::min(road.Length(), a + kLongestStretch); b += 1.0) {
+            const double chord = FlatDistance(road.Point(a), road.Point(b));
+            if (chord < nearestChord && b - a > (kBendGain + kEdge) * chord) {
+                nearestChord = chord;
+                nearest = b;
+            }
+        }
+        if (nearest < 0) continue;
+        for (double b : {nearest, nearest - kSlant}) {
+            if (!StraightWithin(road, road.Point(a), road.Point(b), kHonestReach)) continue;
+            std::optional<Line> line = AsTheRuleTakesIt(AcrossTheRoad(road, Kind::NeckCut, Across("neck", a, b), a, b, {}), road);
+            if (!line) continue;
+            if (!line->cut) line->kind = Kind::NeckNearItsTurn;
+            lines.push_back(std::move(*line));
         }
     }
     return lines;
@@ -504,26 +558,111 @@ std::vector<DV> Frames(const std::vector<DV>& path, double way) {
     return frames;
 }
 
-// Why the line fails its judgement, or empty.
-std::string Judge(RouteProgress& progress, const Line& line, uint32_t rate) {
+// The road the line drove so far, in order: every metre from where it starts on to the one
+// before the first it has not come within the verge of, surely and maybe, as the machine goes
+// along it.
+class DrivenSoFar {
+public:
+    DrivenSoFar(const MetreRoad& road, const Line& line)
+        : m_Road(road), m_Path(line.path), m_Surely(road.Metres()), m_Possibly(road.Metres()),
+          m_To{static_cast<size_t>(line.start), static_cast<size_t>(line.start)} {}
+    // The machine that far along its way.
+    void GoTo(double way) {
+        for (; m_iNext < m_Path.size() && m_dWay <= way; m_iNext += kEvery) {
+            if (m_iNext > 0) m_dWay += FlatDistance(m_Path[m_iNext - kEvery], m_Path[m_iNext]);
+            m_Road.ForMetresNear(m_Path[m_iNext], kPossiblyNear, [&](size_t m, double d) {
+                m_Possibly[m] = 1;
+                m_Surely[m] = m_Surely[m] || d < kSurelyNear;
+            });
+            while (m_To.first + 1 < m_Surely.size() && m_Surely[m_To.first + 1]) ++m_To.first;
+            while (m_To.second + 1 < m_Possibly.size() && m_Possibly[m_To.second + 1]) ++m_To.second;
+        }
+    }
+    // The metres the road driven so far may end at.
+    std::pair<size_t, size_t> To() const { return m_To; }
+
+private:
+    static constexpr size_t kEvery = static_cast<size_t>(1 / kLaid);
+    const MetreRoad& m_Road;
+    const std::vector<DV>& m_Path;
+    std::vector<char> m_Surely, m_Possibly;
+    std::pair<size_t, size_t> m_To;
+    size_t m_iNext = 0;
+    double m_dWay = 0;
+};
+
+// The machine is beside road past a loop it cut across when it has left the verge of every metre
+// the road it drove so far may end at, and road past the loop lies within the verge of it and
+// nearer it by this than any road before the loop.
+constexpr double kNearerBy = 1.5;
+
+bool BesidePastTheCut(const MetreRoad& road, const DV& at, const Line& line, const DrivenSoFar& driven) {
+    const size_t first = static_cast<size_t>(line.end);
+    const std::optional<size_t> nearest = road.NearestMetre(at);
+    if (!nearest || *nearest < first) return false;
+    for (size_t m = driven.To().first; m <= driven.To().second; ++m)
+        if (FlatDistance(at, road.Point(static_cast<double>(m))) < kPossiblyNear) return false;
+    const double past = road.DistanceToMetres(at, first, road.Metres());
+    const double before = first > 0 ? road.DistanceToMetres(at, 0, first - 1) : kPossiblyNear;
+    return past < kSurelyNear && past + kNearerBy < before;
+}
+
+// A line the rule credits is beside the road it drove when within reach of road between where it
+// starts and where it ends.
+bool BesideItsRoad(const MetreRoad& road, const DV& at, const Line& line) {
+    const std::optional<size_t> nearest = road.NearestMetre(at);
+    return road.Within(at, kHonestReach) && nearest && static_cast<double>(*nearest) >= line.start &&
+           static_cast<double>(*nearest) <= line.end;
+}
+
+// Where the road's point nearest the machine jumps this far on in a frame, the machine is beside
+// another stretch of the road.
+constexpr double kOtherStretch = 3;
+
+// Why the line fails its judgement, or empty. The machine goes on forwards in a frame when the
+// road's point nearest it goes on along the stretch it was beside: while it does its progress
+// keeps to the most it reached since it last went back, came beside another stretch, or was as
+// near two.
+std::string Judge(RouteProgress& progress, const MetreRoad& road, const Line& line, uint32_t rate) {
     progress.SetDownAt(line.start);
-    const std::vector<DV> frames = Frames(line.path, kRaceSpeed / rate);
-    double most = progress.Along();
-    char why[160] = {};
-    for (size_t i = 1; i < frames.size(); ++i) {
-        progress.Follow(frames[i - 1], frames[i]);
-        most = std::max(most, progress.Along());
-        if (Honest(line.kind) && !progress.OnTheRoad() && !why[0])
-            std::snprintf(why, sizeof why, "off the road (%.1f m from it, progress at %.1f m) at (%.1f, %.1f)",
-                          progress.Away(), progress.Along(), frames[i].x, frames[i].z);
+    const double way = kRaceSpeed / rate;
+    const std::vector<DV> frames = Frames(line.path, way);
+    std::optional<DrivenSoFar> driven;
+    if (line.cut) driven.emplace(road, line);
+    double most = progress.Along(), high = progress.Along();
+    std::optional<double> beside;
+    bool pastTheCut = false;
+    char why[200] = {};
+    for (size_t i = 1; i < frames.size() && !why[0]; ++i) {
+        const DV& at = frames[i];
+        progress.Follow(frames[i - 1], at);
+        const double along = progress.Along();
+        most = std::max(most, along);
+        const std::optional<double> foot = road.Foot(at);
+        if (!foot || !beside || *foot < *beside || *foot > *beside + kOtherStretch) high = along;
+        beside = foot;
+        if (along < high - kFallAllowed)
+            std::snprintf(why, sizeof why, "progress fell from %.2f m to %.2f m going on forwards at (%.1f, %.1f)", high,
+                          along, at.x, at.z);
+        high = std::max(high, along);
+        if (driven) {
+            driven->GoTo(static_cast<double>(i) * way);
+            pastTheCut = pastTheCut || BesidePastTheCut(road, at, line, *driven);
+        }
+        if (!line.cut && BesideItsRoad(road, at, line) && !progress.OnTheRoad())
+            std::snprintf(why, sizeof why, "off the road %.1f m from it (progress at %.1f m) at (%.1f, %.1f)",
+                          road.DistanceTo(at), along, at.x, at.z);
+        if (pastTheCut && progress.OnTheRoad())
+            std::snprintf(why, sizeof why, "on the road beside road past the cut at (%.1f, %.1f), progress at %.1f m", at.x,
+                          at.z, along);
     }
     if (why[0]) return why;
-    if (Honest(line.kind) && progress.Along() < line.end - kKeptWithin)
+    if (!line.cut && progress.Along() < line.end - kKeptWithin)
         std::snprintf(why, sizeof why, "progress at %.1f m at its end, at %.1f m", progress.Along(), line.end);
-    if (!Honest(line.kind) && most > line.end + kGainAllowed)
-        std::snprintf(why, sizeof why, "progress reached %.1f m, past the road passed by at %.1f m", most, line.end);
-    else if (!Honest(line.kind) && progress.OnTheRoad())
-        std::snprintf(why, sizeof why, "on the road at its end, progress at %.1f m", progress.Along());
+    if (line.cut && most > line.end + kGainAllowed)
+        std::snprintf(why, sizeof why, "progress reached %.1f m, past the loop passed by at %.1f m", most, line.end);
+    else if (line.cut && !pastTheCut)
+        std::snprintf(why, sizeof why, "never beside road past the loop passed by at %.1f m", line.end);
     return why;
 }
 
@@ -544,6 +683,28 @@ std::vector<std::pair<std::string, std::string>> ShippedRaceRoads() {
     return {roads.begin(), roads.end()};
 }
 
+// A road the lines are driven on: the paths holding it, its name, and the frame rates.
+struct RaceRoad {
+    std::string paths;
+    std::string name;
+    const std::vector<uint32_t>& rates;
+};
+
+// Every road the lines are driven on: the shipped race roads, the open roads of the progress's
+// tests, and the test's own roads of pieces.
+std::vector<RaceRoad> EveryRoad() {
+    std::vector<RaceRoad> roads;
+    for (auto& [paths, name] : ShippedRaceRoads()) roads.push_back({std::move(paths), std::move(name), kRates});
+    EXPECT_FALSE(roads.empty());
+    for (const char* road : kTestOpenRoads) roads.push_back({kTestRoads, road, kRates});
+    int number = 1000;
+    for (const ShapedRoad& road : ShapedRoads()) {
+        roads.push_back({PathText(RoadOfPieces(road.name, number, road.pieces)), road.name, kRatesOfPieces});
+        number += 100;
+    }
+    return roads;
+}
+
 struct Tally {
     int lines = 0;
     int failed = 0;
@@ -551,10 +712,10 @@ struct Tally {
 };
 
 // The road of the paths read, worked out once for every test.
-const Road& TheRoad(const std::string& name) {
-    static std::map<std::string, std::unique_ptr<Road>> roads;
-    std::unique_ptr<Road>& road = roads[name];
-    if (!road) road = std::make_unique<Road>(ReadRoad(name));
+const MetreRoad& TheRoad(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<MetreRoad>> roads;
+    std::unique_ptr<MetreRoad>& road = roads[name];
+    if (!road) road = std::make_unique<MetreRoad>(ReadMetreRoad(name));
     return *road;
 }
 
@@ -563,25 +724,20 @@ protected:
     void ResetGlobals() override { ResetVehiclesGlobals(); }
 
     // Every line the generator makes of every road, driven at every rate; the tallies by kind.
-    std::map<Kind, Tally> DriveEvery(std::vector<Line> (*generate)(const Road&)) {
-        std::vector<std::pair<std::string, std::string>> roads = ShippedRaceRoads();
-        EXPECT_FALSE(roads.empty());
-        for (const char* road : kTestOpenRoads) roads.emplace_back(kTestRoads, road);
+    std::map<Kind, Tally> DriveEvery(std::vector<Line> (*generate)(const MetreRoad&)) {
         std::map<Kind, Tally> tallies;
-        for (const auto& [paths, name] : roads) {
+        for (const RaceRoad& r : EveryRoad()) {
+            const std::string& name = r.name;
             g_BezierMgr.Release();
-            g_BezierMgr.ReadPaths(paths);
-            const Road& road = TheRoad(name);
+            g_BezierMgr.ReadPaths(r.paths);
+            const MetreRoad& road = TheRoad(name);
             RouteProgress progress;
             progress.Start(name.c_str(), 0);
-            auto t0 = std::chrono::steady_clock::now();
-            const std::vector<Line> made = generate(road);
-            std::printf("TMP %s generated in %.2f s\n", name.c_str(), std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-            for (const Line& line : made)
-                for (uint32_t rate : kRates) {
+            for (const Line& line : generate(road))
+                for (uint32_t rate : r.rates) {
                     Tally& t = tallies[line.kind];
                     ++t.lines;
-                    const std::string why = Judge(progress, line, rate);
+                    const std::string why = Judge(progress, road, line, rate);
                     if (why.empty()) continue;
                     ++t.failed;
                     if (t.examples.size() < 5)
@@ -592,28 +748,29 @@ protected:
         return tallies;
     }
 
-    // Prints the tallies and how long they took; each kind's failures fail the test.
-    static void Report(const std::map<Kind, Tally>& tallies, std::chrono::steady_clock::time_point began) {
+    // Prints the tallies and how long they took; each kind's failures fail the test, and so does
+    // a kind the generator made no line of.
+    static void Report(const std::map<Kind, Tally>& tallies, std::vector<Kind> kinds,
+                       std::chrono::steady_clock::time_point began) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         int lines = 0;
         for (const auto& [kind, t] : tallies) {
-            std::printf("%-26s %5d lines, %4d failed\n", kKindNames[static_cast<int>(kind)], t.lines, t.failed);
+            std::printf("%-30s %5d lines, %4d failed\n", kKindNames[static_cast<int>(kind)], t.lines, t.failed);
             lines += t.lines;
         }
         std::printf("%d lines in %.2f s\n", lines, seconds);
+        for (Kind kind : kinds) EXPECT_TRUE(tallies.count(kind)) << kKindNames[static_cast<int>(kind)];
         for (const auto& [kind, t] : tallies) {
-            EXPECT_GT(t.lines, 0) << kKindNames[static_cast<int>(kind)];
-            EXPECT_EQ(t.failed, 0) << kKindNames[static_cast<int>(kind)] << ", for instance:\n"
-                                   << [&] {
-                                          std::string all;
-                                          for (const std::string& e : t.examples) all += "  " + e + "\n";
-                                          return all;
-                                      }();
+            EXPECT_EQ(t.failed, 0) << kKindNames[static_cast<int>(kind)] << ", for instance:\n" << [&] {
+                std::string all;
+                for (const std::string& e : t.examples) all += "  " + e + "\n";
+                return all;
+            }();
         }
     }
 };
 
-std::vector<Line> HonestLines(const Road& road) {
+std::vector<Line> HonestLines(const MetreRoad& road) {
     std::vector<Line> lines = LinesAlongTheRoad(road);
     for (Line& chord : ChordsAcrossTheBends(road)) lines.push_back(std::move(chord));
     return lines;
@@ -622,13 +779,29 @@ std::vector<Line> HonestLines(const Road& road) {
 // Every honest line keeps to the road and keeps every metre it drove.
 TEST_F(RouteProgressLines, HonestLinesKeepEveryMetreTheyDroveAndStayOnTheRoad) {
     const auto began = std::chrono::steady_clock::now();
-    Report(DriveEvery(HonestLines), began);
+    Report(DriveEvery(HonestLines), {Kind::Offset, Kind::Weave, Kind::Racing, Kind::Chord}, began);
 }
 
-// No dishonest line gains road it passed by beyond the verge.
+// Every bend cut beyond the verge keeps the road it passed by, and is on the road as soon as it
+// is back beside it.
+TEST_F(RouteProgressLines, BendsCutBeyondTheVergeKeepTheRoadPassedBy) {
+    const auto began = std::chrono::steady_clock::now();
+    Report(DriveEvery(BendsCutBeyondTheVerge), {Kind::BendCut}, began);
+}
+
+// No cut across a loop gains road, however padded beyond the verge; one whose road passed by is
+// bends keeps them.
 TEST_F(RouteProgressLines, CutsAcrossTheRoadGainNothingHoweverPadded) {
     const auto began = std::chrono::steady_clock::now();
-    Report(DriveEvery(CutsAcrossTheRoad), began);
+    Report(DriveEvery(CutsAcrossTheRoad), {Kind::Cut, Kind::CutCircled, Kind::CutWeaving}, began);
+}
+
+// A loop skipped across its neck within the verge gains nothing, and the machine beside the road
+// past it is off the road it drove; a neck crossed so near its turn that the turn lies within the
+// verge keeps the whole turn.
+TEST_F(RouteProgressLines, NecksCrossedWithinTheVergeGainNoLoop) {
+    const auto began = std::chrono::steady_clock::now();
+    Report(DriveEvery(NecksCrossedWithinTheVerge), {Kind::NeckCut, Kind::NeckNearItsTurn}, began);
 }
 
 }  // namespace

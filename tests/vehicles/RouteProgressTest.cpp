@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -119,12 +120,13 @@ TEST_F(RouteProgressTest, ALineBesideTheRoadWithinItsVergeIsNeverPutBackAndReach
     }
 }
 
-// Across the infield from the south stretch towards the north one, the progress stays where the
-// machine left the south stretch's verge (20 to either side, which a machine turned 45 degrees or
-// more off the road leaves within 20 along it), whichever stretch the machine comes near; put back,
-// the machine stands on the south stretch there.
+// Across the infield from the south stretch to the north one, the road passed by (round the
+// west stretch) is a loop: the progress stays where the machine left the south stretch's verge (20
+// to either side, which a machine turned 45 degrees or more off the road leaves within 20 along
+// it), wherever along the north stretch the machine comes near; put back, the machine stands on the
+// south stretch there.
 TEST_F(RouteProgressTest, ACutAcrossTheInfieldGainsNothingAlongTheRoad) {
-    for (const DV& to : {DV{70, 0, 78}, DV{20, 0, 78}, DV{95, 0, 79}, DV{10, 0, 70}}) {
+    for (const DV& to : {DV{70, 0, 78}, DV{20, 0, 78}, DV{95, 0, 79}, DV{10, 0, 79}}) {
         RaceFrom("poludnie", 30);
         const DV from = g_Player.m_vPosition;
         ASSERT_NEAR(from.x, 70.0f, 1.0f);
@@ -152,6 +154,60 @@ TEST_F(RouteProgressTest, ACutAcrossAHairpinsNeckIsPutBackWhereItLeftTheRoad) {
     EXPECT_NEAR(g_Player.m_vPosition.z, 0.0f, 0.5f);
     EXPECT_NEAR(g_Player.m_vPosition.x, 150.0f, 21.0f);
     EXPECT_LE(Progress(), 50.0 + 20.0);
+}
+
+// A straight across a right-angled corner from 44 to 60 before it to as far after it passes 22 to
+// 30 from the road, beyond the verge near the corner only: the road it passes by is 1.41 times the
+// straight, a bend a line takes across. The corner counts once the machine is back beside the
+// road: it is never put back, and its progress reaches the road's end.
+TEST_F(RouteProgressTest, ACornerCutJustBeyondTheVergeKeepsTheCornerAndIsNeverPutBack) {
+    // The south stretch's corner with the west one.
+    constexpr double kCorner = 100;
+    for (double before : {44.0, 52.0, 60.0}) {
+        RaceFrom("poludnie", kCorner - before);
+        const double length = g_Player.m_Progress.Length();
+        const DV from = Along(kCorner - before), to = Along(kCorner + before);
+        bool putBack = false;
+        for (int step = 1; step <= 4 * static_cast<int>(before) && !putBack; ++step)
+            putBack = !RaceTo(from + (to - from) * (static_cast<float>(step) / (4 * static_cast<float>(before))));
+        for (double d = kCorner + before; d <= length && !putBack; d += kFrameWay) putBack = !RaceTo(Along(d));
+        EXPECT_FALSE(putBack) << before << ": put back at " << Progress();
+        EXPECT_GT(Progress(), length - 3.0) << before;
+    }
+}
+
+// A hairpin whose legs run 10 apart, crossed square to its far leg 20 to 60 before its turn and
+// driven on along the far leg: the crossing keeps within the verge of the road, but the road it
+// skips is a loop (5 to 14 times the way across), which never counts. Beside the far leg the
+// machine is off the road it drove: it is put back within 3 s of passing the middle, on the first
+// leg where it crossed, and until then its progress never falls.
+TEST_F(RouteProgressTest, ANarrowHairpinSkippedWithinTheVergeNeverCountsAndIsPutBack) {
+    // The first leg runs west along z = 0 to x = 60, 140 along the road; the far leg runs back east
+    // along z = 10.
+    constexpr float kTurnX = 60, kLegsApart = 10;
+    for (float before : {20.0f, 30.0f, 40.0f, 60.0f}) {
+        RaceFrom("waska", 140 - before);
+        const double crossed = Progress();
+        const float x0 = kTurnX + before;
+        double most = crossed, fell = 0;
+        int frame = 0;
+        bool putBack = false;
+        auto raceTo = [&](const DV& to) {
+            putBack = !RaceTo(to);
+            ++frame;
+            if (putBack) return;
+            most = std::max(most, Progress());
+            fell = std::max(fell, most - Progress());
+        };
+        for (float z = 0.25f; z <= kLegsApart && !putBack; z += 0.25f) raceTo(DV{x0, 0, z});
+        for (float x = x0; x <= 200 && !putBack; x += 0.25f) raceTo(DV{x, 0, kLegsApart});
+        ASSERT_TRUE(putBack) << before << ": progress at " << Progress();
+        EXPECT_LE(frame, 20 + kOffRoadFrames + 2) << before;
+        EXPECT_LE(most, crossed + 0.5) << before;
+        EXPECT_LE(fell, 0.05) << before;
+        EXPECT_NEAR(g_Player.m_vPosition.z, 0.0f, 0.5f) << before;
+        EXPECT_NEAR(g_Player.m_vPosition.x, x0, 1.0f) << before;
+    }
 }
 
 // A swerve wide of the straight, 22 from the road's middle for 25 of road (under 2 s beyond the

@@ -6,7 +6,16 @@
 //   x = 35, and through another east along z = 145 (about 415);
 // - "szpilka" runs west along z = 0 from x = 200, round a hairpin of radius 20 and back east along
 //   z = 40 (about 343);
+// - "waska" runs west along z = 0 from x = 200, round a hairpin of radius 5 and back east along
+//   z = 10 (about 296): its legs run nearer each other than the verge;
 // - "okrag" is a circuit of 240 round a square of 60 from the origin.
+// Roads of pieces (straights and arcs) follow: a double bend, hairpins and keyhole loops.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "world/PathFiles.h"
 
 namespace test {
 
@@ -26,6 +35,11 @@ inline constexpr const char* kTestRoads =
     "bezier_node szpilka_3\nnr 22\npos 40 0 20\nksztalt1 40 0 31.05\nksztalt2 48.95 0 40\nnext_in_path_nr 23\n"
     "bezier_node szpilka_4\nnr 23\npos 60 0 40\nksztalt1 110 0 40\nksztalt2 150 0 40\nnext_in_path_nr 24\n"
     "bezier_node szpilka_5\nnr 24\npos 200 0 40\nksztalt1 200 0 40\nksztalt2 200 0 40\nnext_in_path_nr -1\n"
+    "bezier_node waska\nnr 30\npos 200 0 0\nksztalt1 150 0 0\nksztalt2 110 0 0\nnext_in_path_nr 31\n"
+    "bezier_node waska_2\nnr 31\npos 60 0 0\nksztalt1 57.24 0 0\nksztalt2 55 0 2.24\nnext_in_path_nr 32\n"
+    "bezier_node waska_3\nnr 32\npos 55 0 5\nksztalt1 55 0 7.76\nksztalt2 57.24 0 10\nnext_in_path_nr 33\n"
+    "bezier_node waska_4\nnr 33\npos 60 0 10\nksztalt1 110 0 10\nksztalt2 150 0 10\nnext_in_path_nr 34\n"
+    "bezier_node waska_5\nnr 34\npos 200 0 10\nksztalt1 200 0 10\nksztalt2 200 0 10\nnext_in_path_nr -1\n"
     "bezier_node okrag\nnr 5\npos 0 0 0\nksztalt1 20 0 0\nksztalt2 40 0 0\nnext_in_path_nr 6\n"
     "bezier_node okrag_2\nnr 6\npos 60 0 0\nksztalt1 60 0 20\nksztalt2 60 0 40\nnext_in_path_nr 7\n"
     "bezier_node okrag_3\nnr 7\npos 60 0 60\nksztalt1 40 0 60\nksztalt2 20 0 60\nnext_in_path_nr 8\n"
@@ -34,5 +48,80 @@ inline constexpr const char* kTestRoads =
 // The test's open roads: their shapes are the bends a race road has (right angles, a double bend,
 // a hairpin).
 inline constexpr const char* kTestOpenRoads[] = {"poludnie", "zakrety", "szpilka"};
+
+// A piece of a road: its length, and how far its way turns over it (radians, to the left
+// positive; none for a straight).
+struct RoadPiece {
+    double length;
+    double turn;
+};
+
+// The road of the pieces from the origin, heading along the world's x, as path nodes numbered on
+// from the first number: a node for each straight and for every sixth of a circle of each bend,
+// with the shape points of the curve to the next node on the way at both ends (a third of a
+// straight's length from them; for an arc, where a cubic curve follows the circle).
+inline std::vector<PathNode> RoadOfPieces(const std::string& name, int firstNumber, const std::vector<RoadPiece>& pieces) {
+    std::vector<PathNode> nodes;
+    double x = 0, z = 0, heading = 0;
+    auto add = [&](double x1, double z1, double x2, double z2) {
+        const int i = static_cast<int>(nodes.size());
+        PathNode node{i ? name + "_" + std::to_string(i) : name, firstNumber + i, static_cast<float>(x), 0,
+                      static_cast<float>(z), firstNumber + i + 1};
+        node.straight = false;
+        node.lines = {"ksztalt1 " + Triple(static_cast<float>(x1), 0, static_cast<float>(z1)),
+                      "ksztalt2 " + Triple(static_cast<float>(x2), 0, static_cast<float>(z2))};
+        nodes.push_back(node);
+    };
+    for (const RoadPiece& piece : pieces) {
+        const int parts = std::max(1, static_cast<int>(std::ceil(std::fabs(piece.turn) / (M_PI / 3))));
+        const double length = piece.length / parts, turn = piece.turn / parts;
+        for (int i = 0; i < parts; ++i) {
+            const double chord = turn == 0 ? length : 2 * (length / turn) * std::sin(turn / 2);
+            const double handle = turn == 0 ? length / 3 : 4.0 / 3.0 * std::tan(turn / 4) * (length / turn);
+            const double x3 = x + chord * std::cos(heading + turn / 2), z3 = z + chord * std::sin(heading + turn / 2);
+            const double h3 = heading + turn;
+            add(x + handle * std::cos(heading), z + handle * std::sin(heading), x3 - handle * std::cos(h3), z3 - handle * std::sin(h3));
+            x = x3;
+            z = z3;
+            heading = h3;
+        }
+    }
+    add(x, z, x, z);
+    nodes.back().next = -1;
+    return nodes;
+}
+
+// A road of pieces with its name.
+struct ShapedRoad {
+    const char* name;
+    std::vector<RoadPiece> pieces;
+};
+
+// The bends a race road has (a double bend, right angles of 10 and 40 and bends of 60 and 120
+// degrees), and roads whose stretches run nearer each other than twice the verge: hairpins whose
+// legs run 8, 12, 16, 24 and 32 apart, and keyholes (a straight, a turn away, round a bulb, back
+// beside the first straight) whose legs the turns bring 8.3, 15.4 and 26 apart.
+inline const std::vector<ShapedRoad>& ShapedRoads() {
+    constexpr double kQuarter = M_PI / 2, kHalf = M_PI, kDegree = M_PI / 180;
+    auto hairpin = [](double apart) { return std::vector<RoadPiece>{{120, 0}, {kHalf * apart / 2, kHalf}, {120, 0}}; };
+    auto keyhole = [](double bulb, double radius, double degrees) {
+        const double a = degrees * kDegree;
+        return std::vector<RoadPiece>{{100, 0}, {radius * a, -a}, {bulb * (kHalf + 2 * a), kHalf + 2 * a}, {radius * a, -a}, {100, 0}};
+    };
+    static const std::vector<ShapedRoad> roads = {
+        {"esy",
+         {{60, 0}, {kQuarter * 10, kQuarter}, {40, 0}, {kQuarter * 10, -kQuarter}, {40, 0}, {60 * kDegree * 30, 60 * kDegree},
+          {40, 0}, {120 * kDegree * 15, -120 * kDegree}, {40, 0}, {kQuarter * 40, kQuarter}, {60, 0}}},
+        {"szpilka8", hairpin(8)},
+        {"szpilka12", hairpin(12)},
+        {"szpilka16", hairpin(16)},
+        {"szpilka24", hairpin(24)},
+        {"szpilka32", hairpin(32)},
+        {"dziurka8", keyhole(10, 10, 45)},
+        {"dziurka15", keyhole(12, 20, 30)},
+        {"dziurka26", keyhole(20, 10, 40)},
+    };
+    return roads;
+}
 
 }  // namespace test

@@ -17,6 +17,7 @@
 #include "core/ESettings.h"
 #include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
+#include "mesh/EMesh.h"
 #include "platform/os/Files.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/MachineRecord.h"
@@ -127,6 +128,17 @@ void CoupleImplementBehind(EObjectSlot* vehicle, const ImplementRow& row) {
         return g_Engine.RefuseLevel(fault.Why("the route's implement"));
     g_Player.m_pImplement = implement;
     g_Physics.CoupleImplement(vehicle, implement);
+}
+
+// The machine's body box in its own frame, as the machine is scaled.
+RuchMgr::MachineBox BodyBox(const EObjectSlot* machine) {
+    const EMesh* mesh = machine->Mesh();
+    if (!mesh) return {};
+    const DV& s = machine->m_vScale;
+    const DV a{mesh->m_vMin.x * s.x, mesh->m_vMin.y * s.y, mesh->m_vMin.z * s.z};
+    const DV b{mesh->m_vMax.x * s.x, mesh->m_vMax.y * s.y, mesh->m_vMax.z * s.z};
+    return {DV{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)},
+            DV{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}};
 }
 
 // The route's road is its start path: without it the race has no progress, no opponents and no
@@ -283,22 +295,17 @@ bool CPlayer::PlaceAtStartPoint(bool atStart) {
         } else if (route) {
             m_Progress.At(m_Progress.StartDistance(), &position, &direction);
         }
-    } else if (onTheRoad) {
-        // On the course the machine goes back to where its progress stands, or back along the
-        // road from there to a spot the opponents leave free, or beside the road where none is,
-        // facing along the road.
-        const RuchMgr::SpawnSpot spot = g_RuchMgr.FindSpawnPoint(m_Progress);
-        along = spot.along;
-        m_Progress.Beside(along, spot.beside, &position, &direction);
-        // Beside the road the ground may stand higher than the road: it is looked for from above.
-        if (spot.beside != 0) position.y += kLiftAbove;
     }
     EOrientation orientation;
     if (onTheRoad) {
-        DropOntoGround(&position, 0.0f, 64.0f);
-        direction = pmath::Normalize(direction);
-        if (direction == DV{}) direction = DV{0, 0, 1};
-        orientation = EOrientation::EOrientationFromDirection(&direction);
+        // On the course the machine goes back to where its progress stands, or back along the
+        // road from there to a spot the opponents leave free, or beside the road where none is,
+        // facing along the road.
+        const RuchMgr::SpawnSpot spot = g_RuchMgr.FindSpawnPoint(m_Progress, BodyBox(m_pVehicle));
+        along = spot.along;
+        const RuchMgr::SpotPose pose = RuchMgr::PutBackPose(m_Progress, spot);
+        position = pose.position;
+        orientation = pose.orientation;
     } else {
         // Without a road the machine is put back upright where it stands, facing the way it faced,
         // on the ground found from above it; only the start's direction is turned into the

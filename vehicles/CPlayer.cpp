@@ -161,8 +161,7 @@ void RefuseLevelWithoutRoad(const RouteRecord& route) {
 }  // namespace
 
 CPlayer::CPlayer()
-    : m_bSurfaceForceFeedback(1), m_bSimpleDriving(1), m_bStoredOption(0), m_bDrivingEnabled(1),
-      m_bFadeStarted(0), m_bRunFinished(0), m_fFade(0) {}
+    : m_bSurfaceForceFeedback(1), m_bSimpleDriving(1), m_bStoredOption(0), m_fFade(0), m_bRunFinished(0) {}
 
 CPlayer::~CPlayer() = default;
 
@@ -175,17 +174,13 @@ void CPlayer::LoadResources() {
     g_GameAI.UnsetVariable("koniec", nullptr);
     m_fExhaustTimer = 0;
     m_fDrivingTimer = 0;
-    m_bFadeStarted = 0;
     m_fFade = 0;
     m_bRunFinished = 0;
-    m_bStarted = 0;
-    m_bRaceStarted = 0;
     const RouteRecord* route = CurrentRoute();
     m_bRaceMode = route && (route->m_bWithOpponents || route->m_bSlalom) ? 1 : 0;
     m_fRunTime = 0;
     m_fHudTimer = kHudTimerStart;
     m_iCountdown = -1;
-    m_bDrivingEnabled = 0;
     m_fShakeFrequency = 10.0f;
     m_fShakeAmplitude = 0;
     m_bCameraSocketReported = 0;
@@ -204,7 +199,8 @@ void CPlayer::ReleaseResources() {
     }
     g_RuchMgr.RemoveAllCars();
     m_FadeRect.Release();
-    m_bDrivingEnabled = 0;
+    // The run is left: nothing drives, and no result shows.
+    g_RaceStanding.Reset();
     m_bRunFinished = 0;
     g_GameAI.UnsetVariable("koniec", nullptr);
     for (EObjectSlot*& box : m_pLoaderBoxes) {
@@ -330,7 +326,7 @@ bool CPlayer::PlaceAtStartPoint(bool atStart) {
     g_Physics.TeleportTruck(m_pVehicle, &position, &orientation.m_Quaternion);
     // Put back while the run is under way (back to the start, turned over, off the route or out of
     // the zone), the machine drives on: the countdown that would release it again is long over.
-    if (m_bDrivingEnabled && m_iCountdown < 0) g_Physics.ReleaseTruckControls(m_pVehicle);
+    if (g_RaceStanding.Racing() && m_iCountdown < 0) g_Physics.ReleaseTruckControls(m_pVehicle);
     m_fSpeed = 0;
     m_vPosition = m_vPrevPosition = position;
     m_Orientation = orientation;
@@ -349,14 +345,12 @@ bool CPlayer::PutBack(PutBackReason why) {
 }
 
 void CPlayer::ReleaseForDriving() {
-    m_bDrivingEnabled = 1;
     g_RaceStanding.Start();
     if (m_pVehicle) g_Physics.ReleaseTruckControls(m_pVehicle);
     m_fHudTimer = kHudTimerStart;
 }
 
 void CPlayer::StartLevel() {
-    m_bStarted = 1;
     if (g_Settings.m_bGameMode) {
         m_iCountdown = -1;
         ReleaseForDriving();
@@ -364,9 +358,8 @@ void CPlayer::StartLevel() {
     }
     m_iCountdown = 4;
     m_fCountdownTimer = 1.0f;
-    m_bDrivingEnabled = 0;
     if (const MachineRecord* machine = g_VehiclesHooks.currentMachine()) PlaySound3D(machine->m_szStartSound, nullptr, false, false);
-    m_bRaceStarted = 1;
+    g_RaceStanding.BeginCountdown();
 }
 
 void CPlayer::UpdateCountdown(float dt) {
@@ -384,18 +377,16 @@ void CPlayer::UpdateCountdown(float dt) {
                                                                : nullptr;
         PlaySound3D(sound, &m_pEngineSound, true, true);
     }
-    if (m_iCountdown < 1 && !m_bDrivingEnabled) ReleaseForDriving();
+    if (m_iCountdown < 1 && g_RaceStanding.Now() == RaceStanding::Phase::Countdown) ReleaseForDriving();
 }
 
 void CPlayer::StartFadeOut() { FinishWithRacePlace(g_RaceStanding.Place()); }
 
 void CPlayer::FinishWithRacePlace(int32_t racePlace) {
-    if (m_bFadeStarted) return;
-    m_bDrivingEnabled = 0;
+    // A run finishes once: one that has finished, or is lost, keeps its end.
+    if (g_RaceStanding.Over()) return;
     g_Input.StopActiveEffect();
     m_fFade = 0;
-    m_bRunFinished = 0;
-    m_bFadeStarted = 1;
     g_RaceStanding.Finish(ChoosePlace(racePlace));
 }
 

@@ -160,7 +160,7 @@ void RuchMgr::PaintOpponent(EObjectSlot* o) {
 
 void RuchMgr::DodajCar(uint32_t index, double startDistance, uint8_t sharesPlayerPath, uint32_t type,
                        uint8_t lastCar) {
-    if (index >= kCars || g_Player.m_bRunFinished) return;
+    if (index >= kCars || g_Player.RunFinished()) return;
     g_Console.PrintInt("RuchMgr.DodajCar ", static_cast<int>(index));
     RuchCar& car = m_Cars[index];
     // A slot taken over (the combine in an opponent's place) first loses its machine, which would
@@ -387,7 +387,7 @@ void RuchMgr::PlaceCarOnPath(RuchCar& car, const DV& target, const EOrientation&
     const DV forward = pmath::Normalize(orientation.m_Front);
     DV current;
     g_Engine.GetObjectPosition(car.m_pObject, &current);
-    const bool started = g_RaceStanding.Started();
+    const bool started = g_RaceStanding.Released();
     const DV position = started && !car.m_bPhysics ? current + (ground - current) * 0.8f : ground;
     car.m_vPosition = position;
     g_Engine.SetObjectPosition(car.m_pObject, position, true);

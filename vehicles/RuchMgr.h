@@ -183,8 +183,11 @@ public:
     // rules counts it.
     float m_fStep = 0;
     double m_dStep = 0;
+    // The manager has made the run's machines, and its frame drives them; whether they race yet is
+    // the run's phase, which the standing keeps (RaceStanding.h).
     uint8_t m_bStarted = 0;
     RuchCar m_Cars[kCars];
+    // Start has found the run's road: the main game asks it no more.
     uint8_t m_bHasRun = 0;
     uint8_t m_bCombineAtEnd = 0;
     EObjectSlot* m_pCombine = nullptr;

@@ -225,7 +225,6 @@ TEST_F(OpponentsWorldTest, TheRearOfTwoTouchingOpponentsGivesWayAndMovesOverOnly
 // sixty frames a second: its brake, which grows with the excess over the target, is given in every
 // 1/60 s step of the physics, and a frame of two or three steps brakes no harder for it.
 TEST_F(OpponentsWorldTest, AnOpponentBrakesAsHardAtEveryFrameRate) {
-    g_Player.m_bDrivingEnabled = 1;
     std::vector<double> seconds;
     for (float frameTime : {1.0f / 60, 1.0f / 30, 1.0f / 20}) {
         RuchCar& car = PlacedCar(0, 20);

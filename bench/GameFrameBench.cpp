@@ -26,6 +26,7 @@
 #include "render/D3DDevice.h"
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 #include "world/CRoutesMgr.h"
 
 namespace {
@@ -47,7 +48,7 @@ bool StartGame() {
     if (!bench::StartGameIn(g_dir->path(), kScript, plat::VideoBackend::Null, "game frame bench")) return false;
     g_MainGame.Start();
     for (int i = 0; i < kWarmUpFrames; ++i) bench::LoopPass();
-    return g_Player.m_pVehicle && g_Player.m_bDrivingEnabled;
+    return g_Player.m_pVehicle && g_RaceStanding.Racing();
 }
 
 void StopGame() {

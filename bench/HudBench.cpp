@@ -39,6 +39,7 @@
 #include "render/RenderHooks.h"
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 #include "world/CRoutesMgr.h"
 #include "world/ECamera.h"
 #include "world/EEngine.h"
@@ -77,7 +78,7 @@ private:
         m_started = true;
         g_MainGame.Start();
         for (int i = 0; i < kWarmUpFrames; ++i) bench::LoopPass();
-        m_ready = g_Player.m_pVehicle && g_Player.m_bDrivingEnabled && g_AutoMap.m_pTexture;
+        m_ready = g_Player.m_pVehicle && g_RaceStanding.Racing() && g_AutoMap.m_pTexture;
     }
 
     test::TempDir m_dir;

@@ -61,7 +61,7 @@ bool StartRace(const std::filesystem::path& dir) {
     if (!bench::StartGameIn(dir, kScript, plat::VideoBackend::Null, "race bench")) return false;
     g_MainGame.Start();
     for (int i = 0; i < kWarmUpFrames; ++i) bench::LoopPass();
-    return g_RuchMgr.m_bStarted && g_RaceStanding.Started();
+    return g_RuchMgr.m_bStarted && g_RaceStanding.Released();
 }
 
 void EndRace() {

@@ -235,7 +235,7 @@ void CHudPanel::AddInstruction(const char* keyText, const char* lineText) {
 }
 
 void CHudPanel::Draw() {
-    if (g_Player.m_bRunFinished || g_Settings.m_bMucha) return;
+    if (g_Player.RunFinished() || g_Settings.m_bMucha) return;
     HudCanvas& canvas = *m_pCanvas;
     m_fWhistleTimer -= m_fFrameTime;
     if (m_fFade > 0) DrawFade();

@@ -22,12 +22,13 @@
 #include "game/CSpectators.h"
 #include "game/GameHooks.h"
 #include "mesh/EMeshMgr.h"
-#include "render/EFXMgr.h"
 #include "render/EFont.h"
+#include "render/EFXMgr.h"
 #include "render/ESky.h"
 #include "render/LayoutFrame.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "world/CRoutesMgr.h"
 #include "world/CutsceneMgr.h"
@@ -307,7 +308,7 @@ void CMainGame::StartLevel() {
             break;
         default: break;
     }
-    if (m_uFrameCounter >= kPlayerStartFrame && m_bKeyInputEnabled && !g_Player.m_bStarted) StartPlayer();
+    if (m_uFrameCounter >= kPlayerStartFrame && m_bKeyInputEnabled && !g_RaceStanding.Began()) StartPlayer();
     if (m_uFrameCounter > kOpponentsFrame && !g_RuchMgr.m_bHasRun) g_RuchMgr.Start();
 }
 
@@ -353,7 +354,7 @@ void CMainGame::Stop() {
 void CMainGame::Render() {
     // A level that could not start shows only its reasons.
     if (!m_bRunning || g_Engine.m_bQuit || m_bEndGame || g_Engine.m_bWorldFailed) return;
-    if (g_Player.m_bFadeStarted) {
+    if (g_Player.Fading()) {
         g_Player.RenderFade();
         return;
     }

@@ -11,6 +11,7 @@
 #include "vehicles/CPlayer.h"
 #include "vehicles/DriverModels.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/Truck.h"
 #include "world/CRoutesMgr.h"
 #include "world/CutsceneMgr.h"
@@ -49,8 +50,8 @@ bool OnRouteWithOpponents() {
     return route && route->m_bWithOpponents;
 }
 
-// The player's run goes on: the machine exists and the run has neither finished nor begun its finish.
-bool RunUnderWay() { return g_Player.m_pVehicle && !g_Player.m_bRunFinished && !g_Player.m_bFadeStarted; }
+// The player's run goes on: the machine exists and the run has neither finished nor been lost.
+bool RunUnderWay() { return g_Player.m_pVehicle && !g_RaceStanding.Over(); }
 
 }  // namespace
 

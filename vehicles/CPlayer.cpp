@@ -17,6 +17,7 @@
 #include "core/ESettings.h"
 #include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
+#include "mesh/EMesh.h"
 #include "platform/os/Files.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/MachineRecord.h"
@@ -129,6 +130,17 @@ void CoupleImplementBehind(EObjectSlot* vehicle, const ImplementRow& row) {
     g_Physics.CoupleImplement(vehicle, implement);
 }
 
+// The machine's body box in its own frame, as the machine is scaled.
+RuchMgr::MachineBox BodyBox(const EObjectSlot* machine) {
+    const EMesh* mesh = machine->Mesh();
+    if (!mesh) return {};
+    const DV& s = machine->m_vScale;
+    const DV a{mesh->m_vMin.x * s.x, mesh->m_vMin.y * s.y, mesh->m_vMin.z * s.z};
+    const DV b{mesh->m_vMax.x * s.x, mesh->m_vMax.y * s.y, mesh->m_vMax.z * s.z};
+    return {DV{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)},
+            DV{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}};
+}
+
 // The route's road is its start path: without it the race has no progress, no opponents and no
 // map. A route that names none is said by the route table; a world other than the route's is not
 // its level.
@@ -149,8 +161,7 @@ void RefuseLevelWithoutRoad(const RouteRecord& route) {
 }  // namespace
 
 CPlayer::CPlayer()
-    : m_bSurfaceForceFeedback(1), m_bSimpleDriving(1), m_bStoredOption(0), m_bDrivingEnabled(1),
-      m_bFadeStarted(0), m_bRunFinished(0), m_fFade(0) {}
+    : m_bSurfaceForceFeedback(1), m_bSimpleDriving(1), m_bStoredOption(0), m_fFade(0), m_bRunFinished(0) {}
 
 CPlayer::~CPlayer() = default;
 
@@ -163,17 +174,13 @@ void CPlayer::LoadResources() {
     g_GameAI.UnsetVariable("koniec", nullptr);
     m_fExhaustTimer = 0;
     m_fDrivingTimer = 0;
-    m_bFadeStarted = 0;
     m_fFade = 0;
     m_bRunFinished = 0;
-    m_bStarted = 0;
-    m_bRaceStarted = 0;
     const RouteRecord* route = CurrentRoute();
     m_bRaceMode = route && (route->m_bWithOpponents || route->m_bSlalom) ? 1 : 0;
     m_fRunTime = 0;
     m_fHudTimer = kHudTimerStart;
     m_iCountdown = -1;
-    m_bDrivingEnabled = 0;
     m_fShakeFrequency = 10.0f;
     m_fShakeAmplitude = 0;
     m_bCameraSocketReported = 0;
@@ -192,7 +199,8 @@ void CPlayer::ReleaseResources() {
     }
     g_RuchMgr.RemoveAllCars();
     m_FadeRect.Release();
-    m_bDrivingEnabled = 0;
+    // The run is left: nothing drives, and no result shows.
+    g_RaceStanding.Reset();
     m_bRunFinished = 0;
     g_GameAI.UnsetVariable("koniec", nullptr);
     for (EObjectSlot*& box : m_pLoaderBoxes) {
@@ -283,22 +291,17 @@ bool CPlayer::PlaceAtStartPoint(bool atStart) {
         } else if (route) {
             m_Progress.At(m_Progress.StartDistance(), &position, &direction);
         }
-    } else if (onTheRoad) {
-        // On the course the machine goes back to where its progress stands, or back along the
-        // road from there to a spot the opponents leave free, or beside the road where none is,
-        // facing along the road.
-        const RuchMgr::SpawnSpot spot = g_RuchMgr.FindSpawnPoint(m_Progress);
-        along = spot.along;
-        m_Progress.Beside(along, spot.beside, &position, &direction);
-        // Beside the road the ground may stand higher than the road: it is looked for from above.
-        if (spot.beside != 0) position.y += kLiftAbove;
     }
     EOrientation orientation;
     if (onTheRoad) {
-        DropOntoGround(&position, 0.0f, 64.0f);
-        direction = pmath::Normalize(direction);
-        if (direction == DV{}) direction = DV{0, 0, 1};
-        orientation = EOrientation::EOrientationFromDirection(&direction);
+        // On the course the machine goes back to where its progress stands, or back along the
+        // road from there to a spot the opponents leave free, or beside the road where none is,
+        // facing along the road.
+        const RuchMgr::SpawnSpot spot = g_RuchMgr.FindSpawnPoint(m_Progress, BodyBox(m_pVehicle));
+        along = spot.along;
+        const RuchMgr::SpotPose pose = RuchMgr::PutBackPose(m_Progress, spot);
+        position = pose.position;
+        orientation = pose.orientation;
     } else {
         // Without a road the machine is put back upright where it stands, facing the way it faced,
         // on the ground found from above it; only the start's direction is turned into the
@@ -323,7 +326,7 @@ bool CPlayer::PlaceAtStartPoint(bool atStart) {
     g_Physics.TeleportTruck(m_pVehicle, &position, &orientation.m_Quaternion);
     // Put back while the run is under way (back to the start, turned over, off the route or out of
     // the zone), the machine drives on: the countdown that would release it again is long over.
-    if (m_bDrivingEnabled && m_iCountdown < 0) g_Physics.ReleaseTruckControls(m_pVehicle);
+    if (g_RaceStanding.Racing() && m_iCountdown < 0) g_Physics.ReleaseTruckControls(m_pVehicle);
     m_fSpeed = 0;
     m_vPosition = m_vPrevPosition = position;
     m_Orientation = orientation;
@@ -342,14 +345,12 @@ bool CPlayer::PutBack(PutBackReason why) {
 }
 
 void CPlayer::ReleaseForDriving() {
-    m_bDrivingEnabled = 1;
     g_RaceStanding.Start();
     if (m_pVehicle) g_Physics.ReleaseTruckControls(m_pVehicle);
     m_fHudTimer = kHudTimerStart;
 }
 
 void CPlayer::StartLevel() {
-    m_bStarted = 1;
     if (g_Settings.m_bGameMode) {
         m_iCountdown = -1;
         ReleaseForDriving();
@@ -357,9 +358,8 @@ void CPlayer::StartLevel() {
     }
     m_iCountdown = 4;
     m_fCountdownTimer = 1.0f;
-    m_bDrivingEnabled = 0;
     if (const MachineRecord* machine = g_VehiclesHooks.currentMachine()) PlaySound3D(machine->m_szStartSound, nullptr, false, false);
-    m_bRaceStarted = 1;
+    g_RaceStanding.BeginCountdown();
 }
 
 void CPlayer::UpdateCountdown(float dt) {
@@ -377,18 +377,16 @@ void CPlayer::UpdateCountdown(float dt) {
                                                                : nullptr;
         PlaySound3D(sound, &m_pEngineSound, true, true);
     }
-    if (m_iCountdown < 1 && !m_bDrivingEnabled) ReleaseForDriving();
+    if (m_iCountdown < 1 && g_RaceStanding.Now() == RaceStanding::Phase::Countdown) ReleaseForDriving();
 }
 
 void CPlayer::StartFadeOut() { FinishWithRacePlace(g_RaceStanding.Place()); }
 
 void CPlayer::FinishWithRacePlace(int32_t racePlace) {
-    if (m_bFadeStarted) return;
-    m_bDrivingEnabled = 0;
+    // A run finishes once: one that has finished, or is lost, keeps its end.
+    if (g_RaceStanding.Over()) return;
     g_Input.StopActiveEffect();
     m_fFade = 0;
-    m_bRunFinished = 0;
-    m_bFadeStarted = 1;
     g_RaceStanding.Finish(ChoosePlace(racePlace));
 }
 

@@ -224,16 +224,18 @@ public:
     EObjectSlot* m_pImplement = nullptr;
     EObjectSlot* m_pEndMarker = nullptr;
     EObjectSlot* m_pBarrierMarker = nullptr;
-    uint8_t m_bDrivingEnabled;
-    uint8_t m_bFadeStarted;
-    uint8_t m_bRunFinished;
+    // The run's phase (waiting, countdown, racing, finished, lost) is the standing's
+    // (RaceStanding.h): the player asks it. What follows the finish is the player's own to show:
+    // the fade with the closing orbit, then the result page.
+    // The fade runs: the run has finished, the fade is not yet through and no result shows.
+    bool Fading() const;
+    // The result page shows the run's end (its result, or its defeat).
+    bool RunFinished() const { return m_bRunFinished != 0; }
+    // The finish's fade, in seconds since the finish began.
     float m_fFade;
     // 4, 3, 2, 1, 0 while the start counts down (one step a second); -1 when no countdown runs.
     int32_t m_iCountdown = 4;
     float m_fCountdownTimer = 0;
-    uint8_t m_bRaceStarted = 0;
-    // Set by the start of the level: the countdown or the intro's drive has begun.
-    uint8_t m_bStarted = 0;
     // The single-ratio drivetrain with automatic gears of races and slaloms.
     uint8_t m_bRaceMode = 0;
 
@@ -349,6 +351,9 @@ private:
     void BrakeGrainTrailer();
     float m_fShakeTimer = 0;
     void ThrowMarker(const EOrientation& look);
+
+    // Set as the result page shows, until the next run.
+    uint8_t m_bRunFinished;
 
     uint8_t m_bKeyWasDown[64] = {};
     // Edge of a command: true on the frame it goes down.

@@ -13,6 +13,7 @@
 #include "core/SegmentQuery.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RaceStanding.h"
 #include "world/CRoutesMgr.h"
 #include "world/ECamera.h"
 #include "world/EEngine.h"
@@ -74,8 +75,8 @@ void LookFromTo(const DV& eye, const DV& target) {
 
 void CPlayer::UpdateCamera() {
     if (!m_pVehicle) return;
-    if (m_bFadeStarted) UpdateOutro();
-    else if (m_iCountdown >= 0 || !m_bRaceStarted) UpdateStartCamera();
+    if (Fading()) UpdateOutro();
+    else if (m_iCountdown >= 0 || !g_RaceStanding.CountedDown()) UpdateStartCamera();
     else if (m_bLookBack) UpdateRearCamera();
     else if (m_uCameraMode <= 1) UpdateCockpitCamera();
     else UpdateChaseCamera();

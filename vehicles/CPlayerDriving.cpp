@@ -127,8 +127,8 @@ void CPlayer::Update() {
     }
     if (g_CoreHooks.gameFrame() >= kFirstUpdateFrame) {
         if (m_iCountdown >= 0) UpdateCountdown(dt);
-        if (!m_bDrivingEnabled) m_fDrivingTimer = 0;
-        else if (!m_bRunFinished) {
+        if (!g_RaceStanding.Racing()) m_fDrivingTimer = 0;
+        else {
             m_fDrivingTimer += dt;
             m_fRunTime += dt;
         }
@@ -259,7 +259,7 @@ void CPlayer::ReadController(float limit) {
 void CPlayer::ReadKeys(float dt, float limit) {
     m_fThrottle = m_fBrakeInput = 0;
     m_bInputActive = 0;
-    if (m_bDrivingEnabled) {
+    if (g_RaceStanding.Racing()) {
         if (g_CommandMgr.IsCommandActive(kThrottle)) {
             m_fThrottle = 1.0f;
             m_bInputActive = 1;
@@ -278,7 +278,7 @@ void CPlayer::ReadKeys(float dt, float limit) {
 
 // Only the field drivetrain changes gears by hand.
 void CPlayer::RequestGearChange(bool up) {
-    if (m_bRaceMode || !m_bDrivingEnabled || m_iPendingGear != -2) return;
+    if (m_bRaceMode || !g_RaceStanding.Racing() || m_iPendingGear != -2) return;
     if (up ? m_iGear >= CurrentGearbox().topGear : m_iGear <= -1) return;
     m_iPendingGear = m_iGear + (up ? 1 : -1);
     g_SoundMgr.PlaySound2D(plat::Random() & 1 ? "sounds\\zmiana_biegu_04c.wav" : "sounds\\zmiana_biegu_05c.wav",
@@ -337,7 +337,7 @@ void CPlayer::UpdateRaceDrivetrain(float dt) {
     const float b = m_fSpeed > 0.3f ? std::min((1 - m_fThrottle) * 10, 8.0f) : 0.0f;
     m_fBrakeForce = 3 * b;
     m_fWheelForce = (up1 * 0.25f + 0.5f) * m_fEngineForce * 20;
-    if (!m_bDrivingEnabled || pending) return;
+    if (!g_RaceStanding.Racing() || pending) return;
     int32_t next = m_iPendingGear;
     if (r > 4450 && m_fThrottle > 0.3f && m_iGear == 0) next = 1;
     if (r < 3200 && (m_fThrottle < 0.3f || m_fBrakeInput > 0.3f) && m_iGear > 1) next = m_iGear - 1;
@@ -375,7 +375,7 @@ void CPlayer::UpdateSteering() {
 void CPlayer::CountOvertakes() {
     const RouteRecord* route = g_RoutesMgr.m_pCurrentRoute;
     // Before the start the standing still holds the last run's place, which nobody overtook for.
-    const bool racing = route && route->m_bWithOpponents && g_RaceStanding.Started();
+    const bool racing = route && route->m_bWithOpponents && g_RaceStanding.Released();
     const int32_t place = racing ? g_RaceStanding.Place() : 0;
     if (place > 0 && place < m_iLastRacePlace) g_VehiclesHooks.countOvertake();
     m_iLastRacePlace = place;
@@ -490,7 +490,7 @@ void CPlayer::UpdateExhaustSmoke() {
     m_fExhaustTimer += m_fFrameTime;
     if (m_fExhaustTimer < kPlayerExhaustPeriod) return;
     m_fExhaustTimer = 0;
-    if (m_fSpeed <= 1.0f || !m_bRaceStarted) return;
+    if (m_fSpeed <= 1.0f || !g_RaceStanding.CountedDown()) return;
     DV position;
     EOrientation orientation;
     if (g_Engine.GetObjectSocket(m_pVehicle, "rura", &position, &orientation))

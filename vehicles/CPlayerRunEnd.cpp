@@ -97,7 +97,7 @@ void CPlayer::CheckFinishMarker() {
 
 void CPlayer::CheckTaskCompletion() {
     const RouteRecord* route = CurrentRoute();
-    if (!route || m_bFadeStarted || !g_Settings.m_bUpdateZawody) return;
+    if (!route || g_RaceStanding.Over() || !g_Settings.m_bUpdateZawody) return;
     m_bFinishPrompt = 0;
     for (const TaskRow& task : kTasks) {
         if (!(route->*task.flag)) continue;
@@ -148,7 +148,6 @@ void CPlayer::UpdateOutro() {
     g_Camera.SetOrientation(EOrientation::EOrientationFromDirection(&look));
     if (m_fFade < kOutroTime) return;
     PlaySound3D(nullptr, &m_pEngineSound, false, false);
-    m_bFadeStarted = 0;
     const int place = FinishPlace();
     if (g_RoutesMgr.m_iCurrentRoute == kPodiumRoute && place >= 1 && place <= 3) {
         g_VehiclesHooks.preparePodium(place);
@@ -158,6 +157,8 @@ void CPlayer::UpdateOutro() {
     }
     ShowResult();
 }
+
+bool CPlayer::Fading() const { return g_RaceStanding.Finished() && !m_bRunFinished && m_fFade < kOutroTime; }
 
 void CPlayer::RenderFade() {
     if (m_fFade > 1.0f) return;
@@ -172,12 +173,11 @@ void CPlayer::RenderFade() {
 }
 
 void CPlayer::ShowResult() {
-    m_bFadeStarted = 0;
+    m_bRunFinished = 1;
     // A result shown with no finish before it takes the place the run has now.
     g_RaceStanding.Finish(ChoosePlace(g_RaceStanding.Place()));
     const int place = g_RaceStanding.Place();
     PlaySound3D(nullptr, &m_pEngineSound, false, false);
-    m_bRunFinished = 1;
     const bool podium = place >= 1 && place <= 3;
     const char* const* keys = kResultKeys[podium ? place - 1 : 3];
     const RouteRecord* route = CurrentRoute();
@@ -202,13 +202,12 @@ void CPlayer::ShowResult() {
 void CPlayer::ShowDefeat() {
     // A run that is finishing or already ended keeps its result: a baler left running through the
     // closing orbit must not turn a won run into a lost one.
-    if (m_bFadeStarted || m_bRunFinished) return;
+    if (g_RaceStanding.Over()) return;
+    g_RaceStanding.Lose();
     m_bRunFinished = 1;
-    m_bDrivingEnabled = 0;
     g_Input.StopActiveEffect();
     PlaySound3D(nullptr, &m_pEngineSound, false, false);
     g_RuchMgr.RemoveAllCars();
-    g_RaceStanding.Lose();
     for (int i = 0; i < 3; ++i)
         CopyBounded(m_szResultLines[i], g_TextMgr.GetText(kResultKeys[3][i]));
     g_Console.Print("Result: defeat");

@@ -13,6 +13,7 @@
 #include "vehicles/CPlayer.h"
 #include "vehicles/DriverModels.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RaceStanding.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
 #include "world/EObjectSlot.h"
@@ -227,8 +228,8 @@ void Physics::UpdateDriver(float, EObjectSlot* object) {
     DV p = object->m_vPosition;
     EOrientation o = object->m_Orientation;
     ReadSocket(object, "kierowca", &p, &o);
-    if (object == g_Player.m_pVehicle && g_Player.m_bDrivingEnabled && !g_Player.m_bFadeStarted &&
-        g_Player.m_iCountdown < 0 && g_Player.m_uCameraMode < kInsideCameraModes)
+    if (object == g_Player.m_pVehicle && g_RaceStanding.Racing() && g_Player.m_iCountdown < 0 &&
+        g_Player.m_uCameraMode < kInsideCameraModes)
         p.y -= kDriverHiddenDrop;
     PlacePart(t->m_pDriver, p, o);
     SyncAttachmentVisibility(object, t->m_pDriver);

@@ -16,10 +16,10 @@
 #include "mesh/EMeshSocketsMgr.h"
 #include "mesh/ESkinMesh.h"
 #include "platform/os/Random.h"
-#include "vehicles/CPlayer.h"
 #include "vehicles/DriverModels.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
@@ -506,7 +506,7 @@ void Physics::ReleaseWheelControls(Truck* t, float brake) {
 void Physics::SetTruckControls(EObjectSlot* object) {
     Truck* t = object ? object->m_hTruck : nullptr;
     if (!t) return;
-    if (t->m_bReleased && g_Player.m_bDrivingEnabled) {
+    if (t->m_bReleased && g_RaceStanding.Racing()) {
         // The front wheels steer and drive, the others brake.
         const int wheels = t->m_pVehicle ? std::min<int>(t->m_uWheelCount, t->m_pVehicle->getNumWheels()) : 0;
         for (int k = 0; k < wheels; ++k) {

@@ -8,10 +8,19 @@
 
 RaceStanding g_RaceStanding;
 
-void RaceStanding::Reset() { m_eRun = Run::Waiting; }
+void RaceStanding::Reset() {
+    m_ePhase = Phase::Waiting;
+    m_bCountedDown = false;
+}
+
+void RaceStanding::BeginCountdown() {
+    if (m_ePhase != Phase::Waiting) return;
+    m_ePhase = Phase::Countdown;
+    m_bCountedDown = true;
+}
 
 void RaceStanding::Start() {
-    if (m_eRun == Run::Waiting) m_eRun = Run::Racing;
+    if (!Released()) m_ePhase = Phase::Racing;
 }
 
 void RaceStanding::Update() {
@@ -34,13 +43,13 @@ void RaceStanding::Update() {
 
 void RaceStanding::Finish(int32_t place) {
     if (Over()) return;
-    m_eRun = Run::Finished;
+    m_ePhase = Phase::Finished;
     m_iPlace = place;
 }
 
 void RaceStanding::Lose() {
     if (Over()) return;
-    m_eRun = Run::Lost;
+    m_ePhase = Phase::Lost;
     m_iPlace = 0;
 }
 

@@ -1,19 +1,27 @@
 #pragma once
-// The run's standing: its phase (waiting for the start, racing, finished or lost), the player's
-// place among the machines of a race, one order for all of them by how far along the race each has
-// come over the road it drove (its laps before this one and its distance on the road), and the
-// place the run finishes in, kept from the moment the finish begins. The player, the opponents'
-// manager, the HUD and the result read it; what they want of it, they ask for.
+// The run's standing: its phase, the player's place among the machines of a race, one order for
+// all of them by how far along the race each has come over the road it drove (its laps before this
+// one and its distance on the road), and the place the run finishes in, kept from the moment the
+// finish begins. The phase goes one way through a run, each step asked for by what happens in it:
+// waiting for the start, counting down, racing (the machines released: the player drives), and
+// then finished or lost. The player, the opponents' manager, the machines' physics, the HUD and the
+// result read it; what they want of it, they ask for.
 #include <cstdint>
 
 struct RuchCar;
 
 class RaceStanding {
 public:
-    // A new run, waiting for its start: nothing finished. The place and the number of machines
-    // stay until the race works them out.
+    enum class Phase : uint8_t { Waiting, Countdown, Racing, Finished, Lost };
+
+    // A new run, waiting for its start (a level begins, or a run is left): nothing finished. The
+    // place and the number of machines stay until the race works them out.
     void Reset();
-    // The machines are released (the countdown is over, or the intro drives off): the race runs.
+    // The start is counted down before the machines are released; only a run that waits counts
+    // down.
+    void BeginCountdown();
+    // The machines are released (the countdown is over, or the intro drives off at once): the race
+    // runs. Only a run that has not raced yet is released.
     void Start();
     // The race's order at this frame, while the race runs: the player's place is 1 and the
     // opponents strictly further along the race, so a machine level with the player is behind it.
@@ -25,13 +33,18 @@ public:
     // The run is lost: no place.
     void Lose();
 
+    Phase Now() const { return m_ePhase; }
+    // The run has begun: its countdown runs, or it has gone on from there.
+    bool Began() const { return m_ePhase != Phase::Waiting; }
+    // The run's start was counted down (the intro's drive starts without one).
+    bool CountedDown() const { return m_bCountedDown; }
     // The machines have been released, whether or not the run is over since.
-    bool Started() const { return m_eRun != Run::Waiting; }
-    // Started and not over: the order changes as the machines drive.
-    bool Racing() const { return m_eRun == Run::Racing; }
+    bool Released() const { return m_ePhase != Phase::Waiting && m_ePhase != Phase::Countdown; }
+    // Released and not over: the player drives, and the order changes as the machines drive.
+    bool Racing() const { return m_ePhase == Phase::Racing; }
     // The run is over: its finish has begun, or it is lost. The order stands still.
-    bool Over() const { return m_eRun == Run::Finished || m_eRun == Run::Lost; }
-    bool Finished() const { return m_eRun == Run::Finished; }
+    bool Over() const { return m_ePhase == Phase::Finished || m_ePhase == Phase::Lost; }
+    bool Finished() const { return m_ePhase == Phase::Finished; }
     // While the race runs its place (-1 with no race, and the last run's until this one's race has
     // started); once finished the place it finished in (0 for none); once lost, 0.
     int32_t Place() const { return m_iPlace; }
@@ -47,8 +60,8 @@ public:
     double LeaderAlong() const;
 
 private:
-    enum class Run : uint8_t { Waiting, Racing, Finished, Lost };
-    Run m_eRun = Run::Waiting;
+    Phase m_ePhase = Phase::Waiting;
+    bool m_bCountedDown = false;
     int32_t m_iPlace = -1;
     int32_t m_iMachines = -1;
 };

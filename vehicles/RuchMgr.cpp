@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "audio/CSoundMgr.h"
 #include "core/CoreHooks.h"
@@ -45,9 +46,14 @@ constexpr float kSpawnClearance = 6.0f;
 constexpr double kSpawnStep = 2.0;
 // Where the road offers no room, the player's machine is set down this far to the right of its
 // middle (negative: left), the nearest first; all within the verge, so it is still on the road.
-// Nothing solid may stand between the road and the spot at the height of a machine's body.
+// Its box must hold nothing solid there, nor anywhere on its way across from the road's middle.
 constexpr float kBesideTheRoad[] = {4, -4, 8, -8, 12, -12, 16, -16};
-constexpr float kSolidLookHeight = 1.2f;
+// Beside the road the ground may stand higher than the road: it is looked for from this far above.
+constexpr float kLiftBesideTheRoad = 2.0f;
+constexpr float kGroundBelow = 64.0f;
+// The lowest a machine's body is taken to reach above the ground it stands on, and the highest
+// step a wheel climbs: the ground itself, and a kerb a wheel rolls over, are no solid in its way.
+constexpr float kBodyAboveGround = 0.3f;
 // A hair above 999:59.99, so that the longest time still reads .99 after rounding.
 constexpr double kMaxLapTime = 999.0 * 60.0 + 59.995;
 
@@ -154,7 +160,7 @@ void RuchMgr::PaintOpponent(EObjectSlot* o) {
 
 void RuchMgr::DodajCar(uint32_t index, double startDistance, uint8_t sharesPlayerPath, uint32_t type,
                        uint8_t lastCar) {
-    if (index >= kCars || g_Player.m_bRunFinished) return;
+    if (index >= kCars || g_Player.RunFinished()) return;
     g_Console.PrintInt("RuchMgr.DodajCar ", static_cast<int>(index));
     RuchCar& car = m_Cars[index];
     // A slot taken over (the combine in an opponent's place) first loses its machine, which would
@@ -202,13 +208,42 @@ float RuchMgr::RoomAt(const DV& point) const {
     return room;
 }
 
-bool RuchMgr::ClearOfTheRoad(const DV& road, const DV& spot) {
-    const DV lift{0, kSolidLookHeight, 0}, level{spot.x, road.y, spot.z};
-    DV hit;
-    return !LevelSurfaceHit(road + lift, level + lift, nullptr, &hit);
+RuchMgr::SpotPose RuchMgr::PutBackPose(const RouteProgress& progress, const SpawnSpot& spot) {
+    SpotPose pose;
+    DV direction;
+    progress.Beside(spot.along, spot.beside, &pose.position, &direction);
+    if (spot.beside != 0) pose.position.y += kLiftBesideTheRoad;
+    LevelSurfaceHit(pose.position, pose.position - DV{0, kGroundBelow, 0}, nullptr, &pose.position);
+    direction = pmath::Normalize(direction);
+    if (direction == DV{}) direction = DV{0, 0, 1};
+    pose.orientation = EOrientation::EOrientationFromDirection(&direction);
+    return pose;
 }
 
-RuchMgr::SpawnSpot RuchMgr::FindSpawnPoint(const RouteProgress& progress) const {
+bool RuchMgr::ClearOfTheRoad(const MachineBox& box, const SpotPose& road, const SpotPose& spot) {
+    DV low = box.min;
+    low.y = std::max(low.y, kBodyAboveGround);
+    if (low.y >= box.max.y) return true;
+    // The box moves across in steps of half its width, so that each step's box overlaps the last,
+    // each on the ground found there: a step up higher than a wheel climbs is the top of a solid
+    // (a low wall the machine would stand on), not ground.
+    const float width = std::max(box.max.x - box.min.x, 0.1f);
+    const int steps = static_cast<int>(std::ceil(pmath::Length(spot.position - road.position) / (0.5f * width)));
+    const float above = std::max(road.position.y, spot.position.y) + kLiftBesideTheRoad;
+    float ground = road.position.y;
+    for (int i = 0; i <= steps; ++i) {
+        const float t = steps ? static_cast<float>(i) / static_cast<float>(steps) : 1.0f;
+        DV at = road.position + (spot.position - road.position) * t;
+        at.y = above;
+        if (!LevelSurfaceHit(at, at - DV{0, kGroundBelow, 0}, nullptr, &at)) at.y = ground;
+        if (std::fabs(at.y - ground) > kBodyAboveGround || LevelSolidInBox(low, box.max, at, spot.orientation))
+            return false;
+        ground = at.y;
+    }
+    return true;
+}
+
+RuchMgr::SpawnSpot RuchMgr::FindSpawnPoint(const RouteProgress& progress, const MachineBox& box) const {
     const double along = progress.Along();
     const double farthest = progress.Closed() ? along - progress.Length() : 0.0;
     auto at = [&](const SpawnSpot& spot) {
@@ -221,22 +256,22 @@ RuchMgr::SpawnSpot RuchMgr::FindSpawnPoint(const RouteProgress& progress) const 
         if (spot <= farthest) break;
     }
     // The road is taken all the way back (machines queued on it, or stopped where it starts): the
-    // first spot beside it with room and nothing solid (a hedge, a bank) between it and the road,
-    // or else the roomiest such spot on it or beside it.
+    // first spot beside it with room whose way across from the road holds the machine clear of
+    // every solid (a hedge, a bank, a low wall), or else the roomiest such spot on it or beside it.
     SpawnSpot roomiest{along, 0};
     float most = RoomAt(at(roomiest));
     for (double spot = along;; spot = std::max(spot - kSpawnStep, farthest)) {
-        const DV road = at({spot, 0});
+        std::optional<SpotPose> road;
         for (const float beside : kBesideTheRoad) {
             const SpawnSpot candidate{spot, beside};
-            const DV point = at(candidate);
-            if (!ClearOfTheRoad(road, point)) continue;
-            const float room = RoomAt(point);
+            const float room = RoomAt(at(candidate));
+            // Only a spot that would be taken is looked at for solids.
+            if (room < kSpawnClearance && room <= most) continue;
+            if (!road) road = PutBackPose(progress, {spot, 0});
+            if (!ClearOfTheRoad(box, *road, PutBackPose(progress, candidate))) continue;
             if (room >= kSpawnClearance) return candidate;
-            if (room > most) {
-                most = room;
-                roomiest = candidate;
-            }
+            most = room;
+            roomiest = candidate;
         }
         if (spot <= farthest) break;
     }
@@ -352,7 +387,7 @@ void RuchMgr::PlaceCarOnPath(RuchCar& car, const DV& target, const EOrientation&
     const DV forward = pmath::Normalize(orientation.m_Front);
     DV current;
     g_Engine.GetObjectPosition(car.m_pObject, &current);
-    const bool started = g_RaceStanding.Started();
+    const bool started = g_RaceStanding.Released();
     const DV position = started && !car.m_bPhysics ? current + (ground - current) * 0.8f : ground;
     car.m_vPosition = position;
     g_Engine.SetObjectPosition(car.m_pObject, position, true);

@@ -114,13 +114,28 @@ public:
         double along = 0;
         float beside = 0;
     };
+    // A machine's box in its own frame: across it (x, to its right), up (y) and along it (z) from
+    // where it stands.
+    struct MachineBox {
+        DV min;
+        DV max;
+    };
     // Where its progress stands, or back along the road from there (over a closed road's start
     // line, onto the lap before) the first spot no machine stands within 6 of. With every spot back
     // to the road's start (or once round a closed road) taken, the first spot so back beside the
-    // road, a few metres to either side, with that room and no solid between it and the road, or
-    // else the roomiest of those: the machine never waits for room. Never further on: that would
-    // put it past machines it had not passed.
-    SpawnSpot FindSpawnPoint(const RouteProgress& progress) const;
+    // road, a few metres to either side, with that room, where the machine's box meets nothing
+    // solid, nor anywhere on its way across from the road's middle, or else the roomiest of those:
+    // the machine never waits for room. Never further on: that would put it past machines it had
+    // not passed.
+    SpawnSpot FindSpawnPoint(const RouteProgress& progress, const MachineBox& box) const;
+    // Where a machine put back at the spot stands and how it faces: on the ground below the spot
+    // (beside the road looked for from above, where the ground may stand higher than the road),
+    // facing along the road.
+    struct SpotPose {
+        DV position;
+        EOrientation orientation;
+    };
+    static SpotPose PutBackPose(const RouteProgress& progress, const SpawnSpot& spot);
     void RemoveCar(RuchCar& car);
     void RemoveAllCars();
     void Reset() { RemoveAllCars(); }
@@ -168,8 +183,11 @@ public:
     // rules counts it.
     float m_fStep = 0;
     double m_dStep = 0;
+    // The manager has made the run's machines, and its frame drives them; whether they race yet is
+    // the run's phase, which the standing keeps (RaceStanding.h).
     uint8_t m_bStarted = 0;
     RuchCar m_Cars[kCars];
+    // Start has found the run's road: the main game asks it no more.
     uint8_t m_bHasRun = 0;
     uint8_t m_bCombineAtEnd = 0;
     EObjectSlot* m_pCombine = nullptr;
@@ -181,8 +199,9 @@ private:
     static DV FlatUnit(DV v);
     // How far the nearest machine on the course stands from the point.
     float RoomAt(const DV& point) const;
-    // Nothing of the level's solids between the point of the road's middle and the spot beside it.
-    static bool ClearOfTheRoad(const DV& road, const DV& spot);
+    // Nothing of the level's solids in the machine's box, set down at the spot or anywhere on its
+    // way there across from the road's middle.
+    static bool ClearOfTheRoad(const MachineBox& box, const SpotPose& road, const SpotPose& spot);
     EObjectSlot* CreateCarObject(RuchCar& car);
     // The car's machine of the model, whole, or null (said, or the level refused).
     EObjectSlot* MakeCarMachine(const RuchCar& car, const char* model);

@@ -79,7 +79,7 @@ void RuchMgr::DriveOpponent(RuchCar& car) {
     if (car.m_fPhysicsWait < 5.0f) target += car.m_fSpeedBonus;
     const float speed = g_Physics.GetTruckSpeed(car.m_pObject);
     car.m_dSpeed = speed;
-    const bool started = g_RaceStanding.Started();
+    const bool started = g_RaceStanding.Released();
     if (!started) g_Physics.UpdateTruckVisuals(car.m_pObject);
     const Drive drive = OpponentDrive(target, speed, started);
     g_Physics.SetTruckDrive(car.m_pObject, drive.force, car.m_fSteering);
@@ -94,7 +94,7 @@ void RuchMgr::DriveCombine(RuchCar& car) {
     CombineTargetSpeed(car);
     const float speed = g_Physics.GetTruckSpeed(car.m_pObject);
     car.m_dSpeed = speed;
-    const bool started = g_RaceStanding.Started();
+    const bool started = g_RaceStanding.Released();
     if (!started) g_Physics.UpdateTruckVisuals(car.m_pObject);
     const Drive drive = CombineDrive(static_cast<float>(car.m_dTargetSpeed), speed, started);
     g_Physics.SetTruckDrive(car.m_pObject, drive.force, car.m_fSteering);

@@ -1,6 +1,12 @@
 #include "world/IntersectFilters.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "collision/ECollisionMgr.h"
 #include "collision/EIntersectSegment.h"
+#include "core/EOrientation.h"
+#include "core/IntersectionTests.h"
 #include "core/SegmentHit.h"
 #include "core/SegmentQuery.h"
 #include "world/EObjectSlot.h"
@@ -64,6 +70,36 @@ bool LevelSurfaceHit(const DV& from, const DV& to, EObjectSlot* skip, DV* point,
     if (point) *point = hit.m_vPoint;
     if (normal) *normal = hit.m_vNormal;
     return true;
+}
+
+bool LevelSolidInBox(const DV& min, const DV& max, const DV& position, const EOrientation& orientation) {
+    // The faces round a machine: the ground's few large ones, a hedge's, a building's. Taken once,
+    // so that asking allocates nothing.
+    static std::vector<CollisionTriangle> faces(1024);
+    const auto toWorld = [&](const DV& p) {
+        return position + orientation.m_Side * p.x + orientation.m_Up * p.y + orientation.m_Front * p.z;
+    };
+    const auto toBox = [&](const DV& p) {
+        const DV d = p - position;
+        return DV{pmath::Dot(d, orientation.m_Side), pmath::Dot(d, orientation.m_Up), pmath::Dot(d, orientation.m_Front)};
+    };
+    DV corners[8];
+    GetBoxCorners(&min, &max, corners);
+    DV low = toWorld(corners[0]), high = low;
+    for (const DV& corner : corners) {
+        const DV p = toWorld(corner);
+        low = DV{std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = DV{std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    uint32_t count = 0;
+    const auto capacity = static_cast<uint32_t>(faces.size());
+    if (!g_CollisionMgr.QueryBoxObjects(&low, &high, faces.data(), &count, capacity)) return false;
+    if (count >= capacity) return true;
+    for (uint32_t i = 0; i < count; ++i) {
+        const DV a = toBox(faces[i].m_vCorners[0]), b = toBox(faces[i].m_vCorners[1]), c = toBox(faces[i].m_vCorners[2]);
+        if (TriangleBoxOverlap(&a, &b, &c, &min, &max)) return true;
+    }
+    return false;
 }
 
 bool IntersectFilterOnlyTargetAny(EObjectSlot* c, EObjectSlot* o) { return c && c == o; }

@@ -8,6 +8,7 @@
 #include "core/DV.h"
 
 class EObjectSlot;
+class EOrientation;
 
 // Not excluded; class not 128; no firing action block.
 bool IntersectFilterNotClass128(EObjectSlot* candidate, EObjectSlot* argument);
@@ -32,6 +33,10 @@ bool IntersectFilterFlagged(EObjectSlot* candidate, EObjectSlot* argument);
 // The first hit of the level's static meshes (IntersectFilterFlagged, `skip` left out) along the
 // segment from `from` to `to`: its point and, when asked, its normal. False when nothing is met.
 bool LevelSurfaceHit(const DV& from, const DV& to, EObjectSlot* skip, DV* point, DV* normal = nullptr);
+// Whether a face of the level's static meshes meets the box min..max of the frame that stands at
+// the position, turned by the orientation (a machine's box where it would stand). A place with
+// more faces round it than the question can take counts as met.
+bool LevelSolidInBox(const DV& min, const DV& max, const DV& position, const EOrientation& orientation);
 // The argument itself.
 bool IntersectFilterOnlyTargetAny(EObjectSlot* candidate, EObjectSlot* argument);
 // Not the argument; no vehicle mark; class neither 16384 nor 8192.

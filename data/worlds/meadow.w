@@ -1059,7 +1059,7 @@ mesh prefabs\special\spawn.x
 name kibic_01
 xpos 39.600000
 ypos 0.000000
-zpos -100.000000
+zpos -114.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1068,7 +1068,7 @@ mesh prefabs\special\spawn.x
 name kibic_02
 xpos 50.400000
 ypos 0.000000
-zpos -100.000000
+zpos -114.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1077,7 +1077,7 @@ mesh prefabs\special\spawn.x
 name kibic_03
 xpos 39.600000
 ypos 0.000000
-zpos -102.000000
+zpos -115.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1086,7 +1086,7 @@ mesh prefabs\special\spawn.x
 name kibic_04
 xpos 50.400000
 ypos 0.000000
-zpos -102.000000
+zpos -115.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1095,7 +1095,7 @@ mesh prefabs\special\spawn.x
 name kibic_05
 xpos 39.600000
 ypos 0.000000
-zpos -104.000000
+zpos -116.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1104,7 +1104,7 @@ mesh prefabs\special\spawn.x
 name kibic_06
 xpos 50.400000
 ypos 0.000000
-zpos -104.000000
+zpos -116.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1113,7 +1113,7 @@ mesh prefabs\special\spawn.x
 name kibic_07
 xpos 39.600000
 ypos 0.000000
-zpos -106.000000
+zpos -117.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1122,7 +1122,7 @@ mesh prefabs\special\spawn.x
 name kibic_08
 xpos 50.400000
 ypos 0.000000
-zpos -106.000000
+zpos -117.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1131,7 +1131,7 @@ mesh prefabs\special\spawn.x
 name kibic_09
 xpos 39.600000
 ypos 0.000000
-zpos -108.000000
+zpos -118.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1140,7 +1140,7 @@ mesh prefabs\special\spawn.x
 name kibic_10
 xpos 50.400000
 ypos 0.000000
-zpos -108.000000
+zpos -118.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1149,7 +1149,7 @@ mesh prefabs\special\spawn.x
 name kibic_11
 xpos 39.600000
 ypos 0.000000
-zpos -110.000000
+zpos -119.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1158,7 +1158,7 @@ mesh prefabs\special\spawn.x
 name kibic_12
 xpos 50.400000
 ypos 0.000000
-zpos -110.000000
+zpos -119.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1167,7 +1167,7 @@ mesh prefabs\special\spawn.x
 name kibic_13
 xpos 39.600000
 ypos 0.000000
-zpos -112.000000
+zpos -120.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1176,7 +1176,7 @@ mesh prefabs\special\spawn.x
 name kibic_14
 xpos 50.400000
 ypos 0.000000
-zpos -112.000000
+zpos -120.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1185,7 +1185,7 @@ mesh prefabs\special\spawn.x
 name kibic_15
 xpos 39.600000
 ypos 0.000000
-zpos -114.000000
+zpos -121.000000
 rotation_angles 0.000000 90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1194,7 +1194,7 @@ mesh prefabs\special\spawn.x
 name kibic_16
 xpos 50.400000
 ypos 0.000000
-zpos -114.000000
+zpos -121.000000
 rotation_angles 0.000000 -90.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1203,7 +1203,7 @@ mesh prefabs\special\spawn.x
 name kibic_17
 xpos -40.000000
 ypos 0.000000
-zpos -66.000000
+zpos -60.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1212,7 +1212,7 @@ mesh prefabs\special\spawn.x
 name kibic_18
 xpos -40.000000
 ypos 0.000000
-zpos -74.000000
+zpos -68.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1221,7 +1221,7 @@ mesh prefabs\special\spawn.x
 name kibic_19
 xpos -40.000000
 ypos 0.000000
-zpos -82.000000
+zpos -76.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1230,7 +1230,7 @@ mesh prefabs\special\spawn.x
 name kibic_20
 xpos -40.000000
 ypos 0.000000
-zpos -90.000000
+zpos -84.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1239,7 +1239,7 @@ mesh prefabs\special\spawn.x
 name kibic_21
 xpos -60.000000
 ypos 0.000000
-zpos -66.000000
+zpos -60.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1248,7 +1248,7 @@ mesh prefabs\special\spawn.x
 name kibic_22
 xpos -60.000000
 ypos 0.000000
-zpos -74.000000
+zpos -68.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1257,7 +1257,7 @@ mesh prefabs\special\spawn.x
 name kibic_23
 xpos -60.000000
 ypos 0.000000
-zpos -82.000000
+zpos -76.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1
@@ -1266,7 +1266,7 @@ mesh prefabs\special\spawn.x
 name kibic_24
 xpos -60.000000
 ypos 0.000000
-zpos -90.000000
+zpos -84.000000
 rotation_angles 0.000000 0.000000 0.000000
 flags 268435465
 invisible_in_game 1

@@ -21,6 +21,7 @@
 #include "support/ConsoleLogTest.h"
 #include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
 #include "world/ECamera.h"
@@ -117,7 +118,7 @@ TEST_F(ConsoleCommandsTest, ComponentCommandsReachTheSkyCameraProfileAndHud) {
         {"gimme", "2147483647", [] { return g_ProfileMgr.m_pCurrentProfile->m_iMoney == 2147483647; }},  // held, not wrapped
         {"WideScreen", "1", [] { return g_HudPanel.m_bWideScreen == 1; }},
         {"Profiler", "1", [] { return g_Profiler.m_bEnabled == 1; }},
-        {"koniec", "1", [] { return g_Player.m_bFadeStarted == 1 && g_Player.m_bDrivingEnabled == 0; }},
+        {"koniec", "1", [] { return g_Player.Fading() && !g_RaceStanding.Racing(); }},
     };
     for (const Case& c : cases) {
         Run(c.name, c.value);

@@ -11,6 +11,7 @@
 #include "drive/DemoRoutes.h"
 #include "drive/RoutePlans.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(ChaseCameraDrive, BehindAPineTheEyeStandsShortOfItsCrown) {
     drive::Plan plan = [gate = false, reached = false](drive::MachineDriver& d, unsigned frame) mutable {
         drive::EndThePrompt(d, frame);
         g_Player.m_uCameraMode = 2;
-        if (!g_Player.m_bRaceStarted) return;
+        if (!g_RaceStanding.Began()) return;
         const DV at = g_Player.m_vPosition;
         gate = gate || std::hypot(at.x - kThroughTheGate.x, at.z - kThroughTheGate.z) < 3.0f;
         reached = reached || std::hypot(at.x - kNorthOfThePine.x, at.z - kNorthOfThePine.z) < 2.0f;

@@ -134,12 +134,12 @@ class RunWatch {
 public:
     void Look(unsigned level) {
         const CPlayer& p = g_Player;
-        if (p.m_bFadeStarted && m_iFinishPlace < 0) m_iFinishPlace = g_RaceStanding.Place();
+        if (g_RaceStanding.Finished() && m_iFinishPlace < 0) m_iFinishPlace = g_RaceStanding.Place();
         // The others stood where the last look saw them when the frame took the machine up.
         if (p.m_iPutBacks > m_iPutBacks) m_PutBacks.push_back({level, p.m_vPosition, p.m_eLastPutBack, m_Others});
         m_iPutBacks = p.m_iPutBacks;
         LookAtTheOthers();
-        if (!p.m_bRaceStarted) return;
+        if (!g_RaceStanding.Began()) return;
         m_Track.push_back({level, p.m_vPosition});
         // Each metre the machine comes to for the first time takes the speed it came with.
         while (m_Speeds.size() < MetresOf(p.m_Progress.Distance())) m_Speeds.push_back(p.m_fSpeed);
@@ -249,8 +249,8 @@ void ReadWatch(const std::string& report, DriveResult& result) {
             startedAt = frame;
         }
         if (!faded) watch.Look(level);
-        faded = faded || g_Player.m_bFadeStarted;
-        const bool over = end == RunEnd::Finish ? faded : g_Player.m_bRunFinished != 0;
+        faded = faded || g_RaceStanding.Finished();
+        const bool over = end == RunEnd::Finish ? faded : g_Player.RunFinished();
         if (over && !endedAt) {
             endedAt = frame;
             place = g_RaceStanding.ResultPlace();

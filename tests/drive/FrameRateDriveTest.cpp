@@ -16,6 +16,7 @@
 #include "drive/RoutePlans.h"
 #include "e2e/DemoRun.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ drive::Plan UpToRaceSpeedThenStop() {
     return [stop](drive::MachineDriver& d, unsigned frame) {
         drive::EndThePrompt(d, frame);
         Stop& s = *stop;
-        if (!g_Player.m_bRaceStarted || s.stood) return;
+        if (!g_RaceStanding.Began() || s.stood) return;
         d.SteerTowards(drive::RoadAhead(drive::kRoadLookAhead), drive::kRoadSteering);
         const DV& at = g_Player.m_vPosition;
         if (!s.braking) {

@@ -11,6 +11,7 @@
 #include "mesh/EMesh.h"
 #include "drive/RoutePlans.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/Truck.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
@@ -139,7 +140,7 @@ Plan CutTheWheat(bool emptyTheTank) {
     auto state = std::make_shared<State>();
     return [state, emptyTheTank](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (!g_Player.m_bRaceStarted) return;
+        if (!g_RaceStanding.Began()) return;
         if (!state->lanes) state->lanes = std::make_unique<PathFollower>(LanesOverTheRoutesField());
         WorkTheCombine(d, frame, state->lastPress, emptyTheTank);
         PathFollower& lanes = *state->lanes;

@@ -11,6 +11,7 @@
 #include "mesh/EMesh.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "world/EEngine.h"
@@ -152,7 +153,7 @@ Plan HaulTheGrain() {
     auto haul = std::make_shared<Haul>();
     return [haul](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (g_Player.m_bRaceStarted) Step(*haul, d, frame);
+        if (g_RaceStanding.Began()) Step(*haul, d, frame);
     };
 }
 

@@ -10,6 +10,7 @@
 #include "drive/RoadShape.h"
 #include "drive/RoutePlans.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 
 namespace drive {
 namespace {
@@ -190,7 +191,7 @@ bool Depart(LineState& s, const HonestLine& line, MachineDriver& d) {
 // Stuck against something in the way, the driver backs off and keeps to the road's middle past it.
 bool BackOff(LineState& s, MachineDriver& d) {
     const CPlayer& p = g_Player;
-    s.stuck = p.m_bDrivingEnabled && std::fabs(p.m_fSpeed) < kStuckSpeed ? s.stuck + p.m_fFrameTime : 0.0f;
+    s.stuck = g_RaceStanding.Racing() && std::fabs(p.m_fSpeed) < kStuckSpeed ? s.stuck + p.m_fFrameTime : 0.0f;
     if (s.stuck >= kStuckSeconds) {
         s.stuck = 0;
         s.backingUntil = p.m_fRunTime + kBackingSeconds;
@@ -225,7 +226,7 @@ Plan DriveTheLine(const HonestLine& line) {
     auto state = std::make_shared<LineState>();
     return [state, line](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (g_Player.m_bRaceStarted) LineStep(*state, line, d);
+        if (g_RaceStanding.Began()) LineStep(*state, line, d);
     };
 }
 

@@ -13,6 +13,7 @@
 #include "drive/Track.h"
 #include "vehicles/CPlayer.h"
 #include "mesh/EMesh.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/Truck.h"
 #include "world/EEngine.h"
 #include "world/EObjectSlot.h"
@@ -357,7 +358,7 @@ Plan MowTheStrip() {
     auto m = std::make_shared<Mowing>();
     return [m](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (g_Player.m_bDrivingEnabled) MowStep(*m, d, frame);
+        if (g_RaceStanding.Racing()) MowStep(*m, d, frame);
     };
 }
 
@@ -365,7 +366,7 @@ Plan CollectTheBales() {
     auto c = std::make_shared<Collecting>();
     return [c](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (!g_Player.m_bDrivingEnabled) return;
+        if (!g_RaceStanding.Racing()) return;
         // Out of the lane by the baling's way, to the hay field's south-west corner.
         if (!c->started) c->waypoints = {DV{46, 0, -52}, DV{64, 0, -46}};
         c->started = true;
@@ -377,7 +378,7 @@ Plan BaleTheRows() {
     auto b = std::make_shared<Baling>();
     return [b](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (g_Player.m_bDrivingEnabled) BaleStep(*b, d, frame);
+        if (g_RaceStanding.Racing()) BaleStep(*b, d, frame);
     };
 }
 

@@ -23,6 +23,7 @@
 #include "drive/RoutePlans.h"
 #include "e2e/DemoRun.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 #include "world/EEngine.h"
 #include "world/EObjectSlot.h"
 
@@ -114,7 +115,7 @@ drive::Plan IntoTheObstacleThenBack(const Obstacle& obstacle) {
     auto approach = std::make_shared<Approach>(obstacle.object, obstacle.offset);
     return [approach](drive::MachineDriver& d, unsigned frame) {
         drive::EndThePrompt(d, frame);
-        if (g_Player.m_bDrivingEnabled && approach->Met(d)) BackStraight(d);
+        if (g_RaceStanding.Racing() && approach->Met(d)) BackStraight(d);
     };
 }
 
@@ -237,7 +238,7 @@ drive::Plan IntoThePostBackAndOn(const Jackknife& j) {
     auto throughTheGates = std::make_shared<drive::Plan>(drive::ThroughTheGates(kSpeed));
     return [j, approach, state, throughTheGates](drive::MachineDriver& d, unsigned frame) {
         drive::EndThePrompt(d, frame);
-        if (!g_Player.m_bDrivingEnabled || !approach->Met(d)) return;
+        if (!g_RaceStanding.Racing() || !approach->Met(d)) return;
         Drive& s = *state;
         const DV& p = g_Player.m_vPosition;
         char line[96];

@@ -46,7 +46,7 @@ TEST(OutroDrive, TheCupsWinnerSeesTheMachineAllRoundAndTheSceneEndsOnThePodium) 
     const drive::Plan road = drive::FollowTheRoad(100.0f);
     const drive::Plan plan = [road, view = std::string()](drive::MachineDriver& d, unsigned frame) mutable {
         road(d, frame);
-        if (g_Player.m_bFadeStarted) {
+        if (g_Player.Fading()) {
             const EObjectSlot* blocker = drive::SolidBetween(g_Player.m_vCameraTarget, g_Camera.m_vPosition);
             g_Console.PrintStr2("outro circle: ", blocker ? blocker->m_szName : "in sight");
             return;

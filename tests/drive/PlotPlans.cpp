@@ -12,6 +12,7 @@
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/GrassRecords.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/Truck.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
@@ -147,7 +148,7 @@ public:
 
     void Frame(MachineDriver& d, unsigned frame) {
         if (frame == kPromptFrame) d.Tap(SDL_SCANCODE_SPACE);
-        if (!g_Player.m_bRaceStarted || !g_Player.m_pImplement) return;
+        if (!g_RaceStanding.Began() || !g_Player.m_pImplement) return;
         if (!m_bPlanned) Plan();
         if (g_Player.m_bFinishPrompt) {
             d.Hold(SDL_SCANCODE_RETURN, true);

@@ -20,6 +20,7 @@
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RouteProgress.h"
 #include "vehicles/RuchMgr.h"
 #include "world/EObjectSlot.h"
@@ -114,8 +115,8 @@ drive::Plan TurnedOverBesideAParkedMachine() {
     return [state](drive::MachineDriver& d, unsigned frame) {
         drive::EndThePrompt(d, frame);
         const CPlayer& p = g_Player;
-        if (!p.m_bRaceStarted) return;
-        if (!state->turned && p.m_bDrivingEnabled && p.m_Progress.Along() >= kTurnedOverAt) {
+        if (!g_RaceStanding.Began()) return;
+        if (!state->turned && g_RaceStanding.Racing() && p.m_Progress.Along() >= kTurnedOverAt) {
             state->turned = true;
             state->spot = p.m_Progress.Along() / 2;
             char line[128];

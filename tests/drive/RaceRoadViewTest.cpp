@@ -20,6 +20,7 @@
 #include "e2e/Screenshot.h"
 #include "platform/math/Matrix.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
 #include "world/ECamera.h"
@@ -74,7 +75,7 @@ drive::Plan DriveAndPhotograph() {
             taken = false;
             if (shot == 2) d.StopTheRun();
         }
-        if (shot < 2 && g_Player.m_bRaceStarted && g_Player.m_fRunTime >= kPictureTimes[shot]) {
+        if (shot < 2 && g_RaceStanding.Began() && g_Player.m_fRunTime >= kPictureTimes[shot]) {
             d.Tap(SDL_SCANCODE_F8);
             taken = true;
         }

@@ -14,6 +14,7 @@
 #include "e2e/MenuScript.h"
 #include "game/CMenu.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ drive::Plan PauseAndRestart() {
         drive::EndThePrompt(d, frame);
         Pause& p = *pause;
         if (!p.paused) {
-            if (!g_Player.m_bDrivingEnabled) return;
+            if (!g_RaceStanding.Racing()) return;
             d.Tap(SDL_SCANCODE_ESCAPE);
             p.paused = true;
             return;

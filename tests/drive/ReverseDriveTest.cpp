@@ -12,6 +12,7 @@
 #include "drive/RoutePlans.h"
 #include "e2e/DemoRun.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr AutomaticRoute kAutomaticRoutes[] = {{0, "Race"}, {1, "Slalom"}};
 drive::Plan HoldDownAtRest() {
     return [](drive::MachineDriver& d, unsigned frame) {
         drive::EndThePrompt(d, frame);
-        d.Hold(SDL_SCANCODE_DOWN, g_Player.m_bDrivingEnabled != 0);
+        d.Hold(SDL_SCANCODE_DOWN, g_RaceStanding.Racing());
     };
 }
 

@@ -12,6 +12,7 @@
 #include "core/SegmentHit.h"
 #include "core/SegmentQuery.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 #include "world/EEngine.h"
 #include "world/EObjectSlot.h"
 #include "world/BezierMgr.h"
@@ -85,7 +86,7 @@ void FinishTheTask(MachineDriver& d) {
 Plan FollowTheRoad(float speed) {
     return [speed](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (g_Player.m_bRaceStarted) AlongTheRoad(d, speed);
+        if (g_RaceStanding.Began()) AlongTheRoad(d, speed);
     };
 }
 
@@ -96,7 +97,7 @@ DriveResult CleanDrive(int route, const Farmer& farmer) {
 Plan FollowTheRoadAt(std::vector<float> speedAlongRoad, float share) {
     return [speeds = std::move(speedAlongRoad), share](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (!g_Player.m_bRaceStarted || speeds.empty()) return;
+        if (!g_RaceStanding.Began() || speeds.empty()) return;
         // A metre on: at the start, where the other drive stood, it had already moved off.
         const double ahead = std::max(g_Player.m_Progress.Distance() + 1.0, 0.0);
         AlongTheRoad(d, share * speeds[std::min(static_cast<size_t>(ahead), speeds.size() - 1)]);
@@ -106,7 +107,7 @@ Plan FollowTheRoadAt(std::vector<float> speedAlongRoad, float share) {
 Plan ThroughTheGates(float speed) {
     return [speed](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (!g_Player.m_bRaceStarted) return;
+        if (!g_RaceStanding.Began()) return;
         const int next = g_Player.m_iNextGate;
         const bool gate = next > 0 && next < CPlayer::kGates && g_Player.m_Gates[next].m_bUsed;
         d.SteerTowards(gate ? AroundThePosts(g_Player.m_Gates[next].m_vPosition) : RoadAhead(kRoadLookAhead),

@@ -11,6 +11,7 @@
 #include "core/DV.h"
 #include "drive/RoutePlans.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 #include "world/BezierMgr.h"
 #include "world/EObjectSlot.h"
 
@@ -87,7 +88,7 @@ void PastTheTurnsStep(PastTheTurns& s, MachineDriver& d) {
     }
     d.SteerTowards(s.straightOn ? p.m_vPosition + s.heading * 50.0f : RoadAhead(kRoadLookAhead), kRoadSteering);
     d.KeepSpeed(kFullThrottle);
-    s.stuck = p.m_bDrivingEnabled && std::fabs(p.m_fSpeed) < kStuckSpeed ? s.stuck + p.m_fFrameTime : 0.0f;
+    s.stuck = g_RaceStanding.Racing() && std::fabs(p.m_fSpeed) < kStuckSpeed ? s.stuck + p.m_fFrameTime : 0.0f;
     if (s.stuck < kStuckSeconds) return;
     s.stuck = 0;
     d.Tap(SDL_SCANCODE_T);
@@ -121,7 +122,7 @@ void CutStep(Cutting& s, const RoadCut& cut, const std::optional<DV>& by, Machin
         s.since = p.m_fRunTime;
     }
     if (s.phase == 1) {
-        s.stuck = p.m_bDrivingEnabled && std::fabs(p.m_fSpeed) < kStuckSpeed ? s.stuck + p.m_fFrameTime : 0.0f;
+        s.stuck = g_RaceStanding.Racing() && std::fabs(p.m_fSpeed) < kStuckSpeed ? s.stuck + p.m_fFrameTime : 0.0f;
         if (putBack || FlatDistance(to, p.m_vPosition) < kAtTheCutsEnds || s.stuck > kStuckSeconds ||
             p.m_fRunTime - s.since > kCutSeconds)
             s.phase = 2;
@@ -137,7 +138,7 @@ void CutStep(Cutting& s, const RoadCut& cut, const std::optional<DV>& by, Machin
     d.KeepSpeed(kFullThrottle);
     // Wedged somewhere back on the road, the driver asks to be put back on it (T).
     if (s.phase < 2) return;
-    s.stuck = p.m_bDrivingEnabled && std::fabs(p.m_fSpeed) < kStuckSpeed ? s.stuck + p.m_fFrameTime : 0.0f;
+    s.stuck = g_RaceStanding.Racing() && std::fabs(p.m_fSpeed) < kStuckSpeed ? s.stuck + p.m_fFrameTime : 0.0f;
     if (s.stuck < kStuckSeconds) return;
     s.stuck = 0;
     d.Tap(SDL_SCANCODE_T);
@@ -148,7 +149,7 @@ void CutStep(Cutting& s, const RoadCut& cut, const std::optional<DV>& by, Machin
 Plan StraightAtTheLastGate() {
     return [](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (!g_Player.m_bRaceStarted || g_Player.m_iHighestGate <= 0) return;
+        if (!g_RaceStanding.Began() || g_Player.m_iHighestGate <= 0) return;
         StraightAt(d, g_Player.m_Gates[g_Player.m_iHighestGate].m_vPosition);
     };
 }
@@ -156,7 +157,7 @@ Plan StraightAtTheLastGate() {
 Plan StraightAtTheFinish() {
     return [](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (!g_Player.m_bRaceStarted || !g_Player.m_pEndMarker) return;
+        if (!g_RaceStanding.Began() || !g_Player.m_pEndMarker) return;
         const DV& marker = g_Player.m_pEndMarker->m_vPosition;
         const double across = FlatDistance(marker, g_Player.m_vPosition);
         if (across < kDash && across < g_Player.m_Progress.Length() - g_Player.m_Progress.Distance()) return StraightAt(d, marker);
@@ -168,7 +169,7 @@ Plan StraightAtTheFinish() {
 Plan UpHeldWithoutSteering() {
     return [](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (g_Player.m_bRaceStarted) d.Hold(SDL_SCANCODE_UP, true);
+        if (g_RaceStanding.Began()) d.Hold(SDL_SCANCODE_UP, true);
     };
 }
 
@@ -176,14 +177,14 @@ Plan StraightOnPastEachTurn() {
     auto state = std::make_shared<PastTheTurns>();
     return [state](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (g_Player.m_bRaceStarted) PastTheTurnsStep(*state, d);
+        if (g_RaceStanding.Began()) PastTheTurnsStep(*state, d);
     };
 }
 
 Plan BackwardsFromTheStart() {
     return [](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (g_Player.m_bRaceStarted) d.Hold(SDL_SCANCODE_DOWN, true);
+        if (g_RaceStanding.Began()) d.Hold(SDL_SCANCODE_DOWN, true);
     };
 }
 
@@ -191,14 +192,14 @@ Plan CutAcross(RoadCut cut, std::optional<DV> by) {
     auto state = std::make_shared<Cutting>();
     return [state, cut, by](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (g_Player.m_bRaceStarted) CutStep(*state, cut, by, d);
+        if (g_RaceStanding.Began()) CutStep(*state, cut, by, d);
     };
 }
 
 Plan HandbrakeWithTheThrottle() {
     return [](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (!g_Player.m_bRaceStarted) return;
+        if (!g_RaceStanding.Began()) return;
         d.SteerTowards(RoadAhead(kRoadLookAhead), kRoadSteering);
         d.Hold(SDL_SCANCODE_SPACE, true);
         d.Hold(SDL_SCANCODE_UP, true);

@@ -100,9 +100,9 @@ TEST_F(GaugesTest, AtFullLoadTheBeepStartsAfterAbout6SecondsRepeatsAndTheRunIsLo
     EXPECT_EQ(g_HudPanel.m_bHotWarning, 1);
     Drive(18, 2.8f);  // 9.0 s
     EXPECT_EQ(m_beeps, 1 + 10);  // every 16 frames, the first frame past 0.26 s
-    EXPECT_EQ(g_Player.m_bRunFinished, 0);
+    EXPECT_FALSE(g_Player.RunFinished());
     Drive(18, 0.2f);
-    EXPECT_EQ(g_Player.m_bRunFinished, 1);
+    EXPECT_TRUE(g_Player.RunFinished());
     EXPECT_GT(g_HudPanel.m_fHeat, 1.1f);
 }
 

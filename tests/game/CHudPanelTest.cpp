@@ -155,7 +155,8 @@ TEST_F(HudPanelTest, NothingIsDrawnAndNoTimerMovesOverAResultOrFromTheFreeCamera
     g_HudPanel.m_fWhistleTimer = 5;
     g_HudPanel.m_fFade = 1;
     for (int c = 0; c < 2; ++c) {
-        g_Player.m_bRunFinished = c == 0;
+        if (c == 0) g_Player.ShowDefeat();
+        else g_Player.LoadResources();
         g_Settings.m_bMucha = c == 1;
         Draw();
         EXPECT_TRUE(m_recorder.draws.empty()) << c;

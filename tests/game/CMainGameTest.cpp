@@ -15,6 +15,7 @@
 #include "support/ConsoleLogTest.h"
 #include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 #include "world/EEngine.h"
 #include "world/EEngineObject.h"
 #include "world/GameAI.h"
@@ -92,11 +93,11 @@ TEST_F(CMainGameTest, KeysReachTheGameOnlyFromFrame211) {
     g_MainGame.OnKeyDown(' ');
     EXPECT_EQ(g_MainGame.m_bKeyInputEnabled, 0);
     Frames(1);
-    EXPECT_EQ(g_Player.m_bStarted, 0);
+    EXPECT_FALSE(g_RaceStanding.Began());
     g_MainGame.OnKeyDown(' ');
     EXPECT_EQ(g_MainGame.m_bKeyInputEnabled, 1);
     Frames(1);
-    EXPECT_EQ(g_Player.m_bStarted, 1);
+    EXPECT_TRUE(g_RaceStanding.Began());
     EXPECT_EQ(g_Player.m_iCountdown, 4);
 }
 
@@ -105,9 +106,9 @@ TEST_F(CMainGameTest, TheIntroStartsWithoutAKey) {
     g_Settings.m_bGameMode = 1;
     g_MainGame.LoadResources();
     Frames(211);
-    EXPECT_EQ(g_Player.m_bStarted, 1);
+    EXPECT_TRUE(g_RaceStanding.Began());
     EXPECT_EQ(g_Player.m_iCountdown, -1);
-    EXPECT_EQ(g_Player.m_bDrivingEnabled, 1);
+    EXPECT_TRUE(g_RaceStanding.Racing());
     g_MainGame.ReleaseResources();
     EXPECT_EQ(g_Settings.m_bGameMode, 0);
 }

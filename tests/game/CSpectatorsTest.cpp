@@ -263,7 +263,7 @@ TEST_F(CSpectatorsTest, TheMachineRunningASpectatorDownLosesTheTaskOrGoesBackToT
     };
     for (const Case& c : cases) {
         for (const bool race : {false, true}) {
-            g_Player.m_bRunFinished = 0;
+            g_Player.LoadResources();
             g_outcome = Outcome{};
             m_route.m_bWithOpponents = race ? 1 : 0;
             EObjectSlot* machine = Machine(c.machine);
@@ -294,7 +294,7 @@ TEST_F(CSpectatorsTest, TheImplementAndTheFrontLoaderRunSpectatorsDownToo) {
     EXPECT_EQ(g_outcome.defeats, 1);
 
     g_Player.m_pImplement = nullptr;
-    g_Player.m_bRunFinished = 0;
+    g_Player.LoadResources();
     g_outcome = Outcome{};
     Truck loaderTruck;
     loaderTruck.m_bTur = 1;
@@ -303,7 +303,7 @@ TEST_F(CSpectatorsTest, TheImplementAndTheFrontLoaderRunSpectatorsDownToo) {
     g_Player.m_pVehicle->m_hTruck = &loaderTruck;
     g_Spectators.Update();
     EXPECT_EQ(g_outcome.defeats, 1);
-    g_Player.m_bRunFinished = 0;
+    g_Player.LoadResources();
     loaderTruck.m_bTur = 0;
     g_Spectators.Update();
     EXPECT_EQ(g_outcome.defeats, 1);
@@ -320,10 +320,9 @@ TEST_F(CSpectatorsTest, AFinishedRunIsNotLostToASpectator) {
     g_CutsceneMgr.m_pActiveScene = &scene;
     g_Spectators.Update();
     g_CutsceneMgr.m_pActiveScene = nullptr;
-    g_Player.m_bFadeStarted = 1;
+    g_Player.StartFadeOut();
     g_Spectators.Update();
-    g_Player.m_bFadeStarted = 0;
-    g_Player.m_bRunFinished = 1;
+    g_Player.ShowResult();
     g_Spectators.Update();
     EXPECT_EQ(g_outcome.defeats, 0);
 }

@@ -7,6 +7,7 @@
 
 #include "PhysicsFixture.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 #include "core/CCommandMgr.h"
 #include "core/ESettings.h"
 #include "world/ECamera.h"
@@ -34,7 +35,6 @@ protected:
     // The chase camera after a second of frames at rest.
     static DV Chase() {
         g_Player.m_iCountdown = -1;
-        g_Player.m_bRaceStarted = 1;
         g_Player.m_uCameraMode = 2;
         for (int i = 0; i < 60; ++i) g_Player.UpdateCamera();
         return g_Camera.m_vPosition;
@@ -42,7 +42,8 @@ protected:
     // The player driving with the camera in this mode, the countdown over.
     static void Driving(uint32_t cameraMode) {
         g_Player.m_iCountdown = -1;
-        g_Player.m_bRaceStarted = 1;
+        g_RaceStanding.BeginCountdown();
+        g_RaceStanding.Start();
         g_Player.m_uCameraMode = cameraMode;
     }
     int ConsoleLinesWith(const std::string& text) const {
@@ -55,7 +56,6 @@ protected:
 };
 
 TEST_F(CPlayerCameraTest, TheStartCameraStepsRoundTheMachineWithTheCountdown) {
-    g_Player.m_bRaceStarted = 1;
     struct Case {
         int32_t countdown;
         DV eye;
@@ -89,7 +89,6 @@ TEST_F(CPlayerCameraTest, TheChaseCameraStandsBehindAndAboveTheMachine) {
 
 TEST_F(CPlayerCameraTest, LookingBackPutsTheEyeAboveTheMachineFacingBehind) {
     g_Player.m_iCountdown = -1;
-    g_Player.m_bRaceStarted = 1;
     g_Player.m_bLookBack = 1;
     g_Player.UpdateCamera();
     EXPECT_NEAR(g_Camera.m_vPosition.y, 4.2f, 1e-4);

@@ -14,6 +14,7 @@
 #include "core/ETextMgr.h"
 #include "render/EFXMgr.h"
 #include "vehicles/FieldWorkFixture.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/VehiclesHooks.h"
 
 namespace {
@@ -65,12 +66,12 @@ TEST_F(CPlayerGuidance, SlalomGatesArePassedInOrderAndTheHighestIsTheFinish) {
         DriveTo(at);
         g_Player.UpdateSlalom();
         EXPECT_EQ(g_Player.m_iNextGate, next) << at.x << " " << at.z;
-        EXPECT_FALSE(g_Player.m_bFadeStarted);
+        EXPECT_FALSE(g_Player.Fading());
     }
     DriveTo(DV{0, 0, 11});
     g_Player.UpdateSlalom();
     EXPECT_EQ(g_Player.m_iNextGate, 5);
-    EXPECT_TRUE(g_Player.m_bFadeStarted);
+    EXPECT_TRUE(g_Player.Fading());
 }
 
 TEST_F(CPlayerGuidance, ASlalomWithoutGatesNeverFinishesByGates) {
@@ -82,7 +83,7 @@ TEST_F(CPlayerGuidance, ASlalomWithoutGatesNeverFinishesByGates) {
     ASSERT_TRUE(cone);
     EXPECT_TRUE(cone->m_bPointObject);
     g_Player.UpdateSlalom();
-    EXPECT_FALSE(g_Player.m_bFadeStarted);
+    EXPECT_FALSE(g_Player.Fading());
 }
 
 // The bale-collecting route's set-up: the loader is named "PlayerTur" and starts up, its plate and
@@ -146,16 +147,17 @@ TEST_F(CPlayerGuidance, LeavingTheZoneForFiveSecondsLosesAFieldTask) {
     EXPECT_FALSE(g_Player.m_bOutsideZone);
     EXPECT_EQ(g_Player.m_fZoneTimer, 0.0f);
     DriveTo(DV{60, 0, 0});
-    for (int f = 0; f < 200 && !g_Player.m_bRunFinished; ++f) g_Player.UpdateZone();
-    EXPECT_TRUE(g_Player.m_bRunFinished);
+    for (int f = 0; f < 200 && !g_Player.RunFinished(); ++f) g_Player.UpdateZone();
+    EXPECT_TRUE(g_Player.RunFinished());
     EXPECT_NEAR(g_Player.m_fZoneTimer, 5.0f, 2 * kFrame);
     // Without the race switch nothing is policed.
     test::ResetGlobal(g_Player);
+    test::ResetGlobal(g_RaceStanding);
     g_Settings.m_bUpdateZawody = 0;
     g_Player.m_fFrameTime = kFrame;
     g_Player.m_vPosition = DV{60, 0, 0};
     for (int f = 0; f < 200; ++f) g_Player.UpdateZone();
-    EXPECT_FALSE(g_Player.m_bRunFinished);
+    EXPECT_FALSE(g_Player.RunFinished());
 }
 
 class CPlayerGrain : public CPlayerGuidance {

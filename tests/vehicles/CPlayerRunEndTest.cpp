@@ -118,7 +118,7 @@ TEST_F(RunEndTest, ThePlaceComesFromTheRaceOnOpponentRoutesAndFromTheTimesOnFiel
 TEST_F(RunEndTest, ASecondPlaceShowsItsLinesBooksItsPrizeAndOpensTheResultPage) {
     g_Player.m_fRunTime = 65.0f;
     g_Player.ShowResult();
-    EXPECT_TRUE(g_Player.m_bRunFinished);
+    EXPECT_TRUE(g_Player.RunFinished());
     EXPECT_STREQ(g_Player.m_szResultLines[0], "Second: 01:05.00");
     EXPECT_STREQ(g_Player.m_szResultLines[1], "Fine.");
     EXPECT_STREQ(g_Player.m_szResultLines[2], "Prize: 500");
@@ -145,17 +145,17 @@ TEST_F(RunEndTest, NoPlaceShowsTheDefeatLinesAndWinsNoPrize) {
 TEST_F(RunEndTest, ADefeatComesOnlyOnceAndNeverAfterTheFinishFadeStarted) {
     g_Player.StartFadeOut();
     g_Player.ShowDefeat();
-    EXPECT_FALSE(g_Player.m_bRunFinished);
+    EXPECT_FALSE(g_Player.RunFinished());
     EXPECT_EQ(g_booked.defeats, 0);
     EXPECT_EQ(g_booked.pages, 0);
 
     // A new run.
     test::ResetGlobal(g_Player);
     test::ResetGlobal(g_RaceStanding);
-    g_Player.m_bDrivingEnabled = 1;
+    g_RaceStanding.Start();
     g_Player.ShowDefeat();
-    EXPECT_TRUE(g_Player.m_bRunFinished);
-    EXPECT_FALSE(g_Player.m_bDrivingEnabled);
+    EXPECT_TRUE(g_Player.RunFinished());
+    EXPECT_FALSE(g_RaceStanding.Racing());
     EXPECT_STREQ(g_Player.m_szResultLines[1], "Next time.");
     EXPECT_EQ(g_RaceStanding.ResultPlace(), -1);
     EXPECT_EQ(g_booked.defeats, 1);
@@ -180,10 +180,10 @@ TEST_F(RunEndTest, AnEndedRunIsNeverTurnedIntoADefeatLater) {
 }
 
 TEST_F(RunEndTest, TheFinishStartsOnceAndASecondTriggerDoesNotRestartTheFade) {
-    g_Player.m_bDrivingEnabled = 1;
+    g_RaceStanding.Start();
     g_Player.StartFadeOut();
-    EXPECT_TRUE(g_Player.m_bFadeStarted);
-    EXPECT_FALSE(g_Player.m_bDrivingEnabled);
+    EXPECT_TRUE(g_Player.Fading());
+    EXPECT_FALSE(g_RaceStanding.Racing());
     g_Player.m_fFade = 3.0f;
     g_Player.StartFadeOut();
     EXPECT_FLOAT_EQ(g_Player.m_fFade, 3.0f);
@@ -195,10 +195,10 @@ TEST_F(RunEndTest, TheFinishMarkerEndsTheRunWithin32) {
     g_Player.m_pEndMarker = &marker;
     g_Player.m_vPosition = DV{0, 0, 67.5f};
     g_Player.CheckFinishMarker();
-    EXPECT_FALSE(g_Player.m_bFadeStarted);
+    EXPECT_FALSE(g_Player.Fading());
     g_Player.m_vPosition = DV{0, 0, 68.5f};
     g_Player.CheckFinishMarker();
-    EXPECT_TRUE(g_Player.m_bFadeStarted);
+    EXPECT_TRUE(g_Player.Fading());
 }
 
 // Within the finish marker's reach a race finishes only once its progress along the road, laps
@@ -235,6 +235,7 @@ TEST_F(RunEndTest, TheFinishMarkerEndsARaceOnlyAtTheEndOfItsRoadAndNeverASlalom)
     EObjectSlot marker;
     for (const Case& c : cases) {
         test::ResetGlobal(g_Player);
+        test::ResetGlobal(g_RaceStanding);
         m_route.m_bWithOpponents = c.slalom ? 0 : 1;
         m_route.m_bSlalom = c.slalom ? 1 : 0;
         g_Player.m_pVehicle = &m_vehicle;
@@ -242,7 +243,7 @@ TEST_F(RunEndTest, TheFinishMarkerEndsARaceOnlyAtTheEndOfItsRoadAndNeverASlalom)
         g_Player.m_Progress.Start(c.road, c.from);
         g_Player.m_Progress.At(c.from, &g_Player.m_vPosition, nullptr);
         const double step = c.driven < 0 ? -1 : 1;
-        for (double d = 0; !g_Player.m_bFadeStarted && std::fabs(d) <= std::fabs(c.driven); d += step) {
+        for (double d = 0; !g_Player.Fading() && std::fabs(d) <= std::fabs(c.driven); d += step) {
             g_Player.m_vPrevPosition = g_Player.m_vPosition;
             g_Player.m_Progress.At(c.from + d < 0 ? c.from + d + 600 : c.from + d, &g_Player.m_vPosition, nullptr);
             g_Player.UpdateRouteProgress();
@@ -251,7 +252,7 @@ TEST_F(RunEndTest, TheFinishMarkerEndsARaceOnlyAtTheEndOfItsRoadAndNeverASlalom)
             g_Player.CheckFinishMarker();
             if (c.driven == 0) break;
         }
-        EXPECT_EQ(g_Player.m_bFadeStarted != 0, c.finishes) << c.what;
+        EXPECT_EQ(g_Player.Fading(), c.finishes) << c.what;
     }
     g_BezierMgr.Release();
 }
@@ -260,12 +261,12 @@ TEST_F(RunEndTest, TheLevelsKoniecStartsTheFinishAndStacjaHoldsForOneFrame) {
     g_GameAI.SetVariable("stacja", nullptr);
     g_Player.CheckLevelVariables();
     EXPECT_TRUE(g_Player.m_bAtStation);
-    EXPECT_FALSE(g_Player.m_bFadeStarted);
+    EXPECT_FALSE(g_Player.Fading());
     g_Player.CheckLevelVariables();
     EXPECT_FALSE(g_Player.m_bAtStation);
     g_GameAI.SetVariable("koniec", nullptr);
     g_Player.CheckLevelVariables();
-    EXPECT_TRUE(g_Player.m_bFadeStarted);
+    EXPECT_TRUE(g_Player.Fading());
 }
 
 // The orbit keeps 16 from a point above the machine and turns about it; after 8 s the result.
@@ -282,10 +283,10 @@ TEST_F(RunEndTest, TheOutroOrbitsTheMachineForEightSecondsThenShowsTheResult) {
         if (frame == 0) firstEye = g_Camera.m_vPosition;
     }
     EXPECT_GT(pmath::Length(g_Camera.m_vPosition - firstEye), 10.0f);
-    EXPECT_FALSE(g_Player.m_bRunFinished);
+    EXPECT_FALSE(g_Player.RunFinished());
     for (int frame = 0; frame < 4; ++frame) g_Player.UpdateOutro();
-    EXPECT_TRUE(g_Player.m_bRunFinished);
-    EXPECT_FALSE(g_Player.m_bFadeStarted);
+    EXPECT_TRUE(g_Player.RunFinished());
+    EXPECT_FALSE(g_Player.Fading());
     EXPECT_EQ(g_booked.place, 2);
 }
 
@@ -296,7 +297,7 @@ TEST_F(RunEndTest, APodiumPlaceWithoutItsSceneShowsTheResultAfterTheOutro) {
     g_Player.StartFadeOut();
     g_Player.m_fFade = 7.99f;
     g_Player.UpdateOutro();
-    EXPECT_TRUE(g_Player.m_bRunFinished);
+    EXPECT_TRUE(g_Player.RunFinished());
     EXPECT_EQ(g_booked.place, 1);
     EXPECT_EQ(g_booked.prize, 1000);
 }
@@ -316,7 +317,8 @@ TEST_F(RunEndTest, ThePlaceAtTheFinishIsThePlaceBookedAfterThePodiumScene) {
     g_Player.m_fRunTime = 60;
     g_Player.StartFadeOut();
     // The orbit is over and the scene plays: the third machine passes the stopped winner.
-    g_Player.m_bFadeStarted = 0;
+    g_Player.m_fFade = 8.0f;
+    ASSERT_FALSE(g_Player.Fading());
     g_RuchMgr.m_Cars[2].m_dDistance = 130;
     g_RaceStanding.Update();
     g_Player.ShowResult();
@@ -334,7 +336,7 @@ TEST_F(RunEndTest, AFieldTaskFailsOnceItsTimeIsUpAndPromptsWhenTheWorkIsDone) {
     g_Player.m_fRunTime = 30;
     g_Player.CheckTaskCompletion();
     EXPECT_FALSE(g_Player.m_bFinishPrompt);
-    EXPECT_FALSE(g_Player.m_bRunFinished);
+    EXPECT_FALSE(g_Player.RunFinished());
     g_PlantMgr.m_fProgress[EPlantMgr::kPloughing] = 98.5f;
     g_Player.CheckTaskCompletion();
     EXPECT_TRUE(g_Player.m_bFinishPrompt);
@@ -342,7 +344,7 @@ TEST_F(RunEndTest, AFieldTaskFailsOnceItsTimeIsUpAndPromptsWhenTheWorkIsDone) {
     // Beyond the third place's time the run fails at once, done or not.
     g_Player.m_fRunTime = 100.5f;
     g_Player.CheckTaskCompletion();
-    EXPECT_TRUE(g_Player.m_bRunFinished);
+    EXPECT_TRUE(g_Player.RunFinished());
     EXPECT_EQ(g_booked.defeats, 1);
 }
 
@@ -365,6 +367,7 @@ TEST_F(RunEndTest, ReturnEndsADoneFieldTaskButTheSlalomOnlyLosesOnTime) {
     g_PlantMgr.m_fProgress[EPlantMgr::kPloughing] = 98.5f;
     for (const Case& c : cases) {
         test::ResetGlobal(g_Player);
+        test::ResetGlobal(g_RaceStanding);
         g_booked = Booking{};
         m_route.m_bPloughing = m_route.m_bSlalom = 0;
         m_route.*c.task = 1;
@@ -373,7 +376,7 @@ TEST_F(RunEndTest, ReturnEndsADoneFieldTaskButTheSlalomOnlyLosesOnTime) {
         const std::string what = std::string(c.task == &RouteRecord::m_bSlalom ? "slalom " : "ploughing ") +
                                  std::to_string(c.time);
         EXPECT_EQ(g_Player.m_bFinishPrompt != 0, c.prompt) << what;
-        EXPECT_EQ(g_Player.m_bFadeStarted != 0, c.finishing) << what;
+        EXPECT_EQ(g_Player.Fading(), c.finishing) << what;
         EXPECT_EQ(g_booked.defeats, c.lost ? 1 : 0) << what;
     }
 }

@@ -17,6 +17,7 @@
 #include "support/GameGlobals.h"
 #include "support/TestSupport.h"
 #include "vehicles/PlayerFixture.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "world/BezierMgr.h"
@@ -56,7 +57,7 @@ TEST_F(CPlayerTest, NeutralRpmFollowsTheThrottle) {
             g_Player.m_bRaceMode = race;
             g_Player.m_fSpeed = speed;
             g_Player.m_iGear = 0;
-            g_Player.m_bDrivingEnabled = 0;  // no automatic change
+            g_RaceStanding.Reset();  // not driving: no automatic change
             g_Player.m_fThrottle = 1.0f;
             g_Player.UpdateDrivetrain();
             EXPECT_FLOAT_EQ(g_Player.m_fRpm, 6000.0f) << int(race) << " " << speed;
@@ -295,7 +296,7 @@ TEST_F(CPlayerTest, TheCountdownAndTheRunsClockCountTheTimeTheWorldIsSteppedBy) 
         g_Player.LoadResources();
         g_Player.StartLevel();
         EXPECT_EQ(g_Player.m_iCountdown, 4);
-        EXPECT_EQ(g_Player.m_bDrivingEnabled, 0);
+        EXPECT_FALSE(g_RaceStanding.Racing());
         g_Engine.m_fFrameTime = c.frameTime;
         std::vector<int32_t> states;
         int enabledAt = -1, endedAt = -1;
@@ -303,7 +304,7 @@ TEST_F(CPlayerTest, TheCountdownAndTheRunsClockCountTheTimeTheWorldIsSteppedBy) 
             ASSERT_LT(frame, 1000);
             g_Player.Update();
             if (states.empty() || states.back() != g_Player.m_iCountdown) states.push_back(g_Player.m_iCountdown);
-            if (enabledAt < 0 && g_Player.m_bDrivingEnabled) enabledAt = frame;
+            if (enabledAt < 0 && g_RaceStanding.Racing()) enabledAt = frame;
             if (endedAt < 0 && g_Player.m_iCountdown < 0) endedAt = frame;
         }
         EXPECT_EQ(states, (std::vector<int32_t>{3, 2, 1, 0, -1}));
@@ -319,16 +320,17 @@ TEST_F(CPlayerTest, TheCountdownAndTheRunsClockCountTheTimeTheWorldIsSteppedBy) 
 // for the countdown to release it.
 TEST_F(CPlayerTest, AMachinePutBackDuringTheRunDrivesOn) {
     struct Case {
-        uint8_t drivingEnabled;
+        bool racing;
         int32_t countdown;
         uint8_t releasedAfter;
-    } cases[] = {{1, -1, 1}, {0, 4, 0}, {0, -1, 0}};
+    } cases[] = {{true, -1, 1}, {false, 4, 0}, {false, -1, 0}};
     for (const Case& c : cases) {
         m_truck.m_bReleased = 1;
-        g_Player.m_bDrivingEnabled = c.drivingEnabled;
+        g_RaceStanding.Reset();
+        if (c.racing) g_RaceStanding.Start();
         g_Player.m_iCountdown = c.countdown;
         g_Player.PlaceAtStartPoint(false);
-        EXPECT_EQ(m_truck.m_bReleased, c.releasedAfter) << int(c.drivingEnabled) << " " << c.countdown;
+        EXPECT_EQ(m_truck.m_bReleased, c.releasedAfter) << c.racing << " " << c.countdown;
     }
 }
 
@@ -458,7 +460,7 @@ TEST_F(CPlayerTest, ThePauseKeyOpensThePausePageOncePerPress) {
     };
     g_CoreHooks.menuActive = [] { return menu; };
     g_Player.m_pVehicle = nullptr;
-    g_Player.m_bRunFinished = 1;
+    g_Player.ShowDefeat();
     g_Player.m_iCountdown = -1;
     constexpr uint32_t kCode = 1;
     g_CommandMgr.m_Bindings[11][0] = kCode;

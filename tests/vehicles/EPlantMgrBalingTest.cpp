@@ -108,7 +108,7 @@ TEST_F(EPlantMgrBaling, DrivingDownTheRowsBalesThemAndTheProgressFollows) {
     EXPECT_NEAR(t.m_dBaleProgress, 0.012 * inRow, 1e-9);
     for (float x = -20; x <= 16; x += 6) driveRow(x);
     EXPECT_FLOAT_EQ(Progress(EPlantMgr::kBaling), 100.0f);
-    EXPECT_FALSE(g_Player.m_bRunFinished);
+    EXPECT_FALSE(g_Player.RunFinished());
     // A bale takes 84 swaths (1.008): every swath but those of the bale still filling went into one.
     EXPECT_EQ(bales, static_cast<int>(Hay().m_dwMarks) / 84);
     EXPECT_LE(t.m_dBaleProgress, 1.0);
@@ -120,14 +120,14 @@ TEST_F(EPlantMgrBaling, ABalerNeverEmptiedLosesTheRunAfterItsHundredthSwath) {
     g_PlantMgr.TworzDaneBelowania();
     EObjectSlot* baler = Baler();
     bool full = false;
-    for (float x = -20; x <= 16 && !g_Player.m_bRunFinished; x += 6)
-        for (float z = -21; z <= 21 && !g_Player.m_bRunFinished; z += 0.5f) {
+    for (float x = -20; x <= 16 && !g_Player.RunFinished(); x += 6)
+        for (float z = -21; z <= 21 && !g_Player.RunFinished(); z += 0.5f) {
             MoveTo(baler, DV{x, 0, z});
             Frame();
-            EXPECT_EQ(g_Player.m_bRunFinished != 0, full) << Removed();
+            EXPECT_EQ(g_Player.RunFinished(), full) << Removed();
             full = Removed() >= 100;
         }
-    EXPECT_TRUE(g_Player.m_bRunFinished);
+    EXPECT_TRUE(g_Player.RunFinished());
     EXPECT_LT(Removed(), Hay().m_dwMarks / 3);
 }
 
@@ -163,7 +163,7 @@ TEST_F(EPlantMgrBaling, AFullBalerLosesTheRunAndPicksNothingUp) {
     baler->m_hTruck->m_dBaleProgress = 1.2;
     MoveTo(baler, DV{-8, 0, 0});
     Frame();
-    EXPECT_TRUE(g_Player.m_bRunFinished);
+    EXPECT_TRUE(g_Player.RunFinished());
     EXPECT_EQ(Removed(), 0u);
 }
 

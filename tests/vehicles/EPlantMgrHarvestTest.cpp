@@ -73,7 +73,7 @@ TEST_F(EPlantMgrHarvest, ASweptBarCutsTheBandItPassesAndTheProgressFollows) {
     // Each cut plant adds 0.0006 of the bar's 5.5 units past its first half unit, over 5.
     const double grain = CutCount() * 0.0006 * 5.5 / 5;
     EXPECT_NEAR(c->m_hTruck->m_dGrainFill, grain, grain * 1e-4);
-    EXPECT_FALSE(g_Player.m_bRunFinished);
+    EXPECT_FALSE(g_Player.RunFinished());
 }
 
 TEST_F(EPlantMgrHarvest, PassesSideBySideHarvestTheWholeField) {
@@ -192,7 +192,7 @@ TEST_F(EPlantMgrHarvest, AnOverfullTankStopsAt1Point2AndLosesTheRun) {
     c->m_hTruck->m_dGrainFill = 1.1999;
     Frame();
     EXPECT_EQ(c->m_hTruck->m_dGrainFill, 1.2);
-    EXPECT_TRUE(g_Player.m_bRunFinished);
+    EXPECT_TRUE(g_Player.RunFinished());
 }
 
 // The six top vertices keep their x and z, drop to the foot plus 0.3 and turn transparent, and

@@ -1,7 +1,7 @@
 #pragma once
 // The machines' world in a temporary start directory: a null device, the machines' globals and
-// those below in their start state, an engine whose hooks reach the real Physics, a flat static
-// ground, and small box models with their sockets for a
+// those below in their start state, a race under way (its countdown over), an engine whose hooks
+// reach the real Physics, a flat static ground, and small box models with their sockets for a
 // tractor, a trailer with its drawbar, and their wheels. Frames are stepped at a fixed 1/60 s.
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@
 #include "vehicles/CPlayer.h"
 #include "vehicles/FieldModels.h"
 #include "vehicles/Physics.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
@@ -89,6 +90,9 @@ protected:
         plat::SeedRandom(1);
         InstallHooks();
         WriteModels();
+        // As in a race under way after its countdown: the drive and the brakes reach the wheels.
+        g_RaceStanding.BeginCountdown();
+        g_RaceStanding.Start();
     }
     void ResetGlobals() override { ResetVehiclesGlobals(); }
 

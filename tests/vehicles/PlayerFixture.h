@@ -7,6 +7,7 @@
 #include "support/GameGlobals.h"
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
+#include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
 #include "vehicles/Truck.h"
 #include "world/EObjectSlot.h"
@@ -34,7 +35,7 @@ protected:
         m_object.m_hTruck = &m_truck;
         g_Player.m_pVehicle = &m_object;
         g_Player.m_fFrameTime = kFrameTime;
-        g_Player.m_bDrivingEnabled = 1;
+        g_RaceStanding.Start();
         g_Player.m_iPendingGear = -2;
     }
     void TearDown() override {

@@ -1,8 +1,12 @@
 // The race's standing without a physics world: the order of the player and the opponents by how far
-// along the race each has come, the place kept from the finish on, and what the others ask of it.
+// along the race each has come, the place kept from the finish on, what the others ask of it, and
+// the run's phase as the player sees it go.
 #include "vehicles/RaceStanding.h"
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
 
 #include "core/EConsole.h"
 #include "vehicles/PlayerFixture.h"
@@ -11,6 +15,7 @@
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
+#include "world/EEngine.h"
 
 namespace test {
 namespace {
@@ -107,7 +112,7 @@ TEST_F(RaceStandingTest, ThePlaceTakenAsTheFinishBeginsIsTheRunsFromThenOn) {
     // The closing orbit ends: the result.
     g_Player.m_fFade = 7.99f;
     g_Player.UpdateOutro();
-    ASSERT_TRUE(g_Player.m_bRunFinished);
+    ASSERT_TRUE(g_Player.RunFinished());
     EXPECT_EQ(g_RaceStanding.ResultPlace(), 2);
     EXPECT_EQ(s_booked.place, 2);
     EXPECT_EQ(s_booked.prize, 500);
@@ -131,7 +136,7 @@ TEST_F(RaceStandingTest, ThePlaceTakenAsTheFinishBeginsIsTheRunsFromThenOn) {
 TEST_F(RaceStandingTest, TheDevelopersFinishWinsARaceAndLeavesATimedRouteToItsTime) {
     SecondBehindOne(10);
     command::Koniec(g_Console, "", 0);
-    EXPECT_TRUE(g_Player.m_bFadeStarted);
+    EXPECT_TRUE(g_Player.Fading());
     EXPECT_EQ(g_RaceStanding.Place(), 1);
 
     ResetGlobal(g_Player);
@@ -143,6 +148,104 @@ TEST_F(RaceStandingTest, TheDevelopersFinishWinsARaceAndLeavesATimedRouteToItsTi
     g_Player.m_fRunTime = 70;
     command::Koniec(g_Console, "", 0);
     EXPECT_EQ(g_RaceStanding.Place(), 2);
+}
+
+// What the player sees of a run as it goes, step by step: the clock running on the HUD, the
+// screen fading to the finish, and the result page with what the profile books (a result, or a
+// defeat). A run goes one way: it waits, counts down, races, and is then finished or lost. Whatever
+// is asked after its end (a finish after a defeat, a defeat or a finish after the result) leaves
+// what it showed and booked; the developer's finish during the countdown ends the run there, its
+// clock never running; the level started again is a new run from its countdown.
+class RunPhaseTest : public RaceStandingTest {
+protected:
+    void SetUp() override {
+        RaceStandingTest::SetUp();
+        s_booked = {};
+        g_VehiclesHooks.bookRaceResult = [](int, int, float time, int) {
+            ++s_booked.results;
+            s_booked.time = time;
+        };
+        g_VehiclesHooks.bookDefeat = [] { ++s_booked.defeats; };
+        g_Engine.m_fFrameTime = kFrameTime;
+        g_Player.LoadResources();
+    }
+    void TearDown() override {
+        g_Engine.m_fFrameTime = 0;
+        RaceStandingTest::TearDown();
+    }
+
+    struct Seen {
+        bool clockRuns;
+        bool fading;
+        bool resultPage;
+        int results;
+        int defeats;
+    };
+    struct Step {
+        const char* what;
+        void (*act)();
+        float seconds;
+        Seen seen;
+    };
+    // Each step's act, then its seconds of the player's frames; what the player sees then.
+    static void Play(const char* run, std::initializer_list<Step> steps) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(run) + ": " + step.what);
+            if (step.act) step.act();
+            const float clock = g_Player.m_fRunTime;
+            for (int frame = 0; frame < static_cast<int>(step.seconds / kFrameTime); ++frame) g_Player.Update();
+            EXPECT_EQ(g_Player.m_fRunTime > clock, step.seen.clockRuns);
+            EXPECT_EQ(g_Player.Fading(), step.seen.fading);
+            EXPECT_EQ(g_Player.RunFinished(), step.seen.resultPage);
+            EXPECT_EQ(s_booked.results, step.seen.results);
+            EXPECT_EQ(s_booked.defeats, step.seen.defeats);
+        }
+    }
+    static void Start() { g_Player.StartLevel(); }
+    static void Finish() { g_Player.StartFadeOut(); }
+    static void Lose() { g_Player.ShowDefeat(); }
+    static void StartAgain() {
+        g_Player.LoadResources();
+        g_Player.StartLevel();
+    }
+
+    static struct Booked {
+        int results = 0, defeats = 0;
+        float time = -1;
+    } s_booked;
+};
+RunPhaseTest::Booked RunPhaseTest::s_booked;
+
+TEST_F(RunPhaseTest, ARunGoesOneWayAndKeepsItsEndWhateverIsAskedAfterIt) {
+    Play("finished", {
+        {"the level starts", Start, 1, {false, false, false, 0, 0}},
+        {"the countdown ends and the race runs", nullptr, 5, {true, false, false, 0, 0}},
+        {"the finish", Finish, 1, {false, true, false, 0, 0}},
+        {"the fade and the orbit end", nullptr, 8, {false, false, true, 1, 0}},
+        {"a defeat asked after the result", Lose, 1, {false, false, true, 1, 0}},
+        {"a finish asked after the result", Finish, 9, {false, false, true, 1, 0}},
+    });
+    // The clock runs from the last light of the countdown to the finish.
+    EXPECT_NEAR(s_booked.time, 2.0f, 0.2f);
+    Play("started again", {
+        {"the level starts again", StartAgain, 1, {false, false, false, 1, 0}},
+        {"its countdown ends", nullptr, 3, {true, false, false, 1, 0}},
+        {"it finishes", Finish, 9, {false, false, true, 2, 0}},
+    });
+
+    s_booked = {};
+    Play("lost", {
+        {"the level starts", StartAgain, 4, {true, false, false, 0, 0}},
+        {"the run is lost", Lose, 1, {false, false, true, 0, 1}},
+        {"a finish asked after the defeat", Finish, 9, {false, false, true, 0, 1}},
+    });
+
+    s_booked = {};
+    Play("finished in the countdown", {
+        {"the level starts", StartAgain, 1, {false, false, false, 0, 0}},
+        {"the finish during the countdown", Finish, 9, {false, false, true, 1, 0}},
+    });
+    EXPECT_EQ(s_booked.time, 0.0f);
 }
 
 }  // namespace

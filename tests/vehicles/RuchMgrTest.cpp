@@ -230,7 +230,7 @@ TEST_F(RuchMgrTest, ThePlayersPutBackSpotIsTheFirstFreeOneBackAlongTheRoadOrBesi
         }
         RouteProgress progress;
         progress.Start(c.road, c.progress);
-        const RuchMgr::SpawnSpot spot = g_RuchMgr.FindSpawnPoint(progress);
+        const RuchMgr::SpawnSpot spot = g_RuchMgr.FindSpawnPoint(progress, RuchMgr::MachineBox{});
         EXPECT_NEAR(spot.along, c.along, 1e-6) << c.what;
         EXPECT_EQ(spot.beside, c.beside) << c.what;
     }

@@ -1,11 +1,16 @@
 // The opponents as machines of the physics world on a flat ground with a straight path: the flicker
 // rules by the pose a car is left in, the free-spot search, the return from flicker, two touching
 // opponents and the combine taking an opponent's slot.
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "PhysicsFixture.h"
 
+#include "core/IntersectionTests.h"
 #include "vehicles/MachineRecord.h"
 #include "vehicles/RaceStanding.h"
 #include "vehicles/RuchMgr.h"
@@ -220,7 +225,6 @@ TEST_F(OpponentsWorldTest, TheRearOfTwoTouchingOpponentsGivesWayAndMovesOverOnly
 // sixty frames a second: its brake, which grows with the excess over the target, is given in every
 // 1/60 s step of the physics, and a frame of two or three steps brakes no harder for it.
 TEST_F(OpponentsWorldTest, AnOpponentBrakesAsHardAtEveryFrameRate) {
-    g_Player.m_bDrivingEnabled = 1;
     std::vector<double> seconds;
     for (float frameTime : {1.0f / 60, 1.0f / 30, 1.0f / 20}) {
         RuchCar& car = PlacedCar(0, 20);
@@ -263,10 +267,128 @@ TEST_F(OpponentsWorldTest, APutBackBesideTheRoadIsNeverBehindAWall) {
     }
     RouteProgress progress;
     progress.Start("trasa", 10);
-    const RuchMgr::SpawnSpot spot = g_RuchMgr.FindSpawnPoint(progress);
+    // The test tractor's box about its middle, as its model is read.
+    const RuchMgr::SpawnSpot spot = g_RuchMgr.FindSpawnPoint(progress, {{-0.8f, -0.8f, -1.5f}, {0.8f, 0.8f, 1.5f}});
     EXPECT_DOUBLE_EQ(spot.along, 10);
     EXPECT_EQ(spot.beside, -8.0f);
     for (RuchCar& car : g_RuchMgr.m_Cars) car.m_bActive = 0;
+}
+
+// The walls' heights: lower than a machine's body reaches up, and up to well over it. Under the
+// sanitizers a low wall and a high one: the same code of the put-back, with half the walls.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr float kWallHeights[] = {0.6f, 4.0f};
+#else
+constexpr float kWallHeights[] = {0.6f, 1.1f, 2.5f, 4.0f};
+#endif
+
+// A wall the test stands beside the road: a box of its height, 0.5 thick and 10 long, turned from
+// the road's way by its angle, its nearest point that far to the right of the road's middle (to the
+// left when negative), level with where the machine's progress stands.
+struct Wall {
+    float height;
+    float nearest;
+    float degrees;
+};
+
+// The wall's corners, numbered as GetBoxCorners numbers them, on the road "trasa" (along +z at
+// x = 0, its right +x) at z.
+std::array<DV, 8> WallCorners(const Wall& w, float z) {
+    const DV low{0, 0, -5}, high{0.5f, w.height, 5};
+    DV corners[8];
+    GetBoxCorners(&low, &high, corners);
+    const float a = w.degrees * 3.14159265f / 180.0f;
+    float nearest = 1e9f;
+    for (DV& c : corners) {
+        c = DV{c.x * std::cos(a) + c.z * std::sin(a), c.y, -c.x * std::sin(a) + c.z * std::cos(a)};
+        nearest = std::min(nearest, c.x);
+    }
+    std::array<DV, 8> placed;
+    const float side = w.nearest < 0 ? -1.0f : 1.0f;
+    for (int i = 0; i < 8; ++i)
+        placed[i] = DV{side * (corners[i].x - nearest + std::fabs(w.nearest)), corners[i].y, corners[i].z + z};
+    return placed;
+}
+
+// The corners of the box min..max of the frame at the position with the orientation's axes.
+std::array<DV, 8> FrameBox(const DV& min, const DV& max, const DV& at, const EOrientation& o) {
+    DV corners[8];
+    GetBoxCorners(&min, &max, corners);
+    std::array<DV, 8> placed;
+    for (int i = 0; i < 8; ++i) placed[i] = at + o.m_Side * corners[i].x + o.m_Up * corners[i].y + o.m_Front * corners[i].z;
+    return placed;
+}
+
+// With the road taken all the way back to its start, the player's machine is put back beside it:
+// whatever wall stands there (low or high, near the road or far, along it or across it, on either
+// side), the machine's box meets no wall, no wall stands in the box's way across from the road's
+// middle, and it stands 4 to 16 m from the road's middle with 6 m of room to every other machine.
+// The machines queue on the road 4 m apart, or 11 m apart, which leaves room beside the road
+// right where the progress stands.
+TEST_F(OpponentsWorldTest, APutBackBesideTheRoadHoldsTheMachineClearOfEveryWall) {
+    m_route.m_bWithOpponents = 1;
+    EObjectSlot* machine = AddObject(kTractorModel, {300, 0.3f, 300});
+    ASSERT_NE(machine, nullptr);
+    g_Player.m_pVehicle = machine;
+    struct Queue {
+        const char* what;
+        float apart;
+        double along;
+    } queues[] = {{"4 m apart", 4, 40}, {"11 m apart", 11, 38.5}};
+    std::vector<Wall> walls;
+    for (float height : kWallHeights)
+        for (float nearest : {2.5f, 3.2f, 4.35f, 5.5f, 7.2f, 9.5f, 12.5f, 15.5f})
+            for (float degrees : {0.0f, 30.0f, 60.0f, 90.0f})
+                for (float side : {1.0f, -1.0f}) walls.push_back({height, side * nearest, degrees});
+    int putBacks = 0, failed = 0;
+    for (const Queue& q : queues) {
+        for (RuchCar& car : g_RuchMgr.m_Cars) car.m_bActive = 0;
+        std::vector<DV> cars;
+        for (float z = -150; z <= static_cast<float>(q.along) - 150 + q.apart; z += q.apart) cars.push_back({0, 0.9f, z});
+        ASSERT_LE(cars.size(), static_cast<size_t>(RuchMgr::kCars));
+        for (size_t i = 0; i < cars.size(); ++i) {
+            g_RuchMgr.m_Cars[i].m_bActive = 1;
+            g_RuchMgr.m_Cars[i].m_vPosition = cars[i];
+        }
+        for (const Wall& w : walls) {
+            const std::array<DV, 8> wall = WallCorners(w, static_cast<float>(q.along) - 150);
+            char model[64];
+            std::snprintf(model, sizeof model, "prefabs\\t\\wall%d_nocenter.x", putBacks);
+            DV corners[8];
+            std::copy(wall.begin(), wall.end(), corners);
+            WriteFile(model, SolidBox(corners));
+            EObjectSlot* placed = AddObject(model, {}, 0, "wall");
+            g_Player.m_Progress.SetDownAt(q.along);
+            ASSERT_TRUE(g_Player.PlaceAtStartPoint(false));
+            ++putBacks;
+            const DV at = machine->m_vPosition;
+            const EOrientation& o = machine->m_Orientation;
+            const DV& low = machine->Mesh()->m_vMin;
+            const DV& high = machine->Mesh()->m_vMax;
+            const std::array<DV, 8> body = FrameBox(low, high, at, o);
+            // The road's middle beside the machine, in the machine's own frame: the box's way across.
+            const float across = pmath::Dot(DV{0, at.y, at.z} - at, o.m_Side);
+            const DV wayMin{std::min(low.x, low.x + across), low.y, low.z};
+            const DV wayMax{std::max(high.x, high.x + across), high.y, high.z};
+            const std::array<DV, 8> way = FrameBox(wayMin, wayMax, at, o);
+            float room = 1e9f;
+            for (const DV& car : cars) room = std::min(room, std::hypot(car.x - at.x, car.z - at.z));
+            std::string why;
+            if (BoxesOverlap(body.data(), wall.data())) why += " its box meets the wall;";
+            else if (BoxesOverlap(way.data(), wall.data())) why += " the wall stands between it and the road;";
+            if (std::fabs(at.x) < 3.99f || std::fabs(at.x) > 16.01f) why += " not 4 to 16 m beside the road;";
+            if (room < 5.99f) why += " another machine within 6 m;";
+            if (!why.empty() && ++failed <= 8)
+                ADD_FAILURE() << "queue " << q.what << ", wall " << w.height << " m high, " << w.nearest << " m beside, "
+                              << w.degrees << " degrees: the machine at x " << at.x << ", z " << at.z << ":" << why;
+            g_Engine.DeleteObject(placed);
+        }
+    }
+    for (RuchCar& car : g_RuchMgr.m_Cars) car.m_bActive = 0;
+    g_Player.m_pVehicle = nullptr;
+    g_Engine.DeleteObject(machine);
+    std::printf("%d put-backs beside walls, %d with the machine in or behind a wall\n", putBacks, failed);
+    EXPECT_EQ(failed, 0);
 }
 
 TEST_F(OpponentsWorldTest, TheCombineTakingTheFirstSlotRemovesThatOpponentsMachine) {

@@ -7,6 +7,7 @@
 #include "collision/ECollisionMgr.h"
 #include "collision/EIntersectSegment.h"
 #include "collision/MeshCollision.h"
+#include "core/IntersectionTests.h"
 #include "mesh/EMesh.h"
 #include "mesh/MeshHooks.h"
 #include "world/EngineFixture.h"
@@ -23,6 +24,26 @@ inline std::string SolidQuad(const DV& a, const DV& b, const DV& c, const DV& d)
            ";\n 2;\n 4;0,1,2,3;,\n 4;3,2,1,0;;\n MeshMaterialList {\n  1;\n  2;\n  0,0;;\n"
            "  Material { 1.0;1.0;1.0;1.0;; 8.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"solid.tga\"; } }\n"
            " }\n}\n";
+}
+
+// The model of a closed box from its eight corners, numbered as GetBoxCorners numbers them, each
+// face seen from both sides and textured as SolidQuad's, so that segments and box finders meet it.
+inline std::string SolidBox(const DV (&corners)[8]) {
+    std::string text = "xof 0303txt 0032\nMesh {\n 8;\n";
+    for (int i = 0; i < 8; ++i)
+        text += " " + std::to_string(corners[i].x) + ";" + std::to_string(corners[i].y) + ";" +
+                std::to_string(corners[i].z) + (i < 7 ? ";,\n" : ";;\n");
+    text += " 24;\n";
+    for (int i = 0; i < 12; ++i) {
+        const int* t = BoxFaceTriangles[i];
+        text += " 3;" + std::to_string(t[0]) + "," + std::to_string(t[1]) + "," + std::to_string(t[2]) + ";,\n";
+        text += " 3;" + std::to_string(t[2]) + "," + std::to_string(t[1]) + "," + std::to_string(t[0]) + (i < 11 ? ";,\n" : ";;\n");
+    }
+    text += " MeshMaterialList {\n  1;\n  24;\n";
+    for (int i = 0; i < 24; ++i) text += i < 23 ? "  0,\n" : "  0;;\n";
+    text += "  Material { 1.0;1.0;1.0;1.0;; 8.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"solid.tga\"; } }\n"
+            " }\n}\n";
+    return text;
 }
 
 // The segment tables and the collision records follow a mesh object that moved.

@@ -1,11 +1,18 @@
 // The demo world as a place: its props stand on the ground, hedge banks close the meadow all
-// round the race route and its finish, nothing invisible stops a machine or casts a shadow, and the
-// power line stands beside the road on the poles its script names, its cables at their tops.
+// round the race route and its finish, nothing invisible stops a machine or casts a shadow, the
+// power line stands beside the road on the poles its script names, its cables at their tops, and
+// on every world a race runs on the crowd stands where no machine racing on the road can run it
+// down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +20,8 @@
 #include "core/SegmentQuery.h"
 #include "mesh/EMeshSocketsMgr.h"
 #include "mesh/MeshHooks.h"
+#include "support/TestSupport.h"
+#include "world/CRoutesMgr.h"
 #include "world/DemoWorldFixture.h"
 #include "world/IntersectFilters.h"
 
@@ -60,12 +69,11 @@ TEST_F(DemoWorldLayout, HedgeBanksCloseTheMeadowRoundTheRouteAndItsFinish) {
 }
 
 // The race's line is clear: nothing solid stands within the road's width of it (the farm gate opens
-// as the race starts), and the crowd stands beyond a machine's reach from the road, so that racing
-// on the road neither throws the machine off a post nor runs anyone down.
-TEST_F(DemoWorldLayout, NothingStandsOnTheRaceRoadAndTheCrowdStandsClearOfIt) {
+// as the race starts), so that racing on the road never throws the machine off a post. Where the
+// crowd stands is the race worlds' test below.
+TEST_F(DemoWorldLayout, NothingStandsOnTheRaceRoad) {
     constexpr const char* kRaceRoad = "wyscig_start";
-    // Half the road's width; a spectator's reach from the machine's centre and half its width.
-    constexpr float kHalfRoad = 3.5f, kCrowdClearance = 3.0f + 3.0f;
+    constexpr float kHalfRoad = 3.5f;
     const double length = g_BezierMgr.GetPathLength(kRaceRoad);
     ASSERT_GT(length, 400.0);
     std::vector<DV> road;
@@ -73,17 +81,8 @@ TEST_F(DemoWorldLayout, NothingStandsOnTheRaceRoadAndTheCrowdStandsClearOfIt) {
         road.emplace_back();
         g_BezierMgr.EvaluatePoint(kRaceRoad, d, &road.back(), nullptr);
     }
-    int spectators = 0;
     for (const EObjectSlot& o : g_Engine.m_Objects) {
-        if (!o.m_bUsed) continue;
-        if (std::strcmp(o.m_szFileName, "prefabs\\special\\spawn.x") == 0) {
-            ++spectators;
-            float nearest = 1e9f;
-            for (const DV& p : road) nearest = std::min(nearest, std::hypot(p.x - o.m_vPosition.x, p.z - o.m_vPosition.z));
-            EXPECT_GT(nearest, kHalfRoad + kCrowdClearance) << o.m_szName;
-            continue;
-        }
-        const EMesh* mesh = o.Mesh();
+        const EMesh* mesh = o.m_bUsed ? o.Mesh() : nullptr;
         if (!mesh || !(o.m_uFlags & FLAG_STATIC_LEVEL_MESH)) continue;
         // The ground, the road and the plot lie flat under the machines; the gate swings open.
         if (mesh->m_vWorldMax.y - mesh->m_vWorldMin.y < 0.1f || std::strcmp(o.m_szName, "brama") == 0) continue;
@@ -95,7 +94,6 @@ TEST_F(DemoWorldLayout, NothingStandsOnTheRaceRoadAndTheCrowdStandsClearOfIt) {
             break;
         }
     }
-    EXPECT_EQ(spectators, 27);
 }
 
 TEST_F(DemoWorldLayout, InvisibleObjectsNeitherStopAMachineNorCastAShadow) {
@@ -151,5 +149,111 @@ TEST_F(DemoWorldLayout, ThePowerLineStandsBesideTheRoadWithItsCablesAtThePoleTop
         }
     }
 }
+
+// The crowd where racing runs nobody down. A machine racing keeps within the verge, 20 m of the
+// road's middle, whatever line it takes; it runs a spectator down who stands within 3 m of its
+// middle or inside its box. So every spawn marker of a world a race runs on stands farther from
+// every metre of each of the world's race roads than the verge and the reach of the largest
+// machine a race is driven in (a tractor the player drives), the markers by the road's start and
+// its finish included.
+constexpr double kVerge = 20.0;
+constexpr double kContactReach = 3.0;
+
+// The worlds of the route table's races, each with its race roads: the start paths of its routes
+// with opponents.
+std::map<std::string, std::set<std::string>> RaceRoadsByWorld() {
+    const auto table = std::make_unique<CRoutesMgr>();
+    table->ReadRoutes(test::ReadWholeFile(std::filesystem::path(FURROW_GAME_DIR) / "scripts" / "trasy.txt"));
+    std::map<std::string, std::set<std::string>> roads;
+    for (int i = 0; i < table->m_iRouteCount; ++i) {
+        const RouteRecord& r = table->m_Routes[i];
+        if (r.m_bWithOpponents) roads[r.m_szWorld].insert(r.m_szStartPath);
+    }
+    return roads;
+}
+
+std::vector<std::string> RaceWorlds() {
+    std::vector<std::string> worlds;
+    for (const auto& [world, roads] : RaceRoadsByWorld()) worlds.push_back(world);
+    return worlds;
+}
+
+class RaceWorldLayout : public test::DemoWorldTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    const char* World() const override { return GetParam().c_str(); }
+
+    // The model files of the machines a race is driven in: every vehicle type of the game that is a
+    // tractor the player may drive.
+    std::vector<std::string> RacingMachineModels() const {
+        std::vector<std::string> models;
+        for (const auto& file : std::filesystem::directory_iterator(m_dir.path() / "scripts" / "vehicles")) {
+            std::istringstream lines(test::ReadWholeFile(file.path()));
+            std::string line, model;
+            bool tractor = false, drivable = false;
+            const auto endType = [&] {
+                if (tractor && drivable) models.push_back(model);
+                model.clear();
+                tractor = drivable = false;
+            };
+            while (std::getline(lines, line)) {
+                std::istringstream words(line);
+                std::string word;
+                words >> word;
+                if (word == "Vehicle") endType();
+                else if (word == "prefab") words >> model;
+                tractor = tractor || word == "traktor";
+                drivable = drivable || word == "player_can_drive";
+            }
+            endType();
+        }
+        return models;
+    }
+
+    // How far from its middle a machine of the model reaches across the ground: its box's farthest
+    // corner.
+    static double FlatReach(const std::string& model) {
+        const DV at{0, 0, 0};
+        EObjectSlot* o = g_Engine.CreateObject(OT_MESH, model.c_str(), 0, 0, &at, nullptr);
+        const EMesh* mesh = o ? o->Mesh() : nullptr;
+        EXPECT_NE(mesh, nullptr) << model;
+        if (!mesh) return 0;
+        double reach = 0;
+        for (float x : {mesh->m_vMin.x, mesh->m_vMax.x})
+            for (float z : {mesh->m_vMin.z, mesh->m_vMax.z}) reach = std::max(reach, std::hypot(double(x), double(z)));
+        g_Engine.DeleteObject(o);
+        return reach;
+    }
+};
+
+TEST_P(RaceWorldLayout, TheCrowdStandsBeyondTheVergeAndAMachinesReachOfEveryRaceRoad) {
+    double reach = kContactReach;
+    const std::vector<std::string> machines = RacingMachineModels();
+    ASSERT_FALSE(machines.empty());
+    for (const std::string& model : machines) reach = std::max(reach, FlatReach(model));
+    std::vector<const EObjectSlot*> crowd;
+    for (const EObjectSlot& o : g_Engine.m_Objects)
+        if (o.m_bUsed && std::strcmp(o.m_szFileName, "prefabs\\special\\spawn.x") == 0) crowd.push_back(&o);
+    ASSERT_FALSE(crowd.empty());
+    const std::map<std::string, std::set<std::string>> roads = RaceRoadsByWorld();
+    for (const std::string& road : roads.at(GetParam())) {
+        const double length = g_BezierMgr.GetPathLength(road.c_str());
+        ASSERT_GT(length, 0.0) << road;
+        std::vector<DV> metres;
+        for (double d = 0;; d = std::min(d + 0.5, length)) {
+            metres.emplace_back();
+            g_BezierMgr.EvaluatePoint(road.c_str(), d, &metres.back(), nullptr);
+            if (d >= length) break;
+        }
+        for (const EObjectSlot* marker : crowd) {
+            double nearest = 1e9;
+            for (const DV& p : metres)
+                nearest = std::min(nearest, std::hypot(double(p.x - marker->m_vPosition.x), double(p.z - marker->m_vPosition.z)));
+            EXPECT_GT(nearest, kVerge + reach) << marker->m_szName << " stands " << nearest << " m from " << road
+                                               << " (a machine's reach " << reach << " m)";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RaceWorlds, RaceWorldLayout, ::testing::ValuesIn(RaceWorlds()));
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <memory>
 
 #include "support/TestSupport.h"
@@ -24,12 +26,12 @@ constexpr double kAcrossRatio = 1.65;
 constexpr size_t kCutStartStep = 10;
 constexpr double kSameLoop = 4.0 * kCutStartStep;
 
+}  // namespace
+
 DV Flat(DV v) {
     v.y = 0;
     return v;
 }
-
-}  // namespace
 
 float FlatDistance(const DV& a, const DV& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -177,15 +179,25 @@ double RoadShape::Covered(const std::vector<DriveResult::TrackPoint>& track, uns
     return static_cast<double>(covered);
 }
 
-RoadShape ShippedRoad(int route) {
+const RoadShape& ShippedRoad(int route) {
+    // Every race of the table runs on one road of one world: each road is read and sampled once in
+    // a test program, however many routes and cases (every start registers them all) ask for it.
     const std::filesystem::path data = std::filesystem::path(FURROW_SOURCE_DIR) / "data";
-    const auto table = std::make_unique<CRoutesMgr>();
-    table->ReadRoutes(test::ReadWholeFile(data / "scripts" / "trasy.txt"));
+    static const std::unique_ptr<CRoutesMgr> table = [&data] {
+        auto routes = std::make_unique<CRoutesMgr>();
+        routes->ReadRoutes(test::ReadWholeFile(data / "scripts" / "trasy.txt"));
+        return routes;
+    }();
+    static std::map<std::string, RoadShape> roads;
     const RouteRecord& r = table->m_Routes[route];
     std::string world = r.m_szWorld;
     std::replace(world.begin(), world.end(), '\\', '/');
-    const std::string paths = test::ReadWholeFile(data / (world.substr(0, world.rfind('.')) + ".bzr"));
-    return RoadShape(paths, r.m_szStartPath);
+    const auto [road, fresh] = roads.try_emplace(world + " " + r.m_szStartPath);
+    if (fresh) {
+        const std::string paths = test::ReadWholeFile(data / (world.substr(0, world.rfind('.')) + ".bzr"));
+        road->second = RoadShape(paths, r.m_szStartPath);
+    }
+    return road->second;
 }
 
 }  // namespace drive

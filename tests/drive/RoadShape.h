@@ -11,6 +11,8 @@
 
 namespace drive {
 
+// The point seen from above: at height 0.
+DV Flat(DV v);
 // The distance between the points seen from above.
 float FlatDistance(const DV& a, const DV& b);
 
@@ -64,7 +66,7 @@ private:
 };
 
 // The road of the route as the shipped world's paths lay it: the route table names the world and
-// the road (its start path).
-RoadShape ShippedRoad(int route);
+// the road (its start path). Routes that share a world's road share its shape.
+const RoadShape& ShippedRoad(int route);
 
 }  // namespace drive

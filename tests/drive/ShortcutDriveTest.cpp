@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -226,12 +227,16 @@ constexpr size_t kCutsOfALoop = 2;
 // race's first loop, or all the others. The others go through the same game code on other ground:
 // their runs go in the normal build only, instantiated apart.
 std::vector<LoopCut> LoopCuts(bool first) {
-    // Every test program's start registers both sets: the roads' cuts are worked out once for both.
+    // Every test program's start registers both sets: the roads' cuts are worked out once for both,
+    // and once for the races that share a road.
     static const std::vector<LoopCut> every = [] {
         std::vector<LoopCut> all;
+        std::map<const drive::RoadShape*, std::vector<drive::RoadCut>> cutsOf;
         for (const DemoRoute& race : drive::DemoRoutesWhere([](const DemoRoute& r) { return r.kind == EventKind::Race; })) {
-            const std::vector<drive::RoadCut> cuts = drive::ShippedRoad(race.route).Cuts();
-            for (size_t i = 0; i < cuts.size(); ++i) all.push_back({race, cuts[i], i});
+            const drive::RoadShape& road = drive::ShippedRoad(race.route);
+            const auto [cuts, fresh] = cutsOf.try_emplace(&road);
+            if (fresh) cuts->second = road.Cuts();
+            for (size_t i = 0; i < cuts->second.size(); ++i) all.push_back({race, cuts->second[i], i});
         }
         return all;
     }();

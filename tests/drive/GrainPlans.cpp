@@ -34,7 +34,7 @@ constexpr int kArcPoints = 10;
 constexpr float kTurnDepth = 8.0f;
 // The combine's cutting caps its speed below the lane speed; the turns are driven slower so that
 // the next lane is met straight.
-constexpr float kLaneSpeed = 8.0f, kTurnSpeed = 5.0f;
+constexpr float kLaneSpeed = 8.0f, kLaneTurnSpeed = 5.0f;
 constexpr int kWorkingGear = 3;
 // The tank is emptied as soon as it holds this much.
 constexpr double kGrainToEmpty = 0.05;
@@ -44,7 +44,7 @@ struct Waypoint {
     bool turn;
 };
 
-float Flat(float dx, float dz) { return std::sqrt(dx * dx + dz * dz); }
+float FlatLength(float dx, float dz) { return std::sqrt(dx * dx + dz * dz); }
 
 // The half ellipse from one lane's end to the next one's, round the centre between them, bulging
 // away from the field (dir +1 beyond its north edge, -1 beyond its south edge).
@@ -96,7 +96,7 @@ public:
     }
 
 private:
-    float Length(size_t s) const { return Flat(m_Path[s + 1].x - m_Path[s].x, m_Path[s + 1].z - m_Path[s].z); }
+    float Length(size_t s) const { return FlatLength(m_Path[s + 1].x - m_Path[s].x, m_Path[s + 1].z - m_Path[s].z); }
     // How far along segment s the point lies, projected onto it.
     float Along(size_t s, const DV& at) const {
         const Waypoint &a = m_Path[s], &b = m_Path[s + 1];
@@ -146,7 +146,7 @@ Plan CutTheWheat(bool emptyTheTank) {
         PathFollower& lanes = *state->lanes;
         d.SteerTowards(lanes.Target(g_Player.m_vPosition), MachineDriver::kPathSteering);
         const bool stop = lanes.Done() || g_Player.m_bFinishPrompt;
-        d.KeepSpeed(stop ? 0.0f : lanes.InTurn() ? kTurnSpeed : kLaneSpeed);
+        d.KeepSpeed(stop ? 0.0f : lanes.InTurn() ? kLaneTurnSpeed : kLaneSpeed);
         d.Hold(SDL_SCANCODE_RETURN, g_Player.m_bFinishPrompt);
     };
 }

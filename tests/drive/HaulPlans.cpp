@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "drive/RoadShape.h"
 #include "drive/RoutePlans.h"
 #include "drive/Track.h"
 #include "mesh/EMesh.h"
@@ -51,8 +52,6 @@ struct Haul {
 
 EObjectSlot* Combine() { return g_Engine.FindObject("kombajn", false); }
 Truck* Trailer() { return g_Player.m_pImplement ? g_Player.m_pImplement->m_hTruck : nullptr; }
-
-float FlatDistance(const DV& a, const DV& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 void Follow(Haul& h, const std::vector<DV>& points) {
     h.track = std::make_unique<Track>(points);

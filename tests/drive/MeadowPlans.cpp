@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "drive/RoadShape.h"
 #include "drive/RoutePlans.h"
 #include "drive/Track.h"
 #include "vehicles/CPlayer.h"
@@ -21,7 +22,7 @@
 namespace drive {
 namespace {
 
-Truck* Implement() { return g_Player.m_pImplement ? g_Player.m_pImplement->m_hTruck : nullptr; }
+Truck* ImplementTruck() { return g_Player.m_pImplement ? g_Player.m_pImplement->m_hTruck : nullptr; }
 
 // ---- The meadow strip --------------------------------------------------------------------------
 
@@ -56,7 +57,7 @@ constexpr int kBalingGear = 3;
 constexpr double kThrowFrom = 0.8;
 constexpr float kThrowSpeed = 2.0f;
 // Along a row at up to the first speed; a turn is taken slower, where the aim is this far off.
-constexpr float kRowSpeed = 10.0f, kTurnSpeed = 3.0f, kTurning = 0.35f;
+constexpr float kRowSpeed = 10.0f, kRowTurnSpeed = 3.0f, kTurning = 0.35f;
 
 struct Baling {
     std::unique_ptr<Track> rows;
@@ -74,7 +75,7 @@ std::vector<DV> HayRows(const DV& start) {
 
 void BaleStep(Baling& b, MachineDriver& d, unsigned frame) {
     const DV& at = g_Player.m_vPosition;
-    Truck* baler = Implement();
+    Truck* baler = ImplementTruck();
     if (!b.rows) b.rows = std::make_unique<Track>(HayRows(at));
     if (g_Player.m_bFinishPrompt) return FinishTheTask(d);
     if (!b.working) {
@@ -90,7 +91,7 @@ void BaleStep(Baling& b, MachineDriver& d, unsigned frame) {
         if (g_Player.m_fSpeed <= kThrowSpeed && frame % 2 == 0) d.Tap(SDL_SCANCODE_F);
         return;
     }
-    d.KeepSpeed(std::fabs(MachineDriver::HeadingError(target)) > kTurning ? kTurnSpeed : kRowSpeed);
+    d.KeepSpeed(std::fabs(MachineDriver::HeadingError(target)) > kTurning ? kRowTurnSpeed : kRowSpeed);
 }
 
 
@@ -114,7 +115,7 @@ constexpr float kRunIn = 14.0f, kSideway = 9.0f, kWaypointReach = 2.5f;
 constexpr float kBoxClearance = 6.0f;
 // Once a bale is set down, the machine backs away this far before it turns, or for this long when
 // something stops it.
-constexpr float kBackAway = 5.0f, kBackingSeconds = 4.0f;
+constexpr float kBackAway = 5.0f, kBackAwaySeconds = 4.0f;
 // The grab is driven on until it is this near the bale.
 constexpr float kGrabReach = 0.8f;
 // A bale this far off the heading (radians) is turned to by backing until it is this near ahead.
@@ -144,8 +145,6 @@ DV Grab() {
         g_Engine.GetObjectSocket(t->m_pSkinAttachments[0], "bela", &at, nullptr);
     return at;
 }
-
-float FlatDistance(const DV& a, const DV& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 const EMesh* Box() {
     const EObjectSlot* box = g_Engine.FindObject("bele", false);
@@ -334,7 +333,7 @@ void BackAway(Collecting& c, MachineDriver& d, unsigned frame) {
     d.SteerStraight();
     Reverse(c, d, frame);
     const bool away = FlatDistance(g_Player.m_vPosition, c.backingFrom) >= kBackAway;
-    if (!away && g_Player.m_fRunTime < c.backingSince + kBackingSeconds) return;
+    if (!away && g_Player.m_fRunTime < c.backingSince + kBackAwaySeconds) return;
     d.Hold(SDL_SCANCODE_UP, false);
     c.step = Hauling::Fetch;
 }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "drive/RoadShape.h"
+#include "drive/RoutePlans.h"
 #include "mesh/EMesh.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
@@ -21,8 +23,6 @@
 namespace drive {
 namespace {
 
-// The level frame at which the start prompt is ended, as a player reading it would.
-constexpr unsigned kPromptFrame = 240;
 constexpr float kPi = 3.14159265f;
 
 // The implement's worked strip: its width, how far its middle lies right of the implement's middle
@@ -71,11 +71,6 @@ constexpr float kFull = 0.995f;
 constexpr float kStopWithin = 3.0f, kRefillApproach = 3.0f;
 // The supply trailer fills an implement within 9 of it; the driver stops only well inside that.
 constexpr float kRefillReach = 8.0f;
-
-DV Flat(DV p) {
-    p.y = 0;
-    return p;
-}
 
 float FlatLength(const DV& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 

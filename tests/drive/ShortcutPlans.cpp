@@ -62,8 +62,8 @@ double TurnEnd(double from) {
 }
 
 // Stuck against a hedge or a bank this long, the driver asks to be put back on the road (T).
-constexpr float kStuckSeconds = 2.0f;
-constexpr float kStuckSpeed = 1.0f;
+constexpr float kAskPutBackAfter = 2.0f;
+constexpr float kAskPutBackBelow = 1.0f;
 
 struct PastTheTurns {
     bool straightOn = false;
@@ -88,8 +88,8 @@ void PastTheTurnsStep(PastTheTurns& s, MachineDriver& d) {
     }
     d.SteerTowards(s.straightOn ? p.m_vPosition + s.heading * 50.0f : RoadAhead(kRoadLookAhead), kRoadSteering);
     d.KeepSpeed(kFullThrottle);
-    s.stuck = g_RaceStanding.Racing() && std::fabs(p.m_fSpeed) < kStuckSpeed ? s.stuck + p.m_fFrameTime : 0.0f;
-    if (s.stuck < kStuckSeconds) return;
+    s.stuck = g_RaceStanding.Racing() && std::fabs(p.m_fSpeed) < kAskPutBackBelow ? s.stuck + p.m_fFrameTime : 0.0f;
+    if (s.stuck < kAskPutBackAfter) return;
     s.stuck = 0;
     d.Tap(SDL_SCANCODE_T);
 }
@@ -122,8 +122,8 @@ void CutStep(Cutting& s, const RoadCut& cut, const std::optional<DV>& by, Machin
         s.since = p.m_fRunTime;
     }
     if (s.phase == 1) {
-        s.stuck = g_RaceStanding.Racing() && std::fabs(p.m_fSpeed) < kStuckSpeed ? s.stuck + p.m_fFrameTime : 0.0f;
-        if (putBack || FlatDistance(to, p.m_vPosition) < kAtTheCutsEnds || s.stuck > kStuckSeconds ||
+        s.stuck = g_RaceStanding.Racing() && std::fabs(p.m_fSpeed) < kAskPutBackBelow ? s.stuck + p.m_fFrameTime : 0.0f;
+        if (putBack || FlatDistance(to, p.m_vPosition) < kAtTheCutsEnds || s.stuck > kAskPutBackAfter ||
             p.m_fRunTime - s.since > kCutSeconds)
             s.phase = 2;
     }
@@ -138,8 +138,8 @@ void CutStep(Cutting& s, const RoadCut& cut, const std::optional<DV>& by, Machin
     d.KeepSpeed(kFullThrottle);
     // Wedged somewhere back on the road, the driver asks to be put back on it (T).
     if (s.phase < 2) return;
-    s.stuck = g_RaceStanding.Racing() && std::fabs(p.m_fSpeed) < kStuckSpeed ? s.stuck + p.m_fFrameTime : 0.0f;
-    if (s.stuck < kStuckSeconds) return;
+    s.stuck = g_RaceStanding.Racing() && std::fabs(p.m_fSpeed) < kAskPutBackBelow ? s.stuck + p.m_fFrameTime : 0.0f;
+    if (s.stuck < kAskPutBackAfter) return;
     s.stuck = 0;
     d.Tap(SDL_SCANCODE_T);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gfx/FreeTypeLibrary.h"
+#include "platform/os/FileTrace.h"
 #include "platform/os/Files.h"
 
 namespace gfx {
@@ -100,7 +101,9 @@ const Face* Best(const std::vector<Face>& faces, const std::string& family, uint
 
 int AddFontResource(const char* gamePath) {
     if (!gamePath || !*gamePath || !plat::FileExists(gamePath)) return 0;
-    std::vector<Face> faces = ReadFaces(plat::ResolvePath(gamePath).string());
+    const std::filesystem::path path = plat::ResolvePath(gamePath);
+    plat::TraceFileUse(plat::FileUse::Read, path);
+    std::vector<Face> faces = ReadFaces(path.string());
     for (Face& face : faces) {
         face.addedAs = gamePath;
         Faces().added.push_back(std::move(face));

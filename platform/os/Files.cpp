@@ -14,6 +14,8 @@
 #include <set>
 #include <system_error>
 
+#include "platform/os/FileTrace.h"
+
 namespace plat {
 namespace fs = std::filesystem;
 namespace {
@@ -367,6 +369,7 @@ struct ListedEntry {
 // breaks a tie), so that every run meets them in the same order.
 std::vector<ListedEntry> MatchingEntries(const fs::path& dir, std::string_view pattern) {
     std::vector<ListedEntry> matching;
+    TraceFileUse(FileUse::List, dir);
     const std::vector<std::string>* entries = EntriesOf(dir);
     if (!entries) return matching;
     // "*.*" means every name, with or without a dot, as the data's scripts expect.
@@ -483,6 +486,7 @@ FILE* OpenFile(std::string_view gamePath, const char* mode) {
             if (*m != 't') realMode += *m;
         if (!binary) realMode += 'b';
         const fs::path path = ResolvePath(gamePath);
+        TraceFileUse(reading ? FileUse::Read : FileUse::Write, path);
         if (!reading) return OpenForWriting(path, gamePath, realMode.c_str());
         if (RefusedForReading(path)) return nullptr;
         file = std::fopen(path.c_str(), realMode.c_str());
@@ -513,7 +517,9 @@ FILE* OpenFileUpTo(std::string_view gamePath, const char* mode, size_t most, boo
 bool FileExists(std::string_view gamePath) {
     if (FindMemoryFile(gamePath)) return true;
     std::error_code ec;
-    return fs::is_regular_file(ResolvePath(gamePath), ec);
+    const fs::path path = ResolvePath(gamePath);
+    TraceFileUse(FileUse::Probe, path);
+    return fs::is_regular_file(path, ec);
 }
 
 uint64_t FileFingerprint(std::string_view gamePath) {
@@ -522,7 +528,9 @@ uint64_t FileFingerprint(std::string_view gamePath) {
         size = memory->size;
     } else {
         struct stat info {};
-        if (::stat(ResolvePath(gamePath).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+        const fs::path path = ResolvePath(gamePath);
+        TraceFileUse(FileUse::Probe, path);
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
         size = static_cast<uint64_t>(info.st_size);
         written = static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(info.st_mtim.tv_nsec);
     }
@@ -539,7 +547,9 @@ const char* NotAFile(std::string_view gamePath) { return NotAFileAt(ResolvePath(
 
 bool DirectoryExists(std::string_view gamePath) {
     std::error_code ec;
-    return fs::is_directory(ResolvePath(gamePath), ec);
+    const fs::path path = ResolvePath(gamePath);
+    TraceFileUse(FileUse::Probe, path);
+    return fs::is_directory(path, ec);
 }
 
 bool DeleteFile(std::string_view gamePath) {
@@ -550,12 +560,15 @@ bool DeleteFile(std::string_view gamePath) {
     }
     std::error_code ec;
     fs::path path = ResolvePath(gamePath);
+    TraceFileUse(FileUse::Remove, path);
     return fs::is_regular_file(path, ec) && fs::remove(path, ec);
 }
 
 bool CreateDirectory(std::string_view gamePath) {
     std::error_code ec;
-    return fs::create_directory(ResolvePath(gamePath), ec);
+    const fs::path path = ResolvePath(gamePath);
+    TraceFileUse(FileUse::Write, path);
+    return fs::create_directory(path, ec);
 }
 
 bool CopyFile(std::string_view fromGamePath, std::string_view toGamePath) {
@@ -574,7 +587,10 @@ bool CopyFile(std::string_view fromGamePath, std::string_view toGamePath) {
     const fs::path to = ResolvePath(toGamePath);
     if (RefusedForWriting(to, toGamePath)) return false;
     std::error_code ec;
-    return fs::copy_file(ResolvePath(fromGamePath), to, fs::copy_options::overwrite_existing, ec);
+    const fs::path from = ResolvePath(fromGamePath);
+    TraceFileUse(FileUse::Read, from);
+    TraceFileUse(FileUse::Write, to);
+    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
 }
 
 bool RenameFile(std::string_view fromGamePath, std::string_view toGamePath) {
@@ -582,7 +598,10 @@ bool RenameFile(std::string_view fromGamePath, std::string_view toGamePath) {
     const fs::path to = ResolvePath(toGamePath);
     if (RefusedForWriting(to, toGamePath)) return false;
     std::error_code ec;
-    fs::rename(ResolvePath(fromGamePath), to, ec);
+    const fs::path from = ResolvePath(fromGamePath);
+    TraceFileUse(FileUse::Remove, from);
+    TraceFileUse(FileUse::Write, to);
+    fs::rename(from, to, ec);
     return !ec;
 }
 

@@ -212,6 +212,13 @@ void EConsole::Print(const char* text) {
     }
 }
 
+void EConsole::PrintOnce(const char* text) {
+    const std::string_view line = text ? text : "";
+    if (m_SaidOnce.find(line) != m_SaidOnce.end()) return;
+    m_SaidOnce.emplace(line);
+    Print(text);
+}
+
 void EConsole::PrintFormatted(const char* format, ...) {
     char line[kConsoleLineSize];
     va_list args;
@@ -219,6 +226,15 @@ void EConsole::PrintFormatted(const char* format, ...) {
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
     Print(line);
+}
+
+void EConsole::PrintOnceFormatted(const char* format, ...) {
+    char line[kConsoleLineSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    PrintOnce(line);
 }
 
 void EConsole::PrintStr2(const char* a, const char* b) { PrintFormatted("%s%s", S(a), S(b)); }

@@ -70,6 +70,12 @@ public:
     // text is appended whole to the log (at most 256 characters) and put on the screen in pieces of
     // 79 characters (at most 1023 characters in all), each further piece scrolling one line more.
     void Print(const char* text);
+    // Prints the line as Print does the first time the run says it, and says nothing when it is
+    // said again: a fault met every frame or by every object (an effect, a texture, a socket that
+    // is not there) is said once, not once a frame.
+    void PrintOnce(const char* text);
+    // Formats its arguments into a line (as printf) and prints it with PrintOnce.
+    void PrintOnceFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Formatted prints: each formats its arguments into a line and prints it. A null string
     // prints as "".
@@ -261,6 +267,13 @@ private:
     // While a file runs: what its lines said, so that a line said again is counted, not said.
     std::unordered_set<std::string>* m_pSaidInFile = nullptr;
     size_t m_uSaidAgain = 0;
+    // The lines PrintOnce has said, looked up as they are given: a line said again takes no
+    // allocation.
+    struct LineHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view line) const { return std::hash<std::string_view>{}(line); }
+    };
+    std::unordered_set<std::string, LineHash, std::equal_to<>> m_SaidOnce;
 };
 
 extern EConsole g_Console;

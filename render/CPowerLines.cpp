@@ -283,7 +283,7 @@ void CPowerLines::RenderCables() {
     fx.SetFloat(Param(effect, "g_fGrassX0"), m_fSwayPhase);
     fx.CommitChanges();
     const strtexture* texture = g_Renderer.LoadRegisteredTexture("SlupMgr.tga");
-    if (!texture) g_Console.Print("Brak tekstury!");
+    if (!texture) g_Console.PrintOnce("Brak tekstury!");
     g_RenderStateCache.SetTexture(0, texture ? texture->DeviceTexture() : nullptr);
     d.SetStreamSource(0, m_pVB.get(), 0, sizeof(CableVertex));
     d.DrawPrimitive(gfx::PT_TRIANGLELIST, 0, m_uTriangleCount);

@@ -264,7 +264,7 @@ HEFFECT ERenderer::PassEffect(const char* name, const char* what) const {
     if (!effect) std::snprintf(line, sizeof line, "No %s HEFFECT", what);
     else if (!effect->m_pEffect) std::snprintf(line, sizeof line, "No %s ID3DXEffect", what);
     else return effect;
-    g_Console.Print(line);
+    g_Console.PrintOnce(line);
     return nullptr;
 }
 

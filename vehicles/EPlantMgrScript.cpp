@@ -39,7 +39,7 @@ bool NamesWorld(const char* path, const char* world) {
 
 uint32_t EPlantMgr::KindTexture(const char* name) {
     if (const strtexture* t = g_Renderer.LoadRegisteredTexture(name)) return t->m_uId;
-    g_Console.PrintStr3("ERROR: EPlantMgr: no texture ", name, " for the grass kind");
+    g_Console.PrintOnceFormatted("ERROR: EPlantMgr: no texture %s for the grass kind", name);
     return 0;
 }
 

@@ -196,7 +196,7 @@ void Physics::UpdateSteeringWheel(EObjectSlot* object) {
     DV p;
     EOrientation o;
     if (!ReadSocket(object, t->m_szSteeringWheelSocket, &p, &o))
-        return g_Console.PrintStr4("FAILED reading socket ", t->m_szSteeringWheelSocket, " dla ", t->m_szName);
+        return g_Console.PrintOnceFormatted("FAILED reading socket %s dla %s", t->m_szSteeringWheelSocket, t->m_szName);
     SyncAttachmentVisibility(object, t->m_pSteeringWheel);
     TurnAbout(o, o.m_Side, t->m_fSteeringCorrection * kPi);
     TurnAbout(o, o.m_Up, t->m_fCurrentSteering * 2.5f);

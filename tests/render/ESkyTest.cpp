@@ -186,15 +186,14 @@ TEST_F(ESkyTest, AMissingDomeIsReportedOnlyWhileAWorldRuns) {
     // The start-up frame, before any world: nothing to draw and nothing missing.
     g_Sky.RenderSky(0);
     EXPECT_EQ(reports(), 0);
-    // A world that named no dome: reported every frame, not drawn.
+    // A world that named no dome: reported once, however many frames miss it, and not drawn.
     g_Sky.OnStartWorld();
-    g_Sky.RenderSky(0);
-    g_Sky.RenderSky(0);
-    EXPECT_EQ(reports(), 2);
+    for (int frame = 0; frame < 100; ++frame) g_Sky.RenderSky(0);
+    EXPECT_EQ(reports(), 1);
     // Between worlds there is none to miss.
     g_Sky.OnEndWorld();
     g_Sky.RenderSky(0);
-    EXPECT_EQ(reports(), 2);
+    EXPECT_EQ(reports(), 1);
 }
 
 }  // namespace

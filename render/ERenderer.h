@@ -7,6 +7,8 @@
 // renderer switch its override; the renderer pass switch lets water be drawn; the first sky-light
 // pass switch lets specular textures shine.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/DV.h"
 #include "platform/math/Matrix.h"
@@ -252,6 +254,10 @@ private:
 
     char m_szFileName[256] = {};
     char m_szHighPath[512] = {};
+    // The texture files named in !error.txt as ones that cannot be made a texture since the last
+    // world ended: the textures the start-up loads, loaded again by the first world (or after a
+    // device reset), are tried again and not said again; the next world says them anew.
+    std::vector<std::string> m_DamagedTexturesSaid;
 };
 
 extern ERenderer g_Renderer;

@@ -287,7 +287,12 @@ bool ESkinMeshBase::HasAnimationName(const char* name) const {
 int ESkinMeshBase::LoadOwnAnimation(const char* name) {
     const std::string folder = FolderPath("animations");
     const int slot = SearchAndLoadAnimation(folder.c_str(), name, m_tAnimations, m_iNumAnimations);
-    if (slot >= 0) ApplyDescription(m_tAnimations[slot]);
+    if (slot >= 0) {
+        ApplyDescription(m_tAnimations[slot]);
+        return slot;
+    }
+    // Said by the search: the clip is none of the model's from now on, not looked for every frame.
+    std::erase_if(m_szAnimationNames, [name](const std::string& n) { return StrICmp(n.c_str(), name) == 0; });
     return slot;
 }
 

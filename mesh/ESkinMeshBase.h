@@ -74,7 +74,8 @@ public:
     int FindAnimation(const char* name) const;
     // Whether the name is one of the clips found in the model's "animations" folder.
     bool HasAnimationName(const char* name) const;
-    // Loads the clip from the model's "animations" folder into a slot, with its description.
+    // Loads the clip from the model's "animations" folder into a slot, with its description; -1
+    // when it cannot be loaded, said once: the name is then none of the model's clips.
     int LoadOwnAnimation(const char* name);
     // The frames in the order they are numbered (a frame's siblings before its children), each
     // with its parent's index (-1 for the top chain) and its depth.

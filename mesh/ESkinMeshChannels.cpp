@@ -32,14 +32,15 @@ int ESkinMesh::FindAnimationAndLoadIfNotPresent(const char* name) {
     int slot = base->FindAnimation(name);
     if (slot >= 0) return slot;
     if (base->HasAnimationName(name)) {
-        base->LoadOwnAnimation(name);
+        if (base->LoadOwnAnimation(name) < 0) return -1;
         for (ESkinMesh* instance : LiveInstances()) instance->ResolveLinkFields();
         slot = base->FindAnimation(name);
         if (slot < 0) g_Console.Print("FATAL INTERNAL ERROR in FindAnimationAndLoadIfNotPresent(): #1");
         return slot;
     }
     if (g_SkinMeshMgr.IsCommonName(name)) {
-        g_SkinMeshMgr.LoadAnimationToCommonCache(name);
+        // A clip that cannot be loaded has been said by the cache.
+        if (!g_SkinMeshMgr.LoadAnimationToCommonCache(name)) return -1;
         slot = base->FindAnimation(name);
         if (slot < 0) g_Console.Print("FATAL INTERNAL ERROR in FindAnimationAndLoadIfNotPresent(): #2");
         return slot;

@@ -137,15 +137,24 @@ strSkinMeshAnimation* ESkinMeshMgr::FindCommonAnimation(const char* name) const 
     return nullptr;
 }
 
-void ESkinMeshMgr::LoadAnimationToCommonCache(const char* name) {
-    if (!name || FindCommonAnimation(name)) return;
+bool ESkinMeshMgr::LoadAnimationToCommonCache(const char* name) {
+    if (!name) return false;
+    if (FindCommonAnimation(name)) return true;
+    // Every model that plays a common clip asks for it: one that failed is not read again.
+    const std::string clipPath = std::string(kCommonAnimationFolder) + "\\" + name;
+    if (m_FailedModels.Refuse(clipPath)) return false;
     const int slot = SearchAndLoadAnimation(kCommonAnimationFolder, name, m_tAnimations, m_iNumAnimations);
     if (slot < 0 || !m_tAnimations[slot]) {
         g_Console.Print("INTERNAL ERROR in SkinMeshMgr::LoadAnimationToCommonCache()");
-        g_Console.Print(slot < 0 ? "#1 SkinMeshCacheAnimation.LoadAnimation() failed..."
-                                 : "#2 SkinMeshCacheAnimation.LoadAnimation() failed...");
-        g_Console.Print(name);
-        return;
+        // A clip not found or damaged has been named by the search with its folder.
+        if (slot < 0) {
+            g_Console.Print("#1 SkinMeshCacheAnimation.LoadAnimation() failed...");
+        } else {
+            g_Console.Print("#2 SkinMeshCacheAnimation.LoadAnimation() failed...");
+            g_Console.Print(name);
+        }
+        m_FailedModels.Add(clipPath);
+        return false;
     }
     strSkinMeshAnimation* clip = m_tAnimations[slot];
     clip->bCommon = 1;
@@ -160,6 +169,7 @@ void ESkinMeshMgr::LoadAnimationToCommonCache(const char* name) {
         instance->ResolveLinkFields();
         instance->ResolveChannels();
     }
+    return true;
 }
 
 void ESkinMeshMgr::ReadCommonParams(strSkinMeshAnimation* clip) const {

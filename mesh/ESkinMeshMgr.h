@@ -37,8 +37,10 @@ public:
     // Frees every resource and every common clip (engine release and exit).
     void DeleteAll();
 
-    // Loads a common clip once and puts it into every loaded model's clip table.
-    void LoadAnimationToCommonCache(const char* name);
+    // Loads a common clip once and puts it into every loaded model's clip table; false when it
+    // cannot be loaded. A clip that failed is refused at once, as a failed model is, and its fault
+    // is said once.
+    bool LoadAnimationToCommonCache(const char* name);
     bool IsCommonName(const char* name) const;
     // The common clip of that name, or null.
     strSkinMeshAnimation* FindCommonAnimation(const char* name) const;

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "SkinMeshTest.h"
@@ -215,6 +219,52 @@ TEST_F(ESkinMeshMgrTest, CommonClipsJoinEveryModelWithTheirStandardParams) {
     for (ESkinMesh* s : {&a, &b, &c}) g_SkinMeshMgr.ReleaseSkinMesh(s->m_pSkinMeshBase);
     EXPECT_EQ(g_SkinMeshMgr.m_iTotalNumberOfLoadedAnimations, 1);
     EXPECT_TRUE(g_SkinMeshMgr.TestIntegrity());
+}
+
+// Every model that plays a common clip asks for it: a damaged one is read once, said once, and
+// counted when the refusals are said, as a damaged model is.
+TEST_F(ESkinMeshMgrTest, ADamagedCommonClipIsReadOnceAndSaidOnceHoweverManyModelsPlayIt) {
+    WriteFile("models\\common\\wave.bin", std::string(300, '\xA5'));
+    g_SkinMeshMgr.Init();
+    ESkinMesh models[7];
+    for (ESkinMesh& model : models) {
+        ASSERT_TRUE(g_SkinMeshMgr.LoadBaseSkinMesh("models\\arm\\arm.x", &model));
+        EXPECT_LT(model.FindAnimationAndLoadIfNotPresent("wave"), 0);
+    }
+    EXPECT_EQ(LoggedContaining("Problem with skinmesh's animation: wave"), 1);
+    EXPECT_EQ(LoggedContaining("SkinMeshCacheAnimation.LoadAnimation() failed"), 1);
+    EXPECT_EQ(LoggedContaining("FATAL INTERNAL ERROR"), 0);
+    g_SkinMeshMgr.SayRefusedModels();
+    EXPECT_EQ(LoggedContaining("models\\common\\wave failed to load and was named 6 more times"), 1);
+    for (ESkinMesh& model : models) g_SkinMeshMgr.ReleaseSkinMesh(model.m_pSkinMeshBase);
+}
+
+// A clip of the model's own folder is asked for every frame it plays: a damaged one is said once
+// and is then none of the model's clips, whatever the file in its place (a link to itself, a pipe
+// or damaged bytes).
+TEST_F(ESkinMeshMgrTest, ADamagedClipOfTheModelsOwnIsSaidOnceHoweverOftenItIsAskedFor) {
+    const char* clip = "models\\arm\\animations\\wave.bin";
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"damaged bytes", [&] { WriteFile(clip, std::string(300, '\xA5')); }},
+        {"a link to itself", [&] { std::filesystem::create_symlink("wave.bin", Path(clip)); }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(Path(clip).c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::create_directories(Path("models\\arm\\animations"));
+        c.damage();
+        std::filesystem::remove(Path("!console.txt"));
+        ESkinMesh model;
+        ASSERT_TRUE(g_SkinMeshMgr.LoadBaseSkinMesh("models\\arm\\arm.x", &model)) << c.what;
+        for (int frame = 0; frame < 100; ++frame) EXPECT_LT(model.FindAnimationAndLoadIfNotPresent("wave"), 0) << c.what;
+        EXPECT_EQ(LoggedContaining("Problem with skinmesh's animation: wave"), 1) << c.what;
+        EXPECT_EQ(LoggedContaining("Animation not found or corrupted!"), 1) << c.what;
+        EXPECT_EQ(LoggedContaining("FATAL INTERNAL ERROR"), 0) << c.what;
+        g_SkinMeshMgr.ReleaseSkinMesh(model.m_pSkinMeshBase);
+        std::filesystem::remove(Path(clip));
+    }
 }
 
 TEST_F(ESkinMeshMgrTest, TheCommonParamsWriterKeepsLoadedValuesAndGivesTheOthersTheDefault) {

@@ -273,6 +273,29 @@ CRoutesMgr::CRoutesMgr() : m_iCurrentRoute(0), m_iRouteCount(0), m_pCurrentRoute
 
 CRoutesMgr::~CRoutesMgr() = default;
 
+// Each missing world once, in the order of the routes that name it, with how many routes do: the
+// routes of one world (most of the demo's) would otherwise repeat its name dozens of times.
+void CRoutesMgr::ListMissingWorlds() const {
+    std::vector<std::pair<const char*, int>> missing;
+    for (int i = 0; i < m_iRouteCount; ++i) {
+        const char* world = m_Routes[i].m_szWorld;
+        if (FileExists(world)) continue;
+        const auto same = std::find_if(missing.begin(), missing.end(),
+                                       [world](const auto& m) { return StrICmp(m.first, world) == 0; });
+        if (same != missing.end()) ++same->second;
+        else missing.emplace_back(world, 1);
+    }
+    for (const auto& [world, routes] : missing) {
+        if (routes == 1) {
+            LogError(world, kErrorFile);
+            continue;
+        }
+        char line[RouteRecord::kTextSize + 32];
+        std::snprintf(line, sizeof line, "%s (named by %d routes)", world, routes);
+        LogError(line, kErrorFile);
+    }
+}
+
 void CRoutesMgr::Load() {
     std::vector<char> bytes;
     if (!ReadBounded(kRouteFile, bytes, kTextFileBytes)) {
@@ -283,8 +306,7 @@ void CRoutesMgr::Load() {
     ReadRoutes(std::string_view(bytes.data(), bytes.size()));
     if (m_iRouteCount == 0) g_Console.Print("FATAL - m_dwTrasy == 0!");
     plat::DeleteFile(kErrorFile);
-    for (int i = 0; i < m_iRouteCount; ++i)
-        if (!FileExists(m_Routes[i].m_szWorld)) LogError(m_Routes[i].m_szWorld, kErrorFile);
+    ListMissingWorlds();
 }
 
 void CRoutesMgr::ReadRoutes(std::string_view text) {

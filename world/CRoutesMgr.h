@@ -60,7 +60,7 @@ public:
     virtual ~CRoutesMgr();
 
     // Reads "scripts\trasy.txt"; the routes whose world file is missing are listed in
-    // "!trasy_err.txt".
+    // "!trasy_err.txt", each missing world once with how many routes name it.
     void Load();
     // A fresh table from a route table held in memory.
     void ReadRoutes(std::string_view text);
@@ -83,6 +83,7 @@ private:
     void ReportRouteOutsideTable() const;
     // Said at each start of a route whose start path is none.
     void ReportNoStartPath() const;
+    void ListMissingWorlds() const;
 
     mutable RouteTasks m_CurrentTasks;
 };

@@ -301,6 +301,15 @@ TEST_F(Routes, LoadListsTheMissingWorldsAndSaysWhenThereIsNoTable) {
     WriteFile("scripts\\trasy.txt", Join({"trasa worlds\\here.w", "trasa worlds\\gone.w", "trasa WORLDS\\HERE.W"}));
     g_RoutesMgr.Load();
     EXPECT_EQ(ReadLines("!trasy_err.txt"), (Lines{"worlds\\gone.w"}));
+
+    // A missing world that many routes name is listed once, with their count.
+    std::vector<std::string> table;
+    for (int route = 0; route < 40; ++route) table.push_back(route % 4 ? "trasa worlds\\meadow.w" : "trasa worlds\\fields.w");
+    table.push_back("trasa WORLDS\\MEADOW.W");
+    WriteFile("scripts\\trasy.txt", Join(table));
+    g_RoutesMgr.Load();
+    EXPECT_EQ(ReadLines("!trasy_err.txt"),
+              (Lines{"worlds\\fields.w (named by 10 routes)", "worlds\\meadow.w (named by 31 routes)"}));
 }
 
 TEST_F(Routes, TheCurrentRouteAndItsTasks) {

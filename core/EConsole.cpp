@@ -212,11 +212,14 @@ void EConsole::Print(const char* text) {
     }
 }
 
+bool EConsole::FirstTime(std::string_view saying) {
+    if (m_SaidOnce.find(saying) != m_SaidOnce.end()) return false;
+    m_SaidOnce.emplace(saying);
+    return true;
+}
+
 void EConsole::PrintOnce(const char* text) {
-    const std::string_view line = text ? text : "";
-    if (m_SaidOnce.find(line) != m_SaidOnce.end()) return;
-    m_SaidOnce.emplace(line);
-    Print(text);
+    if (FirstTime(text ? text : "")) Print(text);
 }
 
 void EConsole::PrintFormatted(const char* format, ...) {

@@ -74,6 +74,9 @@ public:
     // said again: a fault met every frame or by every object (an effect, a texture, a socket that
     // is not there) is said once, not once a frame.
     void PrintOnce(const char* text);
+    // Whether the run says this for the first time, remembered as PrintOnce's lines are: a fault
+    // said in several lines is said once so.
+    bool FirstTime(std::string_view saying);
     // Formats its arguments into a line (as printf) and prints it with PrintOnce.
     void PrintOnceFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -312,7 +312,7 @@ bool ECharacterRagDoll::MapBoneParticles() {
         if (!m_pMap[i] && !missing) missing = kMapNames[i];
     }
     m_bMapComplete = missing ? 0 : 1;
-    if (missing) g_Console.PrintStr3("ERROR in RagDoll: particle <", missing, "> missing, the ragdoll cannot start!");
+    if (missing) g_Console.PrintOnceFormatted("ERROR in RagDoll: particle <%s> missing, the ragdoll cannot start!", missing);
     return !missing;
 }
 

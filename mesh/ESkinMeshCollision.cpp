@@ -214,6 +214,10 @@ void ESkinMeshCollisionSet::Bind(EObjectSlot* owner, const ESkinMesh& instance, 
     m_pModel = &model;
     auto node = [&](const char* name) -> const pmath::Matrix* {
         if (const ESkinMesh::strNode* n = instance.FindNode(name)) return &n->mCombined;
+        // Every instance of the model binds its elements: a node it lacks is said once.
+        const std::string saying = std::string("no collision node ") + name + " in " +
+                                   (instance.m_pSkinMeshBase ? instance.m_pSkinMeshBase->m_szKeyPath : g_MeshHooks.ownerName(owner));
+        if (!g_Console.FirstTime(saying)) return nullptr;
         g_Console.Print("ERROR in SkinMeshCollisions: Node not found!");
         if (instance.m_pSkinMeshBase) SkinMeshPrint("skin mesh: %s", instance.m_pSkinMeshBase->m_szKeyPath);
         else SkinMeshPrint("object name: %s", g_MeshHooks.ownerName(owner));

@@ -39,7 +39,7 @@ bool IsBaleCandidate(const EObjectSlot& o) {
     return o.m_bUsed && o.Type == OT_MESH && o.m_fRadius <= kMaxBaleRadius;
 }
 
-void ReportMissingSocket() { g_Console.PrintStr2("Tur nie ma socketa ", "\"bela\""); }
+void ReportMissingSocket() { g_Console.PrintOnce("Tur nie ma socketa \"bela\""); }
 
 }  // namespace
 

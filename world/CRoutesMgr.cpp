@@ -273,6 +273,15 @@ CRoutesMgr::CRoutesMgr() : m_iCurrentRoute(0), m_iRouteCount(0), m_pCurrentRoute
 
 CRoutesMgr::~CRoutesMgr() = default;
 
+// A game without its events: every start plays a world without a route (no race, no task), and the
+// fault report says why.
+void CRoutesMgr::ReportNoRoutes(const char* why) const {
+    char line[128];
+    std::snprintf(line, sizeof line, "%s %s: the game has no events, and a start plays its world without one",
+                  kRouteFile, why);
+    LogError(line);
+}
+
 // Each missing world once, in the order of the routes that name it, with how many routes do: the
 // routes of one world (most of the demo's) would otherwise repeat its name dozens of times.
 void CRoutesMgr::ListMissingWorlds() const {
@@ -301,10 +310,14 @@ void CRoutesMgr::Load() {
     if (!ReadBounded(kRouteFile, bytes, kTextFileBytes)) {
         ReadRoutes({});
         g_Console.Print("FATAL - failed to open trasy.txt!");
+        ReportNoRoutes("cannot be read");
         return;
     }
     ReadRoutes(std::string_view(bytes.data(), bytes.size()));
-    if (m_iRouteCount == 0) g_Console.Print("FATAL - m_dwTrasy == 0!");
+    if (m_iRouteCount == 0) {
+        g_Console.Print("FATAL - m_dwTrasy == 0!");
+        ReportNoRoutes("holds no route");
+    }
     plat::DeleteFile(kErrorFile);
     ListMissingWorlds();
 }

@@ -84,6 +84,7 @@ private:
     // Said at each start of a route whose start path is none.
     void ReportNoStartPath() const;
     void ListMissingWorlds() const;
+    void ReportNoRoutes(const char* why) const;
 
     mutable RouteTasks m_CurrentTasks;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -291,10 +292,16 @@ TEST_F(Routes, LoadListsTheMissingWorldsAndSaysWhenThereIsNoTable) {
     g_RoutesMgr.Load();
     EXPECT_TRUE(Printed("FATAL - failed to open trasy.txt!"));
     EXPECT_EQ(g_RoutesMgr.m_iRouteCount, 0);
+    // A game without its events says so in the fault report, with the table's name.
+    EXPECT_EQ(ReadLines("!error.txt"), (Lines{"scripts\\trasy.txt cannot be read: the game has no events, and a start "
+                                              "plays its world without one"}));
 
+    std::filesystem::remove(Path("!error.txt"));
     WriteFile("scripts\\trasy.txt", "opis nothing\r\n");
     g_RoutesMgr.Load();
     EXPECT_TRUE(Printed("FATAL - m_dwTrasy == 0!"));
+    EXPECT_EQ(ReadLines("!error.txt"), (Lines{"scripts\\trasy.txt holds no route: the game has no events, and a start "
+                                              "plays its world without one"}));
 
     WriteFile("!trasy_err.txt", "an old report\n");
     WriteFile("worlds\\here.w", "world_general_properties\r\n");

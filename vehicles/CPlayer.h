@@ -316,6 +316,7 @@ private:
     void ReadCombineKeys();
     // With the console variable "PlayerTrace" set, the machine's position once a second.
     void ReportPosition(float dt);
+    void ReportMachines() const;
     // The torque of the engine at the rpm, from the torque table.
     static float Torque(float rpm);
     // The engine's rpm from the rpm its wheels turn it at; returns the rpm the torque is read at.

@@ -538,10 +538,31 @@ void CPlayer::ReportPosition(float dt) {
             g_Console.Print(line);
         }
     }
+    ReportMachines();
     // On a race, how far the leading opponent has come: a line of its own, the log keeps 256
     // characters of a line.
     const double leader = g_RaceStanding.LeaderAlong();
     if (leader < 0) return;
     std::snprintf(line, sizeof line, "Race frame %u leader %.3f", g_CoreHooks.gameFrame(), leader);
     g_Console.Print(line);
+}
+
+// Each computer-driven machine of the run, a line each: where its object stands in the world, or
+// "none" for a machine that has no object.
+void CPlayer::ReportMachines() const {
+    char line[160];
+    for (const RuchCar& car : g_RuchMgr.m_Cars) {
+        if (!car.m_bActive) continue;
+        const int written = std::snprintf(line, sizeof line, "Machine frame %u car %u %s pos ",
+                                          g_CoreHooks.gameFrame(), car.m_uIndex,
+                                          car.m_iType == RuchCar::kOpponent ? "opponent" : "combine");
+        if (car.m_pObject) {
+            DV p;
+            g_Engine.GetObjectPosition(car.m_pObject, &p);
+            std::snprintf(line + written, sizeof line - written, "%.9g %.9g %.9g", p.x, p.y, p.z);
+        } else {
+            std::snprintf(line + written, sizeof line - written, "none");
+        }
+        g_Console.Print(line);
+    }
 }

@@ -32,6 +32,12 @@ inline ProgramRun RunScripted(const std::filesystem::path& game, const std::file
                       timeoutSeconds, signal);
 }
 
+// What a run of the demo with hostile files may take in the normal build: about 1 s of processor
+// time and 75 MB for the demo itself. The processor's time is the run's work, whatever else the
+// machine runs.
+inline constexpr double kHostileRunSeconds = 5;
+inline constexpr long kHostileRunKilobytes = 500 * 1024;
+
 // A copy of the assembled game in a temporary folder of its own, played from its input.txt as
 // RunScripted plays it; the single-instance lock lives beside it.
 class GameCopy {

@@ -7,8 +7,6 @@
 // Each run costs a bounded time and memory (a few seconds, a few hundred MB, as the demo itself),
 // says what the modder has to know once, each fault once, and changes no farmer's file.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +17,8 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "SaveFolder.h"
+#include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -29,10 +29,6 @@ namespace {
 constexpr const char* kClose = "160 close\n";
 // A run whose world objects' sounds are made (from the level's frame 200) closes later.
 constexpr const char* kCloseAfterTheSounds = "260 close\n";
-// What a run of the demo, hostile files or not, may take: about 1 s of processor time and 75 MB for
-// the demo itself. The processor's time is the run's work, whatever else the machine runs.
-constexpr double kMostSeconds = 5;
-constexpr long kMostKilobytes = 500 * 1024;
 constexpr size_t kMegabyte = size_t{1} << 20;
 // What each reader of a text file holds of it: the world's 32 MB, the paths' 16 MB, every other's 4 MB.
 constexpr size_t kWorldFileBytes = 33554432, kPathFileBytes = 16777216, kTextFileBytes = 4194304;
@@ -137,40 +133,10 @@ struct HostileRun {
     // fault report is written.
     bool saysNoFault = false;
     const char* close = kClose;
-    long mostKilobytes = kMostKilobytes;
+    long mostKilobytes = test::kHostileRunKilobytes;
 };
 
 void PrintTo(const HostileRun& run, std::ostream* os) { *os << run.name; }
-
-// A file of the save folder as the test compares it: its bytes, or for a file too large to read
-// whole, which file it is on the disk (a file moved is the same file) and its size.
-struct SavedFile {
-    std::string bytes;
-    ino_t inode = 0;
-    uintmax_t size = 0;
-    bool operator==(const SavedFile& other) const {
-        return size == other.size && (size <= kMegabyte ? bytes == other.bytes : inode == other.inode);
-    }
-};
-
-void PrintTo(const SavedFile& file, std::ostream* os) {
-    *os << file.size << " bytes" << (file.size <= kMegabyte ? "" : ", file " + std::to_string(file.inode));
-}
-
-SavedFile Saved(const fs::path& file) {
-    struct stat info {};
-    ::stat(file.c_str(), &info);
-    SavedFile saved{"", info.st_ino, static_cast<uintmax_t>(info.st_size)};
-    if (saved.size <= kMegabyte) saved.bytes = test::ReadWholeFile(file);
-    return saved;
-}
-
-std::map<std::string, SavedFile> SaveFiles(const fs::path& game) {
-    std::map<std::string, SavedFile> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(game / "save"))
-        if (entry.is_regular_file()) files[entry.path().filename().string()] = Saved(entry.path());
-    return files;
-}
 
 // ---- Helpers of the cases ----
 
@@ -268,11 +234,9 @@ std::string TgaRow(uint32_t width) { return TgaHeader(width, 1) + std::string(si
 // A keys file as the game writes it: every command unbound, every option within its range, the
 // gamma 1, the sound on.
 std::string KeysFile() {
-    constexpr size_t kKeysFileSize = 3148, kSound = 3110, kGamma = 3120;
-    std::string bytes(kKeysFileSize, '\0');
-    bytes[kSound] = 1;
-    const float gamma = 1.0f;
-    std::memcpy(bytes.data() + kGamma, &gamma, sizeof gamma);
+    std::string bytes(test::keys::kFileSize, '\0');
+    bytes[test::keys::kSoundSwitch] = 1;
+    test::PutField(bytes, test::keys::kGamma, 1.0f);
     return bytes;
 }
 
@@ -498,13 +462,13 @@ const std::vector<HostileRun>& Runs() {
               }},
              {&kProfilesReader, "a farmer's file of other bytes",
               [](const fs::path& game, Expected& e) {
-                  test::WriteWholeFile(game / "save" / "2.prf", std::string(57764, '\xA5'));
+                  test::WriteWholeFile(game / "save" / "2.prf", std::string(test::profile::kFileSize, '\xA5'));
                   e.said.push_back("CProfileMgr::LoadProfile: save\\2.prf could not be read; it is kept as save\\2.prf.bad");
                   e.setAside.push_back({"2.prf", "2.prf.bad"});
               }},
              {&kKeysReader, "a keys file of other bytes",
               [](const fs::path& game, Expected& e) {
-                  test::WriteWholeFile(game / "save" / "keys.cfg", std::string(3148, '\xFF'));
+                  test::WriteWholeFile(game / "save" / "keys.cfg", std::string(test::keys::kFileSize, '\xFF'));
                   e.said.push_back("save\\keys.cfg: 776 key bindings name no input and are left unbound");
               }},
          }},
@@ -790,7 +754,7 @@ TEST_P(HostileFiles, CostABoundedTimeAndMemoryAndAreSaidOnce) {
     Expected expected;
     for (const Case& c : hostile.cases) c.arrange(game, expected);
     ASSERT_FALSE(HasFailure());
-    const std::map<std::string, SavedFile> saved = SaveFiles(game);
+    const std::map<std::string, test::SavedFile> saved = test::SaveFolder(game);
 
     const test::ProgramRun run = copy.Run("null", 120);
     ASSERT_TRUE(test::Finished(run));
@@ -798,7 +762,7 @@ TEST_P(HostileFiles, CostABoundedTimeAndMemoryAndAreSaidOnce) {
                 run.peakKilobytes / 1024);
     // A sanitizer build takes several times the time and memory of its checks: there the lines are judged.
 #if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(run.cpuSeconds, kMostSeconds);
+    EXPECT_LT(run.cpuSeconds, test::kHostileRunSeconds);
     EXPECT_LT(run.peakKilobytes, hostile.mostKilobytes);
 #endif
     const std::string log = test::ConsoleLog(game);
@@ -826,7 +790,7 @@ TEST_P(HostileFiles, CostABoundedTimeAndMemoryAndAreSaidOnce) {
     EXPECT_EQ(log.find("*** Over Objects Limit!"), std::string::npos);
     // What a farmer had is still there as it was, or set aside whole; a mark of a lost result is
     // taken once said.
-    const std::map<std::string, SavedFile> after = SaveFiles(game);
+    const std::map<std::string, test::SavedFile> after = test::SaveFolder(game);
     for (const auto& [name, file] : saved) {
         std::string now = name;
         for (const auto& [from, to] : expected.setAside)

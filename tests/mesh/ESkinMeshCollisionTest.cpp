@@ -177,6 +177,10 @@ TEST_F(ESkinMeshCollisionTest, AnElementWithANodeThatIsMissingIsNeverHit) {
     EXPECT_EQ(LoggedContaining("ERROR in SkinMeshCollisions: Node not found!"), 2);
     EXPECT_EQ(LoggedContaining("bad node name: elbow"), 1);
     EXPECT_EQ(LoggedContaining("skin mesh: models\\arm\\arm.x"), 2);
+    // Every other character of the model binds the same elements: what it lacks has been said.
+    ESkinMesh others[5];
+    for (ESkinMesh& other : others) ASSERT_TRUE(SkinMeshTest::Create(other, m_owner, "models\\arm\\arm.x"));
+    EXPECT_EQ(LoggedContaining("ERROR in SkinMeshCollisions: Node not found!"), 2);
     skin.SetPosition({50, 0, 0});
     // Not at the origin, not as a capsule to the origin.
     EXPECT_FALSE(Hit(skin, {0, -10, 0}, {0, 10, 0}).m_bHit);

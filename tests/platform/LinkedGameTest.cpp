@@ -88,6 +88,21 @@ int WriteErrorOfAProcessKeepingToPermissions(const fs::path& file) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The exit code of a program that a child keeping to the files' permissions starts, and that
+// writes into the file: 0 when the write went through. A root process's capabilities come back
+// whole at exec unless the child took them from its bounding set too.
+int ExitOfAProgramWritingInto(const fs::path& file) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        test::KeepToFilePermissions();
+        ::execl("/bin/sh", "sh", "-c", "echo torn > \"$0\"", file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST_F(LinkedGameTest, TheSharedCopysFilesRefuseAWriteThroughALinkEveryTime) {
     const fs::path shared = test::SharedCopy(Path("copies"), 1, MakeSmallGame);
     for (const fs::path& file : {shared / "qv.cfg", shared / "worlds" / "meadow.w"})
@@ -98,6 +113,8 @@ TEST_F(LinkedGameTest, TheSharedCopysFilesRefuseAWriteThroughALinkEveryTime) {
     const test::LinkedGame linked(Game(), shared);
     for (int attempt = 0; attempt < 2; ++attempt)
         EXPECT_EQ(WriteErrorOfAProcessKeepingToPermissions(Game() / "worlds" / "meadow.w"), EACCES) << attempt;
+    // So does a program it starts: the game run in a linked folder.
+    EXPECT_NE(ExitOfAProgramWritingInto(Game() / "worlds" / "meadow.w"), 0);
     EXPECT_EQ(test::ReadWholeFile(shared / "worlds" / "meadow.w"), "world\n");
     EXPECT_TRUE(linked.Untouched());
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -163,7 +164,11 @@ void KeepToFilePermissions() {
     __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
     if (::syscall(SYS_capget, &header, data) != 0) return;
     data[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+    data[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].inheritable &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
     ::syscall(SYS_capset, &header, data);
+    // Root's capabilities come back at exec from the bounding set: a program started from here
+    // keeps to the permissions too.
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
 }
 
 LinkedGame::LinkedGame(const fs::path& dir) : LinkedGame(dir, SharedShippedGame()) {}
@@ -186,9 +191,13 @@ LinkedGame::LinkedGame(const fs::path& dir, const fs::path& shared) : m_dir(dir)
 
 ::testing::AssertionResult LinkedGame::Untouched() const {
     for (const Link& link : m_links) {
-        // A file the run wrote anew has replaced its link.
-        if (!fs::is_symlink(link.path)) continue;
-        if (fs::file_size(link.path) != link.size || fs::last_write_time(link.path) != link.written)
+        // A file the run wrote anew has replaced its link; a link that leads to no file (a test's
+        // own, made in its place) leads to nothing shared.
+        std::error_code error;
+        if (!fs::is_symlink(link.path, error)) continue;
+        const std::uintmax_t size = fs::file_size(link.path, error);
+        if (error) continue;
+        if (size != link.size || fs::last_write_time(link.path, error) != link.written)
             return ::testing::AssertionFailure() << "the run wrote into the shared game through " << link.path;
     }
     return ::testing::AssertionSuccess();

@@ -52,7 +52,8 @@ std::filesystem::path SharedCopy(const std::filesystem::path& root, uint64_t fin
                                  const std::function<void(const std::filesystem::path&)>& make);
 
 // The calling process is refused what a file's permissions refuse, as root too (which otherwise
-// writes into a read-only file): a run of the game in a linked folder cannot write through a link.
+// writes into a read-only file), and so is a program it starts: a run of the game in a linked
+// folder cannot write through a link.
 void KeepToFilePermissions();
 
 }  // namespace test

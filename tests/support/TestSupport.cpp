@@ -22,6 +22,7 @@
 #include "platform/os/MessageQueue.h"
 #include "platform/os/Window.h"
 #include "platform/sound/OpenALSound.h"
+#include "support/LinkedGame.h"
 
 namespace fs = std::filesystem;
 
@@ -196,7 +197,7 @@ long PeakKilobytes() {
 }
 
 ProgramRun RunProgram(const fs::path& dir, const std::map<std::string, std::string>& env, int timeoutSeconds,
-                      const ProgramSignal& signal) {
+                      const ProgramSignal& signal, bool keepToFilePermissions) {
     ProgramRun run;
     fs::path outputPath = dir.string() + ".output";
     pid_t pid = ::fork();
@@ -215,6 +216,7 @@ ProgramRun RunProgram(const fs::path& dir, const std::map<std::string, std::stri
         // program's leaks only where it draws nothing.
         auto video = env.find("FURROW_VIDEO");
         if (video == env.end() || video->second != "null") ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        if (keepToFilePermissions) KeepToFilePermissions();
         ::execl(FURROW_PROGRAM, FURROW_PROGRAM, static_cast<char*>(nullptr));
         ::_exit(127);
     }

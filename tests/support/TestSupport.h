@@ -137,8 +137,10 @@ bool IsShippedGameEntry(const std::filesystem::path& name);
 void CopyGameTo(const std::filesystem::path& dir);
 // The assembled game as it ships: it starts at the menu.
 void CopyShippedGameTo(const std::filesystem::path& dir);
-// Runs the program with dir as its start directory and these environment variables added.
+// Runs the program with dir as its start directory and these environment variables added; with
+// keepToFilePermissions, refused what the files' permissions refuse even as root (a linked game's
+// run: LinkedGame.h).
 ProgramRun RunProgram(const std::filesystem::path& dir, const std::map<std::string, std::string>& env,
-                      int timeoutSeconds = 60, const ProgramSignal& signal = {});
+                      int timeoutSeconds = 60, const ProgramSignal& signal = {}, bool keepToFilePermissions = false);
 
 }  // namespace test

@@ -341,10 +341,19 @@ const BaseTexture* Effect::GetTextureValue(FxHandle handle) const {
     return p ? p->texture : nullptr;
 }
 
+// The largest effect file read: the game's own take a few kilobytes. One that goes on past it (a
+// damaged copy's hole of a gigabyte) is refused whole, since an effect cut short builds nothing.
+constexpr size_t kEffectFileBytes = size_t{4} << 20;
+
 Result CreateEffectFromFile(Device& device, const char* path, uint32_t, std::unique_ptr<Effect>& effect,
                             std::string* errors) {
     std::vector<char> bytes;
-    if (!path || !plat::ReadFileBytes(path, bytes)) return ERR_INVALIDCALL;
+    bool longer = false;
+    if (!path || !plat::ReadFileUpTo(path, bytes, kEffectFileBytes, &longer)) return ERR_INVALIDCALL;
+    if (longer) {
+        if (errors) *errors = "the file is longer than the " + std::to_string(kEffectFileBytes) + " bytes an effect may take";
+        return ERR_INVALIDDATA;
+    }
     std::string text(bytes.begin(), bytes.end());
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     EffectDesc desc;

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "platform/gfx/NullSystem.h"
 #include "support/EffectText.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -92,6 +96,29 @@ TEST(EffectTest, PassesRunInOrderAndOnlyOneAtATime) {
     EXPECT_NE(fx.End(), gfx::OK);
     EXPECT_EQ(fx.EndPass(), gfx::OK);
     EXPECT_EQ(fx.End(), gfx::OK);
+}
+
+// An effect file is a few kilobytes of text: one that goes on for a gigabyte (a damaged copy's
+// hole) is refused as a whole, never read to its end nor built from its first part.
+class EffectFileTest : public test::StartDirTest {
+protected:
+    void ResetGlobals() override {}
+};
+
+TEST_F(EffectFileTest, AFileGoingOnForAGigabyteIsRefusedUnread) {
+    gfx::NullDevice device(gfx::PresentParameters{}, 0);
+    WriteFile("fx\\whole.fxc", kEffect);
+    WriteFile("fx\\grown.fxc", kEffect);
+    std::filesystem::resize_file(Path("fx\\grown.fxc"), kEffect.size() + (uintmax_t{1} << 30));
+    std::unique_ptr<gfx::Effect> effect;
+    std::string errors;
+    ASSERT_EQ(gfx::CreateEffectFromFile(device, "fx\\whole.fxc", 0, effect, &errors), gfx::OK) << errors;
+    const long before = test::PeakKilobytes();
+    effect.reset();
+    EXPECT_EQ(gfx::CreateEffectFromFile(device, "fx\\grown.fxc", 0, effect, &errors), gfx::ERR_INVALIDDATA);
+    EXPECT_EQ(effect, nullptr);
+    EXPECT_NE(errors.find("longer than"), std::string::npos) << errors;
+    EXPECT_LT(test::PeakKilobytes() - before, 64 * 1024);
 }
 
 }  // namespace

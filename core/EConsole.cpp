@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/BoundedFile.h"
 #include "core/CoreHooks.h"
@@ -31,6 +32,13 @@ constexpr const char* kConfigFile = "qv.cfg";
 constexpr int kValueSize = kScriptLineMax;
 constexpr int kLastHistorySlot = EConsole::kHistoryLines - 1;
 constexpr int kInputMaxLength = EConsole::kInputLineSize - 1;
+
+// A line of the console made from a format and its arguments, cut to a console line's size.
+std::string FormattedLine(const char* format, va_list args) {
+    char line[kConsoleLineSize];
+    std::vsnprintf(line, sizeof line, format, args);
+    return line;
+}
 
 // Names the game reads as variables that no command takes ("DropDebug" is the executor's own).
 constexpr const char* kReadAsVariables[] = {"BackupConsole", "PlayerTrace", "DropDebug", "SkipIntro"};
@@ -223,21 +231,19 @@ void EConsole::PrintOnce(const char* text) {
 }
 
 void EConsole::PrintFormatted(const char* format, ...) {
-    char line[kConsoleLineSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    const std::string line = FormattedLine(format, args);
     va_end(args);
-    Print(line);
+    Print(line.c_str());
 }
 
 void EConsole::PrintOnceFormatted(const char* format, ...) {
-    char line[kConsoleLineSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    const std::string line = FormattedLine(format, args);
     va_end(args);
-    PrintOnce(line);
+    PrintOnce(line.c_str());
 }
 
 void EConsole::PrintStr2(const char* a, const char* b) { PrintFormatted("%s%s", S(a), S(b)); }

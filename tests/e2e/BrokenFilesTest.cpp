@@ -852,35 +852,32 @@ std::vector<TableCase> SampleOfTheRace() {
 // lies in: said by the test each time it is met, never taken for a pass. A fault here that is no
 // longer met fails the table, so that the list shrinks with the faults.
 struct KnownFault {
-    const char* table;  // NameOf a TableCase
-    const char* path;   // the broken file's, or a folder's the paths begin with ("x/")
-    const char* what;   // how the judgment that fails begins
+    const char* tables;  // the NameOf's of the tables it is met in, a blank after each
+    const char* path;    // the broken file's, or a folder's the paths begin with ("x/")
+    const char* what;    // how the judgment that fails begins
 };
 constexpr KnownFault kKnownFaults[] = {
     // A vehicle type cut before its wheels still builds the opponents' machines, on no wheel.
-    {"Race_CutInHalf", "scripts/vehicles/tractor.txt", "opponent "},
+    {"Race_CutInHalf ", "scripts/vehicles/tractor.txt", "opponent "},
     // Without the opponents' vehicle type the race runs alone, said in the log only.
-    {"Race_Missing", "scripts/vehicles/tractor.txt", "the race runs with fewer machines"},
+    {"Race_Missing ", "scripts/vehicles/tractor.txt", "the race runs with fewer machines"},
     // A damaged world's model name with a byte no file name holds stops the game, naming the
     // model's name but not the world's file and line.
-    {"Race_BytesFlipped", "worlds/meadow.w", "the game ends on a fault"},
+    {"Race_BytesFlipped ", "worlds/meadow.w", "the game ends on a fault"},
     // A character's files (its clips, its text files, its clips' folder) are read, and said, once
     // for each character made from them, not once a world.
-    {"Race_Fifo", "models/postacie/kierowcy/", "said "},
-    {"Race_LinkToItself", "models/postacie/kierowcy/", "said "},
-    {"Race_GigabyteAppended", "models/postacie/kierowcy/", "said "},
-    {"Race_LinkLoop", "models/postacie/kierowcy/", "said "},
-    {"MenuJourney_Empty", "models/postacie/kierowcy/", "said "},
-    {"MenuJourney_CutInHalf", "models/postacie/kierowcy/", "said "},
-    {"MenuJourney_BytesFlipped", "models/postacie/kierowcy/", "said "},
-    {"MenuJourney_Fifo", "models/postacie/kierowcy/", "said "},
-    {"MenuJourney_LinkToItself", "models/postacie/kierowcy/", "said "},
-    {"MenuJourney_GigabyteAppended", "models/postacie/kierowcy/", "said "},
+    {"Race_Fifo Race_LinkToItself Race_GigabyteAppended Race_LinkLoop MenuJourney_Empty MenuJourney_CutInHalf "
+     "MenuJourney_BytesFlipped MenuJourney_Fifo MenuJourney_LinkToItself MenuJourney_GigabyteAppended ",
+     "models/postacie/kierowcy/", "said "},
 };
+
+bool MetIn(const KnownFault& known, const std::string& table) {
+    return (" " + std::string(known.tables)).find(" " + table + " ") != std::string::npos;
+}
 
 bool IsKnown(const KnownFault& known, const std::string& table, const std::string& path, const std::string& what) {
     const std::string_view prefix = known.path;
-    return table == known.table && (path == prefix || (prefix.ends_with('/') && path.starts_with(prefix))) &&
+    return MetIn(known, table) && (path == prefix || (prefix.ends_with('/') && path.starts_with(prefix))) &&
            what.starts_with(known.what);
 }
 
@@ -891,6 +888,10 @@ TEST_P(BrokenFiles, EachCostsItsBoundIsSaidOnceAndLeavesNoMachineHalfMade) {
 #if !defined(__SANITIZE_ADDRESS__)
     if (param.stride > 1) GTEST_SKIP() << "the whole table plays in this build";
 #endif
+    // The game's own list holds the world the start plays: a list without it would leave the
+    // table nothing to judge.
+    ASSERT_TRUE(CleanOf(*param.start).cached.uses.read.count(param.start->world))
+        << "the clean run's trace does not list " << param.start->world;
     const Table table = TableOf(*param.start, param.way);
     std::vector<BrokenCase> cases;
     for (size_t i = 0; i < table.cases.size(); i += param.stride) cases.push_back(table.cases[i]);
@@ -916,7 +917,7 @@ TEST_P(BrokenFiles, EachCostsItsBoundIsSaidOnceAndLeavesNoMachineHalfMade) {
     // The whole table only: a sample may leave a known fault's file out.
     if (param.stride > 1) return;
     for (const KnownFault& known : kKnownFaults)
-        if (NameOf(param) == known.table && !met.count(&known))
+        if (MetIn(known, NameOf(param)) && !met.count(&known))
             ADD_FAILURE() << "a known fault is no longer met: " << known.path << ": " << known.what;
 }
 

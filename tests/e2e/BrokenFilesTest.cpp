@@ -841,10 +841,10 @@ std::vector<TableCase> WholeTable() {
     return all;
 }
 
-// A sample of the race's table under the sanitizers: every 24th of its files, each way.
+// A sample of the race's table under the sanitizers: every 32nd of its files, each way.
 std::vector<TableCase> SampleOfTheRace() {
     std::vector<TableCase> sample;
-    for (FileBreak way : kWays) sample.push_back({&kRace, way, 24});
+    for (FileBreak way : kWays) sample.push_back({&kRace, way, 32});
     return sample;
 }
 

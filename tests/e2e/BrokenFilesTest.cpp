@@ -866,8 +866,7 @@ constexpr KnownFault kKnownFaults[] = {
     {"Race_BytesFlipped ", "worlds/meadow.w", "the game ends on a fault"},
     // A character's files (its clips, its text files, its clips' folder) are read, and said, once
     // for each character made from them, not once a world.
-    {"Race_Fifo Race_LinkToItself Race_GigabyteAppended Race_LinkLoop MenuJourney_Empty MenuJourney_CutInHalf "
-     "MenuJourney_BytesFlipped MenuJourney_Fifo MenuJourney_LinkToItself MenuJourney_GigabyteAppended ",
+    {"Race_Fifo Race_LinkToItself Race_GigabyteAppended Race_LinkLoop MenuJourney_Fifo MenuJourney_LinkToItself ",
      "models/postacie/kierowcy/", "said "},
 };
 

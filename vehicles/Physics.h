@@ -260,9 +260,9 @@ public:
     const VehicleType* m_pTypeBuilt = nullptr;
     bool m_MachineAsPartTold[kVehicleSlots] = {};
     bool m_HeldByPartsTold[kVehicleSlots] = {};
-    // The wheel model the last truck was refused for (empty: none), and the faults of machines and
+    // The part the last truck was refused for (its file empty: none), and the faults of machines and
     // their parts said in this world.
-    std::string m_UnloadedWheel;
+    MachineFault m_UnmadePart;
     std::vector<std::string> m_FaultsSaid;
     // The objects that have a truck, in the order the trucks were made: the passes that concern
     // only trucks visit these, not every object slot of the world.
@@ -319,7 +319,8 @@ private:
     void ReportMachineAsPart(const VehicleType& type, const EObjectSlot& part);
     // The console's line, once for the type, on physics parts that hold the machine where it stands.
     void ReportPartsHoldingTheMachine(const VehicleType& type, Truck& t);
-    // Whether every wheel model of the type loads; if not, the truck is not built.
+    // Whether the type names its wheels, if it drives, and every wheel model loads; if not, the truck
+    // is not built, and the part it lacks is kept for MachineMade.
     bool WheelsLoad(const VehicleType& type, const EObjectSlot& object);
     // A part that only shows, whose model cannot be loaded, is left out of the machine.
     void ReportPartLeftOut(const VehicleType& type, const char* part, const char* model);

@@ -389,25 +389,35 @@ void Physics::ReportMachineAsPart(const VehicleType& type, const EObjectSlot& pa
 // radius of 0, and the machine's place, its speed and the camera on it would be NaN from its first
 // step. The machine's makers ask MachineMade and say what it lacks; a machine of the world's own
 // is said here, once a world for its type.
+namespace {
+
+// A machine a player or an opponent drives stands on its wheels: a type that names none (its file
+// cut short before them) would be a box that never moves.
+bool DrivesOnWheels(const VehicleType& type) { return type.m_bPlayerCanDrive; }
+
+}  // namespace
+
 bool Physics::WheelsLoad(const VehicleType& type, const EObjectSlot& object) {
-    for (uint32_t k = 0; k < type.m_uWheelCount; ++k) {
-        if (g_MeshMgr.GetMesh(type.m_szWheelModel[k]) >= 0) continue;
-        m_UnloadedWheel = type.m_szWheelModel[k];
-        if (!object.m_bSpawned) return false;
-        MachineFault fault;
-        MachineMade(&object, type.m_szPrefab, &fault);
-        SayOnceAWorld("ERROR: " + Named(type) + " cannot be made from its " + fault.Said() + "; the world's " +
+    if (type.m_uWheelCount == 0 && DrivesOnWheels(type))
+        m_UnmadePart = {"vehicle type", std::string("scripts\\vehicles\\") + type.m_szFileName, "it names no wheel"};
+    for (uint32_t k = 0; k < type.m_uWheelCount && m_UnmadePart.file.empty(); ++k)
+        if (g_MeshMgr.GetMesh(type.m_szWheelModel[k]) < 0)
+            m_UnmadePart = {"wheel", type.m_szWheelModel[k], std::string(g_MeshMgr.FailureOf(type.m_szWheelModel[k]))};
+    if (m_UnmadePart.file.empty()) return true;
+    if (object.m_bSpawned)
+        SayOnceAWorld("ERROR: " + Named(type) + " cannot be made from its " + m_UnmadePart.Said() + "; the world's " +
                       object.m_szFileName + " stands without its machine");
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool Physics::MachineMade(const EObjectSlot* object, const char* model, MachineFault* fault) const {
     if (object && object->m_hTruck) return true;
-    const bool wheel = object && !m_UnloadedWheel.empty();
-    fault->part = wheel ? "wheel" : "model";
-    fault->file = wheel ? m_UnloadedWheel : std::string(model ? model : "");
+    if (object && !m_UnmadePart.file.empty()) {
+        *fault = m_UnmadePart;
+        return false;
+    }
+    fault->part = "model";
+    fault->file = model ? model : "";
     fault->reason = g_MeshMgr.FailureOf(fault->file.c_str());
     return false;
 }

@@ -349,7 +349,7 @@ const VehicleType* Physics::FindDrivableVehicle(bool wantCombine, bool wantTract
 
 void Physics::CreateTruckForObject(EObjectSlot* object) {
     if (!object || object->m_hTruck || m_uVehicleCount == 0) return;
-    m_UnloadedWheel.clear();
+    m_UnmadePart = {};
     for (uint32_t i = 0; i < m_uVehicleCount; ++i)
         if (StrICmp(m_Vehicles[i].m_szPrefab, object->m_szFileName) == 0) return CreateTruck(&m_Vehicles[i], object);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "audio/CSoundMgr.h"
 #include "core/CoreHooks.h"
@@ -102,15 +103,12 @@ void RuchMgr::Start() {
 }
 
 // The opponents are drawn from the drivable tractors of the route's class: without one the race
-// would run without them and without a word.
+// would run without them and without a word. Said in the log and the fault report, once a world.
 void RuchMgr::ReportNoOpponentMachine(int klasa) {
     if (g_Physics.FindDrivableVehicle(false, true, klasa)) return;
-    char line[160];
-    std::snprintf(line, sizeof line,
-                  "ERROR: no vehicle type of klasa %d is a drivable tractor (\"traktor\" and \"player_can_drive\"): "
-                  "the race has no opponents",
-                  klasa);
-    g_Console.Print(line);
+    g_Physics.SayOnceAWorld("ERROR: no vehicle type of klasa " + std::to_string(klasa) +
+                            " in scripts\\vehicles is a drivable tractor (\"traktor\" and \"player_can_drive\"): the race has "
+                            "no opponents");
 }
 
 // A computer's machine is made whole or not at all. The grain route's combine is the task itself:

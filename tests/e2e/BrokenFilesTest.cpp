@@ -857,10 +857,6 @@ struct KnownFault {
     const char* what;    // how the judgment that fails begins
 };
 constexpr KnownFault kKnownFaults[] = {
-    // A vehicle type cut before its wheels still builds the opponents' machines, on no wheel.
-    {"Race_CutInHalf ", "scripts/vehicles/tractor.txt", "opponent "},
-    // Without the opponents' vehicle type the race runs alone, said in the log only.
-    {"Race_Missing ", "scripts/vehicles/tractor.txt", "the race runs with fewer machines"},
     // A damaged world's model name with a byte no file name holds stops the game, naming the
     // model's name but not the world's file and line.
     {"Race_BytesFlipped ", "worlds/meadow.w", "the game ends on a fault"},

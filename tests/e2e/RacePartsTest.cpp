@@ -90,6 +90,17 @@ const PartCase kFurtherCases[] = {
      kOpponents + "model prefabs\\tractor\\tractor001_nocenter.x: ", false, 1},
     {"TheOpponentsRearWheelMissing", [](const fs::path& g) { fs::remove(g / "prefabs" / "tractor" / "wheel.x"); },
      kOpponents + "wheel prefabs\\tractor\\wheel.x: the file cannot be read: No such file or directory", false, 1},
+    // The opponents' vehicle type cut short before its wheels, or gone: no opponent stands on no
+    // wheel, and the race runs without them.
+    {"TheOpponentsVehicleTypeCutBeforeItsWheels",
+     [](const fs::path& g) {
+         const fs::path type = g / "scripts" / "vehicles" / "tractor.txt";
+         const std::string text = test::ReadWholeFile(type);
+         test::WriteWholeFile(type, text.substr(0, text.find("\nfront_wheel")));
+     },
+     kOpponents + "vehicle type scripts\\vehicles\\tractor.txt: it names no wheel", false, 1},
+    {"TheOpponentsVehicleTypeMissing", [](const fs::path& g) { fs::remove(g / "scripts" / "vehicles" / "tractor.txt"); },
+     "ERROR: no vehicle type of klasa 0 in scripts\\vehicles is a drivable tractor", false, 1},
     {"TheRoadsPathFileAFolder",
      [](const fs::path& g) {
          fs::remove(g / "worlds" / "meadow.bzr");

@@ -452,7 +452,7 @@ TEST_F(OpponentsWorldTest, WithoutADrivableTractorOfTheRoutesClassTheStartSaysWh
         EXPECT_EQ(lines, c.klasa >= 0 ? 1 : 0) << c.route;
         if (c.klasa >= 0) {
             EXPECT_NE(said.find("ERROR: no vehicle type of klasa " + std::to_string(c.klasa) +
-                                " is a drivable tractor (\"traktor\" and \"player_can_drive\"): the race has no opponents"),
+                                " in scripts\\vehicles is a drivable tractor (\"traktor\" and \"player_can_drive\"): the race has no opponents"),
                       std::string::npos)
                 << said;
         }

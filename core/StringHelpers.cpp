@@ -161,7 +161,8 @@ const char* FormatFloat(float value, int decimals) {
     FloatToFixedText(value, text, sizeof text);
     bool negative = value < 0;
     if (std::isnan(value) || std::isinf(value)) {
-        std::snprintf(result, sizeof result, "%s%s", negative ? "-" : "", text);
+        // The sign and the text within the result, whatever the text's buffer could hold.
+        std::snprintf(result, sizeof result, "%s%.126s", negative ? "-" : "", text);
         return result;
     }
 

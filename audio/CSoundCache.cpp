@@ -53,7 +53,7 @@ bool CSoundCache::LoadToCache(const char* name) {
     if (m_Failed.Refuse(name)) return false;
     Entry& entry = m_Entries[FreeOrOldestEntry()];
     auto wave = std::make_unique<CSoundWave>();
-    if (!wave->LoadWaveFromFile(name)) {
+    if (!wave->LoadPlayableWave(name)) {
         g_Console.Print("ERROR in CSoundCache::LoadToCache(): LoadWaveFromFile() failed...");
         g_Console.Print(name);
         m_Failed.Add(name);

@@ -179,7 +179,7 @@ SoundRecord* CSoundMgr::CreateSoundBuffer(const char* name, uint32_t flags) {
         wave = cached->m_pWave.get();
     } else {
         ownWave = std::make_unique<CSoundWave>();
-        if (!ownWave->LoadWaveFromFile(name)) {
+        if (!ownWave->LoadPlayableWave(name)) {
             g_Console.Print("ERROR: SoundMgr  *** Sound loading problem!");
             g_Console.PrintStr2("WaveFileName: ", name);
             g_Console.Print(" ");
@@ -273,7 +273,7 @@ void CSoundMgr::PlaySound(SoundRecord* sound, bool loop) {
             CSoundWave reloaded;
             if (g_SoundCache.Find(sound->m_szFileName, cached)) {
                 FillSoundBuffer(sound, cached->m_pWave.get());
-            } else if (reloaded.LoadWaveFromFile(sound->m_szFileName)) {
+            } else if (reloaded.LoadPlayableWave(sound->m_szFileName)) {
                 FillSoundBuffer(sound, &reloaded);
             } else {
                 g_Console.Print("ERROR in CSoundMgr::PlaySound(): Sound loading problem!");
@@ -312,7 +312,8 @@ void CSoundMgr::PlaySound2D(const char* name, float volume, float pan) {
 
 SoundRecord* CSoundMgr::CreatePlayingSound3D(const char* name, const DV* position, float distance,
                                              bool play, bool loop, bool frequencyControl) {
-    if (!Sounding() || !name || !position || !plat::FileExists(name)) return nullptr;
+    // A missing file is refused as a damaged one is: said once in the world, then refused at once.
+    if (!Sounding() || !name || !position) return nullptr;
     SoundRecord* sound = CreateSound3D(name, frequencyControl);
     if (!sound) return nullptr;
     SetSoundPosition(sound, *position);

@@ -59,7 +59,8 @@ public:
     void PlaySound(SoundRecord* sound, bool loop);
     void PlaySound3DAt(const char* name, const DV* position, float distance);
     void PlaySound2D(const char* name, float volume, float pan);
-    // The caller owns the sound; null when the name or position is missing or there is no file.
+    // The caller owns the sound; null when the name or position is missing or the sound cannot be
+    // made (a missing or damaged file among them, said as CreateSound3D says it).
     SoundRecord* CreatePlayingSound3D(const char* name, const DV* position, float distance, bool play,
                                       bool loop, bool frequencyControl);
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/EConsole.h"
 #include "core/EDebug.h"
+#include "core/FieldRange.h"
 #include "core/StringHelpers.h"
 #include "platform/os/Files.h"
 
@@ -16,6 +19,27 @@ constexpr const char* kWaveDataTag = "m_pReadedWaveData";
 constexpr const char* kChannelTag = "CSoundWave_m_pWave";
 constexpr uint16_t kFormatPcm = 1;
 constexpr int64_t kLoudest = 2147483647;
+// The bytes of the format a "fmt " chunk gives; a longer chunk's rest is skipped.
+constexpr uint32_t kFormatBytes = 16;
+
+// The numbers of the "fmt " chunk, each at its byte offset within the chunk's body (which starts at
+// byte 20 of a wave written the plain way, its format first), in the order the chunk holds them.
+// What the game plays is what its sound device plays: PCM of one or two channels (a 3-D sound
+// takes one) of 8 or 16 bits, at the rates the device's frequency takes. The block alignment and
+// the byte rate follow from those: a frame of two 16-bit samples at most.
+constexpr FieldRange kFormatFields[] = {
+    {"format tag", 0, kFormatPcm, kFormatPcm, Beyond::Refused},
+    {"channels", 2, 1, 2, Beyond::Refused},
+    {"sample rate", 4, snd::FREQUENCY_MIN, snd::FREQUENCY_MAX, Beyond::Refused},
+    {"byte rate", 8, snd::FREQUENCY_MIN, 4.0 * snd::FREQUENCY_MAX, Beyond::Refused},
+    {"block align", 12, 1, 4, Beyond::Refused},
+    {"bits per sample", 14, 8, 16, Beyond::Refused},
+};
+constexpr FileFields kWaveFormat{"wave", kFormatFields};
+const DeclaredFields kListed{kWaveFormat};
+
+constexpr const char* kFormatChunk = "fmt chunk";
+constexpr const char* kNotPlayed = "the sound is not played";
 
 constexpr uint32_t FourCC(const char (&id)[5]) {
     return uint32_t(uint8_t(id[0])) | uint32_t(uint8_t(id[1])) << 8 | uint32_t(uint8_t(id[2])) << 16 |
@@ -79,6 +103,11 @@ long FileSize(FILE* f) {
     return size;
 }
 
+// "ERROR: FILE fmt chunk: WHAT; the sound is not played".
+std::string FormatSaid(const char* file, const std::string& what) {
+    return std::string("ERROR: ") + file + " " + kFormatChunk + ": " + what + "; " + kNotPlayed;
+}
+
 }  // namespace
 
 CSoundWave::CSoundWave() : m_szName{}, m_Format{}, m_uDataSize(0), m_uSamplesPerChannel(0) {
@@ -115,7 +144,6 @@ void CSoundWave::Clear() {
 
 bool CSoundWave::ReadFormatChunk(uint32_t, uint32_t, FILE* file) {
     if (!file) return false;
-    // A short chunk leaves the rest of the format zero; the device then refuses it.
     ReadU16(file, m_Format.formatTag);
     ReadU16(file, m_Format.channels);
     ReadU32(file, m_Format.samplesPerSec);
@@ -147,29 +175,78 @@ bool CSoundWave::LoadWaveFromFile(const char* path) {
 
     bool formatFound = false;
     bool dataFound = false;
+    std::string fault;
     uint8_t header[12];
-    if (std::fread(header, 1, sizeof header, file) == sizeof header) {
-        for (;;) {
-            long position = std::ftell(file);
-            uint32_t id = 0;
-            uint32_t size = 0;
-            if (position >= fileSize || !ReadU32(file, id) || !ReadU32(file, size)) break;
-            long bodyStart = std::ftell(file);
-            // A chunk claiming more than the file holds is cut at the end of the file.
-            if (size > static_cast<unsigned long>(fileSize - bodyStart)) size = static_cast<uint32_t>(fileSize - bodyStart);
-            if (id == FourCC("fmt ")) formatFound = ReadFormatChunk(id, size, file);
-            else if (id == FourCC("data")) dataFound = ReadDataChunk(id, size, file);
-            long next = bodyStart + static_cast<long>(size) + (size & 1);
-            if (next >= fileSize || std::fseek(file, next, SEEK_SET) != 0) break;
+    if (std::fread(header, 1, sizeof header, file) != sizeof header || std::memcmp(header, "RIFF", 4) != 0 ||
+        std::memcmp(header + 8, "WAVE", 4) != 0) {
+        fault = std::string("ERROR: ") + path + " is no RIFF WAVE file: it does not begin with RIFF and WAVE";
+    }
+    while (fault.empty()) {
+        long position = std::ftell(file);
+        uint32_t id = 0;
+        uint32_t size = 0;
+        if (position >= fileSize || !ReadU32(file, id) || !ReadU32(file, size)) break;
+        long bodyStart = std::ftell(file);
+        const bool format = id == FourCC("fmt ");
+        const bool data = id == FourCC("data");
+        // A chunk the file ends within is a file cut short or a size field gone wrong: its samples
+        // would be played as far as they go, or taken from bytes that are not samples.
+        if ((format || data) && size > static_cast<unsigned long>(fileSize - bodyStart)) {
+            fault = std::string("ERROR: ") + path + ": its " + (format ? "fmt" : "data") + " chunk claims " +
+                    std::to_string(size) + " bytes where the file holds " + std::to_string(fileSize - bodyStart) +
+                    " after its start";
+        } else if (format && size < kFormatBytes) {
+            fault = std::string("ERROR: ") + path + ": its fmt chunk holds " + std::to_string(size) +
+                    " bytes, fewer than the " + std::to_string(kFormatBytes) + " of a format";
+        } else if (format) {
+            formatFound = ReadFormatChunk(id, size, file);
+        } else if (data) {
+            dataFound = ReadDataChunk(id, size, file);
         }
+        long next = bodyStart + static_cast<long>(size) + (size & 1);
+        if (next >= fileSize || std::fseek(file, next, SEEK_SET) != 0) break;
     }
     std::fclose(file);
 
-    if (formatFound && dataFound) return true;
-    if (!formatFound) g_Console.Print("ERR #2: format chunk wrong");
-    if (!dataFound) g_Console.Print("ERR #3: data chunk wrong");
+    if (!fault.empty()) {
+        g_Console.Print(fault.c_str());
+    } else {
+        if (formatFound && dataFound) return true;
+        if (!formatFound) g_Console.Print("ERR #2: format chunk wrong");
+        if (!dataFound) g_Console.Print("ERR #3: data chunk wrong");
+    }
     Clear();
     return false;
+}
+
+bool CSoundWave::LoadPlayableWave(const char* path) {
+    if (!LoadWaveFromFile(path)) return false;
+    const std::string fault = FormatFault();
+    if (fault.empty()) return true;
+    g_Console.Print(fault.c_str());
+    Clear();
+    return false;
+}
+
+std::string CSoundWave::FormatFault() const {
+    const snd::WaveFormat& f = m_Format;
+    // In the order of kFormatFields.
+    const double values[] = {double(f.formatTag),      double(f.channels),   double(f.samplesPerSec),
+                             double(f.avgBytesPerSec), double(f.blockAlign), double(f.bitsPerSample)};
+    static_assert(std::size(values) == std::size(kFormatFields));
+    for (size_t i = 0; i < std::size(kFormatFields); ++i)
+        if (!kFormatFields[i].Holds(values[i]))
+            return SaidOutside(m_szName, kFormatChunk, kFormatFields[i], values[i], kNotPlayed);
+    if (f.bitsPerSample != 8 && f.bitsPerSample != 16)
+        return FormatSaid(m_szName, "bits per sample " + std::to_string(f.bitsPerSample) + " is neither 8 nor 16");
+    const uint32_t frame = f.channels * f.bitsPerSample / 8u;
+    if (f.blockAlign != frame)
+        return FormatSaid(m_szName, "block align " + std::to_string(f.blockAlign) + " is not the " + std::to_string(frame) +
+                                        " bytes of a frame of its channels and bits");
+    if (f.avgBytesPerSec != f.samplesPerSec * frame)
+        return FormatSaid(m_szName, "byte rate " + std::to_string(f.avgBytesPerSec) + " is not the " +
+                                        std::to_string(f.samplesPerSec * frame) + " of its sample rate and frames");
+    return {};
 }
 
 uint32_t CSoundWave::SplitSampleBytes() const {

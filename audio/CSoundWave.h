@@ -1,11 +1,12 @@
 #pragma once
 // A RIFF WAVE file read into memory: its format block and its sample data, which the sound
 // manager copies into a sound buffer and the sound cache keeps. Chunks may come in any order;
-// unknown chunks are skipped. The format is taken as it stands: the device refuses what it
-// cannot play when the buffer is made.
+// unknown chunks are skipped. A file that is no RIFF WAVE file, or whose chunks run past its end,
+// is refused; the game's sounds are refused too when their format is not one the game plays.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/sound/SoundTypes.h"
 
@@ -16,7 +17,13 @@ public:
     CSoundWave(const CSoundWave&) = delete;
     CSoundWave& operator=(const CSoundWave&) = delete;
 
+    // Any RIFF WAVE file: false (with console lines) for a missing file, one that is no RIFF WAVE
+    // file, one without its format or data chunk, or whose format or data chunk runs past its end.
     bool LoadWaveFromFile(const char* path);
+    // A wave the game plays: read as above, and refused, with one console line naming the file and
+    // the fault, unless its format is PCM of one or two channels of 8 or 16 bits at a rate the
+    // sound device plays, its block alignment and byte rate agreeing with them.
+    bool LoadPlayableWave(const char* path);
     void Clear();
     bool ReadFormatChunk(uint32_t id, uint32_t size, FILE* file);
     bool ReadDataChunk(uint32_t id, uint32_t size, FILE* file);
@@ -45,6 +52,8 @@ public:
     std::unique_ptr<int32_t[]> m_pWave[kMaxChannels];
 
 private:
+    // The first reason the format cannot be played, as said on the console; empty when it can.
+    std::string FormatFault() const;
     void FreeData();
     void FreeChannels();
     // Bytes per sample of a format the split understands, else 0.

@@ -222,6 +222,7 @@ void ESkinMeshBase::Destroy() {
     std::fill(std::begin(m_tAnimations), std::end(m_tAnimations), nullptr);
     m_iNumAnimations = 0;
     m_szAnimationNames.clear();
+    m_szRefusedClips.clear();
     m_tDescriptions.clear();
     RemoveAllSockets();
     m_Collisions.Clear();
@@ -291,9 +292,20 @@ int ESkinMeshBase::LoadOwnAnimation(const char* name) {
         ApplyDescription(m_tAnimations[slot]);
         return slot;
     }
-    // Said by the search: the clip is none of the model's from now on, not looked for every frame.
-    std::erase_if(m_szAnimationNames, [name](const std::string& n) { return StrICmp(n.c_str(), name) == 0; });
+    // Said by the search.
+    m_szRefusedClips.emplace_back(name);
     return slot;
+}
+
+bool ESkinMeshBase::Refuses(const char* name) const {
+    for (const std::string& n : m_szRefusedClips)
+        if (StrICmp(n.c_str(), name) == 0) return true;
+    return false;
+}
+
+void ESkinMeshBase::RefuseMissingClip(const char* name) {
+    m_szRefusedClips.emplace_back(name);
+    g_SkinMeshMgr.SayMissingClip(m_szKeyPath, FolderPath("animations") + "\\" + name + ".bin", name);
 }
 
 void ESkinMeshBase::DrawMeshContainer(D3DXMESHCONTAINER_DERIVED* c, const SkinEffectContext& context,

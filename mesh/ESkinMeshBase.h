@@ -75,8 +75,13 @@ public:
     // Whether the name is one of the clips found in the model's "animations" folder.
     bool HasAnimationName(const char* name) const;
     // Loads the clip from the model's "animations" folder into a slot, with its description; -1
-    // when it cannot be loaded, said once: the name is then none of the model's clips.
+    // when it cannot be loaded, said once: the clip is then refused.
     int LoadOwnAnimation(const char* name);
+    // The clip was asked for and cannot be played: asked for again (a pose is set every frame), it
+    // is refused at once, without a word, until the next world.
+    bool Refuses(const char* name) const;
+    // The clip is in neither the model's folder nor the common one: refused, and said once a world.
+    void RefuseMissingClip(const char* name);
     // The frames in the order they are numbered (a frame's siblings before its children), each
     // with its parent's index (-1 for the top chain) and its depth.
     template <class Visit>
@@ -96,6 +101,8 @@ public:
     int32_t m_iNumAnimations = 0;
     strSkinMeshAnimation* m_tAnimations[MAX_ANIMATIONS_IN_SKINMESHBASE] = {};
     std::vector<std::string> m_szAnimationNames;
+    // The clips refused (see Refuses), forgotten when the next world starts.
+    std::vector<std::string> m_szRefusedClips;
     std::vector<strAnimationDesc> m_tDescriptions;
     char m_szDefaultAnimation[kAnimationNameLength] = {};
     strSkinMeshSocket* m_pSockets = nullptr;

@@ -28,9 +28,10 @@ const strSkinMeshAnimation* ESkinMesh::Clip(int index) const {
 
 int ESkinMesh::FindAnimationAndLoadIfNotPresent(const char* name) {
     ESkinMeshBase* base = m_pSkinMeshBase;
-    if (!base || !name) return -1;
+    // An empty name (a scene's or an action's clip left blank) asks for no clip.
+    if (!base || !name || !*name) return -1;
     int slot = base->FindAnimation(name);
-    if (slot >= 0) return slot;
+    if (slot >= 0 || base->Refuses(name)) return slot;
     if (base->HasAnimationName(name)) {
         if (base->LoadOwnAnimation(name) < 0) return -1;
         for (ESkinMesh* instance : LiveInstances()) instance->ResolveLinkFields();
@@ -45,6 +46,7 @@ int ESkinMesh::FindAnimationAndLoadIfNotPresent(const char* name) {
         if (slot < 0) g_Console.Print("FATAL INTERNAL ERROR in FindAnimationAndLoadIfNotPresent(): #2");
         return slot;
     }
+    base->RefuseMissingClip(name);
     return -1;
 }
 

@@ -110,12 +110,29 @@ void ESkinMeshMgr::ReleaseSkinMesh(ESkinMeshBase* resource) {
         if (m_pResources[i] != resource) continue;
         if (resource->m_iReferenceCount == 0)
             g_Console.Print("ERROR in ESkinMeshMgr::LoadSkinMesh(): You try to delete SkinMeshBase with m_iReferenceCount==0");
-        else if (resource->m_iReferenceCount > 1)
-            --resource->m_iReferenceCount;
         else
-            DestroyResource(i);
+            --resource->m_iReferenceCount;
         return;
     }
+}
+
+void ESkinMeshMgr::ReleaseUnusedModels() {
+    for (int i = 0; i < kMaxResources; ++i)
+        if (m_pResources[i] && m_pResources[i]->m_iReferenceCount == 0) DestroyResource(i);
+}
+
+void ESkinMeshMgr::ForgetFailedModels() {
+    m_FailedModels.Clear();
+    for (ESkinMeshBase* base : m_pResources)
+        if (base) base->m_szRefusedClips.clear();
+}
+
+void ESkinMeshMgr::SayMissingClip(const char* model, const std::string& ownFile, const char* name) {
+    if (m_FailedModels.Refuse(ownFile)) return;
+    const std::string line = std::string("ERROR: ") + model + " has no clip " + name + ": neither " + ownFile + " nor " +
+                             kCommonParamsFolder + name + ".bin is there; it keeps its pose";
+    g_Console.Print(line.c_str());
+    m_FailedModels.Add(ownFile);
 }
 
 void ESkinMeshMgr::DeleteAll() {

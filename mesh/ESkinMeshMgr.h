@@ -31,9 +31,18 @@ public:
     bool FailedBefore(const char* path) const { return m_FailedModels.Holds(path ? path : ""); }
     // One line for each failed model named again since the last such line, with the count.
     void SayRefusedModels() { m_FailedModels.SayRefusals(); }
-    // A world starts: models mended since they failed load again.
-    void ForgetFailedModels() { m_FailedModels.Clear(); }
+    // A world starts: models and clips mended since they failed load again.
+    void ForgetFailedModels();
+    // A clip the model asked for is in neither its own folder (ownFile) nor the common one: said
+    // once in the world, however many of its characters ask for it.
+    void SayMissingClip(const char* model, const std::string& ownFile, const char* name);
+    // The instance no longer uses the resource. The last one gone, the model stays loaded, unused,
+    // until the next world starts, as a static model does: a character made again in the world (a
+    // machine's driver made anew, the menu's showroom) reads none of the model's files again, and
+    // says none of their faults again.
     void ReleaseSkinMesh(ESkinMeshBase* resource);
+    // A world starts: the models no character uses are freed.
+    void ReleaseUnusedModels();
     // Frees every resource and every common clip (engine release and exit).
     void DeleteAll();
 

@@ -9,6 +9,7 @@
 #include "core/ESettings.h"
 #include "mesh/ECharacterRagDoll.h"
 #include "mesh/ESkinMesh.h"
+#include "mesh/ESkinMeshMgr.h"
 #include "mesh/SkinMeshPrint.h"
 #include "platform/os/Files.h"
 
@@ -180,6 +181,9 @@ void ESkinMesh::ExportFolderAnimations(const char* folder) {
             !temporary.ExportAnimation((path.substr(0, path.size() - 2) + ".bin").c_str()))
             SkinMeshPrint("ERROR#2 in EXPORT Animation! problem with %s", path.c_str());
     }
+    // The models stay loaded once unused; loaded so, with their animation sets, they are freed, and
+    // the game loads them again in its own mode.
+    g_SkinMeshMgr.ReleaseUnusedModels();
     g_Settings.SetReducedMode(reduced);
 }
 

@@ -239,6 +239,7 @@ bool EEngine::ProcessStartWorld(const char* worldFile) {
     m_bWorldRunning = 0;
     m_bWorldFailed = 0;
     g_MeshMgr.ReleaseAll();
+    g_SkinMeshMgr.ReleaseUnusedModels();
     g_SkinMeshMgr.ForgetFailedModels();
     g_Console.Print("EEngine::ProcessStartWorld 10");
     g_WorldHooks.physicsExitWorld();

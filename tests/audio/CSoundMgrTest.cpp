@@ -151,6 +151,39 @@ TEST_F(SoundMgrTest, RefusedRequestsGiveNullAndLeaveNoRecord) {
     EXPECT_EQ(Count(), 0);
 }
 
+// A machine's working sound (the mower's, the combine's) that is missing, or whose bytes are
+// damaged, is asked for each time the work starts: it is tried once in a world and said once, named
+// again at the world's end with the times it was asked for after, and tried again in the next world.
+TEST_F(SoundMgrTest, AWorkingSoundMissingOrDamagedIsSaidOnceAWorld) {
+    std::string damaged = ReadFile("sounds\\mono.wav");
+    for (size_t at = 0; at < damaged.size(); at += 64) damaged[at] = static_cast<char>(~damaged[at]);
+    WriteFile("sounds\\tractor_mowing.wav", damaged);
+    const DV at{0, 0, 5};
+    for (const char* file : {"sounds\\combine_mowing.wav", "sounds\\tractor_mowing.wav"}) {
+        SCOPED_TRACE(file);
+        const auto naming = [&] {
+            int lines = 0;
+            for (const std::string& line : test::LinesOf(Log())) lines += line.find(file) != std::string::npos;
+            return lines;
+        };
+        const auto work = [&](int times) {
+            for (int i = 0; i < times; ++i)
+                EXPECT_EQ(g_SoundMgr.CreatePlayingSound3D(file, &at, 40.0f, true, true, true), nullptr);
+        };
+        work(1);
+        const int said = naming();
+        EXPECT_GE(said, 1) << Log();
+        work(4);
+        EXPECT_EQ(naming(), said) << Log();
+        ClearSoundCache();  // the world ends
+        EXPECT_TRUE(Logged(std::string(file) + " failed to load and was named 4 more times; it was not read again"))
+            << Log();
+        work(2);
+        EXPECT_EQ(naming(), 2 * said + 1) << Log();
+        EXPECT_EQ(Count(), 0);
+    }
+}
+
 TEST_F(SoundMgrTest, OneShotSoundsAreReleasedOnceFinished) {
     g_SoundMgr.PlaySound2D("sounds\\mono.wav", 1.0f, 0.0f);
     DV at{1, 2, 3};

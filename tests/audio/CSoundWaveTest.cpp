@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "SoundFixture.h"
+#include "core/FieldRange.h"
 #include "platform/os/Files.h"
 
 namespace {
@@ -76,7 +78,7 @@ TEST_F(WaveFileTest, MissingChunksFailWithTheirLines) {
         {"no format", Riff(Data("abcd")), true, false},
         {"no data", Riff(Fmt()), false, true},
         {"neither", Riff(Other("LIST", "ab")), true, true},
-        {"header only", "RIFF", true, true},
+        {"header only", Riff(""), true, true},
     };
     for (const Case& c : cases) {
         g_Console.OpenLog();
@@ -97,14 +99,133 @@ TEST_F(WaveFileTest, AMissingFileIsReported) {
     EXPECT_TRUE(Logged("ERR #1: There's no disk file!"));
 }
 
-// A size field larger than the file must not make the reader allocate or read beyond it.
-TEST_F(WaveFileTest, ADataChunkLongerThanTheFileIsCutAtTheEnd) {
-    std::string chunk = "data";
-    synth::PutU32(chunk, 0xFFFFFFF0u);
-    WriteFile("a.wav", Riff(Fmt() + chunk + "abcdef"));
-    CSoundWave wave;
-    ASSERT_TRUE(wave.LoadWaveFromFile("a.wav"));
-    EXPECT_EQ(wave.m_uDataSize, 6u);
+// A file that is no RIFF WAVE file, or whose chunk runs past its end (a file cut short, a size field
+// gone wrong), is refused with one line naming it and the fault: its bytes are never played as
+// samples. A size field larger than the file makes the reader allocate nothing.
+TEST_F(WaveFileTest, AFileThatIsNoWholeWaveIsRefusedWithItsName) {
+    std::string longData = "data";
+    synth::PutU32(longData, 0xFFFFFFF0u);
+    std::string longFormat = "fmt ";
+    synth::PutU32(longFormat, 40);
+    std::string shortFormat;
+    PutChunk(shortFormat, "fmt ", synth::FormatBody(2, 44100, 16).substr(0, 12));
+    std::string notRiff = Riff(Fmt() + Data("abcd"));
+    notRiff[0] = 'X';
+    std::string notWave = Riff(Fmt() + Data("abcd"));
+    notWave[9] = 'X';
+    const struct {
+        const char* what;
+        std::string file;
+        const char* said;
+    } cases[] = {
+        {"not RIFF", notRiff, "ERROR: a.wav is no RIFF WAVE file: it does not begin with RIFF and WAVE"},
+        {"not WAVE", notWave, "ERROR: a.wav is no RIFF WAVE file: it does not begin with RIFF and WAVE"},
+        {"shorter than a header", "RIFF\x04", "ERROR: a.wav is no RIFF WAVE file: it does not begin with RIFF and WAVE"},
+        {"data past the end", Riff(Fmt() + longData + "abcdef"),
+         "ERROR: a.wav: its data chunk claims 4294967280 bytes where the file holds 6 after its start"},
+        {"format past the end", Riff(longFormat + synth::FormatBody(2, 44100, 16)),
+         "ERROR: a.wav: its fmt chunk claims 40 bytes where the file holds 16 after its start"},
+        {"format too short", Riff(shortFormat + Data("abcd")),
+         "ERROR: a.wav: its fmt chunk holds 12 bytes, fewer than the 16 of a format"},
+    };
+    g_Settings.m_iSystemDebug = 1;
+    for (const auto& c : cases) {
+        g_Console.OpenLog();
+        WriteFile("a.wav", c.file);
+        CSoundWave wave;
+        EXPECT_FALSE(wave.LoadWaveFromFile("a.wav")) << c.what;
+        EXPECT_TRUE(Logged(c.said)) << c.what << "\n" << Log();
+        EXPECT_FALSE(Logged("ERR #2: format chunk wrong")) << c.what;
+        EXPECT_EQ(wave.m_pData, nullptr) << c.what;
+        EXPECT_EQ(wave.m_uDataSize, 0u) << c.what;
+        EXPECT_EQ(Allocs("m_pReadedWaveData"), 0u) << c.what;
+    }
+}
+
+// A wave as the demo's are made: "fmt " at byte 12, its body at 20.
+constexpr size_t kFormatBody = 20;
+
+std::string DemoWave(uint16_t channels, uint16_t bits) {
+    return synth::Wave(channels, 22050, bits, std::string(64 * channels * bits / 8, '\x40'));
+}
+
+// The wave with the number at the field's place in its format.
+std::string WithField(std::string wave, const FieldRange& field, uint32_t value) {
+    const bool wide = field.at == 4 || field.at == 8;
+    for (size_t i = 0; i < (wide ? 4u : 2u); ++i) wave[kFormatBody + field.at + i] = static_cast<char>(value >> (8 * i));
+    return wave;
+}
+
+const FileFields& WaveFormat() {
+    for (const FileFields* format : AllDeclaredFields())
+        if (std::string(format->format) == "wave") return *format;
+    ADD_FAILURE() << "the wave format is not declared";
+    static const FileFields none{"none", {}};
+    return none;
+}
+
+// Each number of the format the game's sounds are read with is checked through its declared range:
+// just past each end, and 0, the wave is refused, said with its file, the field and the value.
+TEST_F(WaveFileTest, AFormatNumberOutsideItsDeclaredRangeRefusesTheWave) {
+    const FileFields& format = WaveFormat();
+    ASSERT_EQ(format.fields.size(), 6u);
+    for (const FieldRange& field : format.fields) {
+        for (const double value : {field.least - 1, field.most + 1, 0.0}) {
+            if (field.Holds(value)) continue;
+            const auto number = static_cast<uint32_t>(value);
+            g_Console.OpenLog();
+            WriteFile("sounds\\a.wav", WithField(DemoWave(2, 16), field, number));
+            CSoundWave wave;
+            EXPECT_FALSE(wave.LoadPlayableWave("sounds\\a.wav")) << field.field << " " << number;
+            EXPECT_TRUE(Logged(SaidOutside("sounds\\a.wav", "fmt chunk", field, number, "the sound is not played")))
+                << field.field << " " << number << "\n" << Log();
+            EXPECT_EQ(wave.m_pData, nullptr);
+        }
+    }
+}
+
+// Numbers each within its range that do not agree: a depth the device does not play, a frame
+// that is not the channels' samples, a byte rate that is not the frames of the sample rate.
+TEST_F(WaveFileTest, AFormatWhoseNumbersDoNotAgreeRefusesTheWave) {
+    const FileFields& format = WaveFormat();
+    const struct {
+        const char* field;
+        uint32_t at;
+        uint32_t value;
+        const char* said;
+    } cases[] = {
+        {"bits per sample", 14, 12, "bits per sample 12 is neither 8 nor 16"},
+        {"block align", 12, 2, "block align 2 is not the 4 bytes of a frame of its channels and bits"},
+        {"byte rate", 8, 88201, "byte rate 88201 is not the 88200 of its sample rate and frames"},
+    };
+    for (const auto& c : cases) {
+        const FieldRange* field = format.Find(c.field, c.at);
+        ASSERT_NE(field, nullptr) << c.field;
+        g_Console.OpenLog();
+        WriteFile("sounds\\a.wav", WithField(DemoWave(2, 16), *field, c.value));
+        CSoundWave wave;
+        EXPECT_FALSE(wave.LoadPlayableWave("sounds\\a.wav")) << c.field;
+        EXPECT_TRUE(Logged(std::string("ERROR: sounds\\a.wav fmt chunk: ") + c.said + "; the sound is not played"))
+            << c.field << "\n" << Log();
+    }
+    // The format the game plays: mono or stereo, of 8 or 16 bits.
+    for (uint16_t channels : {1, 2})
+        for (uint16_t bits : {8, 16}) {
+            WriteFile("sounds\\a.wav", DemoWave(channels, bits));
+            CSoundWave wave;
+            EXPECT_TRUE(wave.LoadPlayableWave("sounds\\a.wav")) << channels << " channels of " << bits << " bits";
+        }
+}
+
+// A sound with one byte in 64 inverted, from its first on, as a failing disk or a bad copy leaves
+// it: refused, not played as noise.
+TEST_F(WaveFileTest, AWaveWithOneByteIn64InvertedIsRefused) {
+    std::string wave = DemoWave(1, 16);
+    for (size_t at = 0; at < wave.size(); at += 64) wave[at] = static_cast<char>(~wave[at]);
+    WriteFile("sounds\\engine.wav", wave);
+    CSoundWave read;
+    EXPECT_FALSE(read.LoadPlayableWave("sounds\\engine.wav"));
+    EXPECT_TRUE(Logged("ERROR: sounds\\engine.wav is no RIFF WAVE file: it does not begin with RIFF and WAVE"));
 }
 
 // The sample operations.

@@ -1,8 +1,10 @@
 // Sounds the game cannot play, made while it runs and asked for again every frame (the opponents'
-// engines, the world objects' sounds in range): each is tried once in the world and said once, and
-// the count of the times it was named after is the count of those that name it, not of frames.
+// engines, the world objects' sounds in range) or each time a machine starts its work (the mower's):
+// each is tried once in the world and said once, and the count of the times it was named after is
+// the count of those that name it, not of frames. The game goes on without it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "drive/DemoRoutes.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -94,12 +97,48 @@ TEST(RefusedSounds, AreTriedOnceAWorldAndSaidOnce) {
     for (const DamagedSound& sound : damaged) {
         SCOPED_TRACE(std::string(sound.file) + ", " + sound.what);
         const Said said = SaidOf(lines, sound.file);
-        // Its failure, whose words name it twice at the most, and the count of the times it was
-        // named after.
+        // Its failure, whose words name it three times at the most (the reader's fault, the file of
+        // the sound not made, the 3-D sound), and the count of the times it was named after.
         EXPECT_GE(said.lines, 1) << log;
-        EXPECT_LE(said.lines, 3) << log;
+        EXPECT_LE(said.lines, 4) << log;
         EXPECT_LT(said.namedAfter, sound.namedBy) << log;
     }
+}
+
+// The mowing route driven as a player drives it (its run's script), with the mower lowered, raised
+// and lowered again once the strip is mown: its working sound is asked for twice.
+std::string MowTheStripTwice() {
+    return "240 keydown Space\n241 keyup Space\n440 keydown Up\n445 keydown R\n446 keyup R\n456 keydown E\n"
+           "457 keyup E\n540 keydown E\n541 keyup E\n1500 keyup Up\n1510 keydown Down\n1520 keydown R\n"
+           "1521 keyup R\n1580 keydown R\n1581 keyup R\n1620 keyup Down\n1630 keydown Return\n"
+           "1631 keyup Return\n2210 close\n";
+}
+
+TEST(RefusedSounds, AMissingWorkingSoundIsSaidOnceAndTheWorkGoesOn) {
+    test::GameCopy copy;
+    const fs::path& game = copy.Dir();
+    fs::remove(game / "sounds" / "tractor_mowing.wav");
+    test::PrepareRouteRun(game, drive::FirstDemoRoute("Mowing").route, MowTheStripTwice());
+
+    const test::ProgramRun run = copy.Run("null", 120);
+    std::printf("%.2f s, %.2f s of processor time\n", run.seconds, run.cpuSeconds);
+    ASSERT_TRUE(test::Finished(run));
+    const std::string log = test::ConsoleLog(game);
+    const std::vector<std::string> lines = test::LinesOf(log);
+    // Its failure, said once, and at the world's end the one time it was asked for after.
+    const Said said = SaidOf(lines, "sounds\\tractor_mowing.wav");
+    EXPECT_GE(said.lines, 2) << log;
+    EXPECT_LE(said.lines, 3) << log;
+    EXPECT_EQ(said.namedAfter, 1) << log;
+    for (const std::string& line : lines)
+        if (line.find("tractor_mowing.wav") != std::string::npos)
+            EXPECT_EQ(test::CountOf(log, line + "\n"), 1) << line;
+    // The strip is mown whole all the same, and the run ends with its result.
+    double mown = 0;
+    for (const test::Trace& t : test::Traces(log))
+        mown = std::max(mown, test::TaskPercentage(t.text, test::TracedTask::HarvestOrMowing));
+    EXPECT_GT(mown, 98.0) << log;
+    EXPECT_NE(log.find("Result: place 1, time "), std::string::npos) << log;
 }
 
 }  // namespace

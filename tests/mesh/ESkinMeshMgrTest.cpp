@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "SkinMeshTest.h"
+#include "core/BoundedFile.h"
 #include "mesh/ESkinMeshBase.h"
 #include "support/MathSupport.h"
 
@@ -40,8 +41,16 @@ TEST_F(ESkinMeshMgrTest, OneModelInAnyLetterCaseIsOneResourceCountedByItsInstanc
     g_SkinMeshMgr.ReleaseSkinMesh(base);
     EXPECT_EQ(base->m_iReferenceCount, 1u);
     EXPECT_EQ(std::count(std::begin(g_SkinMeshMgr.m_pResources), std::end(g_SkinMeshMgr.m_pResources), base), 1);
+    // Unused, the model stays loaded until the next world starts: made again, it is the same.
     g_SkinMeshMgr.ReleaseSkinMesh(base);
-    EXPECT_EQ(std::count(std::begin(g_SkinMeshMgr.m_pResources), std::end(g_SkinMeshMgr.m_pResources), base), 0);
+    EXPECT_EQ(base->m_iReferenceCount, 0u);
+    ASSERT_TRUE(g_SkinMeshMgr.LoadBaseSkinMesh("models\\arm\\arm.x", &a));
+    EXPECT_EQ(a.m_pSkinMeshBase, base);
+    EXPECT_EQ(base->m_iReferenceCount, 1u);
+    g_SkinMeshMgr.ReleaseSkinMesh(base);
+    g_SkinMeshMgr.ReleaseUnusedModels();
+    EXPECT_EQ(std::count(std::begin(g_SkinMeshMgr.m_pResources), std::end(g_SkinMeshMgr.m_pResources), nullptr),
+              ESkinMeshMgr::kMaxResources);
     g_SkinMeshMgr.ReleaseSkinMesh(nullptr);
     EXPECT_EQ(LoggedContaining("pSkinMeshBase==NULL"), 1);
 }
@@ -263,8 +272,73 @@ TEST_F(ESkinMeshMgrTest, ADamagedClipOfTheModelsOwnIsSaidOnceHoweverOftenItIsAsk
         EXPECT_EQ(LoggedContaining("Animation not found or corrupted!"), 1) << c.what;
         EXPECT_EQ(LoggedContaining("FATAL INTERNAL ERROR"), 0) << c.what;
         g_SkinMeshMgr.ReleaseSkinMesh(model.m_pSkinMeshBase);
+        g_SkinMeshMgr.ReleaseUnusedModels();
         std::filesystem::remove(Path(clip));
     }
+}
+
+// A world starts, as the engine starts one: the models no character uses are freed, and the
+// failed files forgotten.
+void StartAWorld() {
+    g_SkinMeshMgr.ReleaseUnusedModels();
+    g_SkinMeshMgr.ForgetFailedModels();
+}
+
+// Characters of one model made one after another in a world (a machine's driver made anew, the
+// menu's showroom): the model's files are read once in the world, and their faults said once; the
+// next world reads them again.
+TEST_F(ESkinMeshMgrTest, ACharactersFilesAreReadAndSaidOnceAWorld) {
+    std::string pastItsBound;
+    while (pastItsBound.size() <= kTextFileBytes) pastItsBound += std::string(63, ' ') + '\n';
+    WriteFile("models\\arm\\sockets.txt", pastItsBound);
+    WriteFile("models\\arm\\collisions.txt", pastItsBound);
+    WriteFile("models\\arm\\animations\\idle_DEFAULT.bin", std::string(300, '\xA5'));
+    std::filesystem::create_directory_symlink(".", Path("models\\arm\\animations\\loop_a"));
+    const char* const faults[] = {"models\\arm\\sockets.txt is longer than", "models\\arm\\collisions.txt is longer than",
+                                  "szFullPath: models\\arm\\animations\\idle_DEFAULT.bin",
+                                  "models\\arm\\animations\\loop_a leads to a folder walked already"};
+    const auto makeCharacters = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            test::SkinOwner owner;
+            ESkinMesh skin;
+            ASSERT_TRUE(Create(skin, owner, "models\\arm\\arm.x"));
+            EXPECT_EQ(skin.m_uChannelState[0], ESkinMesh::CHANNEL_NONE) << "the damaged clip is not played";
+        }
+    };
+    makeCharacters(3);
+    for (const char* fault : faults) EXPECT_EQ(LoggedContaining(fault), 1) << fault;
+    StartAWorld();
+    makeCharacters(2);
+    for (const char* fault : faults) EXPECT_EQ(LoggedContaining(fault), 2) << fault;
+}
+
+// A clip a character is asked to play (a loader's arms lowered, a winner's joy on the podium) that
+// is in neither its model's folder nor the common one, asked for every frame by every character
+// of the model: said once a world, and the character keeps its pose.
+TEST_F(ESkinMeshMgrTest, AClipInNeitherFolderIsSaidOnceAWorld) {
+    WriteClip("models\\arm\\animations\\bend.bin", test::ArmBend(m_arm, "bend", 90));
+    const std::string said = "ERROR: models\\arm\\arm.x has no clip opuszcza: neither "
+                             "models\\arm\\animations\\opuszcza.bin nor models\\common\\opuszcza.bin is there; it "
+                             "keeps its pose";
+    const auto askEveryFrame = [&](int characters) {
+        for (int i = 0; i < characters; ++i) {
+            test::SkinOwner owner;
+            ESkinMesh skin;
+            ASSERT_TRUE(Create(skin, owner, "models\\arm\\arm.x"));
+            skin.SetAnimation("bend", false);
+            for (int frame = 0; frame < 100; ++frame) {
+                skin.BlendToAnimation("opuszcza", false, 0);
+                Frame(skin, 1.0f / 60);
+            }
+            EXPECT_STREQ(skin.m_AnimPlayingParams[0].szName, "bend");
+        }
+    };
+    askEveryFrame(3);
+    EXPECT_EQ(LoggedContaining(said), 1) << ReadFile("!console.txt");
+    StartAWorld();
+    askEveryFrame(1);
+    EXPECT_EQ(LoggedContaining(said), 2);
+    EXPECT_EQ(LoggedContaining("opuszcza"), 2);
 }
 
 TEST_F(ESkinMeshMgrTest, TheCommonParamsWriterKeepsLoadedValuesAndGivesTheOthersTheDefault) {

@@ -12,6 +12,7 @@
 #include "core/EConsole.h"
 #include "core/FrameFacts.h"
 #include "core/StringHelpers.h"
+#include "mesh/ESkinMeshMgr.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/MachineRecord.h"
 #include "vehicles/VehiclesHooks.h"
@@ -29,6 +30,8 @@ protected:
                                   std::filesystem::copy_options::recursive |
                                       std::filesystem::copy_options::overwrite_existing);
         g_MeshSocketsMgr.LoadAll();
+        // The common clips, as the engine's start finds them: the drivers' poses among them.
+        g_SkinMeshMgr.Init();
         g_Physics.Init();
     }
 

@@ -17,15 +17,15 @@ constexpr float kNoSize = std::numeric_limits<float>::quiet_NaN();
 // scaling a model's vertices: `at` is the axis of the vertices the size is measured along (1 x,
 // across the machine; 2 y, up; 3 z, along it). The demo's wheels are 0.35 to 0.85 in radius, its
 // chassis boxes 1.1 to 2.3 half wide and 0.3 to 3.9 half long.
-// - A wheel is a ray as long as its radius and the suspension's 1 cm: below 0.1 a bump of the
-//   road is more than it reaches. Above 3 a wheel is taller than any farm machine is wide, and
-//   one of 1000 times the demo's held the machine where it stood; a wheel taller than its own
-//   chassis is half wide turns the machine over (the race tractor turned over on wheels of 1.6
-//   under its box of 1.08), so each wheel is held to that too.
-// - A box thinner than 0.1 half across or along turns on its wheels at the least push; one of
-//   more than 10 (20 m, a machine wider than the roads) is no farm machine's. With the type's
-//   mass (100 to 12,000) and half height (0.1 to 10), the box's inertia stays within 0.7 to
-//   8e5, what the step takes at 60 a second.
+// - The least ends lie below any farm machine's part (a wheel 20 cm tall, a box 20 cm across or
+//   along); a machine on wheels of 0.1 stands and drives.
+// - Above 3 a wheel is taller than any farm machine is wide, and one 1000 times the demo's held
+//   the machine where it stood. A wheel taller than its own chassis box is half wide turns the
+//   machine over (the race tractor turned over on wheels of 1.6 under its box of 1.08), so each
+//   wheel is held to that too.
+// - A box of more than 10 half across or along (20 m) is wider than the roads.
+// With the type's mass (100 to 12,000) and half height (0.1 to 10), the box's inertia stays
+// within 0.7 to 8e5.
 constexpr FieldRange kModelSizes[] = {
     {"wheel radius", 2, 0.1, 3, Beyond::Refused},
     {"body half width", 1, 0.1, 10, Beyond::Refused},

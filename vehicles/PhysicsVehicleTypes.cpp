@@ -62,15 +62,16 @@ constexpr FlagKeyword kFlagKeywords[] = {
 // `at` (1, the first after the keyword). The demo's own values lie well inside.
 // - The chassis (its mass, its box's factors and offset) is what the physics steps: a value
 //   outside makes no machine of the type, rather than one of a weight or a size the modder did
-//   not write. A chassis lighter than 100 kg is thrown about by the parts hung on it (a hitch of
-//   60 kg, attachments of 20); none is heavier than 16 wheels hold up (MachineSizes.h; one
-//   heavier than its own wheels hold up is said when it is made); a chassis of 1e30 fell through
-//   the ground for ever. mnoznik_fizyki_x and _z scale the body model's box (the sizes it gives are
-//   declared with the models', MachineSizes.cpp); mnoznik_fizyki_y is the box's half height
-//   itself. The box stands within 10 of the model's origin, over the wheels.
-// - What only shows (the driver's size, the steering wheel's tilt, the turning parts) is clamped:
-//   a spin faster than 100 a second would soon leave the float's precision; a tilt of a turn
-//   either way (korekcja_kierownicy, in half turns) covers every angle.
+//   not write. A chassis lighter than 100 kg weighs hardly more than the parts the physics hangs
+//   on it (a hitch of 60 kg, attachments of 20); none is heavier than 16 wheels hold up
+//   (MachineSizes.h; one heavier than its own wheels hold up is said when it is made); a chassis
+//   of 1e30 fell through the ground for ever. mnoznik_fizyki_x and _z scale the body model's box
+//   (the sizes it gives are declared with the models', MachineSizes.cpp); mnoznik_fizyki_y is the
+//   box's half height itself. The box stands within 10 of the model's origin, over the wheels.
+// - What only shows is clamped: the driver's size; the steering wheel's tilt (korekcja_kierownicy
+//   counts half turns: one either way covers every angle); a part turning faster than 100 a
+//   second (16 turns) shows as a blur; the pipe swings at most a half turn either way
+//   (rotate_cmd1's first number) and tilts by at most twice its swing (its second).
 // - klasa is clamped to the four classes; Stiffness and the wheel lines' numbers are stored and
 //   nothing depends on them (the suspension's rest is set when a machine is made), so any size a
 //   modder would write is kept, and a value beyond keeps the default.

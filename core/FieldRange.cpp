@@ -38,12 +38,15 @@ std::string SaidNumber(double value) {
     return text;
 }
 
+std::string SaidBeyond(const FieldRange& range, double value) {
+    return std::string(range.field) + " " + SaidNumber(value) + " is outside the " + SaidNumber(range.least) + " to " +
+           SaidNumber(range.most) + " the game can play";
+}
+
 std::string SaidOutside(std::string_view file, std::string_view where, const FieldRange& range, double value,
                         std::string_view outcome) {
     std::string said = "ERROR: ";
-    said.append(file).append(" ").append(where).append(": ").append(range.field);
-    said += " " + SaidNumber(value) + " is outside the " + SaidNumber(range.least) + " to " + SaidNumber(range.most) +
-            " the game can play";
+    said.append(file).append(" ").append(where).append(": ").append(SaidBeyond(range, value));
     if (!outcome.empty()) said.append("; ").append(outcome);
     return said;
 }

@@ -54,6 +54,9 @@ struct DeclaredFields {
     explicit DeclaredFields(const FileFields& fields);
 };
 
+// "FIELD VALUE is outside the LEAST to MOST the game can play": why a value is not taken, where the
+// fault it makes is said as part of another line (a machine that cannot be made for it).
+std::string SaidBeyond(const FieldRange& range, double value);
 // How a value outside its range is said: "ERROR: FILE line N: FIELD VALUE is outside the LEAST to
 // MOST the game can play; OUTCOME". A binary file's record stands where the line would.
 std::string SaidOutside(std::string_view file, std::string_view where, const FieldRange& range, double value,

@@ -251,9 +251,11 @@ bool EMeshMgr::ComputeBounds(strmesh* record, bool centre, const char* unlockFai
     auto position = [&](uint32_t v) { return reinterpret_cast<float*>(static_cast<uint8_t*>(data) + v * stride); };
     auto bounds = [&] {
         float radiusSq = 0.0f;
+        record->m_bNonFinite = 0;
         for (uint32_t v = 0; v < mesh.GetNumVertices(); ++v) {
             const float* p = position(v);
             const DV point{p[0], p[1], p[2]};
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) record->m_bNonFinite = 1;
             if (v == 0) record->m_vMin = record->m_vMax = point;
             record->m_vMin = {std::min(record->m_vMin.x, p[0]), std::min(record->m_vMin.y, p[1]),
                               std::min(record->m_vMin.z, p[2])};

@@ -61,6 +61,9 @@ struct strmesh {
     gfx::Material* m_pMaterials = nullptr;
     DV m_vMin;
     DV m_vMax;
+    // A coordinate of a vertex is a NaN or an infinity: the box (which leaves a NaN out) gives no
+    // size of the model that its readers could take.
+    uint8_t m_bNonFinite = 0;
     DV m_vSphereCenter;
     float m_fRadius = 0.0f;
     strmesh* m_pNext = nullptr;

@@ -319,9 +319,11 @@ private:
     void ReportMachineAsPart(const VehicleType& type, const EObjectSlot& part);
     // The console's line, once for the type, on physics parts that hold the machine where it stands.
     void ReportPartsHoldingTheMachine(const VehicleType& type, Truck& t);
-    // Whether the type names its wheels, if it drives, and every wheel model loads; if not, the truck
-    // is not built, and the part it lacks is kept for MachineMade.
-    bool WheelsLoad(const VehicleType& type, const EObjectSlot& object);
+    // Whether the type's numbers were all playable, it names its wheels, if it drives, and every
+    // wheel model loads, and its wheels and chassis are of sizes the physics can step; if not, the
+    // truck is not built, and the part it lacks is kept for MachineMade.
+    bool MachineCanBeMade(const VehicleType& type, const EObjectSlot& object);
+    MachineFault MachineFaultOf(const VehicleType& type, const EObjectSlot& object);
     // A part that only shows, whose model cannot be loaded, is left out of the machine.
     void ReportPartLeftOut(const VehicleType& type, const char* part, const char* model);
 };

@@ -18,6 +18,7 @@
 #include "platform/os/Random.h"
 #include "vehicles/DriverModels.h"
 #include "vehicles/EPlantMgr.h"
+#include "vehicles/MachineSizes.h"
 #include "vehicles/Physics.h"
 #include "vehicles/RaceStanding.h"
 #include "vehicles/VehiclesHooks.h"
@@ -39,7 +40,6 @@ constexpr uint32_t kPartFlags = 0x3000181;
 constexpr uint32_t kSteeringWheelFlags = 0x03000180;
 constexpr uint32_t kLinkageFlags = 0x81;
 constexpr uint32_t kMapColourTrailer = 0xff0000ff;
-constexpr float kChassisPadX = 0.2f;
 constexpr float kChassisFriction = 0.02f;
 constexpr float kChassisDamping = 0.1f;
 constexpr float kSuspensionRest = 0.01f;
@@ -128,7 +128,7 @@ void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
     // A part whose model is a machine's would be built into that machine with parts of its own, and
     // they into machines, until the object table is full: a part stays a part.
     if (m_pTypeBuilt || IsMachinePart(object)) return ReportMachineAsPart(*type, *object);
-    if (!WheelsLoad(*type, *object)) return;
+    if (!MachineCanBeMade(*type, *object)) return;
     m_pTypeBuilt = type;
     BuildTruck(type, object);
     m_pTypeBuilt = nullptr;
@@ -158,11 +158,9 @@ void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
     // The chassis: a box as wide as the model and a little more, as long as the model, at the
     // type's offset from the object's origin.
     const EMesh* mesh = object->Mesh();
-    const float halfX = mesh ? 0.5f * (mesh->m_vMax.x - mesh->m_vMin.x) : 1.0f;
-    const float halfZ = mesh ? 0.5f * (mesh->m_vMax.z - mesh->m_vMin.z) : 2.0f;
+    const DV half = ChassisHalfExtents(*type, mesh ? mesh->m_pRecord : nullptr);
     btCompoundShape* compound =
-        MakeOffsetBox(btVector3(type->m_fPhysicsScaleX * (halfX + kChassisPadX), type->m_fPhysicsScaleY,
-                                type->m_fPhysicsScaleZ * halfZ),
+        MakeOffsetBox(btVector3(half.x, half.y, half.z),
                       btVector3(type->m_fPhysicsOffsetRight, type->m_fPhysicsOffsetUp, type->m_fPhysicsOffsetForward));
     btVector3 inertia(0, 0, 0);
     compound->calculateLocalInertia(type->m_fMass, inertia);
@@ -191,7 +189,7 @@ void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
         } else if (!wheel->Mesh()) {
             g_Console.PrintStr2("Failed to add wheel Object ", type->m_szWheelModel[k]);
         } else {
-            radius = 0.5f * std::fabs(wheel->Mesh()->m_vMax.y - wheel->Mesh()->m_vMin.y);
+            radius = WheelRadius(*wheel->Mesh()->m_pRecord);
             g_Engine.SetObjectFlags3(wheel, Physics::kFlags3Part, ~0u);
             // Segment queries never hit a wheel: it takes its place only when read.
             if (!EIntersectSegment::HoldsMesh(wheel->m_uFlags, wheel->m_uFlags2)) {
@@ -385,10 +383,12 @@ void Physics::ReportMachineAsPart(const VehicleType& type, const EObjectSlot& pa
     g_Console.Print(line);
 }
 
-// A machine is made whole or not at all: a wheel whose model cannot be loaded would roll on a
-// radius of 0, and the machine's place, its speed and the camera on it would be NaN from its first
-// step. The machine's makers ask MachineMade and say what it lacks; a machine of the world's own
-// is said here, once a world for its type.
+// A machine is made whole or not at all: a wheel whose model cannot be loaded, or whose model is
+// flat, would roll on a radius of 0, and the machine's place, its speed and the camera on it would
+// be NaN from its first step; a chassis of a mass the physics cannot step falls through the ground
+// for ever, and a wheel far too tall holds the machine where it stands. The machine's makers ask
+// MachineMade and say what it lacks; a machine of the world's own is said here, once a world for
+// its type.
 namespace {
 
 // A machine a player or an opponent drives stands on its wheels: a type that names none (its file
@@ -397,13 +397,35 @@ bool DrivesOnWheels(const VehicleType& type) { return type.m_bPlayerCanDrive; }
 
 }  // namespace
 
-bool Physics::WheelsLoad(const VehicleType& type, const EObjectSlot& object) {
-    if (type.m_uWheelCount == 0 && DrivesOnWheels(type))
-        m_UnmadePart = {"vehicle type", std::string("scripts\\vehicles\\") + type.m_szFileName, "it names no wheel"};
-    for (uint32_t k = 0; k < type.m_uWheelCount && m_UnmadePart.file.empty(); ++k)
-        if (g_MeshMgr.GetMesh(type.m_szWheelModel[k]) < 0)
-            m_UnmadePart = {"wheel", type.m_szWheelModel[k], std::string(g_MeshMgr.FailureOf(type.m_szWheelModel[k]))};
-    if (m_UnmadePart.file.empty()) return true;
+// What of the type or its models makes no machine the physics can step; empty when it is whole.
+Physics::MachineFault Physics::MachineFaultOf(const VehicleType& type, const EObjectSlot& object) {
+    const std::string typeFile = std::string("scripts\\vehicles\\") + type.m_szFileName;
+    if (type.m_szRefused[0]) return {"vehicle type", typeFile, type.m_szRefused};
+    if (type.m_uWheelCount == 0 && DrivesOnWheels(type)) return {"vehicle type", typeFile, "it names no wheel"};
+    const strmesh* wheels[VehicleType::kTable] = {};
+    for (uint32_t k = 0; k < type.m_uWheelCount; ++k) {
+        const char* model = type.m_szWheelModel[k];
+        wheels[k] = g_MeshMgr.GetRecord(g_MeshMgr.GetMesh(model));
+        if (!wheels[k]) return {"wheel", model, std::string(g_MeshMgr.FailureOf(model))};
+    }
+    const EMesh* mesh = object.Mesh();
+    const strmesh* body = mesh ? mesh->m_pRecord : nullptr;
+    if (std::string fault = ChassisSizeFault(type, body); !fault.empty()) return {"model", object.m_szFileName, fault};
+    const DV chassis = ChassisHalfExtents(type, body);
+    for (uint32_t k = 0; k < type.m_uWheelCount; ++k)
+        if (std::string fault = WheelSizeFault(*wheels[k], chassis); !fault.empty())
+            return {"wheel", type.m_szWheelModel[k], fault};
+    return {};
+}
+
+bool Physics::MachineCanBeMade(const VehicleType& type, const EObjectSlot& object) {
+    m_UnmadePart = MachineFaultOf(type, object);
+    if (m_UnmadePart.file.empty()) {
+        // How deep a machine settles on its wheels is no sharp line (a coupled implement leans on
+        // its tractor too): one too heavy for them is made, resting on its body, and said.
+        if (std::string load = WheelLoadFault(type); !load.empty()) SayOnceAWorld("ERROR: " + Named(type) + ": " + load);
+        return true;
+    }
     if (object.m_bSpawned)
         SayOnceAWorld("ERROR: " + Named(type) + " cannot be made from its " + m_UnmadePart.Said() + "; the world's " +
                       object.m_szFileName + " stands without its machine");

@@ -1,22 +1,23 @@
 // The vehicle types: "scripts\vehicles\*.txt" read once at start, sorted by file name.
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/FaultLines.h"
+#include "core/FieldRange.h"
 #include "core/OverlongLines.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
 #include "platform/os/Files.h"
 #include "platform/os/Random.h"
+#include "vehicles/MachineSizes.h"
 #include "vehicles/Physics.h"
 #include "world/EObjectSlot.h"
 
@@ -57,58 +58,137 @@ constexpr FlagKeyword kFlagKeywords[] = {
     {"reverse_wheels", &VehicleType::m_bReverseWheels},
 };
 
-// A number that makes no sense for its field (a chassis without mass, a box of no size) would
-// leave a machine that cannot move or cannot be simulated: such a value keeps the default.
-enum class Range { Finite, Positive };
+// The numbers of a type's lines, each with the range the game can play, as the keyword's word
+// `at` (1, the first after the keyword). The demo's own values lie well inside.
+// - The chassis (its mass, its box's factors and offset) is what the physics steps: a value
+//   outside makes no machine of the type, rather than one of a weight or a size the modder did
+//   not write. A chassis lighter than 100 kg weighs hardly more than the parts the physics hangs
+//   on it (a hitch of 60 kg, attachments of 20); none is heavier than 16 wheels hold up
+//   (MachineSizes.h; one heavier than its own wheels hold up is said when it is made); a chassis
+//   of 1e30 fell through the ground for ever. mnoznik_fizyki_x and _z scale the body model's box
+//   (the sizes it gives are declared with the models', MachineSizes.cpp); mnoznik_fizyki_y is the
+//   box's half height itself. The box stands within 10 of the model's origin, over the wheels.
+// - What only shows is clamped: the driver's size; the steering wheel's tilt (korekcja_kierownicy
+//   counts half turns: one either way covers every angle); a part turning faster than 100 a
+//   second (16 turns) shows as a blur; the pipe swings at most a half turn either way
+//   (rotate_cmd1's first number) and tilts by at most twice its swing (its second).
+// - klasa is clamped to the four classes; Stiffness and the wheel lines' numbers are stored and
+//   nothing depends on them (the suspension's rest is set when a machine is made), so any size a
+//   modder would write is kept, and a value beyond keeps the default.
+// - attachment_skinmesh's fourth word sets its flag when it is not 0: every integer is one.
+constexpr double kHalfTurn = 3.14159265358979;
+constexpr FieldRange kVehicleTypeFields[] = {
+    {"klasa", 1, 0, 3, Beyond::Clamped},
+    {"skala_kierowcy", 1, 0.1, 10, Beyond::Clamped},
+    {"korekcja_kierownicy", 1, -1, 1, Beyond::Clamped},
+    {"Mass", 1, 100, 16 * kMostLoadOnAWheel, Beyond::Refused},
+    {"Stiffness", 1, -1e6, 1e6, Beyond::Kept},
+    {"mnoznik_fizyki_x", 1, 0.05, 20, Beyond::Refused},
+    {"mnoznik_fizyki_y", 1, 0.1, 10, Beyond::Refused},
+    {"mnoznik_fizyki_z", 1, 0.05, 20, Beyond::Refused},
+    {"przesuniecie_fizyki_gora", 1, -10, 10, Beyond::Refused},
+    {"przesuniecie_fizyki_prawo", 1, -10, 10, Beyond::Refused},
+    {"przesuniecie_fizyki_przod", 1, -10, 10, Beyond::Refused},
+    {"rotate_cmd0", 1, -100, 100, Beyond::Clamped},
+    {"rotate_cmd1", 1, -kHalfTurn, kHalfTurn, Beyond::Clamped},
+    {"rotate_cmd1", 2, -2, 2, Beyond::Clamped},
+    {"attachment_skinmesh", 4, -2147483648.0, 2147483647.0, Beyond::Clamped},
+    {"front_wheel", 3, -1000, 1000, Beyond::Kept},
+    {"front_wheel", 4, -1000, 1000, Beyond::Kept},
+    {"front_wheel", 5, -1000, 1000, Beyond::Kept},
+    {"wheel", 3, -1000, 1000, Beyond::Kept},
+    {"wheel", 4, -1000, 1000, Beyond::Kept},
+    {"wheel", 5, -1000, 1000, Beyond::Kept},
+};
+constexpr FileFields kVehicleTypeFormat{"vehicle type", kVehicleTypeFields};
+const DeclaredFields kVehicleTypeListed{kVehicleTypeFormat};
+
+// The declaration of the keyword's number at `at`; a name the table lacks does not compile.
+constexpr const FieldRange& Declared(std::string_view keyword, uint32_t at = 1) {
+    for (const FieldRange& range : kVehicleTypeFields)
+        if (keyword == range.field && range.at == at) return range;
+    throw "every number the reader reads is declared in kVehicleTypeFields";
+}
+
+constexpr const FieldRange& kKlasa = Declared("klasa");
+constexpr const FieldRange& kRotateSpeed = Declared("rotate_cmd0");
+constexpr const FieldRange& kRotateA = Declared("rotate_cmd1", 1);
+constexpr const FieldRange& kRotateB = Declared("rotate_cmd1", 2);
+constexpr const FieldRange& kRestorePose = Declared("attachment_skinmesh", 4);
 
 struct FloatKeyword {
-    const char* keyword;
+    const FieldRange& range;
     float VehicleType::*field;
-    Range range;
 };
 
 constexpr FloatKeyword kFloatKeywords[] = {
-    {"skala_kierowcy", &VehicleType::m_fDriverScale, Range::Positive},
-    {"korekcja_kierownicy", &VehicleType::m_fSteeringCorrection, Range::Finite},
-    {"Mass", &VehicleType::m_fMass, Range::Positive},
-    {"Stiffness", &VehicleType::m_fStiffness, Range::Finite},
-    {"mnoznik_fizyki_x", &VehicleType::m_fPhysicsScaleX, Range::Positive},
-    {"mnoznik_fizyki_y", &VehicleType::m_fPhysicsScaleY, Range::Positive},
-    {"mnoznik_fizyki_z", &VehicleType::m_fPhysicsScaleZ, Range::Positive},
-    {"przesuniecie_fizyki_gora", &VehicleType::m_fPhysicsOffsetUp, Range::Finite},
-    {"przesuniecie_fizyki_prawo", &VehicleType::m_fPhysicsOffsetRight, Range::Finite},
-    {"przesuniecie_fizyki_przod", &VehicleType::m_fPhysicsOffsetForward, Range::Finite},
+    {Declared("skala_kierowcy"), &VehicleType::m_fDriverScale},
+    {Declared("korekcja_kierownicy"), &VehicleType::m_fSteeringCorrection},
+    {Declared("Mass"), &VehicleType::m_fMass},
+    {Declared("Stiffness"), &VehicleType::m_fStiffness},
+    {Declared("mnoznik_fizyki_x"), &VehicleType::m_fPhysicsScaleX},
+    {Declared("mnoznik_fizyki_y"), &VehicleType::m_fPhysicsScaleY},
+    {Declared("mnoznik_fizyki_z"), &VehicleType::m_fPhysicsScaleZ},
+    {Declared("przesuniecie_fizyki_gora"), &VehicleType::m_fPhysicsOffsetUp},
+    {Declared("przesuniecie_fizyki_prawo"), &VehicleType::m_fPhysicsOffsetRight},
+    {Declared("przesuniecie_fizyki_przod"), &VehicleType::m_fPhysicsOffsetForward},
 };
 
-// What one file's lines get wrong, each fault said once (FaultLines), and the file's name for it.
+// The wheel lines' three numbers, "wheel" lines' then "front_wheel" lines'.
+constexpr const FieldRange* kWheelNumbers[2][3] = {
+    {&Declared("wheel", 3), &Declared("wheel", 4), &Declared("wheel", 5)},
+    {&Declared("front_wheel", 3), &Declared("front_wheel", 4), &Declared("front_wheel", 5)},
+};
+
+// What one file's lines get wrong, each fault said once (FaultLines) with the file and the line.
 struct FileFaults {
-    const char* fileName;
+    explicit FileFaults(const char* file) : path(file) {}
+    const char* path;
+    size_t line = 0;
+    // The last line said to lack a number.
+    size_t lineWithoutNumber = 0;
     FaultLines lines;
     // A line whose message says all: the message is the fault.
     void Say(const char* message) { lines.Note(message, message); }
+    // The word where the field's number stands is none; said once for the line, however many of
+    // its numbers are missing.
+    void SayNoNumber(const FieldRange& range, const std::string& word, double fallback) {
+        if (lineWithoutNumber == line) return;
+        lineWithoutNumber = line;
+        const std::string what = word.empty() ? " lacks its number " + std::to_string(range.at) : " " + word + " is no number";
+        const std::string where = std::string("ERROR: ") + path + " line " + std::to_string(line) + ": ";
+        lines.Note(std::string("no number ") + range.field,
+                   where + range.field + what + "; the default " + SaidNumber(fallback) + " is kept");
+    }
+    void SayOutside(const FieldRange& range, double value, const std::string& outcome) {
+        lines.Note(std::string(range.field) + std::to_string(range.at), ::SaidOutside(path, line, range, value, outcome));
+    }
 };
 
-// Word n of the line as a number in range; otherwise the field keeps what it had.
-bool ReadNumber(const char* line, int n, Range range, float* out) {
-    const std::string word = GetWord(line, n);
+// Word `at` of the line as the field's declaration takes it: the number itself when its range
+// holds it; else said, and the nearest end or the default taken, or the type refused (it then
+// keeps the default: no machine is made from it). A word that is no number keeps the default.
+double ReadDeclared(const char* line, const FieldRange& range, double fallback, VehicleType& type, FileFaults& faults) {
+    const std::string word = GetWord(line, static_cast<int>(range.at));
     char* end = nullptr;
-    const float value = std::strtof(word.c_str(), &end);
-    const bool parsed = !word.empty() && end != word.c_str() && std::isfinite(value);
-    if (!parsed || (range == Range::Positive && value <= 0.0f)) return false;
-    *out = value;
-    return true;
+    const double value = std::strtod(word.c_str(), &end);
+    if (word.empty() || end == word.c_str()) {
+        faults.SayNoNumber(range, word, fallback);
+        return fallback;
+    }
+    if (range.Holds(value)) return value;
+    if (range.beyond != Beyond::Refused) {
+        faults.SayOutside(range, value, TakenInstead(range, value, fallback));
+        return range.beyond == Beyond::Clamped ? range.Within(value, fallback) : fallback;
+    }
+    faults.SayOutside(range, value, std::string("no machine is made from vehicle ") + type.m_szName);
+    if (!type.m_szRefused[0])
+        CopyBounded(type.m_szRefused, "line " + std::to_string(faults.line) + ": " + SaidBeyond(range, value));
+    return fallback;
 }
 
-// A line with a number out of its range is said by the file and the line, once for its keyword.
-void SayBadValue(FileFaults& faults, const char* line) {
-    faults.lines.Note(GetWord(line, 0), std::string("Bad value in vehicle file ") + faults.fileName + ": " + line);
-}
-
-void ReadNumbers(const char* line, std::initializer_list<std::pair<int, float*>> numbers, Range range,
-                 FileFaults& faults) {
-    bool read = true;
-    for (const auto& [n, out] : numbers) read = ReadNumber(line, n, range, out) && read;
-    if (!read) SayBadValue(faults, line);
+void ReadFloat(const char* line, const FieldRange& range, float* field, VehicleType& type, FileFaults& faults) {
+    *field = static_cast<float>(ReadDeclared(line, range, *field, type, faults));
 }
 
 void ReadHook(VehicleType& type, HookKind kind, const char* line, const char* missingMessage, FileFaults& faults) {
@@ -177,7 +257,10 @@ void ReadWheel(VehicleType& type, const char* line, bool front, FileFaults& faul
     CopyBounded(type.m_szWheelModel[k], GetWord(line, 1));
     CopyBounded(type.m_szWheelSocket[k], GetWord(line, 2));
     type.m_bWheelFront[k] = front ? 1 : 0;
-    ReadNumbers(line, {{3, &type.m_fWheelA[k]}, {4, &type.m_fWheelB[k]}, {5, &type.m_fWheelC[k]}}, Range::Finite, faults);
+    const FieldRange* const* numbers = kWheelNumbers[front ? 1 : 0];
+    ReadFloat(line, *numbers[0], &type.m_fWheelA[k], type, faults);
+    ReadFloat(line, *numbers[1], &type.m_fWheelB[k], type, faults);
+    ReadFloat(line, *numbers[2], &type.m_fWheelC[k], type, faults);
     ++type.m_uWheelCount;
 }
 
@@ -200,8 +283,8 @@ bool ApplyLine(VehicleType& type, const char* line, FileFaults& faults) {
             return true;
         }
     for (const FloatKeyword& k : kFloatKeywords)
-        if (IsKeyword(line, k.keyword)) {
-            ReadNumbers(line, {{1, &(type.*k.field)}}, k.range, faults);
+        if (IsKeyword(line, k.range.field)) {
+            ReadFloat(line, k.range, &(type.*k.field), type, faults);
             return true;
         }
     if (IsKeyword(line, "prefab")) {
@@ -209,9 +292,7 @@ bool ApplyLine(VehicleType& type, const char* line, FileFaults& faults) {
     } else if (IsKeyword(line, "engine_sound")) {
         CopyBounded(type.m_szEngineSound, GetWord(line, 1));
     } else if (IsKeyword(line, "klasa")) {
-        float klasa = 0;
-        if (ReadNumber(line, 1, Range::Finite, &klasa)) type.m_iKlasa = std::clamp(std::atoi(GetWord(line, 1)), 0, 3);
-        else SayBadValue(faults, line);
+        type.m_iKlasa = static_cast<int32_t>(ReadDeclared(line, kKlasa, type.m_iKlasa, type, faults));
     } else if (IsKeyword(line, "steering_wheel")) {
         CopyBounded(type.m_szSteeringWheelModel, GetWord(line, 1));
         CopyBounded(type.m_szSteeringWheelSocket, GetWord(line, 2));
@@ -226,18 +307,20 @@ bool ApplyLine(VehicleType& type, const char* line, FileFaults& faults) {
         CopyBounded(type.m_szPistonModelB, GetWord(line, 2));
     } else if (IsKeyword(line, "rotate_cmd0")) {
         if (type.m_uAttachmentCount < VehicleType::kTable)
-            ReadNumbers(line, {{1, &type.m_fRotateSpeed[type.m_uAttachmentCount]}}, Range::Finite, faults);
+            ReadFloat(line, kRotateSpeed, &type.m_fRotateSpeed[type.m_uAttachmentCount], type, faults);
     } else if (IsKeyword(line, "rotate_cmd1")) {
         const uint32_t i = type.m_uAttachmentCount;
-        if (i < VehicleType::kTable)
-            ReadNumbers(line, {{1, &type.m_fRotateA[i]}, {2, &type.m_fRotateB[i]}}, Range::Finite, faults);
+        if (i < VehicleType::kTable) {
+            ReadFloat(line, kRotateA, &type.m_fRotateA[i], type, faults);
+            ReadFloat(line, kRotateB, &type.m_fRotateB[i], type, faults);
+        }
     } else if (IsSkinAttachmentLine(line)) {
         const uint32_t i = type.m_uSkinAttachmentCount;
         if (i < VehicleType::kTable) {
             CopyBounded(type.m_szSkinAttachmentModel[i], GetWord(line, 1));
             CopyBounded(type.m_szSkinAttachmentSocket[i], GetWord(line, 2));
             CopyBounded(type.m_szSkinAttachmentAnimation[i], GetWord(line, 3));
-            type.m_bSkinAttachmentRestorePose[i] = std::atoi(GetWord(line, 4)) != 0;
+            type.m_bSkinAttachmentRestorePose[i] = ReadDeclared(line, kRestorePose, 0, type, faults) != 0;
             ++type.m_uSkinAttachmentCount;
         }
     } else if (IsWheelLine(line)) {
@@ -278,10 +361,11 @@ void Physics::ReadVehicleFile(const char* path, const char* fileName) {
     bool toldDropped[kTables] = {};
     // Lines without a type are parsed into a scratch record only to tell keywords from comments.
     static VehicleType scratch;
-    FileFaults faults{fileName, {}};
+    FileFaults faults{path};
     OverlongLines overlong(kVehicleTypeLineLimit, OverlongLines::Fate::ReadUpToTheLimit);
     char buffer[kVehicleTypeLineLimit + 1];
     for (size_t lineNumber = 1; !std::feof(f); ++lineNumber) {
+        faults.line = lineNumber;
         const size_t length = ReadLineCut(f, buffer, kVehicleTypeLineLimit, sizeof buffer);
         if (length > kVehicleTypeLineLimit) overlong.Note(lineNumber, length);
         const char* line = buffer;
@@ -303,7 +387,8 @@ void Physics::ReadVehicleFile(const char* path, const char* fileName) {
             continue;
         }
         scratch.Reset();
-        if (ApplyLine(scratch, line, faults) && !toldOrphanLines) {
+        FileFaults ignored{path};
+        if (ApplyLine(scratch, line, ignored) && !toldOrphanLines) {
             g_Console.PrintStr2("Lines before the first Vehicle line ignored in ", path);
             toldOrphanLines = true;
         }

@@ -47,6 +47,8 @@ struct RuchCar {
     uint8_t m_bFlicker = 0;
     float m_fFlickerTime = 0;
     float m_fBlinkTimer = 0;
+    // What has held its way back while it blinks: each said once a blink, not once a frame.
+    uint8_t m_uBlocksSaid = 0;
     uint8_t m_bVisible = 0;
     float m_fBackwardsTimer = 0;
     // The car's horizontal front against the path's direction: negative when it faces back.

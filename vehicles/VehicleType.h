@@ -91,6 +91,11 @@ struct VehicleType {
         char m_szSocket[64];
     };
     Hook m_Hooks[3];
+
+    // Why no machine is made from the type: the first line of its file with a number outside what
+    // the physics can step ("line 11: Mass 1e+30 is outside the 100 to 12000 the game can play");
+    // empty when a machine can be made.
+    char m_szRefused[192];
 };
 
 // The hooks' places in VehicleType::m_Hooks and Truck::m_Hooks.

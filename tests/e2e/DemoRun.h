@@ -78,6 +78,37 @@ inline void ReplaceFirst(const std::filesystem::path& file, const std::string& t
     WriteWholeFile(file, content);
 }
 
+// Multiplies every vertex of a text model's meshes by the factors along x, y and z (0 flattens the
+// model along that axis; a NaN makes every coordinate no number): the sizes a machine's physics
+// takes from its models, driven as a modder's model would give them. The test fails on a model
+// with no mesh.
+inline void ScaleModelVertices(const std::filesystem::path& model, double x, double y, double z) {
+    const double factor[3] = {x, y, z};
+    std::string scaled;
+    int meshes = 0;
+    bool countNext = false;
+    size_t vertices = 0;
+    for (const std::string& line : LinesOf(ReadWholeFile(model))) {
+        std::string out = line;
+        if (vertices > 0) {
+            double v[3];
+            ASSERT_EQ(std::sscanf(line.c_str(), " %lf;%lf;%lf;", &v[0], &v[1], &v[2]), 3) << line;
+            char text[128];
+            std::snprintf(text, sizeof text, "%.9g;%.9g;%.9g;%c", v[0] * factor[0], v[1] * factor[1], v[2] * factor[2],
+                          --vertices ? ',' : ';');
+            out = text;
+        } else if (countNext) {
+            vertices = std::strtoul(line.c_str(), nullptr, 10);
+        }
+        // A mesh's first line after its name is its count of vertices.
+        countNext = line.rfind("Mesh ", 0) == 0 && !line.empty() && line.back() == '{';
+        meshes += countNext;
+        scaled += out + "\n";
+    }
+    ASSERT_GT(meshes, 0) << model;
+    WriteWholeFile(model, scaled);
+}
+
 // A farmer's file as the game writes it (version 37, then the record): FARMER on normal with the
 // start's money, no machine chosen (a start fits the route's), every machine slot a machine of its
 // own type with the four tuning values given, and the best time of every route and the play time

@@ -431,8 +431,10 @@ const std::vector<HostileRun>& Runs() {
               }},
              {&kVehiclesReader, "10,000 lines of a mass that is no number",
               [](const fs::path& game, Expected& e) {
+                  const int line = LineCount(game / "scripts" / "vehicles" / "racer.txt") + 1;
                   AppendToTheRacer(game, "Mass heavy\n", 10000);
-                  e.said.push_back("Bad value in vehicle file racer.txt: Mass heavy (and 9999 more lines like it)");
+                  e.said.push_back("ERROR: scripts\\vehicles\\racer.txt line " + std::to_string(line) +
+                                   ": Mass heavy is no number; the default 770 is kept (and 9999 more lines like it)");
               }},
              {&kConfigReader, "10,000 lines of a field of view that is no number",
               [](const fs::path& game, Expected& e) {

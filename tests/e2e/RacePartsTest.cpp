@@ -1,6 +1,7 @@
 // The demo race's parts are made from files a modder can break: the player's machine and its
 // wheels, the opponents' machines, a machine's parts that only show, the race's road, and the
-// slalom's trailer. Started
+// slalom's trailer, and the numbers the machines' physics takes from their types and models (a
+// wheel flat or far too tall, a chassis of no mass the physics can step). Started
 // straight into the race on the null backend and the fixed clock, with one such file missing or
 // damaged, the race is made whole or not at all: a level whose player's machine or road cannot be
 // made is refused, an opponent or a part that cannot be made is left out, and either is said once
@@ -72,6 +73,11 @@ const PartCase kSanitizedCases[] = {
      "The level worlds\\meadow.w cannot be played: the route's implement cannot be made from its wheel "
      "prefabs\\pojazdy\\przyczepa_ov\\kolo.x: the file cannot be read: No such file or directory",
      true, 0, 1},
+    // A wheel model that loads but is flat would roll on a radius of 0: the machine is not made.
+    {"ThePlayersFrontWheelFlat",
+     [](const fs::path& g) { test::ScaleModelVertices(g / "prefabs" / "racer" / "wheel_front.x", 1, 0, 1); },
+     kPlayersMachine + "wheel prefabs\\racer\\wheel_front.x: wheel radius 0 is outside the 0.1 to 3 the game can play",
+     true},
     {"TheSteeringWheelMissing", [](const fs::path& g) { fs::remove(g / "prefabs" / "tractor" / "steering_wheel.x"); },
      "ERROR: vehicle Race Tractor (scripts\\vehicles\\racer.txt) is made without its steering wheel "
      "prefabs\\tractor\\steering_wheel.x: the file cannot be read: No such file or directory",
@@ -88,6 +94,18 @@ const PartCase kFurtherCases[] = {
     {"TheOpponentsModelDamaged",
      [](const fs::path& g) { test::WriteWholeFile(g / kOpponentsModel, "xof 0303txt 0032\nFrame { garbage\n"); },
      kOpponents + "model prefabs\\tractor\\tractor001_nocenter.x: ", false, 1},
+    {"TheOpponentsRearWheelFlat",
+     [](const fs::path& g) { test::ScaleModelVertices(g / "prefabs" / "tractor" / "wheel.x", 1, 0, 1); },
+     kOpponents + "wheel prefabs\\tractor\\wheel.x: wheel radius 0 is outside the 0.1 to 3 the game can play", false, 1},
+    {"ThePlayersRearWheelAThousandTimesTaller",
+     [](const fs::path& g) { test::ScaleModelVertices(g / "prefabs" / "racer" / "wheel.x", 1000, 1000, 1000); },
+     kPlayersMachine + "wheel prefabs\\racer\\wheel.x: wheel radius 650 is outside the 0.1 to 3 the game can play", true},
+    // A chassis of 1e30 kg is no mass the physics can step: it fell through the ground for ever.
+    {"ThePlayersVehicleTypeOfMass1e30",
+     [](const fs::path& g) { test::ReplaceFirst(g / "scripts" / "vehicles" / "racer.txt", "Mass 770", "Mass 1e30"); },
+     kPlayersMachine + "vehicle type scripts\\vehicles\\racer.txt: line 11: Mass 1e+30 is outside the 100 to 12000 the "
+                       "game can play",
+     true},
     {"TheOpponentsRearWheelMissing", [](const fs::path& g) { fs::remove(g / "prefabs" / "tractor" / "wheel.x"); },
      kOpponents + "wheel prefabs\\tractor\\wheel.x: the file cannot be read: No such file or directory", false, 1},
     // The opponents' vehicle type cut short before its wheels, or gone: no opponent stands on no

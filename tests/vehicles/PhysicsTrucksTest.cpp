@@ -1,6 +1,13 @@
 // Trucks: what building one makes, the drivers' wishes, teleport, coupling and destruction.
 #include "PhysicsFixture.h"
 
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/xfile/XFileWriter.h"
+#include "support/XFiles.h"
+
 namespace test {
 namespace {
 
@@ -273,6 +280,122 @@ protected:
         WriteFile("prefabs\\t\\big.x", BoxModel({-0.8f, -0.8f, -0.8f}, {0.8f, 0.8f, 0.8f}));
     }
 };
+
+// A box model of half width 0.2 whose height and length are the wheel's diameter.
+std::string WheelModel(float radius) { return BoxModel({-0.2f, -radius, -radius}, {0.2f, radius, radius}); }
+
+// The wheel of radius 0.5 with the height of a vertex other than its first a NaN, in the binary
+// form, which holds any float (the text form has no word for one).
+void WriteWheelWithANaN(const char* model) {
+    std::vector<xfile::ExtendedMaterial> materials;
+    std::shared_ptr<xfile::Mesh> mesh;
+    const std::string text = WheelModel(kWheelRadius);
+    ASSERT_FALSE(gfx::Failed(LoadText(text.substr(kXHeader.size()), materials, mesh)));
+    void* data = nullptr;
+    ASSERT_FALSE(gfx::Failed(mesh->LockVertexBuffer(0, &data)));
+    reinterpret_cast<float*>(static_cast<uint8_t*>(data) + 3 * mesh->GetNumBytesPerVertex())[1] =
+        std::numeric_limits<float>::quiet_NaN();
+    mesh->UnlockVertexBuffer();
+    ASSERT_FALSE(gfx::Failed(xfile::SaveMeshToX(model, *mesh, nullptr, materials.data(),
+                                                static_cast<uint32_t>(materials.size()), xfile::FILEFORMAT_BINARY)));
+}
+
+// A machine is made from sizes the physics can step or not at all: a wheel flat or far too tall,
+// taller than its chassis is wide, or of a model whose vertices are no numbers; a chassis of no
+// length or wider than a road; a type whose own line refused it. What it lacks is the machine's
+// fault, for its makers to say (the test's tractor: wheels of 0.5 under a chassis box 1.0 half
+// wide and 1.5 half long).
+TEST_F(MachinePartsTest, AMachineOfSizesThePhysicsCannotStepIsNotMadeAndItsFaultNamesTheFile) {
+    const struct {
+        const char* name;
+        const char* wheel;  // the wheel's model, or null for the fixture's
+        const char* body;
+        const char* typeLine;
+        std::string fault;
+    } cases[] = {
+        {"a flat wheel", "flat", nullptr, "",
+         "wheel prefabs\\t\\wheel.x: wheel radius 0 is outside the 0.1 to 3 the game can play"},
+        {"a wheel far too tall", "tall", nullptr, "",
+         "wheel prefabs\\t\\wheel.x: wheel radius 4 is outside the 0.1 to 3 the game can play"},
+        {"a wheel taller than its chassis is wide", "wide", nullptr, "",
+         "wheel prefabs\\t\\wheel.x: wheel radius 1.5 is more than its chassis box's half width 1: the machine turns "
+         "over on it"},
+        {"a wheel with a vertex that is no number", "nan", nullptr, "",
+         "wheel prefabs\\t\\wheel.x: wheel radius nan is outside the 0.1 to 3 the game can play"},
+        {"a body of no length", nullptr, "short", "",
+         "model prefabs\\t\\tractor.x: body half length 0 is outside the 0.1 to 10 the game can play"},
+        {"a body wider than a road", nullptr, "broad", "",
+         "model prefabs\\t\\tractor.x: body half width 15.2 is outside the 0.1 to 10 the game can play"},
+        {"a factor that narrows the box to nothing", nullptr, nullptr, "mnoznik_fizyki_x 0.05\n",
+         "model prefabs\\t\\tractor.x: body half width 0.05 is outside the 0.1 to 10 the game can play"},
+        {"a chassis of 1e30 kg", nullptr, nullptr, "Mass 1e30\n",
+         "vehicle type scripts\\vehicles\\tractor.txt: line 12: Mass 1e+30 is outside the 100 to 12000 the game can play"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const std::string wheel = c.wheel ? c.wheel : "";
+        if (wheel == "nan") WriteWheelWithANaN("prefabs\\t\\wheel.x");
+        else WriteFile("prefabs\\t\\wheel.x", WheelModel(wheel == "flat" ? 0 : wheel == "tall" ? 4 : wheel == "wide" ? 1.5f : kWheelRadius));
+        if (c.body)
+            WriteFile(kTractorModel, std::string(c.body) == "short" ? BoxModel({-0.8f, 0.4f, 0}, {0.8f, 2.0f, 0})
+                                                                    : BoxModel({-15, 0.4f, -1.5f}, {15, 2.0f, 1.5f}));
+        InitPhysics({{"tractor.txt", kTractorType + c.typeLine}});
+        AddGround();
+        EObjectSlot* tractor = AddObject(kTractorModel, {0, 0.1f, 0}, 0, "tractor");
+        Physics::MachineFault fault;
+        EXPECT_FALSE(g_Physics.MachineMade(tractor, kTractorModel, &fault));
+        EXPECT_EQ(tractor ? tractor->m_hTruck : nullptr, nullptr);
+        EXPECT_EQ(fault.Said(), c.fault);
+        EXPECT_TRUE(g_Physics.m_TruckObjects.empty());
+        TearDown();
+    }
+    SetUp();
+}
+
+// The ends of the ranges make machines that stand on their wheels and drive: a wheel of 0.1, one
+// as tall as its chassis is half wide, the lightest chassis. One heavier than its wheels hold up
+// is made too, resting on its body, and said once for its type.
+TEST_F(MachinePartsTest, AMachineAtTheEndsOfItsRangesStandsAndDrivesAndOneTooHeavyForItsWheelsIsSaid) {
+    const struct {
+        const char* name;
+        float wheel;
+        const char* typeLine;
+        bool drives;
+    } cases[] = {
+        {"wheels of 0.1", 0.1f, "", true},
+        {"wheels as tall as the chassis is half wide", 1.0f, "", true},
+        {"a chassis of 100 kg", kWheelRadius, "Mass 100\n", true},
+        {"a chassis too heavy for its wheels", kWheelRadius, "Mass 6000\n", false},
+    };
+    const std::string heavy = "ERROR: vehicle Test Tractor (scripts\\vehicles\\tractor.txt): Mass 6000 puts 1500 on each of "
+                              "its 4 wheels, more than the 750 a wheel holds up: its body rests on the ground";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        WriteFile("prefabs\\t\\wheel.x", WheelModel(c.wheel));
+        InitPhysics({{"tractor.txt", kTractorType + c.typeLine}});
+        AddGround();
+        EObjectSlot* tractor = AddObject(kTractorModel, {0, 0.1f, 0}, 0, "tractor");
+        ASSERT_NE(tractor->m_hTruck, nullptr);
+        AddObject(kTractorModel, {8, 0.1f, 0}, 0, "another");
+        Step(60);
+        g_Physics.DisableTruckDeactivation(tractor);
+        g_Physics.ReleaseTruckControls(tractor);
+        Drive(tractor, 2000);
+        Step(180);
+        s_Driven.clear();
+        const DV at = tractor->m_vPosition;
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+        EXPECT_GT(tractor->m_Orientation.m_Up.y, 0.95f) << "on its wheels";
+        EXPECT_EQ(at.z > 1.0f, c.drives) << at.z;
+        const std::string log = ConsoleLog();
+        EXPECT_EQ(log.find(heavy) != std::string::npos, !c.drives) << log;
+        EXPECT_EQ(log.find(heavy), log.rfind(heavy)) << "once for the type";
+        TearDown();
+    }
+    SetUp();
+}
 
 // Physics parts held fast where they reach into the ground under the wheels, or overlap each
 // other, hold the machine where it stands: the type is named once, with its file, however many

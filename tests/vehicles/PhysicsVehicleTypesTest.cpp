@@ -2,7 +2,12 @@
 // sort by file name and the random pick.
 #include "PhysicsFixture.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <limits>
 #include <random>
+
+#include "core/FieldRange.h"
 
 namespace test {
 namespace {
@@ -134,31 +139,108 @@ TEST_F(VehicleTypesTest, TablesStopAtSixteenEntriesAndSkinnedAttachmentsCountApa
     EXPECT_EQ(log.find("vehicle Sixteen"), std::string::npos) << log;
 }
 
-TEST_F(VehicleTypesTest, MissingOrBadNumbersKeepTheDefaultsWithALine) {
+// A number outside what the game can play is said once, with the file and its line, and taken as
+// its field declares: a chassis's number refuses the type (no machine is made from it, and the
+// machine's makers say why), what only shows is clamped, a stored number keeps its default. A word
+// that is no number keeps the default too.
+TEST_F(VehicleTypesTest, ANumberOutsideItsRangeIsClampedKeptOrRefusesTheTypeAndIsSaidWithItsLine) {
     struct Case {
         const char* line;
-        float VehicleType::*field;
+        float (*value)(const VehicleType&);
         float expected;
+        const char* said;  // after "ERROR: scripts\vehicles\a.txt line 2: "; null: nothing said
+        bool refused;
     };
+    const auto mass = [](const VehicleType& t) { return t.m_fMass; };
+    const auto scaleX = [](const VehicleType& t) { return t.m_fPhysicsScaleX; };
+    const auto offsetUp = [](const VehicleType& t) { return t.m_fPhysicsOffsetUp; };
+    const auto driver = [](const VehicleType& t) { return t.m_fDriverScale; };
+    const auto stiffness = [](const VehicleType& t) { return t.m_fStiffness; };
+    const auto spin = [](const VehicleType& t) { return t.m_fRotateSpeed[0]; };
+    const auto tilt = [](const VehicleType& t) { return t.m_fRotateB[0]; };
     const Case cases[] = {
-        {"Mass", &VehicleType::m_fMass, 800},
-        {"Mass heavy", &VehicleType::m_fMass, 800},
-        {"Mass -5", &VehicleType::m_fMass, 800},
-        {"Mass 0", &VehicleType::m_fMass, 800},
-        {"Mass nan", &VehicleType::m_fMass, 800},
-        {"mnoznik_fizyki_x 0", &VehicleType::m_fPhysicsScaleX, 1},
-        {"skala_kierowcy -1", &VehicleType::m_fDriverScale, 1},
-        {"przesuniecie_fizyki_gora inf", &VehicleType::m_fPhysicsOffsetUp, 1.5f},
-        {"Mass 950", &VehicleType::m_fMass, 950},
-        {"przesuniecie_fizyki_gora -0.5", &VehicleType::m_fPhysicsOffsetUp, -0.5f},
+        {"Mass 950", mass, 950, nullptr, false},
+        {"przesuniecie_fizyki_gora -0.5", offsetUp, -0.5f, nullptr, false},
+        {"Mass", mass, 800, "Mass lacks its number 1; the default 800 is kept", false},
+        {"Mass heavy", mass, 800, "Mass heavy is no number; the default 800 is kept", false},
+        {"Mass -5", mass, 800, "Mass -5 is outside the 100 to 12000 the game can play; no machine is made from vehicle V",
+         true},
+        {"Mass 0", mass, 800, "Mass 0 is outside the 100 to 12000 the game can play; no machine is made from vehicle V", true},
+        {"Mass nan", mass, 800, "Mass nan is outside the 100 to 12000 the game can play; no machine is made from vehicle V",
+         true},
+        {"Mass 1e30", mass, 800,
+         "Mass 1e+30 is outside the 100 to 12000 the game can play; no machine is made from vehicle V", true},
+        {"mnoznik_fizyki_x 0", scaleX, 1,
+         "mnoznik_fizyki_x 0 is outside the 0.05 to 20 the game can play; no machine is made from vehicle V", true},
+        {"przesuniecie_fizyki_gora inf", offsetUp, 1.5f,
+         "przesuniecie_fizyki_gora inf is outside the -10 to 10 the game can play; no machine is made from vehicle V", true},
+        {"skala_kierowcy -1", driver, 0.1f, "skala_kierowcy -1 is outside the 0.1 to 10 the game can play; 0.1 is taken",
+         false},
+        {"skala_kierowcy nan", driver, 1,
+         "skala_kierowcy nan is outside the 0.1 to 10 the game can play; the default 1 is kept", false},
+        {"Stiffness 1e9", stiffness, 10,
+         "Stiffness 1e+09 is outside the -1e+06 to 1e+06 the game can play; the default 10 is kept", false},
+        {"rotate_cmd0 1e30", spin, 100, "rotate_cmd0 1e+30 is outside the -100 to 100 the game can play; 100 is taken",
+         false},
+        {"rotate_cmd1 0.5 -7", tilt, -2, "rotate_cmd1 -7 is outside the -2 to 2 the game can play; -2 is taken", false},
     };
     for (const Case& c : cases) {
         SetUp();
-        const VehicleType& t = Read(std::string("Vehicle V\n") + c.line + "\n");
-        EXPECT_FLOAT_EQ(t.*c.field, c.expected) << c.line;
-        const bool good = c.expected != 800 && c.expected != 1 && c.expected != 1.5f;
-        EXPECT_EQ(Logged(std::string("Bad value in vehicle file a.txt: ") + c.line), !good) << c.line;
+        const VehicleType& t = Read(std::string("Vehicle V\n") + c.line + "\nVehicle W\nMass 900\n");
+        EXPECT_FLOAT_EQ(c.value(t), c.expected) << c.line;
+        const std::string log = ConsoleLog();
+        const std::string head = "ERROR: scripts\\vehicles\\a.txt line 2: ";
+        if (c.said) {
+            EXPECT_NE(log.find(head + c.said + "\n"), std::string::npos) << c.line << "\n" << log;
+            EXPECT_EQ(log.find(head), log.rfind(head)) << log;
+        } else {
+            EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+        }
+        // The refused type keeps the line that refused it, for its machine's makers to say.
+        const std::string refused = t.m_szRefused;
+        EXPECT_EQ(refused, c.refused ? std::string(c.said).substr(0, std::string(c.said).find(';')).insert(0, "line 2: ")
+                                     : std::string())
+            << c.line;
+        EXPECT_STREQ(g_Physics.m_Vehicles[1].m_szRefused, "") << "the next type is whole";
         TearDown();
+    }
+}
+
+// Every number the reader declares is checked through its declaration: driven just past either
+// end of its range, or to a NaN or an infinity, in the line of its keyword, it is said once with
+// its line, and refuses the type only where it is declared to; within its range it is taken
+// without a word.
+TEST_F(VehicleTypesTest, EveryDeclaredNumberIsCheckedAgainstItsRange) {
+    const FileFields* format = nullptr;
+    for (const FileFields* f : AllDeclaredFields())
+        if (std::string(f->format) == "vehicle type") format = f;
+    ASSERT_NE(format, nullptr);
+    for (const FieldRange& range : format->fields) {
+        const double span = range.most - range.least;
+        const double values[] = {range.least + span / 2, range.least - span / 1000, range.most + span / 1000,
+                                 std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+        for (const double value : values) {
+            SetUp();
+            // The keyword's other words are 1s, as many as its line has.
+            uint32_t words = 0;
+            for (const FieldRange& other : format->fields)
+                if (std::string(other.field) == range.field) words = std::max(words, other.at);
+            std::string line = range.field;
+            for (uint32_t word = 1; word <= words; ++word) {
+                char number[64];
+                std::snprintf(number, sizeof number, " %.17g", word == range.at ? value : 1.0);
+                line += number;
+            }
+            const VehicleType& t = Read("Vehicle V\n" + line + "\n");
+            const bool inside = range.Holds(value);
+            const std::string head = std::string("ERROR: scripts\\vehicles\\a.txt line 2: ") + range.field + " ";
+            const std::string log = ConsoleLog();
+            SCOPED_TRACE(line);
+            EXPECT_EQ(log.find(head) == std::string::npos, inside) << log;
+            EXPECT_EQ(log.find(head), log.rfind(head)) << log;
+            EXPECT_EQ(t.m_szRefused[0] != 0, !inside && range.beyond == Beyond::Refused) << t.m_szRefused;
+            TearDown();
+        }
     }
 }
 
@@ -167,25 +249,31 @@ TEST_F(VehicleTypesTest, ALineWithoutItsWordsSaysWhatIsMissing) {
     EXPECT_FALSE(t.m_Hooks[HOOK_MAIN].m_bSet);
     for (const char* line : {"Nie zdefiniowano socketa haka!", "Nie zdefiniowano prefaba zaczepu!",
                              "Nie zdefiniowano socketa traktora w zaczepie!", "ERROR: Niezdefiniowana kierownica dla Z",
-                             "ERROR: Niezdefiniowany socket kierownicy dla Z", "Bad value in vehicle file a.txt: front_wheel w.x s"})
-        EXPECT_TRUE(Logged(line)) << line;
+                             "ERROR: Niezdefiniowany socket kierownicy dla Z",
+                             "ERROR: scripts\\vehicles\\a.txt line 5: front_wheel lacks its number 3; the default 0.5 is "
+                             "kept"})
+        EXPECT_TRUE(Logged(line)) << line << "\n" << ConsoleLog();
     EXPECT_EQ(t.m_uWheelCount, 1u);
     EXPECT_FLOAT_EQ(t.m_fWheelA[0], 0.5f);
 }
 
 // A file of many such lines says each fault once, by its first line, with the count of the others
-// (a wheel's line once, however many of its numbers are wrong; the wheels after the 16th are not read).
+// (a wheel's line once, however many of its numbers are missing; the wheels after the 16th are not read).
 TEST_F(VehicleTypesTest, ManyFaultyLinesAreSaidOnceForEachFault) {
     std::string text = "Vehicle Z\n";
     for (int i = 0; i < 1000; ++i) text += "Mass x\nhak\nzaczep\nsteering_wheel\nMass -1\nwheel w.x s\n";
     Read(text);
     for (const char* line :
-         {"Bad value in vehicle file a.txt: Mass x (and 1999 more lines like it)",
+         {"ERROR: scripts\\vehicles\\a.txt line 2: Mass x is no number; the default 800 is kept (and 999 more lines like "
+          "it)",
+          "ERROR: scripts\\vehicles\\a.txt line 6: Mass -1 is outside the 100 to 12000 the game can play; no machine is "
+          "made from vehicle Z (and 999 more lines like it)",
           "Nie zdefiniowano socketa haka! (and 999 more lines like it)",
           "Nie zdefiniowano prefaba zaczepu! (and 999 more lines like it)",
           "Nie zdefiniowano socketa traktora w zaczepie! (and 999 more lines like it)",
           "ERROR: Niezdefiniowana kierownica dla Z (and 999 more lines like it)",
-          "Bad value in vehicle file a.txt: wheel w.x s (and 15 more lines like it)"})
+          "ERROR: scripts\\vehicles\\a.txt line 7: wheel lacks its number 3; the default 0.5 is kept (and 15 more lines "
+          "like it)"})
         EXPECT_TRUE(Logged(line)) << line << "\n" << ConsoleLog();
     EXPECT_LT(ConsoleLog().size(), 2000u) << ConsoleLog();
 }

@@ -194,6 +194,31 @@ TEST_F(OpponentsWorldTest, AFlickeringOpponentReturnsBesideAnotherOpponentButWai
     EXPECT_FALSE(car.m_bFlicker);
 }
 
+// A blinking car whose way back the player's machine holds says so once a blink, however many
+// frames the contact lasts, and again at its next blink.
+TEST_F(OpponentsWorldTest, ABlinkingCarHeldBackByThePlayerSaysSoOnceABlink) {
+    RuchCar& car = PlacedCar(0, 100);
+    EObjectSlot* player = AddObject(kTractorModel, {}, 0, "PlayerTruck");
+    ASSERT_NE(player->m_hTruck, nullptr);
+    g_Player.m_pVehicle = player;
+    const auto said = [this] {
+        int n = 0;
+        for (const std::string& line : LinesOf(ConsoleLog())) n += line == "Jest kolizja z graczem";
+        return n;
+    };
+    for (int blink = 1; blink <= 2; ++blink) {
+        g_RuchMgr.StartFlicker(car);
+        g_Engine.SetObjectPosition(player, car.m_pObject->m_vPosition + DV{1, 0, 0}, false);
+        for (int frame = 0; frame < 120; ++frame) g_RuchMgr.EndFlickerOnContact(car);
+        EXPECT_TRUE(car.m_bFlicker) << "held back";
+        EXPECT_EQ(said(), blink);
+        g_Engine.SetObjectPosition(player, DV{300, 0, 300}, false);
+        g_RuchMgr.EndFlickerOnContact(car);
+        EXPECT_FALSE(car.m_bFlicker) << "back once the way is free";
+    }
+    g_Player.m_pVehicle = nullptr;
+}
+
 TEST_F(OpponentsWorldTest, TheRearOfTwoTouchingOpponentsGivesWayAndMovesOverOnlyAfterFiveSeconds) {
     g_Player.m_Progress.SetDownAt(60);
     for (float laneTimer : {2.0f, 6.0f}) {

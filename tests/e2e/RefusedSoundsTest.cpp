@@ -130,9 +130,10 @@ TEST(RefusedSounds, AMissingWorkingSoundIsSaidOnceAndTheWorkGoesOn) {
     EXPECT_GE(said.lines, 2) << log;
     EXPECT_LE(said.lines, 3) << log;
     EXPECT_EQ(said.namedAfter, 1) << log;
-    for (const std::string& line : lines)
-        if (line.find("tractor_mowing.wav") != std::string::npos)
-            EXPECT_EQ(test::CountOf(log, line + "\n"), 1) << line;
+    for (const std::string& line : lines) {
+        if (line.find("tractor_mowing.wav") == std::string::npos) continue;
+        EXPECT_EQ(test::CountOf(log, line + "\n"), 1) << line;
+    }
     // The strip is mown whole all the same, and the run ends with its result.
     double mown = 0;
     for (const test::Trace& t : test::Traces(log))

@@ -857,9 +857,6 @@ struct KnownFault {
     const char* what;    // how the judgment that fails begins
 };
 constexpr KnownFault kKnownFaults[] = {
-    // A damaged world's model name with a byte no file name holds stops the game, naming the
-    // model's name but not the world's file and line.
-    {"Race_BytesFlipped ", "worlds/meadow.w", "the game ends on a fault"},
     // A character's files (its clips, its text files, its clips' folder) are read, and said, once
     // for each character made from them, not once a world.
     {"Race_Fifo Race_LinkToItself Race_GigabyteAppended Race_LinkLoop MenuJourney_Fifo MenuJourney_LinkToItself ",

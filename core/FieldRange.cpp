@@ -14,6 +14,9 @@ std::vector<const FileFields*>& Declared() {
     return declared;
 }
 
+// Below this a whole number is said with all its digits; above it, as short as it reads.
+constexpr double kWholeNumbers = 1e15;
+
 }  // namespace
 
 double FieldRange::Within(double value, double fallback) const {
@@ -34,7 +37,10 @@ DeclaredFields::DeclaredFields(const FileFields& fields) { Declared().push_back(
 std::string SaidNumber(double value) {
     if (std::isnan(value)) return "nan";
     char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
+    // A whole number is said whole: 4294967296 past a range that ends at 4294967295 would both
+    // read 4.29497e+09.
+    if (std::fabs(value) < kWholeNumbers && value == std::floor(value)) std::snprintf(text, sizeof text, "%.0f", value);
+    else std::snprintf(text, sizeof text, "%g", value);
     return text;
 }
 

@@ -66,5 +66,6 @@ std::string SaidOutside(std::string_view file, size_t line, const FieldRange& ra
 // "the value LEAST is taken" / "MOST" / "the default D is kept" for a value outside the range as its
 // declaration takes it.
 std::string TakenInstead(const FieldRange& range, double value, double fallback);
-// A number as the game says it: as short as it reads (%g), a NaN as "nan".
+// A number as the game says it: as short as it reads (%g), a whole number below 1e15 with all its
+// digits, a NaN as "nan".
 std::string SaidNumber(double value);

@@ -142,20 +142,21 @@ RuchMgr::MachineBox BodyBox(const EObjectSlot* machine) {
 }
 
 // The route's road is its start path: without it the race has no progress, no opponents and no
-// map. A route that names none is said by the route table; a world other than the route's is not
-// its level.
-bool RoadMissing(const RouteRecord& route) {
-    return route.m_szStartPath[0] && StrICmp(route.m_szWorld, g_Engine.m_szStartingWorld) == 0 &&
-           !g_BezierMgr.FindNode(route.m_szStartPath);
-}
-
-// The road and its path file, and why the file did not give it.
-void RefuseLevelWithoutRoad(const RouteRecord& route) {
-    const std::string file = EWorldMgr::PathFileName(route.m_szWorld);
+// map, and on a road the race cannot run (of one point, or all its points in one place, or through
+// a point outside the world) it has none either, nor ends. A route that names none is said by the
+// route table; a world other than the route's is not its level. Why the level cannot be played for
+// its road: its path file and the node, or nothing when the road can be driven.
+std::vector<std::string> RoadRefusal(const RouteRecord& route) {
+    if (!route.m_szStartPath[0] || StrICmp(route.m_szWorld, g_Engine.m_szStartingWorld) != 0) return {};
+    const std::string road = route.m_szStartPath, file = EWorldMgr::PathFileName(route.m_szWorld);
+    const PathFault fault =
+        g_BezierMgr.WhyNotDrivable(road.c_str(), RouteProgress::kShortestRoad, RouteProgress::kLongestRoad);
+    if (!fault) return {};
+    if (fault.line) return {"its road " + road + " cannot be driven:", fault.In(file)};
     std::string reason = "it holds no path of that name";
     if (FILE* opened = plat::OpenFile(file, "rb")) std::fclose(opened);
     else reason = std::string("the file cannot be read: ") + std::strerror(errno);
-    g_Engine.RefuseLevel({std::string("its road ") + route.m_szStartPath + " is not in its path file", file + ":", reason});
+    return {"its road " + road + " is not in its path file", file + ":", reason};
 }
 
 }  // namespace
@@ -403,7 +404,8 @@ void TworzPostacGracza() {
     // Without the player's machine, or its road, the race would run with the opponents alone or
     // with no progress: the level is not played, and the player is told why.
     if (!type) return g_Engine.RefuseLevel({"no machine is there for the player to drive"});
-    if (const RouteRecord* route = CurrentRoute(); route && RoadMissing(*route)) return RefuseLevelWithoutRoad(*route);
+    if (const RouteRecord* route = CurrentRoute())
+        if (const std::vector<std::string> why = RoadRefusal(*route); !why.empty()) return g_Engine.RefuseLevel(why);
     EObjectSlot* vehicle = g_Engine.CreateObject(OT_MESH, type->m_szPrefab, kVehicleFlags, 0, nullptr, nullptr);
     if (Physics::MachineFault fault; !g_Physics.MachineMade(vehicle, type->m_szPrefab, &fault))
         return g_Engine.RefuseLevel(fault.Why(std::string("the player's machine (vehicle ") + type->m_szName + ")"));

@@ -44,12 +44,12 @@ void RouteProgress::Start(const char* road, double distance) {
     m_dCircuit = m_szRoad[0] ? g_BezierMgr.GetCircuitLength(m_szRoad) : 0.0;
     m_dStartDistance = distance;
     m_Points.clear();
-    for (double d = 0; HasRoad(); d += kPointStep) {
-        DV point;
-        At(std::min(d, m_dLength), &point, nullptr);
-        m_Points.push_back(WithoutHeight(point));
-        if (d >= m_dLength) break;
-    }
+    // The road's points, so many as its length takes and no more than the longest road's (a longer
+    // road is none: its level is refused before it starts), in one walk of the road.
+    if (m_dLength > kLongestRoad) m_dLength = m_dCircuit = 0;
+    const size_t points = HasRoad() ? static_cast<size_t>(std::ceil(m_dLength / kPointStep)) + 1 : 0;
+    g_BezierMgr.PointsAlong(m_szRoad, kPointStep, points, m_Points);
+    for (DV& point : m_Points) point = WithoutHeight(point);
     SetDownAt(distance);
 }
 

@@ -23,6 +23,8 @@ class RouteProgress {
 public:
     // A road shorter than this is none: such a route has only its finish marker.
     static constexpr double kShortestRoad = 1.0;
+    // Nor is a road longer than a race runs (the demo's are under 2 km): its level is refused.
+    static constexpr double kLongestRoad = 100000.0;
     // Within this of the road the machine keeps to it: the road this near counts as driven, and
     // farther from the road near its progress the machine is off it.
     static constexpr float kVerge = 20.0f;

@@ -27,6 +27,7 @@
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
+#include "world/EWorldMgr.h"
 #include "world/IntersectFilters.h"
 
 RuchMgr g_RuchMgr;
@@ -37,6 +38,7 @@ constexpr uint32_t kCarFlags = 0x1000081;
 constexpr uint32_t kOpponentTint = 0xFFFF0000;
 constexpr uint32_t kCombineTint = 0xFF00FF00;
 constexpr const char* kCombineModel = "prefabs\\pojazdy\\kombajn101\\kombajn101_nocenter.x";
+constexpr const char* kCombinePath = "Kombajn";
 constexpr const char* kDefaultEngineSound = "sounds\\engine_idle03.wav";
 constexpr double kOpponentSpacing = 24.0;
 constexpr float kSoundRange = 100.0f;
@@ -91,15 +93,39 @@ void RuchMgr::Start() {
         g_BezierMgr.GetPathLength("ruch") < RouteProgress::kShortestRoad)
         return;
     m_bHasRun = 1;
-    if (route && route->m_bWithOpponents) {
-        ReportNoOpponentMachine(KlasaOfRoute(g_RoutesMgr.m_iCurrentRoute));
-        const int n = 3 + CurrentDifficulty();
-        const double d0 = g_Player.m_Progress.Distance() + 1.0;
-        for (int i = 0; i < n; ++i)
-            DodajCar(static_cast<uint32_t>(i), d0 + kOpponentSpacing * (i + 1), 1, RuchCar::kOpponent, i == n - 1);
-    }
-    if (route && route->m_bGrain) DodajCar(0, 0.0, 1, RuchCar::kCombine, 0);
+    if (route && route->m_bWithOpponents) StartOpponents();
+    if (route && route->m_bGrain && !StartCombine()) return;
     m_bStarted = 1;
+}
+
+// The opponents drive the player's road: without one (a route that names none, in a world with a
+// path of its own) they would stand nowhere. They are left out, said once a world.
+void RuchMgr::StartOpponents() {
+    if (!g_Player.m_Progress.HasRoad()) {
+        g_Physics.SayOnceAWorld(std::string("ERROR: the race's opponents have no road to drive (the route's start path \"") +
+                                g_Player.m_Progress.Road() + "\" is none); the race runs without them");
+        return;
+    }
+    ReportNoOpponentMachine(KlasaOfRoute(g_RoutesMgr.m_iCurrentRoute));
+    const int n = 3 + CurrentDifficulty();
+    const double d0 = g_Player.m_Progress.Distance() + 1.0;
+    for (int i = 0; i < n; ++i)
+        DodajCar(static_cast<uint32_t>(i), d0 + kOpponentSpacing * (i + 1), 1, RuchCar::kOpponent, i == n - 1);
+}
+
+// The grain route's combine drives a path of its own: on one it cannot drive (missing, of one
+// point, or all its points in one place, or through a point outside the world) the task cannot be
+// done, and the level is not played, as without the combine's machine.
+bool RuchMgr::StartCombine() {
+    const PathFault fault =
+        g_BezierMgr.WhyNotDrivable(kCombinePath, RouteProgress::kShortestRoad, RouteProgress::kLongestRoad);
+    if (fault) {
+        g_Engine.RefuseLevel({std::string("the route's combine cannot drive its path ") + kCombinePath + ":",
+                              fault.In(EWorldMgr::PathFileName(g_Engine.m_szStartingWorld))});
+        return false;
+    }
+    DodajCar(0, 0.0, 1, RuchCar::kCombine, 0);
+    return true;
 }
 
 // The opponents are drawn from the drivable tractors of the route's class: without one the race
@@ -184,7 +210,7 @@ void RuchMgr::DodajCar(uint32_t index, double startDistance, uint8_t sharesPlaye
     car.m_pObject->m_bAIMachine = 1;
     const bool even = index % 2 == 0;
     if (car.m_iType == RuchCar::kCombine) {
-        CopyBounded(car.m_szPath, "Kombajn");
+        CopyBounded(car.m_szPath, kCombinePath);
     } else {
         car.m_dPlaceOffset = even ? 2.0 : -2.0;
         car.m_dDriveOffset = even ? 2.5 : -1.0;

@@ -207,6 +207,10 @@ private:
     EObjectSlot* CreateCarObject(RuchCar& car);
     // The car's machine of the model, whole, or null (said, or the level refused).
     EObjectSlot* MakeCarMachine(const RuchCar& car, const char* model);
+    // The run's opponents on the player's road, and the grain route's combine on its path (false:
+    // the level refused).
+    void StartOpponents();
+    bool StartCombine();
     static void ReportNoOpponentMachine(int klasa);
     void PaintOpponent(EObjectSlot* o);
     void UpdateEngineSound(RuchCar& car);

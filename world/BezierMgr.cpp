@@ -1,8 +1,12 @@
 #include "world/BezierMgr.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "core/FaultLines.h"
+#include "core/FieldRange.h"
 #include "core/GeometryHelpers.h"
 #include "core/NumericHelpers.h"
 #include "core/ScriptLine.h"
@@ -22,6 +27,7 @@
 #include "world/TextLineWriter.h"
 #include "world/TextLines.h"
 #include "world/WorldLine.h"
+#include "world/WorldNumbers.h"
 
 BezierMgr g_BezierMgr;
 
@@ -58,16 +64,53 @@ void CopyVariableName(char (&out)[N], const char* line) {
     CopyRestCut(out, kVariableName, line, " cut to the length of a level variable's name");
 }
 
-DV WordsToDV(const char* line) {
-    return DV{ParseFloat(GetWord(line, 1)), ParseFloat(GetWord(line, 2)), ParseFloat(GetWord(line, 3))};
-}
-
 bool WordBool(const char* line) { return ParseInt(GetWord(line, 1)) != 0; }
 
-using NodeApply = void (*)(BezierNode& n, const char* line);
+// The numbers of a node, each with the range a path can hold; a value outside is taken as declared
+// (a node's numbers are 0 without their line). A point outside the world makes no node: a path
+// that runs on to it ends before it.
+// A node number is any 32-bit number; a speed (value 0, units a second) of an object moving along
+// the path from standing to far beyond anything the game moves (its machines make some 30 m/s); a
+// turn or a roll (value 1) in degrees, ten turns either way; a pause up to an hour. Values 2 to 4
+// are read by nothing: any number a float holds.
+constexpr double kNrLeast = std::numeric_limits<int32_t>::min(), kNrMost = std::numeric_limits<int32_t>::max();
+constexpr double kFastest = 1000;
+constexpr double kLongestPause = 3600;
+constexpr FieldRange kNodeFields[] = {
+    {"nr", 1, kNrLeast, kNrMost, Beyond::Kept},
+    {"pos", 1, -kWorldReach, kWorldReach, Beyond::Refused},
+    {"pos", 2, -kWorldReach, kWorldReach, Beyond::Refused},
+    {"pos", 3, -kWorldReach, kWorldReach, Beyond::Refused},
+    {"ksztalt1", 1, -kWorldReach, kWorldReach, Beyond::Refused},
+    {"ksztalt1", 2, -kWorldReach, kWorldReach, Beyond::Refused},
+    {"ksztalt1", 3, -kWorldReach, kWorldReach, Beyond::Refused},
+    {"ksztalt2", 1, -kWorldReach, kWorldReach, Beyond::Refused},
+    {"ksztalt2", 2, -kWorldReach, kWorldReach, Beyond::Refused},
+    {"ksztalt2", 3, -kWorldReach, kWorldReach, Beyond::Refused},
+    {"fixed_rotation", 1, -kWorldTurns, kWorldTurns, Beyond::Kept},
+    {"fixed_rotation", 2, -kWorldTurns, kWorldTurns, Beyond::Kept},
+    {"fixed_rotation", 3, -kWorldTurns, kWorldTurns, Beyond::Kept},
+    {"interpolation_rotation", 1, -kWorldTurns, kWorldTurns, Beyond::Kept},
+    {"interpolation_rotation", 2, -kWorldTurns, kWorldTurns, Beyond::Kept},
+    {"interpolation_rotation", 3, -kWorldTurns, kWorldTurns, Beyond::Kept},
+    {"pause_pause_time", 1, 0, kLongestPause, Beyond::Clamped},
+    {"values", 1, 0, kFastest, Beyond::Clamped},
+    {"values", 2, -kWorldTurns, kWorldTurns, Beyond::Kept},
+    {"values", 3, -FLT_MAX, FLT_MAX, Beyond::Kept},
+    {"values", 4, -FLT_MAX, FLT_MAX, Beyond::Kept},
+    {"values", 5, -FLT_MAX, FLT_MAX, Beyond::Kept},
+    {"next_in_path_nr", 1, kNrLeast, kNrMost, Beyond::Kept},
+};
+constexpr FileFields kNodeFormat{"path file", kNodeFields};
+const DeclaredFields kPathFileListed{kNodeFormat};
+
+// The most numbers a line of a path file gives.
+constexpr int kMostNumbers = 5;
+
+using NodeApply = void (*)(BezierNode& n, const char* line, const double* numbers);
 
 // A line of a path file: its keyword, the words it takes after it (a node's variables and object
-// name may be empty) and what it does to the node made last.
+// name may be empty) and what it does to the node made last, with its numbers as declared.
 struct NodeLine {
     const char* keyword;
     int words;
@@ -75,17 +118,20 @@ struct NodeLine {
 };
 
 template <DV BezierNode::*Field>
-void ReadVector(BezierNode& n, const char* line) {
-    n.*Field = WordsToDV(line);
+void ReadVector(BezierNode& n, const char*, const double* v) {
+    n.*Field = DV{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 
 template <uint8_t BezierNode::*Field>
-void ReadFlag(BezierNode& n, const char* line) {
+void ReadFlag(BezierNode& n, const char* line, const double*) {
     n.*Field = WordBool(line);
 }
 
+using Text = const char*;
+using Numbers = const double*;
+
 const NodeLine kNodeLines[] = {
-    {"nr", 1, [](BezierNode& n, const char* l) { n.m_iNr = ParseInt(GetWord(l, 1)); }},
+    {"nr", 1, [](BezierNode& n, Text, Numbers v) { n.m_iNr = static_cast<int32_t>(v[0]); }},
     {"pos", 3, ReadVector<&BezierNode::m_vPosition>},
     {"ksztalt1", 3, ReadVector<&BezierNode::m_vShape1>},
     {"ksztalt2", 3, ReadVector<&BezierNode::m_vShape2>},
@@ -94,21 +140,51 @@ const NodeLine kNodeLines[] = {
     {"interpolation_rotation", 3, ReadVector<&BezierNode::m_vInterpolationRotation>},
     {"dont_follow", 1, ReadFlag<&BezierNode::m_bDontFollow>},
     {"emit_bomb", 1, ReadFlag<&BezierNode::m_bEmitBomb>},
-    {"gameai_set", 0, [](BezierNode& n, const char* l) { CopyVariableName(n.m_szGameAISet, l); }},
-    {"gameai_unset", 0, [](BezierNode& n, const char* l) { CopyVariableName(n.m_szGameAIUnset, l); }},
-    {"give_action_to_mesh", 0, [](BezierNode& n, const char* l) { CopyRest(n.m_szGiveActionToMesh, l); }},
+    {"gameai_set", 0, [](BezierNode& n, Text l, Numbers) { CopyVariableName(n.m_szGameAISet, l); }},
+    {"gameai_unset", 0, [](BezierNode& n, Text l, Numbers) { CopyVariableName(n.m_szGameAIUnset, l); }},
+    {"give_action_to_mesh", 0, [](BezierNode& n, Text l, Numbers) { CopyRest(n.m_szGiveActionToMesh, l); }},
     {"blocker", 1, ReadFlag<&BezierNode::m_bBlocker>},
     {"dont_render", 1, ReadFlag<&BezierNode::m_bDontRender>},
     {"pause_in_node", 1, ReadFlag<&BezierNode::m_bPauseInNode>},
-    {"pause_pause_time", 1, [](BezierNode& n, const char* l) { n.m_dPauseTime = ParseFloat(GetWord(l, 1)); }},
-    {"values", 5,
-     [](BezierNode& n, const char* l) {
-         for (int i = 0; i < 5; ++i) n.m_fValues[i] = ParseFloat(GetWord(l, i + 1));
+    {"pause_pause_time", 1, [](BezierNode& n, Text, Numbers v) { n.m_dPauseTime = v[0]; }},
+    {"values", kMostNumbers,
+     [](BezierNode& n, Text, Numbers v) {
+         for (int i = 0; i < kMostNumbers; ++i) n.m_fValues[i] = static_cast<float>(v[i]);
      }},
-    {"next_in_path_nr", 1, [](BezierNode& n, const char* l) { n.m_iNextInPathNr = ParseInt(GetWord(l, 1)); }},
+    {"next_in_path_nr", 1, [](BezierNode& n, Text, Numbers v) { n.m_iNextInPathNr = static_cast<int32_t>(v[0]); }},
     // Written for whoever reads the file; the lengths are always computed again.
     {"length", 1, nullptr},
 };
+
+// The node as a modder finds it in the file.
+std::string NodeCalled(const BezierNode& n) { return n.m_szName[0] ? std::string("node ") + n.m_szName : "a node of no name"; }
+
+// The line's numbers, each through its declaration into `numbers`: a value outside its range is
+// taken as declared, and the line's first such value noted, said once for the file with its first
+// line of that keyword. False when it refuses the node.
+bool TakeNumbers(const NodeLine& row, const char* line, const BezierNode& node, const char* source, size_t lineNumber,
+                 FaultLines& outside, double* numbers) {
+    bool made = true, noted = false;
+    for (int i = 0; i < row.words; ++i) {
+        const FieldRange* range = kNodeFormat.Find(row.keyword, static_cast<uint32_t>(i + 1));
+        if (!range) continue;
+        // A missing word reads as 0.
+        const char* word = GetWord(line, i + 1);
+        const double value = *word ? std::strtod(word, nullptr) : 0.0;
+        numbers[i] = range->Within(value, 0.0);
+        if (range->Holds(value)) continue;
+        std::string outcome = TakenInstead(*range, value, 0.0);
+        if (range->beyond == Beyond::Kept) numbers[i] = 0;
+        if (range->beyond == Beyond::Refused) {
+            made = false;
+            numbers[i] = 0;
+            outcome = NodeCalled(node) + " is left out: a path that runs on to it ends before it";
+        }
+        if (!noted) outside.Note(range->field, SaidOutside(source, lineNumber, *range, value, outcome));
+        noted = true;
+    }
+    return made;
+}
 
 const NodeLine* FindNodeLine(const char* line) {
     for (const NodeLine& row : kNodeLines)
@@ -191,6 +267,7 @@ void BezierMgr::ReadPaths(std::string_view text, const char* source) {
     BezierNode* node = nullptr;
     char line[kBezierLineLimit + 1];
     int nodes = 0;
+    FaultLines outside;
     while (lines.NextScriptLine(line, sizeof line)) {
         if (IsKeyword(line, "bezier_node")) {
             if (nodes++ == kMaxNodes) {
@@ -201,14 +278,18 @@ void BezierMgr::ReadPaths(std::string_view text, const char* source) {
             node = new BezierNode;
             node->m_pNextInList = m_pHead;
             m_pHead = node;
+            node->m_uLine = lines.LineNumber();
             CopyRest(node->m_szName, line);
         } else if (const NodeLine* row = node ? FindNodeLine(line) : nullptr; row && row->apply) {
-            row->apply(*node, line);
+            double numbers[kMostNumbers] = {};
+            if (!TakeNumbers(*row, line, *node, source, lines.LineNumber(), outside, numbers)) LeaveOut(node);
+            row->apply(*node, line, numbers);
         }
         if (lines.EndsUnterminated() && !IsWholeNodeLine(line))
             ReportEndInsideRecord(source, "a record", lines.LineNumber(), line);
     }
     lines.ReportOverlong(source);
+    outside.Report();
     LinkNodes();
     m_uTotalSteps = 0;
     FaultLines noLength;
@@ -227,6 +308,14 @@ void BezierMgr::ReportNodesLeftOut(const char* source, size_t lineNumber) {
                   "ERROR: %s holds more than the %d path nodes a world may hold; the nodes from line %zu on are left out",
                   source, kMaxNodes, lineNumber);
     g_Console.Print(text);
+}
+
+// The node made last goes from the list to the nodes left out (when it is not there already).
+void BezierMgr::LeaveOut(BezierNode* node) {
+    if (m_pHead != node) return;
+    m_pHead = node->m_pNextInList;
+    node->m_pNextInList = m_pRefused;
+    m_pRefused = node;
 }
 
 // The reader puts each node at the front of the list: the file takes the list from its back.
@@ -342,6 +431,43 @@ void BezierMgr::EvaluatePoint(const char* name, double distance, DV* outPoint, D
     if (outDirection) *outDirection = pmath::Normalize(direction);
 }
 
+// The walk EvaluatePoint takes for each distance, taken once for them all: over the nodes while the
+// distance lies beyond them, then over the node's steps, the point a share of the step it lies on.
+void BezierMgr::PointsAlong(const char* name, double step, size_t count, std::vector<DV>& out) {
+    BezierNode* n = FindNode(name);
+    if (!n) return;
+    const double length = GetPathLength(n);
+    ClearVisited();
+    double walked = 0, before = 0;
+    int j = 0;
+    out.reserve(out.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+        const double d = std::min(static_cast<double>(i) * step, length);
+        // A closed path ends where it began: its last node's last point.
+        while (n->m_pNextInPath && !n->m_pNextInPath->m_bVisited && d - walked > n->m_dLength) {
+            n->m_bVisited = 1;
+            walked += n->m_dLength;
+            n = n->m_pNextInPath;
+            before = 0;
+            j = 0;
+        }
+        if (!n->m_pNextInPath) {
+            out.push_back(n->m_vPosition);
+            continue;
+        }
+        const int last = n->m_iSampleCount - 2;
+        double stepLength = Length(n->m_vSamples[j + 1] - n->m_vSamples[j]);
+        while (j < last && d - walked - before > stepLength) {
+            before += stepLength;
+            ++j;
+            stepLength = Length(n->m_vSamples[j + 1] - n->m_vSamples[j]);
+        }
+        const double into = d - walked - before;
+        out.push_back(into > stepLength ? n->m_vSamples[last + 1]
+                                        : StepPoint(*n, j, static_cast<float>(Fraction(into, stepLength))));
+    }
+}
+
 double BezierMgr::GetPathLength(const char* name) {
     BezierNode* start = name ? FindNode(name) : nullptr;
     return start ? GetPathLength(start) : 0.0;
@@ -368,6 +494,41 @@ double BezierMgr::GetCircuitLength(const char* name) {
         if (n->m_pNextInPath == start) return length;
     }
     return 0.0;
+}
+
+std::string PathFault::In(const std::string& file) const {
+    return file + (line ? " line " + std::to_string(line) : std::string()) + ": " + what;
+}
+
+PathFault BezierMgr::WhyNotDrivable(const char* name, double shortest, double longest) {
+    constexpr const char* kOutside = " is left out: a point of it lies outside the world";
+    BezierNode* const start = FindNode(name);
+    if (!start) {
+        for (const BezierNode* left = m_pRefused; left; left = left->m_pNextInList)
+            if (name && *name && StrICmp(left->m_szName, name) == 0) return {left->m_uLine, NodeCalled(*left) + kOutside};
+        return {0, std::string("it holds no path ") + (name ? name : "")};
+    }
+    ClearVisited();
+    const BezierNode* last = start;
+    int nodes = 0;
+    for (BezierNode* n = start; n && !n->m_bVisited; n = n->m_pNextInPath, ++nodes) {
+        n->m_bVisited = 1;
+        last = n;
+    }
+    // The path ends where it would run on to a node left out, the first of that number.
+    if (!last->m_pNextInPath)
+        for (const BezierNode* left = m_pRefused; left; left = left->m_pNextInList)
+            if (left->m_iNr == last->m_iNextInPathNr)
+                return {left->m_uLine, NodeCalled(*left) + ", which " + NodeCalled(*last) + " runs on to," + kOutside};
+    if (nodes == 1) return {start->m_uLine, NodeCalled(*start) + " is its path's only node: the path runs nowhere"};
+    const double length = GetPathLength(start);
+    // Said to the centimetre: points in one place lie a rounding of their samples apart.
+    const std::string path = "the path from " + NodeCalled(*start) + " to " + NodeCalled(*last) + " is " +
+                             SaidNumber(std::round(length * 100) / 100) + " m long, ";
+    if (!(length >= shortest))
+        return {start->m_uLine, path + "shorter than " + SaidNumber(shortest) + " m: its points stand in one place"};
+    if (length > longest) return {start->m_uLine, path + "longer than the " + SaidNumber(longest) + " m it may run"};
+    return {};
 }
 
 void BezierMgr::FindNearestPointOnPath(const char* name, const DV& position, DV* outPoint, double* outDistance) {
@@ -614,11 +775,12 @@ void BezierMgr::Release() {
 
 int BezierMgr::FreeNodes() {
     int nodes = 0;
-    for (; m_pHead; ++nodes) {
-        BezierNode* next = m_pHead->m_pNextInList;
-        delete m_pHead;
-        m_pHead = next;
-    }
+    for (BezierNode** list : {&m_pHead, &m_pRefused})
+        for (; *list; ++nodes) {
+            BezierNode* next = (*list)->m_pNextInList;
+            delete *list;
+            *list = next;
+        }
     m_uTotalSteps = 0;
     return nodes;
 }

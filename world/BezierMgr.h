@@ -2,8 +2,11 @@
 // The Bezier paths of the world, read from its path file: chains of cubic segments, each node
 // holding the segment from its position to its successor's, sampled into 200 points. Paths are
 // named by their first node. The manager also moves the objects that follow paths.
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/DV.h"
 
@@ -49,6 +52,18 @@ struct BezierNode {
     uint8_t m_bVisited = 0;
     int32_t m_iNr = 0;
     int32_t m_iNextInPathNr = 0;
+    // The line of the path file its bezier_node line stands on.
+    size_t m_uLine = 0;
+};
+
+// Why a path cannot be driven: the line of the path file it is said with (0: the file as a whole)
+// and what is wrong there; no words when it can be driven.
+struct PathFault {
+    size_t line = 0;
+    std::string what;
+    explicit operator bool() const { return !what.empty(); }
+    // As a modder reads it, after the path file's name: "worlds\meadow.bzr line 58: node ...".
+    std::string In(const std::string& file) const;
 };
 
 class BezierMgr {
@@ -82,6 +97,10 @@ public:
     // The point and the unit direction of travel at the distance along the path that starts at
     // the named node; either output may be null. An unknown name leaves both unchanged.
     void EvaluatePoint(const char* name, double distance, DV* outPoint, DV* outDirection);
+    // The points of the path from the named node every `step` of its length from its start, the
+    // last at its end (a closed path's, its start), `count` of them at most: the points
+    // EvaluatePoint gives at those distances, found in one walk of the path's samples.
+    void PointsAlong(const char* name, double step, size_t count, std::vector<DV>& out);
     // The sum of the node lengths from the named node to the end of its path (a closed path
     // counted once); 0 for an unknown name.
     double GetPathLength(const char* name);
@@ -91,6 +110,10 @@ public:
     // The length of a path whose last node leads back to its first (a circuit); 0 for any other
     // path and for an unknown name.
     double GetCircuitLength(const char* name);
+    // Why the path from the named node cannot be driven: no node of that name; the node, or the
+    // node its path runs on to, left out for a point outside the world; a path of one node, or
+    // shorter than `shortest` (its points in one place); longer than `longest`.
+    PathFault WhyNotDrivable(const char* name, double shortest, double longest);
 
     // Moves every object whose path state is active by the time step.
     void UpdateAll(float dt);
@@ -103,9 +126,13 @@ public:
     void Release();
 
     BezierNode* m_pHead = nullptr;
+    // The nodes left out for a point outside the world (nothing links to them or finds them), kept
+    // to say why a path that runs on to one ends, newest first.
+    BezierNode* m_pRefused = nullptr;
 
 private:
     void LinkNodes();
+    void LeaveOut(BezierNode* node);
     static void ReportNodesLeftOut(const char* source, size_t lineNumber);
     void ClearVisited();
     void ArriveAtNode(EObjectSlot* object, BezierNode* node);

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "core/BoundedFile.h"
+#include "core/CoreHooks.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/FaultLines.h"
@@ -35,6 +34,7 @@
 #include "world/ObjectCreateParams.h"
 #include "world/TextLines.h"
 #include "world/WorldLine.h"
+#include "world/WorldNumbers.h"
 
 EWorldMgr g_WorldMgr;
 
@@ -57,8 +57,10 @@ struct Load {
     uint64_t geometry = 0;
     // The file read, and the faults of its lines said once each when it is read.
     const char* source = "";
-    FaultLines outsideTheWorld;
+    FaultLines numbersOutside;
     FaultLines modelNames;
+    // Whether a model's name stopped the game: said once, for the first.
+    bool stopped = false;
 };
 
 // The vertices and faces the meshes of one world may hold together (the demo's largest world holds
@@ -151,14 +153,10 @@ void ChangePaint(EObjectSlot* o, Change change) {
     g_Engine.SetTexturePaint(o, &paint);
 }
 
-// A texture-paint line naming a slot (word 1): only slots 0 to 2 exist.
+// A texture-paint line naming a slot (word 1), one of the three its declaration lets through.
 template <class Change>
 void ChangePaintSlot(EObjectSlot* o, const WorldLine& l, Change change) {
     const int slot = l.Int(1);
-    if (slot < 0 || slot >= strTexturePaint::kSlots) {
-        ReportIndexOutOfRange(l.Keyword(), slot);
-        return;
-    }
     ChangePaint(o, [&](strTexturePaint& p) { change(p, slot); });
 }
 
@@ -389,14 +387,6 @@ const std::unordered_map<std::string_view, WorldRow>& WorldKeywords() {
          }}},
         {"plotek_prefab", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              const int side = l.Int(1), index = l.Int(2);
-             if (side != 0 && side != 1) {
-                 ReportIndexOutOfRange("plotek_prefab side", side);
-                 return;
-             }
-             if (index < 0 || index >= strPlotek::kPrefabs) {
-                 ReportIndexOutOfRange("plotek_prefab", index);
-                 return;
-             }
              ChangePlotek(o, [&](strPlotek& p) {
                  char* file = side == 0 ? p.m_szLeft[index] : p.m_szRight[index];
                  CopyField(file, 254, l.Word(3), side == 0 ? "Plotek.Prefab.Lewy" : "Plotek.Prefab.Prawy");
@@ -424,10 +414,6 @@ const std::unordered_map<std::string_view, WorldRow>& WorldKeywords() {
          }}},
         {"texture_paint_subset_used", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
              const int row = l.Int(1);
-             if (row < 0 || row >= strTexturePaint::kRows) {
-                 ReportIndexOutOfRange("texture_paint_subset_used", row);
-                 return;
-             }
              const uint32_t mask = l.Uint(2);
              ChangePaint(o, [&](strTexturePaint& p) {
                  for (int i = 0; i < 16; ++i) p.m_bSubsetUsed[row][i] = (mask >> i) & 1;
@@ -469,13 +455,7 @@ const std::unordered_map<std::string_view, WorldRow>& WorldKeywords() {
              });
          }}},
         {"rigid_body_physics_disable_collision_with_list", {WorldRow::Block, kMesh, [](W&, O o, Ln l) {
-             constexpr int kEntries = sizeof RigidBodyPhysicsParams::m_szDisableCollisionWith /
-                                      sizeof RigidBodyPhysicsParams::m_szDisableCollisionWith[0];
              const int entry = l.Int(1);
-             if (entry < 0 || entry >= kEntries) {
-                 ReportIndexOutOfRange("rigid_body_physics_disable_collision_with_list", entry);
-                 return;
-             }
              ChangeBody(o, [&](RigidBodyPhysicsParams& b) {
                  CopyField(b.m_szDisableCollisionWith[entry], l.Word(2), "rigid_body_physics_disable_collision_with_list");
              });
@@ -559,6 +539,17 @@ void Create(EWorldMgr& w, Load& load, uint8_t kind, std::string_view file) {
     load.inBlock = true;
 }
 
+// The object whose block the line stands in is not made after all: the line places it outside the
+// world.
+void LeaveObjectOut(Load& load) {
+    if (!load.inBlock || !load.object) return;
+    load.geometry -= Geometry(*load.object);
+    load.made.erase(std::find(load.made.begin(), load.made.end(), load.object));
+    g_Engine.DeleteObject(load.object);
+    load.object = nullptr;
+    load.inBlock = false;
+}
+
 // The name as a console line shows it: its first 80 characters, and "..." when it goes on.
 std::string Shown(std::string_view name) {
     constexpr size_t kShown = 80;
@@ -585,6 +576,21 @@ bool ModelNameAsWritten(Load& load, const WorldLine& line) {
     return false;
 }
 
+// Whether a model's name holds only what a game file's name may: otherwise the game stops, as the
+// model manager stops it for any model's name, and here the stop names the world's file and line.
+// Once a world, for the first such name; the objects of the others are left out too.
+bool ModelNameAllowed(Load& load, std::string_view name) {
+    const std::string model(name);
+    if (IsValidName(model.c_str())) return true;
+    if (load.stopped) return false;
+    load.stopped = true;
+    const std::string why = InvalidNameReason("model", model.c_str()) + " It stands in " + load.source + " line " +
+                            std::to_string(load.lineNumber) + ".";
+    LogError(why.c_str());
+    g_CoreHooks.quitOnError(why.c_str());
+    return false;
+}
+
 // Applies the line; false when its keyword is none of the language's (a blank line included).
 bool ParseLine(EWorldMgr& w, Load& load, const WorldLine& line) {
     const std::string_view keyword = line.Keyword();
@@ -594,11 +600,14 @@ bool ParseLine(EWorldMgr& w, Load& load, const WorldLine& line) {
         if (keyword == "light") {
             Create(w, load, OT_LIGHT, {});
         } else if (line.Word(1).size() >= 2) {
-            if (ModelNameAsWritten(load, line)) Create(w, load, keyword == "mesh" ? OT_MESH : OT_SKINMESH, line.Word(1));
+            const bool mesh = keyword == "mesh";
+            if (ModelNameAsWritten(load, line) && (!mesh || ModelNameAllowed(load, line.Word(1))))
+                Create(w, load, mesh ? OT_MESH : OT_SKINMESH, line.Word(1));
             else load.object = nullptr;
         }
         return true;
     }
+    if (keyword == "sky_mesh" && !ModelNameAllowed(load, line.Rest())) return true;
     auto found = WorldKeywords().find(keyword);
     if (found == WorldKeywords().end()) return ActionScriptLines::Apply(load.object, load.inBlock, line);
     const WorldRow& row = found->second;
@@ -618,46 +627,6 @@ bool ParseLine(EWorldMgr& w, Load& load, const WorldLine& line) {
             break;
     }
     return true;
-}
-
-// The numbers a world holds: a coordinate within 100 km of its origin, a scale of at most 10,000
-// (a mirrored one too), a flags word of 32 bits ("-1" is every bit).
-constexpr double kWorldReach = 100000;
-constexpr double kLargestScale = 10000;
-
-// A missing word reads as 0, as the line's readers read it.
-bool WithinReach(const WorldLine& l, int n, double reach) {
-    const std::string_view word = l.Word(n);
-    // A NaN fails the comparison; so does an infinity or an overflow.
-    return word.empty() || std::fabs(std::strtod(word.data(), nullptr)) <= reach;
-}
-
-bool FitsAFlagsWord(const WorldLine& l) {
-    const std::string_view word = l.Word(1);
-    const long long value = word.empty() ? 0 : std::strtoll(word.data(), nullptr, 10);
-    return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<uint32_t>::max();
-}
-
-// What of the line a world cannot hold, or null when it holds it all.
-const char* NumberOutsideTheWorld(const WorldLine& l) {
-    const std::string_view keyword = l.Keyword();
-    if (keyword == "xpos" || keyword == "ypos" || keyword == "zpos")
-        return WithinReach(l, 1, kWorldReach) ? nullptr : "a coordinate beyond 100000";
-    if (keyword == "scaling_axis")
-        for (int word = 1; word <= 3; ++word)
-            if (!WithinReach(l, word, kLargestScale)) return "a scale beyond 10000";
-    if (keyword == "flags" || keyword == "flag2") return FitsAFlagsWord(l) ? nullptr : "flags beyond 32 bits";
-    return nullptr;
-}
-
-// Said once for each such fault of the file, by its first line; the object keeps what it had.
-void NoteNumberOutside(FaultLines& faults, const char* source, size_t lineNumber, std::string_view line,
-                       const char* what) {
-    constexpr int kShown = 80;
-    char text[kShown + 200];
-    std::snprintf(text, sizeof text, "ERROR: %s line %zu holds %s, which no world holds; line ignored: \"%.*s\"", source,
-                  lineNumber, what, static_cast<int>(std::min<size_t>(line.size(), kShown)), line.data());
-    faults.Note(what, text);
 }
 
 const char* KindName(uint8_t kind) { return kind == OT_SKINMESH ? "skinmesh" : kind == OT_LIGHT ? "light" : "mesh"; }
@@ -773,16 +742,16 @@ void EWorldMgr::ParseWorld(std::string_view text, const char* source) {
         load.lineNumber = lines.LineNumber();
         load.line = chunk;
         WorldLine line(chunk);
-        if (const char* outside = NumberOutsideTheWorld(line)) {
-            NoteNumberOutside(load.outsideTheWorld, source, lines.LineNumber(), chunk, outside);
-            continue;
-        }
+        const WorldNumbers numbers =
+            TakeWorldNumbers(line, source, load.lineNumber, load.inBlock && load.object, load.numbersOutside);
+        if (numbers == WorldNumbers::ObjectRefused) LeaveObjectOut(load);
+        if (numbers != WorldNumbers::Taken) continue;
         const bool known = ParseLine(*this, load, line);
         const bool whole = line.Keyword().empty() || (known && line.HasWordsAsked());
         if (lines.EndsUnterminated() && !whole) ReportEndInsideRecord(source, "a record", lines.LineNumber(), chunk);
     }
     lines.ReportOverlong(source);
-    load.outsideTheWorld.Report();
+    load.numbersOutside.Report();
     load.modelNames.Report(true);
     // A world with objects left out is not played: what it made goes with it.
     if (m_uLeftOut)

@@ -50,12 +50,32 @@ std::string_view WorldLine::Rest() const {
 // number readers stop.
 int32_t WorldLine::Int(int n) const {
     std::string_view word = Word(n);
+    // A number taken lies within a flags word's range, so that it wraps as the word would.
+    if (const double* taken = Taken(n)) return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(*taken)));
     return word.empty() ? 0 : ParseInt(word.data());
 }
 
 float WorldLine::Float(int n) const {
     std::string_view word = Word(n);
+    if (const double* taken = Taken(n)) return static_cast<float>(*taken);
     return word.empty() ? 0.0f : ParseFloat(word.data());
+}
+
+void WorldLine::TakeNumber(int n, double value) {
+    for (int i = 0; i < m_takenCount; ++i)
+        if (m_takenWord[i] == n) {
+            m_taken[i] = value;
+            return;
+        }
+    if (m_takenCount == kTakenMost) return;
+    m_takenWord[m_takenCount] = n;
+    m_taken[m_takenCount++] = value;
+}
+
+const double* WorldLine::Taken(int n) const {
+    for (int i = 0; i < m_takenCount; ++i)
+        if (m_takenWord[i] == n) return &m_taken[i];
+    return nullptr;
 }
 
 float ParseFloat(const char* text) {

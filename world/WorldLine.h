@@ -29,6 +29,9 @@ public:
     std::string_view Rest() const;
     // True when every word the line's readers asked for stands on the line.
     bool HasWordsAsked() const { return m_lastWordAsked < static_cast<int>(m_wordCount); }
+    // The number word n is taken as from now on (Int, Uint, Bool and Float read it), in place of
+    // what the word says: a value outside its declared range, taken as its declaration takes it.
+    void TakeNumber(int n, double value);
 
 private:
     // A word and the blank after it take two characters at least.
@@ -41,6 +44,12 @@ private:
     size_t m_wordCount = 0;
     std::string_view m_rest;
     mutable int m_lastWordAsked = 0;
+    // The numbers taken in place of their words: no line of a world gives more than seven.
+    static constexpr int kTakenMost = 8;
+    int m_takenWord[kTakenMost] = {};
+    double m_taken[kTakenMost] = {};
+    int m_takenCount = 0;
+    const double* Taken(int n) const;
 };
 
 // The leading number of the text as a float, 0 when it has none. A number a float cannot hold

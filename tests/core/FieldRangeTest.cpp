@@ -44,6 +44,18 @@ TEST(FieldRangeTest, ItIsSaidWithTheFileTheLineTheFieldTheValueTheRangeAndWhatWa
               "ERROR: intro.bin frame 7: skala -inf is outside the -1 to 1 the game can play; the scene is not played");
 }
 
+// A whole number just past a range's end reads apart from the end; a number of many digits or a
+// fraction reads as short as it can.
+TEST(FieldRangeTest, AWholeNumberIsSaidWithAllItsDigits) {
+    const struct {
+        double value;
+        const char* said;
+    } cases[] = {{4294967296.0, "4294967296"}, {-2147483648.0, "-2147483648"}, {100000, "100000"},
+                 {0.001, "0.001"},             {1e30, "1e+30"},                {-1e-30, "-1e-30"},
+                 {2.5, "2.5"},                 {-kInfinity, "-inf"},           {kNaN, "nan"}};
+    for (const auto& c : cases) EXPECT_EQ(SaidNumber(c.value), c.said) << c.said;
+}
+
 constexpr FieldRange kTestFields[] = {{"pos", 1, -10, 10, Beyond::Refused}, {"pos", 2, 0, 5, Beyond::Refused}};
 constexpr FileFields kTestFormat{"test format", kTestFields};
 const DeclaredFields kListed{kTestFormat};

@@ -848,30 +848,6 @@ std::vector<TableCase> SampleOfTheRace() {
     return sample;
 }
 
-// The faults the table finds that lie outside the readers, each left to the part of the game it
-// lies in: said by the test each time it is met, never taken for a pass. A fault here that is no
-// longer met fails the table, so that the list shrinks with the faults.
-struct KnownFault {
-    const char* tables;  // the NameOf's of the tables it is met in, a blank after each
-    const char* path;    // the broken file's, or a folder's the paths begin with ("x/")
-    const char* what;    // how the judgment that fails begins
-};
-constexpr KnownFault kKnownFaults[] = {
-    // A damaged world's model name with a byte no file name holds stops the game, naming the
-    // model's name but not the world's file and line.
-    {"Race_BytesFlipped ", "worlds/meadow.w", "the game ends on a fault"},
-};
-
-bool MetIn(const KnownFault& known, const std::string& table) {
-    return (" " + std::string(known.tables)).find(" " + table + " ") != std::string::npos;
-}
-
-bool IsKnown(const KnownFault& known, const std::string& table, const std::string& path, const std::string& what) {
-    const std::string_view prefix = known.path;
-    return MetIn(known, table) && (path == prefix || (prefix.ends_with('/') && path.starts_with(prefix))) &&
-           what.starts_with(known.what);
-}
-
 class BrokenFiles : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(BrokenFiles, EachCostsItsBoundIsSaidOnceAndLeavesNoMachineHalfMade) {
@@ -893,23 +869,8 @@ TEST_P(BrokenFiles, EachCostsItsBoundIsSaidOnceAndLeavesNoMachineHalfMade) {
                 played.runs, played.cpuSeconds, played.worstCpu, played.worstKilobytes / 1024, played.wallSeconds);
     for (const std::string& path : played.unreached) std::printf("  not used once broken: %s\n", path.c_str());
     for (const std::string& path : played.unsaid) std::printf("  read in vain, not said: %s\n", path.c_str());
-    std::set<const KnownFault*> met;
     for (const auto& [path, whats] : played.failures)
-        for (const std::string& what : whats) {
-            const auto known = std::find_if(std::begin(kKnownFaults), std::end(kKnownFaults),
-                                            [&](const KnownFault& k) { return IsKnown(k, NameOf(param), path, what); });
-            if (known == std::end(kKnownFaults)) {
-                ADD_FAILURE() << NameOf(param) << " " << path << ": " << what;
-                continue;
-            }
-            met.insert(known);
-            std::printf("  a known fault: %s: %s\n", path.c_str(), what.c_str());
-        }
-    // The whole table only: a sample may leave a known fault's file out.
-    if (param.stride > 1) return;
-    for (const KnownFault& known : kKnownFaults)
-        if (MetIn(known, NameOf(param)) && !met.count(&known))
-            ADD_FAILURE() << "a known fault is no longer met: " << known.path << ": " << known.what;
+        for (const std::string& what : whats) ADD_FAILURE() << NameOf(param) << " " << path << ": " << what;
 }
 
 // The sample goes under the sanitizers; the whole table, whose runs go through the same game code

@@ -411,8 +411,8 @@ const std::vector<HostileRun>& Runs() {
                   const int line = LineCount(game / "worlds" / "meadow.w") + 1;
                   Append(game / "worlds" / "meadow.w", Repeated("xpos 1e9\r\n", 10000));
                   e.said.push_back("ERROR: worlds\\meadow.w line " + std::to_string(line) +
-                                   " holds a coordinate beyond 100000, which no world holds; line ignored: \"xpos 1e9\" "
-                                   "(and 9999 more lines like it)");
+                                   ": xpos 1000000000 is outside the -100000 to 100000 the game can play; the object is "
+                                   "left out (and 9999 more lines like it)");
               }},
              // A name a world line cannot give as written is said as written, with its line.
              {&kWorldReader, "1,000 model lines naming \"my oak.x\", and 1,000 naming a model of 255 characters",

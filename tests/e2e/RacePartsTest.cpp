@@ -5,7 +5,9 @@
 // straight into the race on the null backend and the fixed clock, with one such file missing or
 // damaged, the race is made whole or not at all: a level whose player's machine or road cannot be
 // made is refused, an opponent or a part that cannot be made is left out, and either is said once
-// with the file's name, in the log and in the fault report. No machine's place, camera or speed is
+// with the file's name, in the log and in the fault report. A road the race cannot run on (of one
+// point, of points all in one place, through a point outside the world) is no road: its level is
+// refused, naming its file and node, and a hostile one costs no more than a hostile file may. No machine's place, camera or speed is
 // ever NaN, and no machine counts in the standing that is not in the world.
 #include <gtest/gtest.h>
 
@@ -42,6 +44,9 @@ struct PartCase {
     int machines = 0;
     // The route started: the demo race, or another event of its world.
     int route = 0;
+    // Whether the run is judged by what a run with a hostile file may cost (a file whose numbers
+    // would cost without bound).
+    bool hostile = false;
 };
 
 void PrintTo(const PartCase& c, std::ostream* os) { *os << c.name; }
@@ -55,6 +60,8 @@ const std::string kLevel = "The level worlds\\meadow.w cannot be played: ";
 const std::string kPlayersMachine = kLevel + "the player's machine (vehicle Race Tractor) cannot be made from its ";
 const std::string kRoad = kLevel + "its road wyscig_start is not in its path file worlds\\meadow.bzr: ";
 const std::string kOpponents = "ERROR: an opponent's machine cannot be made from its ";
+const std::string kRoadNotDriven = kLevel + "its road wyscig_start cannot be driven: worlds\\meadow.bzr line ";
+const fs::path kRoadFile = fs::path("worlds") / "meadow.bzr";
 
 const PartCase kSanitizedCases[] = {
     {"ThePlayersFrontWheelMissing",
@@ -65,6 +72,13 @@ const PartCase kSanitizedCases[] = {
      1},
     {"TheRoadsPathFileMissing", [](const fs::path& g) { fs::remove(g / "worlds" / "meadow.bzr"); },
      kRoad + "the file cannot be read: No such file or directory", true},
+    // The road's second node (its gate) put 1e30 m away: nothing walks the road a metre at a time
+    // out there.
+    {"TheRoadThroughAPointOutsideTheWorld",
+     [](const fs::path& g) { test::ReplaceFirst(g / kRoadFile, "pos 45.000000 0.930000 -40.000000", "pos 1e30 0.93 1e30"); },
+     kRoadNotDriven + "58: node wyscig_brama, which node wyscig_start runs on to, is left out: a point of it lies outside "
+                      "the world",
+     true, 0, 0, true},
     // A part that only shows is left out: the race runs with the opponents, who drive the same
     // steering wheel (said once for each machine).
     // The slalom's trailer is its task's implement: without it the level is not played.
@@ -125,6 +139,22 @@ const PartCase kFurtherCases[] = {
          fs::create_directory(g / "worlds" / "meadow.bzr");
      },
      kRoad + "the file cannot be read: Is a directory", true},
+    {"TheRoadOfOnePoint",
+     [](const fs::path& g) { test::ReplaceFirst(g / kRoadFile, "next_in_path_nr 12", "next_in_path_nr -1"); },
+     kRoadNotDriven + "47: node wyscig_start is its path's only node: the path runs nowhere", true},
+    // The start node's segment drawn to a point and on to a node of its own standing there.
+    {"TheRoadsPointsAllInOnePlace",
+     [](const fs::path& g) {
+         const fs::path file = g / kRoadFile;
+         test::ReplaceFirst(file, "ksztalt1 45.000000 0.930000 -73.000000", "ksztalt1 45 0.93 -90");
+         test::ReplaceFirst(file, "ksztalt2 45.000000 0.930000 -57.000000", "ksztalt2 45 0.93 -90");
+         test::ReplaceFirst(file, "next_in_path_nr 12", "next_in_path_nr 99");
+         test::WriteWholeFile(file, test::ReadWholeFile(file) +
+                                        "bezier_node wyscig_spot\r\nnr 99\r\npos 45 0.93 -90\r\nnext_in_path_nr -1\r\n");
+     },
+     kRoadNotDriven + "47: the path from node wyscig_start to node wyscig_spot is 0 m long, shorter than 1 m: its points "
+                      "stand in one place",
+     true},
     {"TheRoadNotInItsPathFile",
      [](const fs::path& g) {
          test::ReplaceFirst(g / "worlds" / "meadow.bzr", "bezier_node wyscig_start", "bezier_node wyscig_startx");
@@ -160,6 +190,13 @@ TEST_P(RaceParts, AreMadeWholeOrLeftOutAndSaidOnce) {
 
     const test::ProgramRun run = copy.Run("null", 120);
     ASSERT_TRUE(test::Finished(run));
+    // A sanitizer build takes several times the time and memory of its checks.
+#if !defined(__SANITIZE_ADDRESS__)
+    if (c.hostile) {
+        EXPECT_LT(run.cpuSeconds, test::kHostileRunSeconds);
+        EXPECT_LT(run.peakKilobytes, test::kHostileRunKilobytes);
+    }
+#endif
     const std::string log = test::ConsoleLog(game);
     const std::string report = fs::exists(game / "!error.txt") ? test::ReadWholeFile(game / "!error.txt") : "";
     EXPECT_EQ(CountBeginning(test::LinesOf(log), c.said), 1) << c.said << "\n" << log;

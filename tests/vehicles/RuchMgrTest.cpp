@@ -34,6 +34,12 @@ std::string StraightPath(double length) {
     return text;
 }
 
+// The grain route's combine's path beside it, 60 long, and what its nodes' lines add.
+std::string CombinePath(const std::string& first = "", const std::string& second = "") {
+    return "bezier_node kombajn\nnr 31\npos 10 0 0\nksztalt1 10 0 20\nksztalt2 10 0 40\nnext_in_path_nr 32\n" + first +
+           "bezier_node kombajn_koniec\nnr 32\npos 10 0 60\nnext_in_path_nr -1\n" + second;
+}
+
 class RuchMgrTest : public test::PhysicsTest {
 protected:
     void SetUp() override {
@@ -43,7 +49,7 @@ protected:
         InitPhysics({{"tractor.txt", test::kTractorType},
                      {"combine.txt", "Vehicle Test Combine\nprefab prefabs\\pojazdy\\kombajn101\\kombajn101_nocenter.x\n"}});
         WriteFile("prefabs\\pojazdy\\kombajn101\\kombajn101_nocenter.x", ReadFile(test::kTractorModel));
-        g_BezierMgr.ReadPaths(StraightPath(200));
+        g_BezierMgr.ReadPaths(StraightPath(200) + CombinePath());
         m_route.Reset();
         std::snprintf(m_route.m_szStartPath, sizeof m_route.m_szStartPath, "trasa");
         g_RoutesMgr.m_pCurrentRoute = &m_route;
@@ -157,6 +163,40 @@ TEST_F(RuchMgrTest, ACarWhoseMachineCannotBeMadeIsLeftOutOrRefusesTheLevel) {
         EXPECT_EQ(logged, 1) << ConsoleLog().substr(before);
         EXPECT_EQ(reported, 1);
         WriteFile(c.removed, model);
+    }
+}
+
+// The grain route's combine drives a path of its own: without one it can drive, the task cannot be
+// done and the level is refused, naming the path file and the node.
+TEST_F(RuchMgrTest, AGrainRouteWhoseCombineCannotDriveItsPathIsRefused) {
+    const std::string level = "The level worlds\\meadow.w cannot be played: the route's combine cannot drive its path "
+                              "Kombajn: worlds\\meadow.bzr";
+    const struct {
+        std::string paths;
+        std::string said;
+    } cases[] = {
+        {"", level + ": it holds no path Kombajn"},
+        {CombinePath("next_in_path_nr -1\n"), level + " line 13: node kombajn is its path's only node: the path runs nowhere"},
+        {CombinePath("", "pos 10 0 1e30\n"),
+         level + " line 19: node kombajn_koniec, which node kombajn runs on to, is left out: a point of it lies outside the "
+                 "world"},
+    };
+    m_route.m_bGrain = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        test::ResetGlobal(g_RuchMgr);
+        g_BezierMgr.Release();
+        g_BezierMgr.ReadPaths(StraightPath(200) + c.paths);
+        std::snprintf(g_Engine.m_szStartingWorld, sizeof g_Engine.m_szStartingWorld, "worlds\\meadow.w");
+        g_Engine.m_bWorldRunning = 1;
+        const size_t before = ConsoleLog().size();
+        g_RuchMgr.Start();
+        EXPECT_EQ(ActiveOfType(RuchCar::kCombine), 0);
+        EXPECT_FALSE(g_Engine.m_bWorldRunning);
+        EXPECT_FALSE(g_RuchMgr.m_bStarted);
+        int logged = 0;
+        for (const std::string& line : test::LinesOf(ConsoleLog().substr(before))) logged += line == c.said;
+        EXPECT_EQ(logged, 1) << ConsoleLog().substr(before);
     }
 }
 

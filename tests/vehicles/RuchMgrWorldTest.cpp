@@ -21,10 +21,13 @@
 namespace test {
 namespace {
 
-// A straight path "trasa" along +z from z = -150 to z = 150 (the distance d lies at z = d - 150).
+// A straight path "trasa" along +z from z = -150 to z = 150 (the distance d lies at z = d - 150),
+// and the grain route's combine's beside it.
 constexpr const char* kPath =
     "bezier_node trasa\nnr 1\npos 0 0.9 -150\nksztalt1 0 0.9 -50\nksztalt2 0 0.9 50\nnext_in_path_nr 2\n"
-    "bezier_node trasa_koniec\nnr 2\npos 0 0.9 150\nksztalt1 0 0.9 150\nksztalt2 0 0.9 150\nnext_in_path_nr -1\n";
+    "bezier_node trasa_koniec\nnr 2\npos 0 0.9 150\nksztalt1 0 0.9 150\nksztalt2 0 0.9 150\nnext_in_path_nr -1\n"
+    "bezier_node kombajn\nnr 31\npos 30 0.9 -100\nksztalt1 30 0.9 -50\nksztalt2 30 0.9 50\nnext_in_path_nr 32\n"
+    "bezier_node kombajn_koniec\nnr 32\npos 30 0.9 100\nnext_in_path_nr -1\n";
 
 class OpponentsWorldTest : public PhysicsTest {
 protected:

@@ -300,6 +300,137 @@ TEST_F(Paths, APathFileThatCannotBeWrittenIsReported) {
     EXPECT_FALSE(std::filesystem::exists(Path("missing")));
 }
 
+// A node's numbers are taken as their ranges declare: a speed below standing stands and one beyond
+// any the game moves is its fastest, a pause is at most an hour, a turn, a roll or a node number
+// that is no number (or beyond its range) keeps 0; each is said once with the file and its line.
+TEST_F(Paths, ANodesNumberOutsideItsRangeIsSaidWithItsLineAndTakenAsDeclared) {
+    const struct {
+        const char* line;
+        const char* said;
+        float speed, roll;
+        double pause;
+        DV turn;
+        int nr;
+    } cases[] = {
+        {"values -3 0 0 0 0", "values -3 is outside the 0 to 1000 the game can play; 0 is taken", 0, 0, 0, {}, 2},
+        {"values 1e6 0 0 0 0", "values 1000000 is outside the 0 to 1000 the game can play; 1000 is taken", 1000, 0, 0, {}, 2},
+        {"values 10 nan 0 0 0", "values nan is outside the -3600 to 3600 the game can play; the default 0 is kept", 10, 0,
+         0, {}, 2},
+        {"pause_pause_time -5", "pause_pause_time -5 is outside the 0 to 3600 the game can play; 0 is taken", 10, 0, 0, {}, 2},
+        {"pause_pause_time 1e30", "pause_pause_time 1e+30 is outside the 0 to 3600 the game can play; 3600 is taken", 10,
+         0, 3600, {}, 2},
+        {"fixed_rotation 0 1e9 45",
+         "fixed_rotation 1000000000 is outside the -3600 to 3600 the game can play; the default 0 is kept", 10, 0, 0,
+         {0, 0, 45}, 2},
+        {"nr 4294967298",
+         "nr 4294967298 is outside the -2147483648 to 2147483647 the game can play; the default 0 is kept", 10, 0, 0, {},
+         0},
+    };
+    for (const auto& c : cases) {
+        std::vector<PathNode> road = test::StraightRoad();
+        road[1].lines.push_back(c.line);
+        Read(PathText(road));
+        const BezierNode* n = g_BezierMgr.FindNode("road_2");
+        ASSERT_NE(n, nullptr) << c.line;
+        EXPECT_EQ(n->m_fValues[0], c.speed) << c.line;
+        EXPECT_EQ(n->m_fValues[1], c.roll) << c.line;
+        EXPECT_EQ(n->m_dPauseTime, c.pause) << c.line;
+        EXPECT_EQ(n->m_vFixedRotation, c.turn) << c.line;
+        EXPECT_EQ(n->m_iNr, c.nr) << c.line;
+        EXPECT_EQ(CountPrinted(std::string("ERROR: the path text line 14: ") + c.said), 1) << c.line;
+    }
+}
+
+// A node with a point outside the world (its position or a control point, 1e30 or no number) is
+// left out: nothing finds it, a path that runs on to it ends before it, and no walk of a path
+// costs with the point's distance. Said once with the file and the line.
+TEST_F(Paths, ANodeWithAPointOutsideTheWorldIsLeftOutAndItsPathEndsBeforeIt) {
+    for (const char* line : {"pos 1e30 0.93 1e30", "pos 0 nan 100", "ksztalt1 0 0 100001", "ksztalt2 -1e39 0 0"}) {
+        SetUp();
+        std::vector<PathNode> road = test::StraightRoad();
+        road[1].lines.push_back(line);
+        Read(PathText(road));
+        EXPECT_EQ(g_BezierMgr.FindNode("road_2"), nullptr) << line;
+        EXPECT_EQ(g_BezierMgr.FindNodeByNr(2), nullptr) << line;
+        EXPECT_EQ(g_BezierMgr.FindNode("road")->m_pNextInPath, nullptr) << line;
+        EXPECT_EQ(g_BezierMgr.GetPathLength("road"), 0.0) << line;
+        EXPECT_NEAR(g_BezierMgr.GetPathLength("road_end"), 0.0, 1e-9) << line;
+        const std::string field = std::string(line).substr(0, std::string(line).find(' '));
+        EXPECT_EQ(test::LinesHolding(ConsoleLines(), "ERROR: the path text line 14: " + field + " "), 1) << line;
+        EXPECT_EQ(test::LinesHolding(ConsoleLines(), "the game can play; node road_2 is left out: a path that runs on to it "
+                                                     "ends before it"),
+                  1)
+            << line;
+        TearDown();
+    }
+    SetUp();
+}
+
+// Why a path cannot be driven, with the line of the node a modder mends: a path of one node, of
+// points all in one place, through a node left out or starting at one, longer than it may run, or
+// none of that name.
+TEST_F(Paths, APathThatCannotBeDrivenIsToldWithItsNode) {
+    const auto straight = [](std::vector<PathNode> road) { return PathText(road); };
+    std::vector<PathNode> oneNode = test::StraightRoad();
+    oneNode[0].next = -1;
+    std::vector<PathNode> onePlace = test::StraightRoad();
+    for (PathNode& n : onePlace) n.x = n.y = n.z = 0, n.to[2] = 0;
+    std::vector<PathNode> outside = test::StraightRoad();
+    outside[1].lines.push_back("pos 1e30 0.93 1e30");
+    std::vector<PathNode> startOutside = test::StraightRoad();
+    startOutside[0].lines.push_back("pos 1e30 0.93 1e30");
+    std::vector<PathNode> circuit = test::Square();
+    circuit[0].name = "road";
+    const struct {
+        std::string text;
+        PathFault fault;
+    } cases[] = {
+        {straight(test::StraightRoad()), {}},
+        {straight(oneNode), {1, "node road is its path's only node: the path runs nowhere"}},
+        {straight(onePlace),
+         {1, "the path from node road to node road_end is 0 m long, shorter than 1 m: its points stand in one place"}},
+        {straight(outside),
+         {8, "node road_2, which node road runs on to, is left out: a point of it lies outside the world"}},
+        {straight(startOutside), {1, "node road is left out: a point of it lies outside the world"}},
+        {straight(circuit), {}},
+        {"", {0, "it holds no path road"}},
+    };
+    for (const auto& c : cases) {
+        Read(c.text);
+        const PathFault fault = g_BezierMgr.WhyNotDrivable("road", 1.0, 1000.0);
+        EXPECT_EQ(fault.line, c.fault.line) << c.fault.what;
+        EXPECT_EQ(fault.what, c.fault.what) << c.fault.what;
+    }
+    Read(PathText(test::StraightRoad()));
+    EXPECT_EQ(g_BezierMgr.WhyNotDrivable("road", 1.0, 250.0).what,
+              "the path from node road to node road_end is 300 m long, longer than the 250 m it may run");
+    EXPECT_EQ(g_BezierMgr.WhyNotDrivable("road", 1.0, 250.0).In("worlds\\farm.bzr"),
+              "worlds\\farm.bzr line 1: the path from node road to node road_end is 300 m long, longer than the 250 m it "
+              "may run");
+}
+
+// The points a metre apart along a path, found in one walk of it, are the points at those distances:
+// along a straight road, round a circuit back to its start, on a bend, and on a path of one node.
+TEST_F(Paths, PointsAlongAPathAreItsPointsAtThoseDistances) {
+    std::vector<PathNode> bend = {{"road", 1, 0, 0, 0, 2, {}, false}, {"road_end", 2, 60, 0, 60, -1}};
+    bend[0].lines = {"ksztalt1 0 0 40", "ksztalt2 20 0 60"};
+    std::vector<PathNode> circuit = test::Square();
+    circuit[0].name = "road";
+    std::vector<PathNode> oneNode = test::StraightRoad();
+    oneNode[0].next = -1;
+    for (const std::vector<PathNode>& path : {test::StraightRoad(), bend, circuit, oneNode}) {
+        Read(PathText(path));
+        const double length = g_BezierMgr.GetPathLength("road");
+        const size_t count = static_cast<size_t>(std::ceil(length)) + 1;
+        std::vector<DV> points;
+        g_BezierMgr.PointsAlong("road", 1.0, count, points);
+        ASSERT_EQ(points.size(), count) << length;
+        for (size_t i = 0; i < count; ++i)
+            ExpectNear(points[i], Point("road", std::min(static_cast<double>(i), length)), 1e-5f,
+                       std::to_string(i) + " of " + std::to_string(length));
+    }
+}
+
 // A copy of a path file cut short: the line it ends in is whole when its keyword is one of the
 // file's and the words that keyword takes stand on it (a node's name and a level variable may be
 // empty). The nodes before the cut load; the log says once that the file ends inside a record.

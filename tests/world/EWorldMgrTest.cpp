@@ -313,27 +313,32 @@ TEST_F(WorldLoader, ATextTooLongForItsFieldLeavesTheFieldEmptyAndIsReported) {
 }
 
 TEST_F(WorldLoader, AListLineWithAnEntryOutsideItsListIsIgnoredAndTold) {
+    // The world file's own lists are declared with their numbers; the action lines' are said so.
+    const std::string world = "ERROR: worlds\\test.w line 4: ";
     const struct {
         std::string line;
         std::string told;
     } cases[] = {
-        {"plotek_prefab 0 12 prefabs\\plot.x", "plotek_prefab: entry 12"},
-        {"plotek_prefab 2 0 prefabs\\plot.x", "plotek_prefab side: entry 2"},
-        {"plotek_prefab -1 0 prefabs\\plot.x", "plotek_prefab side: entry -1"},
-        {"texture_paint_subset_used 16 5", "texture_paint_subset_used: entry 16"},
-        {"texture_paint_subset_used -1 5", "texture_paint_subset_used: entry -1"},
-        {"texture_paint_texture_name 3 t.tga", "texture_paint_texture_name: entry 3"},
-        {"texture_paint_texture_additional_color 5 1 0 0", "texture_paint_texture_additional_color: entry 5"},
-        {"texture_paint_slot_used 3 1", "texture_paint_slot_used: entry 3"},
-        {"rigid_body_physics_disable_collision_with_list 25 cart", "rigid_body_physics_disable_collision_with_list: entry 25"},
-        {"action_render_params_show_sectors 32 7", "action_render_params_show_sectors: entry 32"},
-        {"death_params_teleport_objects_here_list 10 cart", "death_params_teleport_objects_here_list: entry 10"},
+        {"plotek_prefab 0 12 prefabs\\plot.x", world + "plotek_prefab 12 is outside the 0 to 9 the game can play"},
+        {"plotek_prefab 2 0 prefabs\\plot.x", world + "plotek_prefab 2 is outside the 0 to 1 the game can play"},
+        {"plotek_prefab -1 0 prefabs\\plot.x", world + "plotek_prefab -1 is outside the 0 to 1 the game can play"},
+        {"texture_paint_subset_used 16 5", world + "texture_paint_subset_used 16 is outside the 0 to 15 the game can play"},
+        {"texture_paint_subset_used -1 5", world + "texture_paint_subset_used -1 is outside the 0 to 15 the game can play"},
+        {"texture_paint_texture_name 3 t.tga", world + "texture_paint_texture_name 3 is outside the 0 to 2 the game can play"},
+        {"texture_paint_texture_additional_color 5 1 0 0",
+         world + "texture_paint_texture_additional_color 5 is outside the 0 to 2 the game can play"},
+        {"texture_paint_slot_used 3 1", world + "texture_paint_slot_used 3 is outside the 0 to 2 the game can play"},
+        {"rigid_body_physics_disable_collision_with_list 25 cart",
+         world + "rigid_body_physics_disable_collision_with_list 25 is outside the 0 to 24 the game can play"},
+        {"action_render_params_show_sectors 32 7", "ERROR: action_render_params_show_sectors: entry 32"},
+        {"death_params_teleport_objects_here_list 10 cart", "ERROR: death_params_teleport_objects_here_list: entry 10"},
     };
     for (const auto& c : cases) {
         SetUp();
         ASSERT_TRUE(LoadWorld({"mesh prefabs\\box.x", "action_general_opt 1 0", "death_params_1 1", c.line}));
         EObjectSlot* o = &g_Engine.m_Objects[0];
-        EXPECT_TRUE(Printed("ERROR: " + c.told + " is outside the list, line ignored")) << c.line;
+        const bool worldList = c.told.starts_with(world);
+        EXPECT_TRUE(Printed(c.told + (worldList ? "; the line is ignored" : " is outside the list, line ignored"))) << c.line;
         // Nothing was written: no block was made, and the blocks that exist hold their defaults.
         EXPECT_EQ(o->m_pPlotek, nullptr) << c.line;
         EXPECT_EQ(o->m_pTexturePaint, nullptr) << c.line;
@@ -351,55 +356,126 @@ TEST_F(WorldLoader, AListLineWithAnEntryOutsideItsListIsIgnoredAndTold) {
     EXPECT_EQ(g_Engine.m_Objects[0].m_pPlotek->m_szLeft[0][0], 0);
 }
 
-// A number no world holds (a ground object 1e38 units away or as large, flags wider than their
-// word) leaves the object as it was, and the console names the file's line once.
-TEST_F(WorldLoader, ANumberNoWorldHoldsIsNamedWithItsLineAndLeftOut) {
+// A number outside the range a world holds is said once with the file and the line, and taken as
+// its field declares: an object placed outside the world is left out; a scale of no size, a
+// mirrored or a vanishing one, a turn that is no number, flags wider than their word keep the
+// object's own; a light's reach beyond any the game lights is its largest.
+TEST_F(WorldLoader, ANumberOutsideItsRangeIsSaidWithItsLineAndTakenAsDeclared) {
+    const DV kPlace{5, -2, 99999};
     const struct {
         const char* line;
-        const char* told;
+        const char* said;
+        bool leftOut;
+        DV scale{0.5f, 2, 262};
+        DV angles{};
+        uint32_t flags = 5, flags2 = 0xFFFFFFFFu;
     } cases[] = {
-        {"xpos 1e38", "a coordinate beyond 100000"},
-        {"zpos nan", "a coordinate beyond 100000"},
-        {"ypos -1e39", "a coordinate beyond 100000"},
-        {"scaling_axis 1 1e38 1", "a scale beyond 10000"},
-        {"scaling_axis inf 1 1", "a scale beyond 10000"},
-        {"flags 4294967296", "flags beyond 32 bits"},
-        {"flag2 -99999999999", "flags beyond 32 bits"},
+        {"xpos 1e38", "xpos 1e+38 is outside the -100000 to 100000 the game can play; the object is left out", true},
+        {"zpos nan", "zpos nan is outside the -100000 to 100000 the game can play; the object is left out", true},
+        {"ypos -100001", "ypos -100001 is outside the -100000 to 100000 the game can play; the object is left out", true},
+        {"scaling_axis 0 2 3", "scaling_axis 0 is outside the 0.001 to 10000 the game can play; the default 1 is kept",
+         false, {1, 2, 3}},
+        {"scaling_axis -1 2 3", "scaling_axis -1 is outside the 0.001 to 10000 the game can play; the default 1 is kept",
+         false, {1, 2, 3}},
+        {"scaling_axis 2 1e-30 3",
+         "scaling_axis 1e-30 is outside the 0.001 to 10000 the game can play; the default 1 is kept", false, {2, 1, 3}},
+        {"scaling_axis 2 3 inf", "scaling_axis inf is outside the 0.001 to 10000 the game can play; the default 1 is kept",
+         false, {2, 3, 1}},
+        // The third scale is missing: it reads as 0.
+        {"scaling_axis 2 3", "scaling_axis 0 is outside the 0.001 to 10000 the game can play; the default 1 is kept",
+         false, {2, 3, 1}},
+        {"rotation_angles nan 20 30",
+         "rotation_angles nan is outside the -3600 to 3600 the game can play; the default 0 is kept", false,
+         {0.5f, 2, 262}, {0, 20, 30}},
+        {"rotation_angles 10 20 1e9",
+         "rotation_angles 1000000000 is outside the -3600 to 3600 the game can play; the default 0 is kept", false,
+         {0.5f, 2, 262}, {10, 20, 0}},
+        {"flags 4294967296",
+         "flags 4294967296 is outside the -2147483648 to 4294967295 the game can play; the default 13 is kept", false,
+         {0.5f, 2, 262}, {}, 13, 0xFFFFFFFFu},
+        {"flag2 -99999999999",
+         "flag2 -99999999999 is outside the -2147483648 to 4294967295 the game can play; the default 0 is kept", false,
+         {0.5f, 2, 262}, {}, 5, 0},
     };
     for (const auto& c : cases) {
         SetUp();
-        ASSERT_TRUE(LoadWorld({"mesh prefabs\\box.x", "name m", "xpos 5", "ypos -2", "zpos 99999", "scaling_axis -2 2 262",
-                               "flags 5", "flag2 4294967295", c.line}));
+        ASSERT_TRUE(LoadWorld({"mesh prefabs\\box.x", "name m", "xpos 5", "ypos -2", "zpos 99999", "scaling_axis 0.5 2 262",
+                               "flags 5", "flag2 4294967295", c.line, "mesh prefabs\\box.x", "name next"}));
+        EXPECT_EQ(CountPrinted(std::string("ERROR: worlds\\test.w line 9: ") + c.said), 1) << c.line;
+        // The next object is made whatever became of this one.
+        ASSERT_NE(Find("next"), nullptr) << c.line;
         const EObjectSlot* o = Find("m");
-        ASSERT_NE(o, nullptr);
-        EXPECT_EQ(o->m_vPosition, (DV{5, -2, 99999})) << c.line;
-        EXPECT_EQ(o->m_vScale, (DV{-2, 2, 262})) << c.line;
-        EXPECT_EQ(o->m_uFlags, 5u) << c.line;
-        EXPECT_EQ(o->m_uFlags2, 0xFFFFFFFFu) << c.line;
-        EXPECT_EQ(CountPrinted(std::string("ERROR: worlds\\test.w line 9 holds ") + c.told +
-                               ", which no world holds; line ignored: \"" + c.line + "\""),
-                  1)
-            << c.line;
+        if (c.leftOut) {
+            EXPECT_EQ(o, nullptr) << c.line;
+            EXPECT_EQ(ObjectNames(), (Lines{"next"})) << c.line;
+            TearDown();
+            continue;
+        }
+        ASSERT_NE(o, nullptr) << c.line;
+        EXPECT_EQ(o->m_vPosition, kPlace) << c.line;
+        EXPECT_EQ(o->m_vScale, c.scale) << c.line;
+        if (std::string(c.line).starts_with("rotation")) {
+            EXPECT_EQ(o->m_vRotationAngles, c.angles) << c.line;
+            const EOrientation expected = EOrientation::EOrientationFromYawPitchRoll(
+                c.angles.y * kDegrees, c.angles.x * kDegrees, c.angles.z * kDegrees);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR((&o->m_Orientation.m_Quaternion.x)[i], (&expected.m_Quaternion.x)[i], 1e-6f) << c.line;
+        }
+        EXPECT_EQ(o->m_uFlags, c.flags) << c.line;
+        EXPECT_EQ(o->m_uFlags2, c.flags2) << c.line;
         TearDown();
     }
     SetUp();
 }
 
-// A world of many such lines is said once for each fault, by its first line, with the count of the
+// The world's own settings are taken as declared too: the far plane within the world and beyond the
+// machines' near view, a fog no farther than across the world, a light no brighter than it lights.
+TEST_F(WorldLoader, AWorldSettingOutsideItsRangeIsSaidAndTakenAsDeclared) {
+    ASSERT_TRUE(LoadWorld({"light", "name lamp", "range -5", "power nan", "world_general_properties", "farz 1e30",
+                           "fog0 4290037980 -600 nan", "sky_light_direction 50 inf"}));
+    const EObjectSlot* lamp = Find("lamp");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->m_fRadius, 0.0f);
+    EXPECT_EQ(lamp->m_fLightValues[0], 2.0f);
+    float farZ = 0;
+    g_Camera.GetFarZ(farZ);
+    EXPECT_EQ(farZ, 400000.0f);
+    EXPECT_EQ(g_Sky.GetFogFar(0), 0.0f);
+    EXPECT_EQ(g_Sky.GetFogNear(0), 0.0f);
+    EXPECT_EQ(g_WorldMgr.m_fSkyLightRotation, 0.0f);
+    EXPECT_EQ(g_WorldMgr.m_fSkyLightPitch, 50.0f);
+    for (const char* said : {
+             "ERROR: worlds\\test.w line 3: range -5 is outside the 0 to 10000 the game can play; 0 is taken",
+             "ERROR: worlds\\test.w line 4: power nan is outside the 0 to 100 the game can play; the default 2 is kept",
+             "ERROR: worlds\\test.w line 6: farz 1e+30 is outside the 40 to 400000 the game can play; 400000 is taken",
+             // The line's first number outside is said: the line is named once.
+             "ERROR: worlds\\test.w line 7: fog0 -600 is outside the 0 to 400000 the game can play; 0 is taken",
+             "ERROR: worlds\\test.w line 8: sky_light_direction inf is outside the -3600 to 3600 the game can play; the "
+             "default 0 is kept",
+         })
+        EXPECT_EQ(CountPrinted(said), 1) << said;
+}
+
+// A world of many such lines is said once for each field, by its first line, with the count of the
 // others: a hundred thousand bad lines are not a hundred thousand lines of the log.
-TEST_F(WorldLoader, ManyLinesWithANumberNoWorldHoldsAreSaidOnceForEachFault) {
+TEST_F(WorldLoader, ManyLinesWithANumberOutsideItsRangeAreSaidOnceForEachField) {
     Lines lines = {"mesh prefabs\\box.x", "name m"};
-    for (int i = 0; i < 1000; ++i) lines.insert(lines.end(), {"xpos 1e38", "flags -99999999999", "ypos nan"});
+    for (int i = 0; i < 1000; ++i) lines.insert(lines.end(), {"flags -99999999999", "scaling_axis 0 0 1", "xpos 1e38"});
     ASSERT_TRUE(LoadWorld(lines));
-    const std::vector<std::string> said = ConsoleLines();
-    EXPECT_EQ(CountPrinted("ERROR: worlds\\test.w line 3 holds a coordinate beyond 100000, which no world holds; line "
-                           "ignored: \"xpos 1e38\" (and 1999 more lines like it)"),
+    EXPECT_EQ(ObjectNames(), Lines{});
+    const Lines said = ConsoleLines();
+    EXPECT_EQ(CountPrinted("ERROR: worlds\\test.w line 3: flags -99999999999 is outside the -2147483648 to 4294967295 the "
+                           "game can play; the default 13 is kept (and 999 more lines like it)"),
               1);
-    EXPECT_EQ(CountPrinted("ERROR: worlds\\test.w line 4 holds flags beyond 32 bits, which no world holds; line "
-                           "ignored: \"flags -99999999999\" (and 999 more lines like it)"),
+    // Two scales of the line outside: the line is said once.
+    EXPECT_EQ(CountPrinted("ERROR: worlds\\test.w line 4: scaling_axis 0 is outside the 0.001 to 10000 the game can "
+                           "play; the default 1 is kept (and 999 more lines like it)"),
               1);
-    EXPECT_EQ(std::count_if(said.begin(), said.end(), [](const std::string& l) { return l.find("no world holds") != l.npos; }),
-              2);
+    EXPECT_EQ(CountPrinted("ERROR: worlds\\test.w line 5: xpos 1e+38 is outside the -100000 to 100000 the game can "
+                           "play; the object is left out (and 999 more lines like it)"),
+              1);
+    EXPECT_EQ(std::count_if(said.begin(), said.end(), [](const std::string& l) { return l.find("the game can play") != l.npos; }),
+              3);
 }
 
 TEST_F(WorldLoader, PropertiesNeedAnOpenBlockButObjectLinesOnlyAnObject) {
@@ -417,12 +493,13 @@ TEST_F(WorldLoader, PropertiesNeedAnOpenBlockButObjectLinesOnlyAnObject) {
     EXPECT_EQ((std::vector<uint32_t>(o->m_uContainerPesel, o->m_uContainerPesel + 3)), (std::vector<uint32_t>{4, 5, 6}));
 }
 
-TEST_F(WorldLoader, LightAndFogSlotsKeepTheLowByteAndStopAtTheLast) {
+// A light or fog set beyond the four is the last; a sector beyond a byte's is the first.
+TEST_F(WorldLoader, LightAndFogSlotsStopAtTheLast) {
     const struct {
         const char* value;
         uint8_t slot;
         int sector;
-    } cases[] = {{"2", 2, 2}, {"3", 3, 3}, {"7", 3, 7}, {"-1", 3, 255}, {"258", 2, 2}};
+    } cases[] = {{"2", 2, 2}, {"3", 3, 3}, {"7", 3, 7}, {"-1", 3, 0}, {"258", 3, 0}};
     for (const auto& c : cases) {
         SetUp();
         ASSERT_TRUE(LoadWorld({"mesh prefabs\\box.x", std::string("ambient_light_idx ") + c.value,

@@ -14,6 +14,7 @@
 #include "render/ERect.h"
 
 class EObjectSlot;
+struct CutsceneScriptPlace;
 
 constexpr int CUTSCENE_MAX_OBJECTS = 8;
 
@@ -132,7 +133,7 @@ public:
     float m_fFade;
 
 private:
-    void ReadLine(const char* line);
+    void ReadLine(const char* line, const CutsceneScriptPlace& at);
     void PrepareFramesAndActors();
     void LoadFrames();
     void StartRecording();

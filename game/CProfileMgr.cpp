@@ -652,10 +652,17 @@ void CProfileMgr::SetUnchosenMachine(int slot) {
     else m_UnchosenMachine = DirectStartMachine();
 }
 
-void CProfileMgr::BookResult(int route, uint32_t place, float runTime, int32_t prize) {
-    if (!m_bProfileSelected) return;
+int32_t CProfileMgr::BookResult(int route, uint32_t place, float runTime, int32_t prize) {
+    if (!m_bProfileSelected) return prize;
     ProfileRecord& r = *m_pCurrentProfile;
-    AddMoney(prize);
+    const int32_t paid = AddMoney(prize);
+    if (paid != prize) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "CProfileMgr::BookResult: the money has reached its limit of %d: of the prize %d, %d is paid",
+                      std::numeric_limits<int32_t>::max(), prize, paid);
+        g_Console.Print(line);
+    }
     if (route >= 0 && route < ProfileRecord::kRoutes) {
         uint32_t& best = r.m_uBestPlace[route];
         if (place >= 1 && place <= 3 && (best == 0 || place < best)) best = place;
@@ -666,13 +673,16 @@ void CProfileMgr::BookResult(int route, uint32_t place, float runTime, int32_t p
     SaveProfile(slot);
     if (m_bSaveFailed[slot]) MarkResultLost(slot);
     CheckRaceAchievements(place, runTime);
+    return paid;
 }
 
-void CProfileMgr::AddMoney(int32_t amount) {
+int32_t CProfileMgr::AddMoney(int32_t amount) {
     int32_t& current = m_pCurrentProfile->m_iMoney;
     int64_t money = static_cast<int64_t>(current) + amount;
     money = std::clamp<int64_t>(money, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    const auto added = static_cast<int32_t>(money - current);
     current = static_cast<int32_t>(money);
+    return added;
 }
 
 void CProfileMgr::ChargeEntryFee(int32_t fee) {

@@ -705,6 +705,29 @@ TEST_F(CProfileMgrTest, AResultKeepsTheBetterPlaceAndTimeAndARouteBeyondTheKeptO
     EXPECT_EQ(File(0), before);
 }
 
+// At the money's limit a prize is paid as far as the money takes it: the profile's money stands at
+// the limit, its file holds it, and the console says how much of the prize was paid.
+TEST_F(CProfileMgrTest, APrizeAtTheMoneysLimitIsPaidAsFarAsItGoesAndSaid) {
+    constexpr int32_t kLimit = std::numeric_limits<int32_t>::max();
+    const struct {
+        int32_t money, prize, paid;
+    } cases[] = {{kLimit - 100, 1000, 100}, {kLimit, 500, 0}, {kLimit - 1000, 1000, 1000}};
+    for (const auto& c : cases) {
+        CreateProfile(0, "A");
+        g_ProfileMgr.SelectProfile(0);
+        g_ProfileMgr.m_Profiles[0].m_iMoney = c.money;
+        const size_t before = ConsoleLines().size();
+        EXPECT_EQ(g_ProfileMgr.BookResult(0, 1, 100, c.prize), c.paid) << c.money;
+        EXPECT_EQ(test::IntAt(File(0), profile::kMoney), c.money + c.paid) << c.money;
+        const std::vector<std::string> lines = ConsoleLines();
+        const std::string said = "CProfileMgr::BookResult: the money has reached its limit of 2147483647: of the prize " +
+                                 std::to_string(c.prize) + ", " + std::to_string(c.paid) + " is paid";
+        EXPECT_EQ(std::count(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(), said),
+                  c.paid == c.prize ? 0 : 1)
+            << c.money;
+    }
+}
+
 TEST_F(CProfileMgrTest, WithoutASelectedProfileNoAchievementIsGranted) {
     g_ProfileMgr.m_Profiles[0].m_iMoney = 200000;
     g_ProfileMgr.CheckAchievements();

@@ -109,6 +109,19 @@ private:
     int m_start = 0;
 };
 
+// A farmer's profile already made: it is picked on the profiles page, then the route grid, the first
+// route and its start; the level's frames count from then on.
+inline MenuScript ToTheFirstRoutesStart() {
+    MenuScript s;
+    s.Click(20, kProfileLine);
+    s.Click(40, kPlayButton);
+    s.Click(70, kRoutesButton);
+    s.Click(100, kFirstRouteTile);
+    s.Click(130, kStartButton);
+    s.StartAt(136);
+    return s;
+}
+
 // The dialogs before the game's first frame: the launcher's skip-intro box and "Start the game!";
 // the very first start (no saved video options) shows the video options first, which OK closes.
 // The first start also turns the shadows and the grass off in the video options: drawn by the

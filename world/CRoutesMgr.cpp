@@ -244,6 +244,7 @@ void StartRoute(RouteRecord& r, int route, const char* line, size_t lineNumber) 
     const bool named = IsKeyword(line, "trasa");
     if (named) CopyBounded(r.m_szWorld, GetWord(line, 1));
     if (r.m_szWorld[0]) return;
+    r.m_bLost = 1;
     r.m_bHideInMenu = 1;
     char said[400];
     if (named)
@@ -332,8 +333,8 @@ void CRoutesMgr::ListMissingWorlds() const {
     std::vector<std::pair<const char*, int>> missing;
     for (int i = 0; i < m_iRouteCount; ++i) {
         const char* world = m_Routes[i].m_szWorld;
-        // A route that names no world was said as its table was read.
-        if (!world[0] || FileExists(world)) continue;
+        // A lost route was said as its table was read.
+        if (m_Routes[i].m_bLost || FileExists(world)) continue;
         const auto same = std::find_if(missing.begin(), missing.end(),
                                        [world](const auto& m) { return StrICmp(m.first, world) == 0; });
         if (same != missing.end()) ++same->second;
@@ -414,7 +415,7 @@ void CRoutesMgr::SelectCurrentRoute() {
         m_pCurrentRoute = nullptr;
         return;
     }
-    if (m_iCurrentRoute < m_iRouteCount && !m_Routes[m_iCurrentRoute].m_szWorld[0]) {
+    if (m_Routes[m_iCurrentRoute].m_bLost) {
         ReportLostRoute();
         m_pCurrentRoute = nullptr;
         return;
@@ -459,8 +460,7 @@ void CRoutesMgr::ReportLostRoute() const {
 }
 
 const RouteTasks* CRoutesMgr::CurrentRouteTasks() const {
-    if (m_iCurrentRoute < 0 || m_iCurrentRoute >= m_iRouteCount || !m_Routes[m_iCurrentRoute].m_szWorld[0])
-        return nullptr;
+    if (m_iCurrentRoute < 0 || m_iCurrentRoute >= m_iRouteCount || m_Routes[m_iCurrentRoute].m_bLost) return nullptr;
     const RouteRecord& r = m_Routes[m_iCurrentRoute];
     m_CurrentTasks.baling = r.m_bBaling;
     m_CurrentTasks.grainDelivery = r.m_bGrain;

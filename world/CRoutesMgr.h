@@ -50,6 +50,8 @@ struct RouteRecord {
     // 2 slalom, 1 mowing, 5 ploughing, 4 planting, 3 baling, else 0.
     uint32_t m_uTaskKind;
     uint8_t m_bHideInMenu;
+    // The route's "trasa" line could not be read, or named no world: the route cannot be played.
+    uint8_t m_bLost;
 };
 
 class CRoutesMgr {

@@ -214,6 +214,7 @@ TEST_F(Routes, ADamagedTrasaLineLosesItsRouteAloneAndTheOthersKeepTheirNumbers) 
         EXPECT_EQ(Route(0).m_bWithOpponents + Route(0).m_bSlalom, 1);
         EXPECT_STREQ(Route(1).m_szWorld, "");
         EXPECT_STREQ(Route(1).m_szName, "B");
+        EXPECT_EQ(Route(1).m_bLost, 1);
         EXPECT_EQ(Route(1).m_bHideInMenu, 1);
         EXPECT_STREQ(Route(2).m_szWorld, "c.w");
         EXPECT_EQ(Route(2).m_bPloughing, 1);

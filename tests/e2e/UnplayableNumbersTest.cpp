@@ -1,8 +1,7 @@
 // Numbers a modder or a damaged file gives that read but cannot be played, in the whole game on the
 // null backend and the fixed clock: the cup's outro with a frames file of NaN plays live from its
 // cameras and ends with the result; a route table whose first "trasa" line lost a character loses
-// route 0 alone, which a start plays without a route rather than as the next route's event; and a
-// cup won at the money's limit pays what the money takes, says so, and books it in the farmer's file.
+// route 0 alone, which a start plays without a route rather than as the next route's event.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +12,6 @@
 
 #include "DemoRun.h"
 #include "MenuScript.h"
-#include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -22,16 +20,6 @@ namespace {
 
 constexpr int kCupRoute = 32;
 constexpr size_t kRecordedFrameBytes = 5324;
-
-// Onto the script: the start prompt ended, the machine driven off and stopped; "koniec 1" typed at
-// the console wins the run, whose fade takes eight seconds before the outro (on the cup) or the
-// result.
-void WinAfterTheStart(test::MenuScript& s) {
-    s.Key(240, "Space");
-    s.Add(453, "keydown Up");
-    s.Add(500, "keyup Up");
-    s.TypeIntoConsole(520, "koniec 1");
-}
 
 // Each trace line of the run holds only numbers.
 void ExpectNoNaNInTheTraces(const std::string& log) {
@@ -58,7 +46,7 @@ TEST(UnplayableNumbers, TheCupsOutroWithFramesOfNaNPlaysLiveToTheResult) {
     for (size_t at = 4; at < frames.size(); at += 4) std::memcpy(frames.data() + at, &nan, 4);
     test::WriteWholeFile(game / "scripts" / "cutscenes" / "outro.bin", frames);
     test::MenuScript s;
-    WinAfterTheStart(s);
+    test::WinAfterTheStart(s);
     s.Add(1560, "close");
     test::PrepareRouteRun(game, kCupRoute, s.Text());
 
@@ -106,38 +94,6 @@ TEST(UnplayableNumbers, ADamagedFirstTrasaLineLosesRouteZeroAlone) {
     for (const test::Trace& t : traces) EXPECT_EQ(test::TraceValue(t.text, "gate"), 0) << t.text;
     EXPECT_EQ(log.find("RuchMgr.DodajCar"), std::string::npos) << log;
     ExpectNoNaNInTheTraces(log);
-}
-
-// A farmer with all but 50 of the money a profile can hold enters the first race from the menu
-// (its fee 100) and wins it (its prize 1000): the money takes 150 of it, the log's result says so,
-// and the farmer's file holds the limit and the race's gold.
-TEST(UnplayableNumbers, ARaceWonAtTheMoneysLimitPaysWhatTheMoneyTakesAndSaysIt) {
-    test::GameCopy copy;
-    const fs::path& game = copy.Dir();
-    constexpr int32_t kLimit = std::numeric_limits<int32_t>::max();
-    std::string farmer = test::FarmerOfTheFieldTractor();
-    test::PutField(farmer, test::profile::kMoney, kLimit - 50);
-    fs::create_directories(game / "save");
-    test::WriteWholeFile(game / "save" / "0.prf", farmer);
-    test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "StartMenu 1\nSkipIntro 1\n");
-    test::MenuScript s = test::ToTheFirstRoutesStart();
-    WinAfterTheStart(s);
-    s.Add(1124, "close");
-    test::WriteWholeFile(game / "input.txt", s.Text());
-
-    const test::ProgramRun run = copy.Run("null", 120);
-    ASSERT_TRUE(test::Finished(run));
-    EXPECT_TRUE(test::NoFaultReport(game));
-    const std::string log = test::ConsoleLog(game);
-    EXPECT_EQ(test::CountOf(log, "CProfileMgr::BookResult: the money has reached its limit of 2147483647: of the "
-                                 "prize 1000, 150 is paid"),
-              1)
-        << log;
-    EXPECT_EQ(test::CountOf(log, ", prize 1000, of it paid 150\n"), 1) << log;
-    const std::string profile = test::ReadWholeFile(game / "save" / "0.prf");
-    ASSERT_EQ(profile.size(), test::profile::kFileSize);
-    EXPECT_EQ(test::IntAt(profile, test::profile::kMoney), kLimit);
-    EXPECT_EQ(test::IntAt(profile, test::profile::BestPlaceOf(0)), 1);
 }
 
 }  // namespace

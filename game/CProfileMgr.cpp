@@ -212,7 +212,8 @@ static_assert(offsetof(ProfileRecord, m_bOwned) == kOwnedField.at);
 static_assert(offsetof(ProfileRecord, m_iSelectedMachine) == kSelectedMachineField.at);
 static_assert(offsetof(ProfileRecord, m_uUpgrade2Price) == kBrakesPriceField.at);
 static_assert(offsetof(ProfileRecord, m_uDriver) == kDriverField.at);
-static_assert(offsetof(ProfileRecord, m_Achievements) + offsetof(ProfileAchievements, m_fPlayTime) == kPlayTimeField.at);
+static_assert(offsetof(ProfileRecord, m_Achievements) + offsetof(ProfileAchievements, m_fPlayTime) ==
+              kPlayTimeField.at);
 static_assert(offsetof(ProfileRecord, m_Achievements) + offsetof(ProfileAchievements, m_bHens) ==
               kAchievementFields[8].at);
 

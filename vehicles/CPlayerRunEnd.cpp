@@ -83,7 +83,9 @@ bool GrainHauled(const EObjectSlot* implement) {
 // its limit), what was paid.
 void WritePrizeLine(char* out, size_t size, const char* key, int prize, int paid) {
     if (paid == prize) std::snprintf(out, size, "%s %i", g_TextMgr.GetText(key), prize);
-    else std::snprintf(out, size, "%s %i. %s %i.", g_TextMgr.GetText(key), prize, g_TextMgr.GetText(kMoneyFullKey), paid);
+    else
+        std::snprintf(out, size, "%s %i. %s %i.", g_TextMgr.GetText(key), prize, g_TextMgr.GetText(kMoneyFullKey),
+                      paid);
 }
 
 }  // namespace

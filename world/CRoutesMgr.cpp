@@ -139,7 +139,9 @@ void ReadTimes(RouteRecord& r, const char* line, const char* keyword, const Rout
         if (!ReadNumber(line, i + 1, at.route, name, instead, &time) || time == notGiven) continue;
         const FieldRange& range = *kRouteFormat.Find(keyword, static_cast<uint32_t>(i + 1));
         if (range.Holds(time)) field = static_cast<float>(time);
-        else at.faults.Note(name, SaidOutside(kRouteFile, at.line, range, time, "place " + std::to_string(i + 1) + ": " + instead));
+        else
+            at.faults.Note(name, SaidOutside(kRouteFile, at.line, range, time,
+                                             "place " + std::to_string(i + 1) + ": " + instead));
     }
 }
 
@@ -248,7 +250,8 @@ void StartRoute(RouteRecord& r, int route, const char* line, size_t lineNumber) 
     r.m_bHideInMenu = 1;
     char said[400];
     if (named)
-        std::snprintf(said, sizeof said, "ERROR: %s line %zu: route %d's \"trasa\" line names no world: route %d cannot be played",
+        std::snprintf(said, sizeof said,
+                      "ERROR: %s line %zu: route %d's \"trasa\" line names no world: route %d cannot be played",
                       kRouteFile, lineNumber, route, route);
     else
         std::snprintf(said, sizeof said,

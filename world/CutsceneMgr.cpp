@@ -173,7 +173,8 @@ void CutsceneMgr::ReadLine(const char* line, const CutsceneScriptPlace& at) {
     } else if (IsKeyword(line, "fov")) {
         cut->m_fFov = CutsceneScriptNumber(line, "fov", g_Settings.m_fBaseFOV, at);
     } else if (IsKeyword(line, "pora")) {
-        cut->m_iPora = static_cast<int32_t>(CutsceneScriptNumber(line, "pora", -1, at, "the time of day is left as it is"));
+        const float pora = CutsceneScriptNumber(line, "pora", -1, at, "the time of day is left as it is");
+        cut->m_iPora = static_cast<int32_t>(pora);
     } else if (IsKeyword(line, "black")) {
         cut->m_bBlack = 1;
     }

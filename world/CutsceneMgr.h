@@ -62,7 +62,8 @@ struct strFrame {
     CutsceneActorFrame actors[CUTSCENE_MAX_OBJECTS];
 };
 
-// The file's form of a frame: little-endian, kBytes long.
+// The file's form of a frame: little-endian, kBytes long. A rotation is read from its quaternion,
+// made of unit length; the matrix and axes written after it are made from it again.
 void FrameToBytes(const strFrame& frame, uint8_t* out);
 strFrame FrameFromBytes(const uint8_t* in);
 

@@ -135,7 +135,8 @@ constexpr FieldRange kFrameActorFields[] = {
 
 // The frame's own fields, then each actor's at its block's offset in the frame.
 constexpr auto FrameFields() {
-    std::array<FieldRange, std::size(kFrameCameraFields) + CUTSCENE_MAX_OBJECTS * std::size(kFrameActorFields)> fields{};
+    constexpr size_t kCount = std::size(kFrameCameraFields) + CUTSCENE_MAX_OBJECTS * std::size(kFrameActorFields);
+    std::array<FieldRange, kCount> fields{};
     size_t n = 0;
     for (const FieldRange& f : kFrameCameraFields) fields[n++] = f;
     for (uint32_t actor = 0; actor < CUTSCENE_MAX_OBJECTS; ++actor)

@@ -409,8 +409,8 @@ void InstallVehiclesHooks() {
     g_VehiclesHooks.profileDifficulty = [] {
         return g_ProfileMgr.m_bProfileSelected ? g_ProfileMgr.m_pCurrentProfile->m_iDifficulty : -1;
     };
-    g_VehiclesHooks.bookRaceResult = [](int route, int place, float runTime, int prize) {
-        g_ProfileMgr.BookResult(route, static_cast<uint32_t>(std::max(place, 0)), runTime, prize);
+    g_VehiclesHooks.bookRaceResult = [](int route, int place, float runTime, int prize) -> int {
+        return g_ProfileMgr.BookResult(route, static_cast<uint32_t>(std::max(place, 0)), runTime, prize);
     };
     g_VehiclesHooks.countOvertake = [] {
         if (g_ProfileMgr.m_bProfileSelected) ++g_ProfileMgr.m_pCurrentProfile->m_Achievements.m_uOvertakes;

@@ -1,6 +1,7 @@
 #include "game/CProfileMgr.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -11,6 +12,8 @@
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "core/FaultLines.h"
+#include "core/FieldRange.h"
 #include "core/StringHelpers.h"
 #include "game/Achievements.h"
 #include "platform/os/Files.h"
@@ -132,92 +135,177 @@ MachinePrices OwnPrices(int slot) {
     return PricesOfClass(known ? PriceClass(g_Physics.m_Vehicles[slot]) : 0);
 }
 
-// What loading a record brought back into range: how many numbers, the first few named for the one
-// line that says so, and whether any number checked was within its range.
+// The numbers of a profile record, declared at their byte offsets in it. A field of the routes' or
+// the machine slots' tables stands at its first entry's offset: entry n follows 4 n bytes on in a
+// route's or a price table, 864 n bytes on in the machine slots. What picks a table entry or a
+// model is held to the entries there are; money and prices are what a signed 32-bit sum can pay; a
+// best time is one the clock kept (the start's 1800 s is none yet). A machine's tuning value lies
+// from half to four times the machine's own: the shop's upgrades stay well within, and below half
+// its power a machine crawls (at a power factor of 0 it drives at 1 m/s). The counters (machines
+// bought, overtakes, hens scared) hold any count, the paint any colour; the carousel position, the
+// tuning hook's value and the owned count are not read (the last is counted again).
+constexpr double kMoneyLimit = std::numeric_limits<int32_t>::max();
+constexpr double kMachineSlots = ProfileRecord::kMachines - 1;
+
+constexpr FieldRange kUsedField{"used", 0, 0, 1, Beyond::Clamped};
+constexpr FieldRange kBestPlaceField{"best place", 36, 0, 3, Beyond::Clamped};
+constexpr FieldRange kBestTimeField{"best time", 552, 0, CProfileMgr::kNoTime, Beyond::Kept};
+constexpr FieldRange kMoneyField{"money", 1064, 0, kMoneyLimit, Beyond::Clamped};
+constexpr FieldRange kDifficultyField{"difficulty", 1068, -1, 2, Beyond::Kept};
+constexpr FieldRange kVehicleTypeField{"vehicle type", 1076, 0, kMachineSlots, Beyond::Kept};
+constexpr FieldRange kVehicleType2Field{"vehicle type again", 1080, 0, kMachineSlots, Beyond::Kept};
+constexpr FieldRange kPriceField{"price", 1852, 0, kMoneyLimit, Beyond::Kept};
+constexpr FieldRange kTuning0Field{"tuning 0", 1856, 18750, 150000, Beyond::Kept};
+constexpr FieldRange kPowerFactorField{"power factor", 1860, 0.45, 3.6, Beyond::Kept};
+constexpr FieldRange kTuning2Field{"tuning 2", 1864, 0.45, 3.6, Beyond::Kept};
+constexpr FieldRange kTuning3Field{"tuning 3", 1868, 0.6, 4.8, Beyond::Kept};
+constexpr FieldRange kEngineUpgradeField{"engine upgrade", 1872, 0, 2, Beyond::Clamped};
+constexpr FieldRange kGearboxUpgradeField{"gearbox upgrade", 1876, 0, 2, Beyond::Clamped};
+constexpr FieldRange kBrakesUpgradeField{"brakes upgrade", 1884, 0, 1, Beyond::Clamped};
+constexpr FieldRange kSkinField{"skin", 1888, 0, 5, Beyond::Clamped};
+constexpr FieldRange kOwnedField{"owned", 56372, 0, 1, Beyond::Clamped};
+constexpr FieldRange kSelectedMachineField{"selected machine", 56436, -1, ProfileRecord::kNoMachine, Beyond::Kept};
+constexpr FieldRange kEngine1PriceField{"engine level 1 price", 56440, 0, kMoneyLimit, Beyond::Kept};
+constexpr FieldRange kEngine2PriceField{"engine level 2 price", 56696, 0, kMoneyLimit, Beyond::Kept};
+constexpr FieldRange kGearbox1PriceField{"gearbox level 1 price", 56952, 0, kMoneyLimit, Beyond::Kept};
+constexpr FieldRange kGearbox2PriceField{"gearbox level 2 price", 57208, 0, kMoneyLimit, Beyond::Kept};
+constexpr FieldRange kBrakesPriceField{"brakes price", 57464, 0, kMoneyLimit, Beyond::Kept};
+constexpr FieldRange kDriverField{"driver", 57720, 0, 4, Beyond::Clamped};
+constexpr FieldRange kPlayTimeField{"play time", 57728, 0, std::numeric_limits<float>::max(), Beyond::Kept};
+// The achievements' flags, granted (1) or not.
+constexpr FieldRange kAchievementFields[] = {
+    {"all routes achievement", 57724, 0, 1, Beyond::Clamped}, {"money achievement", 57725, 0, 1, Beyond::Clamped},
+    {"play time achievement", 57726, 0, 1, Beyond::Clamped},  {"race time achievement", 57732, 0, 1, Beyond::Clamped},
+    {"machines achievement", 57740, 0, 1, Beyond::Clamped},   {"route 10 achievement", 57741, 0, 1, Beyond::Clamped},
+    {"route 21 achievement", 57742, 0, 1, Beyond::Clamped},   {"overtakes achievement", 57748, 0, 1, Beyond::Clamped},
+    {"hens achievement", 57756, 0, 1, Beyond::Clamped},
+};
+constexpr uint8_t ProfileAchievements::*kAchievementFlags[] = {
+    &ProfileAchievements::m_bAllRoutes, &ProfileAchievements::m_bMoney,     &ProfileAchievements::m_bPlayTime,
+    &ProfileAchievements::m_bRaceTime,  &ProfileAchievements::m_bMachines,  &ProfileAchievements::m_bRoute10,
+    &ProfileAchievements::m_bRoute21,  &ProfileAchievements::m_bOvertakes, &ProfileAchievements::m_bHens,
+};
+
+constexpr FieldRange kProfileFields[] = {
+    kUsedField,          kBestPlaceField,       kBestTimeField,       kMoneyField,         kDifficultyField,
+    kVehicleTypeField,   kVehicleType2Field,    kPriceField,          kTuning0Field,       kPowerFactorField,
+    kTuning2Field,       kTuning3Field,         kEngineUpgradeField,  kGearboxUpgradeField, kBrakesUpgradeField,
+    kSkinField,          kOwnedField,           kSelectedMachineField, kEngine1PriceField,  kEngine2PriceField,
+    kGearbox1PriceField, kGearbox2PriceField,   kBrakesPriceField,    kDriverField,        kPlayTimeField,
+    kAchievementFields[0], kAchievementFields[1], kAchievementFields[2], kAchievementFields[3], kAchievementFields[4],
+    kAchievementFields[5], kAchievementFields[6], kAchievementFields[7], kAchievementFields[8],
+};
+constexpr FileFields kProfileFormat{"player profile", kProfileFields};
+const DeclaredFields kProfileListed{kProfileFormat};
+
+// The file's record is the struct's bytes, field by field: the declared offsets are the struct's.
+constexpr size_t kMachine0 = offsetof(ProfileRecord, m_Machines);
+static_assert(offsetof(ProfileRecord, m_uBestPlace) == kBestPlaceField.at);
+static_assert(offsetof(ProfileRecord, m_fBestTime) == kBestTimeField.at);
+static_assert(offsetof(ProfileRecord, m_iMoney) == kMoneyField.at);
+static_assert(offsetof(ProfileRecord, m_iDifficulty) == kDifficultyField.at);
+static_assert(kMachine0 + offsetof(MachineRecord, m_uVehicleType) == kVehicleTypeField.at);
+static_assert(kMachine0 + offsetof(MachineRecord, m_uPrice) == kPriceField.at);
+static_assert(kMachine0 + offsetof(MachineRecord, m_fPowerFactor) == kPowerFactorField.at);
+static_assert(kMachine0 + offsetof(MachineRecord, m_uSkin) == kSkinField.at);
+static_assert(offsetof(ProfileRecord, m_bOwned) == kOwnedField.at);
+static_assert(offsetof(ProfileRecord, m_iSelectedMachine) == kSelectedMachineField.at);
+static_assert(offsetof(ProfileRecord, m_uUpgrade2Price) == kBrakesPriceField.at);
+static_assert(offsetof(ProfileRecord, m_uDriver) == kDriverField.at);
+static_assert(offsetof(ProfileRecord, m_Achievements) + offsetof(ProfileAchievements, m_fPlayTime) ==
+              kPlayTimeField.at);
+static_assert(offsetof(ProfileRecord, m_Achievements) + offsetof(ProfileAchievements, m_bHens) ==
+              kAchievementFields[8].at);
+
+// What loading a record brought back into range: each number outside its field's range taken as
+// the field is declared, each field said once for the file with the first entry that had it, and
+// whether any number checked was within its range.
 class Repairs {
 public:
-    static constexpr int kNamed = 3;
+    explicit Repairs(const char* path) : m_szPath(path) {}
 
+    // `own` is the value a field that keeps its default takes; `where` names the entry ("machine
+    // 3", "route 6", "record"). A value within its range is a sign of a sound record unless told.
     template <class T>
-    void Keep(T& value, T low, T high, T replacement, const char* field, int index = -1) {
-        // A NaN fails both comparisons.
-        if (value >= low && value <= high) {
-            m_bAnySound = true;
+    void Keep(T& value, const FieldRange& field, T own, const std::string& where = "record", bool sign = true) {
+        const double read = static_cast<double>(value);
+        if (field.Holds(read)) {
+            m_bAnySound = m_bAnySound || sign;
             return;
         }
-        Name(field, index, static_cast<double>(value), static_cast<double>(replacement));
-        value = replacement;
+        ++m_iCount;
+        m_Faults.Note(field.field, SaidOutside(m_szPath, where, field, read, TakenInstead(field, read, own)));
+        value = field.beyond == Beyond::Clamped ? static_cast<T>(field.Within(read, own)) : own;
     }
     int Count() const { return m_iCount; }
     bool AnySound() const { return m_bAnySound; }
-    const char* Named() const { return m_szNamed; }
+    // Says on the console what was brought back.
+    void Report() { m_Faults.Report(); }
 
 private:
-    void Name(const char* field, int index, double was, double now) {
-        if (m_iCount++ >= kNamed) return;
-        char which[48];
-        if (index >= 0) std::snprintf(which, sizeof which, "%s %d", field, index);
-        else std::snprintf(which, sizeof which, "%s", field);
-        const size_t used = std::strlen(m_szNamed);
-        std::snprintf(m_szNamed + used, sizeof m_szNamed - used, "%s%s %g (now %g)", used ? ", " : "", which, was, now);
-    }
+    const char* m_szPath;
     int m_iCount = 0;
     bool m_bAnySound = false;
-    char m_szNamed[160] = {};
+    FaultLines m_Faults;
 };
 
-// A machine's tuning value is taken from a blank slot's 0 up to four times the machine's own.
-void KeepTuning(float& value, float own, const char* field, int slot, Repairs& repairs) {
-    repairs.Keep(value, 0.0f, 4 * own, own, field, slot);
-}
+std::string MachinePlace(int slot) { return "machine " + std::to_string(slot); }
 
-// A price is one the money can pay.
-void KeepPrice(uint32_t& price, uint32_t own, const char* field, int slot, Repairs& repairs) {
-    repairs.Keep(price, 0u, static_cast<uint32_t>(std::numeric_limits<int32_t>::max()), own, field, slot);
+// A machine slot that holds no machine, as a reset leaves the slot of a type the player cannot
+// drive: no price and no tuning.
+bool BlankMachine(const MachineRecord& m) {
+    return m.m_uPrice == 0 && m.m_fTuning0 == 0 && m.m_fPowerFactor == 0 && m.m_fTuning2 == 0 && m.m_fTuning3 == 0;
 }
 
 void KeepMachine(ProfileRecord& r, int slot, Repairs& repairs) {
     MachineRecord& m = r.m_Machines[slot];
     const MachineRecord own;
     const MachinePrices prices = OwnPrices(slot);
+    const std::string at = MachinePlace(slot);
     m.m_szHornSound[MachineRecord::kSoundNameSize - 1] = 0;
     m.m_szStartSound[MachineRecord::kSoundNameSize - 1] = 0;
     m.m_szEngineSound[MachineRecord::kSoundNameSize - 1] = 0;
-    repairs.Keep(m.m_iUpgrade1, 0, 2, std::clamp(m.m_iUpgrade1, 0, 2), "engine upgrade of machine", slot);
-    repairs.Keep(m.m_iUpgrade3, 0, 2, std::clamp(m.m_iUpgrade3, 0, 2), "gearbox upgrade of machine", slot);
-    repairs.Keep(m.m_iUpgrade2, 0, 1, std::clamp(m.m_iUpgrade2, 0, 1), "brakes upgrade of machine", slot);
-    repairs.Keep(m.m_uSkin, 0u, 5u, 5u, "skin of machine", slot);
-    KeepTuning(m.m_fTuning0, own.m_fTuning0, "tuning 0 of machine", slot, repairs);
-    KeepTuning(m.m_fPowerFactor, own.m_fPowerFactor, "power factor of machine", slot, repairs);
-    KeepTuning(m.m_fTuning2, own.m_fTuning2, "tuning 2 of machine", slot, repairs);
-    KeepTuning(m.m_fTuning3, own.m_fTuning3, "tuning 3 of machine", slot, repairs);
-    KeepPrice(m.m_uPrice, prices.machine, "price of machine", slot, repairs);
-    KeepPrice(r.m_uUpgrade1Price1[slot], prices.upgrade1Level1, "engine level 1 price of machine", slot, repairs);
-    KeepPrice(r.m_uUpgrade1Price2[slot], prices.upgrade1Level2, "engine level 2 price of machine", slot, repairs);
-    KeepPrice(r.m_uUpgrade3Price1[slot], prices.upgrade3Level1, "gearbox level 1 price of machine", slot, repairs);
-    KeepPrice(r.m_uUpgrade3Price2[slot], prices.upgrade3Level2, "gearbox level 2 price of machine", slot, repairs);
-    KeepPrice(r.m_uUpgrade2Price[slot], prices.upgrade2, "brakes price of machine", slot, repairs);
+    const auto type = static_cast<uint32_t>(slot);
+    repairs.Keep(m.m_uVehicleType, kVehicleTypeField, type, at);
+    repairs.Keep(m.m_uVehicleType2, kVehicleType2Field, type, at);
+    repairs.Keep(m.m_iUpgrade1, kEngineUpgradeField, 0, at);
+    repairs.Keep(m.m_iUpgrade3, kGearboxUpgradeField, 0, at);
+    repairs.Keep(m.m_iUpgrade2, kBrakesUpgradeField, 0, at);
+    repairs.Keep(m.m_uSkin, kSkinField, 0u, at);
+    if (!BlankMachine(m)) {
+        repairs.Keep(m.m_fTuning0, kTuning0Field, own.m_fTuning0, at);
+        repairs.Keep(m.m_fPowerFactor, kPowerFactorField, own.m_fPowerFactor, at);
+        repairs.Keep(m.m_fTuning2, kTuning2Field, own.m_fTuning2, at);
+        repairs.Keep(m.m_fTuning3, kTuning3Field, own.m_fTuning3, at);
+    }
+    repairs.Keep(m.m_uPrice, kPriceField, prices.machine, at);
+    repairs.Keep(r.m_uUpgrade1Price1[slot], kEngine1PriceField, prices.upgrade1Level1, at);
+    repairs.Keep(r.m_uUpgrade1Price2[slot], kEngine2PriceField, prices.upgrade1Level2, at);
+    repairs.Keep(r.m_uUpgrade3Price1[slot], kGearbox1PriceField, prices.upgrade3Level1, at);
+    repairs.Keep(r.m_uUpgrade3Price2[slot], kGearbox2PriceField, prices.upgrade3Level2, at);
+    repairs.Keep(r.m_uUpgrade2Price[slot], kBrakesPriceField, prices.upgrade2, at);
+    repairs.Keep(r.m_bOwned[slot], kOwnedField, uint8_t{0}, at);
 }
 
-// A loaded record is taken only within its ranges: the name ends inside its field, and every number
-// that picks a table entry or a model, or that the driving, the clock or the shop computes with, is
-// brought back into what the game can play.
-Repairs KeepInRange(ProfileRecord& r) {
-    Repairs repairs;
-    r.m_bUsed = r.m_bUsed ? 1 : 0;
+// A loaded record is taken only within its declared ranges: the name ends inside its field, and
+// every number is brought back into what the game can play.
+void KeepInRange(ProfileRecord& r, Repairs& repairs) {
+    // Whether the slot holds a farmer is no sign of what the record holds.
+    repairs.Keep(r.m_bUsed, kUsedField, uint8_t{0}, "record", false);
     r.m_szName[ProfileRecord::kNameSize - 1] = 0;
-    repairs.Keep(r.m_uDriver, 0u, 4u, 4u, "driver");
-    repairs.Keep(r.m_iDifficulty, -1, 2, -1, "difficulty");
-    repairs.Keep(r.m_iSelectedMachine, -1, ProfileRecord::kNoMachine, ProfileRecord::kNoMachine, "selected machine");
-    repairs.Keep(r.m_iMoney, 0, std::numeric_limits<int32_t>::max(), 0, "money");
-    repairs.Keep(r.m_Achievements.m_fPlayTime, 0.0f, std::numeric_limits<float>::max(), 0.0f, "play time");
+    repairs.Keep(r.m_uDriver, kDriverField, 0u);
+    repairs.Keep(r.m_iDifficulty, kDifficultyField, -1);
+    repairs.Keep(r.m_iSelectedMachine, kSelectedMachineField, ProfileRecord::kNoMachine);
+    repairs.Keep(r.m_iMoney, kMoneyField, 0);
+    repairs.Keep(r.m_Achievements.m_fPlayTime, kPlayTimeField, 0.0f);
+    for (size_t i = 0; i < std::size(kAchievementFlags); ++i)
+        repairs.Keep(r.m_Achievements.*kAchievementFlags[i], kAchievementFields[i], uint8_t{0});
     for (int route = 0; route < ProfileRecord::kRoutes; ++route) {
-        repairs.Keep(r.m_uBestPlace[route], 0u, 3u, 3u, "best place of route", route);
-        repairs.Keep(r.m_fBestTime[route], 0.0f, CProfileMgr::kNoTime, CProfileMgr::kNoTime, "best time of route", route);
+        const std::string at = "route " + std::to_string(route);
+        repairs.Keep(r.m_uBestPlace[route], kBestPlaceField, 0u, at);
+        repairs.Keep(r.m_fBestTime[route], kBestTimeField, CProfileMgr::kNoTime, at);
     }
     for (int slot = 0; slot < ProfileRecord::kMachines; ++slot) KeepMachine(r, slot, repairs);
-    for (uint8_t& owned : r.m_bOwned) owned = owned ? 1 : 0;
-    return repairs;
 }
 
 // Whether a record holds anything of a farmer: a name, money other than a blank or a new record's,
@@ -238,14 +326,6 @@ uint32_t OwnedCount(const ProfileRecord& r) {
     return static_cast<uint32_t>(std::count_if(std::begin(r.m_bOwned), std::end(r.m_bOwned), [](uint8_t b) { return b != 0; }));
 }
 
-
-// One line for a loaded file whose numbers were put right: how many, and the first few.
-void ReportRepairs(const char* path, const Repairs& repairs) {
-    char line[288];
-    std::snprintf(line, sizeof line, "CProfileMgr::LoadProfile: %s: numbers out of range replaced (%d): %s%s", path,
-                  repairs.Count(), repairs.Named(), repairs.Count() > Repairs::kNamed ? ", ..." : "");
-    g_Console.Print(line);
-}
 
 // The record as the file holds it: the version, then every field in file order.
 std::vector<char> ProfileFileBytes(const ProfileRecord& record) {
@@ -289,7 +369,7 @@ CProfileMgr::LoadResult ReadProfileFile(const char* path, ProfileRecord& record,
         at += sizeof field;
     });
     if (!read.m_bUsed && HoldsAFarmer(read)) return CProfileMgr::LoadResult::Unreadable;
-    repairs = KeepInRange(read);
+    KeepInRange(read, repairs);
     if (read.m_bUsed && !repairs.AnySound()) return CProfileMgr::LoadResult::Unreadable;
     read.m_uOwnedCount = OwnedCount(read);
     std::memcpy(static_cast<void*>(&record), &read, sizeof record);
@@ -416,11 +496,11 @@ CProfileMgr::LoadResult CProfileMgr::LoadProfile(uint32_t slot) {
     m_bKeepFile[slot] = false;
     m_bRepaired[slot] = false;
     const char* path = GetProfilePath(slot);
-    Repairs repairs;
+    Repairs repairs(path);
     const LoadResult result = ReadProfileFile(path, m_Profiles[slot], repairs);
     if (result == LoadResult::Loaded) {
         m_bRepaired[slot] = repairs.Count() > 0;
-        if (m_bRepaired[slot]) ReportRepairs(path, repairs);
+        repairs.Report();
         return result;
     }
     ResetProfile(slot);
@@ -533,7 +613,7 @@ void CProfileMgr::ReloadCurrent() {
     // A profile whose file was never written (its folder refused it) or was damaged since goes on
     // as it is in memory.
     // What its loading put right was said then.
-    Repairs repairs;
+    Repairs repairs(path);
     if (ReadProfileFile(path, m_Profiles[slot], repairs) == LoadResult::Unreadable)
         g_Console.PrintStr3("CProfileMgr::ReloadCurrent: ", path, " could not be read; the profile goes on as it is");
     UpdateCurrentMachine();
@@ -573,10 +653,17 @@ void CProfileMgr::SetUnchosenMachine(int slot) {
     else m_UnchosenMachine = DirectStartMachine();
 }
 
-void CProfileMgr::BookResult(int route, uint32_t place, float runTime, int32_t prize) {
-    if (!m_bProfileSelected) return;
+int32_t CProfileMgr::BookResult(int route, uint32_t place, float runTime, int32_t prize) {
+    if (!m_bProfileSelected) return prize;
     ProfileRecord& r = *m_pCurrentProfile;
-    AddMoney(prize);
+    const int32_t paid = AddMoney(prize);
+    if (paid != prize) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "CProfileMgr::BookResult: the money has reached its limit of %d: of the prize %d, %d is paid",
+                      std::numeric_limits<int32_t>::max(), prize, paid);
+        g_Console.Print(line);
+    }
     if (route >= 0 && route < ProfileRecord::kRoutes) {
         uint32_t& best = r.m_uBestPlace[route];
         if (place >= 1 && place <= 3 && (best == 0 || place < best)) best = place;
@@ -587,13 +674,16 @@ void CProfileMgr::BookResult(int route, uint32_t place, float runTime, int32_t p
     SaveProfile(slot);
     if (m_bSaveFailed[slot]) MarkResultLost(slot);
     CheckRaceAchievements(place, runTime);
+    return paid;
 }
 
-void CProfileMgr::AddMoney(int32_t amount) {
+int32_t CProfileMgr::AddMoney(int32_t amount) {
     int32_t& current = m_pCurrentProfile->m_iMoney;
     int64_t money = static_cast<int64_t>(current) + amount;
     money = std::clamp<int64_t>(money, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    const auto added = static_cast<int32_t>(money - current);
     current = static_cast<int32_t>(money);
+    return added;
 }
 
 void CProfileMgr::ChargeEntryFee(int32_t fee) {

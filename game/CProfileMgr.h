@@ -127,11 +127,13 @@ public:
 
     // A finished run of a route booked into the current profile: the prize paid, a better place
     // (1..3) and a better time (of any place) kept for a route of 0..59 (a route beyond keeps no
-    // result), the profile saved, then the race achievements checked.
-    void BookResult(int route, uint32_t place, float runTime, int32_t prize);
+    // result), the profile saved, then the race achievements checked. The prize paid: all of it,
+    // or (said on the console) what the money takes below its limit; without a profile chosen,
+    // nothing is booked and the whole prize counts as paid.
+    int32_t BookResult(int route, uint32_t place, float runTime, int32_t prize);
 
-    // Adds to the current profile's money, held within the 32-bit range.
-    void AddMoney(int32_t amount);
+    // Adds to the current profile's money, held within the 32-bit range: what was added.
+    int32_t AddMoney(int32_t amount);
     // A route's entry fee, charged from the current profile when the route starts and saved, is
     // held until the level stands (its player's machine, its road, its computer's machines made):
     // a level that cannot be played gives it back, and the profile is saved again.

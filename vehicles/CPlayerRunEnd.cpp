@@ -3,6 +3,7 @@
 // with its lines, prize and picture.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "audio/CSoundMgr.h"
 #include "core/CCommandMgr.h"
@@ -35,6 +36,8 @@ constexpr uint32_t kFinishCommand = 37;
 constexpr int kPodiumRoute = 32;
 constexpr const char* kSuccessPicture = "misc\\HUD\\hud_menu_sukces.bmp";
 constexpr const char* kDefeatPicture = "misc\\HUD\\hud_menu_porazka.bmp";
+// The prize line's addition when the money reached its limit and took only part of the prize.
+constexpr const char* kMoneyFullKey = ">G48";
 
 // The title, text and prize keys of places 1, 2 and 3, then of no place.
 constexpr const char* kResultKeys[4][3] = {
@@ -74,6 +77,15 @@ bool GrainHauled(const EObjectSlot* implement) {
     if (!trailer || trailer->m_dGrainFill > kGrainTrailerEmpty) return false;
     const EObjectSlot* combine = g_Engine.FindObject("kombajn", false);
     return combine && combine->m_hTruck && !(combine->m_hTruck->m_dGrainFill > kGrainTrailerEmpty);
+}
+
+// The result's prize line: the prize as won and, when the money could take only part of it (at
+// its limit), what was paid.
+void WritePrizeLine(char* out, size_t size, const char* key, int prize, int paid) {
+    if (paid == prize) std::snprintf(out, size, "%s %i", g_TextMgr.GetText(key), prize);
+    else
+        std::snprintf(out, size, "%s %i. %s %i.", g_TextMgr.GetText(key), prize, g_TextMgr.GetText(kMoneyFullKey),
+                      paid);
 }
 
 }  // namespace
@@ -184,18 +196,19 @@ void CPlayer::ShowResult() {
     const int prize = podium && route ? route->m_iPrizes[place - 1] : 0;
     char time[16];
     FormatLapTimeString(m_fRunTime, time);
+    const int paid = g_VehiclesHooks.bookRaceResult(g_RoutesMgr.m_iCurrentRoute, place, m_fRunTime, prize);
+    char line[128];
+    std::snprintf(line, sizeof line, "Result: place %i, time %s, prize %i", place, time, prize);
+    if (paid != prize) std::snprintf(line + std::strlen(line), sizeof line - std::strlen(line), ", of it paid %i", paid);
+    g_Console.Print(line);
     if (podium) {
         std::snprintf(m_szResultLines[0], sizeof m_szResultLines[0], "%s %s", g_TextMgr.GetText(keys[0]), time);
         CopyBounded(m_szResultLines[1], g_TextMgr.GetText(keys[1]));
-        std::snprintf(m_szResultLines[2], sizeof m_szResultLines[2], "%s %i", g_TextMgr.GetText(keys[2]), prize);
+        WritePrizeLine(m_szResultLines[2], sizeof m_szResultLines[2], keys[2], prize, paid);
     } else {
         for (int i = 0; i < 3; ++i)
             CopyBounded(m_szResultLines[i], g_TextMgr.GetText(keys[i]));
     }
-    char line[96];
-    std::snprintf(line, sizeof line, "Result: place %i, time %s, prize %i", place, time, prize);
-    g_Console.Print(line);
-    g_VehiclesHooks.bookRaceResult(g_RoutesMgr.m_iCurrentRoute, place, m_fRunTime, prize);
     g_VehiclesHooks.showResultPage(podium ? kSuccessPicture : kDefeatPicture);
 }
 

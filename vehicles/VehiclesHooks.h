@@ -28,8 +28,11 @@ struct VehiclesHooks {
     // chosen" (see DifficultyLevel).
     int (*profileDifficulty)() = [] { return -1; };
     // A finished run booked on the current profile: the prize added to the money, the route's best
-    // place (0 none) and best time kept, the profile saved and its race achievements tested.
-    void (*bookRaceResult)(int route, int place, float runTime, int prize) = [](int, int, float, int) {};
+    // place (0 none) and best time kept, the profile saved and its race achievements tested. The
+    // prize paid: less than the prize when the money reached its limit.
+    int (*bookRaceResult)(int route, int place, float runTime, int prize) = [](int, int, float, int prize) {
+        return prize;
+    };
     // One more overtake on the current profile's counter.
     void (*countOvertake)() = [] {};
     // A lost run: the profile saved as it is.

@@ -1,22 +1,22 @@
 #include "world/CRoutesMgr.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
-#include <limits>
+#include <string>
 #include <vector>
 
 #include "core/BoundedFile.h"
 #include "core/EConsole.h"
+#include "core/FaultLines.h"
+#include "core/FieldRange.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
 #include "platform/os/Files.h"
 #include "world/TextLines.h"
-#include "world/WorldLine.h"
 
 CRoutesMgr g_RoutesMgr;
 
@@ -50,8 +50,42 @@ constexpr const char* kDefaultPrizes = "the prizes are 100, 50 and 20";
 constexpr const char* kDefaultTime = "90 s is used";
 constexpr const char* kNormalTime = "the normal time is used";
 
-// A number of the route that is not there, not a number as a whole ("8O", "sto") or beyond 32 bits:
-// the console names the route, the field and the text, and the field counts as not given.
+// The numbers of a route's lines, at their words. A fee or a prize is a sum the menu shows and a
+// profile's money takes many times over: up to 999,999 (ten times the sum the money achievement
+// asks for); a larger one is taken at that, a negative one at nothing. A place's time is a limit a
+// run beats from a standing start and the clock shows: from 10 s (the demo's shortest is a minute)
+// to 999:59. A time outside counts as not given: 90 s for the normal level, the normal time for
+// the others, whose 0 is the file's way of saying so and is taken without a word.
+constexpr double kMostMoney = 999999;
+constexpr double kShortestTime = 10;
+constexpr double kLongestTime = 999 * 60 + 59;
+
+constexpr FieldRange kRouteFields[] = {
+    {"wpisowe", 1, 0, kMostMoney, Beyond::Clamped},
+    {"nagroda", 1, 0, kMostMoney, Beyond::Clamped},
+    {"czas_na_miejsce_easy", 1, kShortestTime, kLongestTime, Beyond::Kept},
+    {"czas_na_miejsce_easy", 2, kShortestTime, kLongestTime, Beyond::Kept},
+    {"czas_na_miejsce_easy", 3, kShortestTime, kLongestTime, Beyond::Kept},
+    {"czas_na_miejsce", 1, kShortestTime, kLongestTime, Beyond::Kept},
+    {"czas_na_miejsce", 2, kShortestTime, kLongestTime, Beyond::Kept},
+    {"czas_na_miejsce", 3, kShortestTime, kLongestTime, Beyond::Kept},
+    {"czas_na_miejsce_hard", 1, kShortestTime, kLongestTime, Beyond::Kept},
+    {"czas_na_miejsce_hard", 2, kShortestTime, kLongestTime, Beyond::Kept},
+    {"czas_na_miejsce_hard", 3, kShortestTime, kLongestTime, Beyond::Kept},
+};
+constexpr FileFields kRouteFormat{"route table", kRouteFields};
+const DeclaredFields kRoutesListed{kRouteFormat};
+
+// Where a route's line stands: its route, its line in the file, and what is said, once for the
+// table, of the numbers outside their ranges.
+struct RouteLinePlace {
+    int route;
+    size_t line;
+    FaultLines& faults;
+};
+
+// A number of the route that is not there or not a number as a whole ("8O", "sto"): the console
+// names the route, the field and the text, and the field counts as not given.
 void ReportUnreadable(int route, const char* field, const char* word, const char* why, const char* instead) {
     char line[240];
     if (!word[0]) std::snprintf(line, sizeof line, "trasy.txt: route %d: %s has no number; %s", route, field, instead);
@@ -59,70 +93,80 @@ void ReportUnreadable(int route, const char* field, const char* word, const char
     g_Console.Print(line);
 }
 
-// Word n of the line as a whole 32-bit integer; otherwise said, and false.
-bool ReadWholeInt(const char* line, int n, int route, const char* field, const char* instead, int32_t* out) {
+// Word n of the line as a number as a whole, a NaN or an infinity as written; otherwise said, and
+// false.
+bool ReadNumber(const char* line, int n, int route, const char* field, const char* instead, double* out) {
     const char* word = GetWord(line, n);
     char* end = nullptr;
-    errno = 0;
-    const long long value = word[0] ? std::strtoll(word, &end, 10) : 0;
-    if (!word[0] || *end != 0) {
-        ReportUnreadable(route, field, word, "is not a number", instead);
-        return false;
+    *out = word[0] ? std::strtod(word, &end) : 0;
+    if (word[0] && *end == 0) return true;
+    ReportUnreadable(route, field, word, "is not a number", instead);
+    return false;
+}
+
+// Word 1 as the sum of money of its field: a whole number within the field's range, or the nearest
+// end of it. A word that is no whole number, or a NaN, counts as not given.
+bool ReadMoney(const char* line, const char* keyword, const RouteLinePlace& at, double fallback, const char* instead,
+               int32_t* out) {
+    double value = 0;
+    if (!ReadNumber(line, 1, at.route, keyword, instead, &value)) return false;
+    const FieldRange& range = *kRouteFormat.Find(keyword);
+    if (!range.Holds(value)) {
+        at.faults.Note(keyword, SaidOutside(kRouteFile, at.line, range, value, TakenInstead(range, value, fallback)));
+        if (std::isnan(value)) return false;
+        value = range.Within(value, fallback);
     }
-    if (errno == ERANGE || value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-        ReportUnreadable(route, field, word, "is beyond 32 bits", instead);
+    if (value != std::trunc(value)) {
+        ReportUnreadable(at.route, keyword, GetWord(line, 1), "is not a whole number", instead);
         return false;
     }
     *out = static_cast<int32_t>(value);
     return true;
 }
 
-// The times as written, a NaN or an infinity included: the table's check names what cannot be
-// played (PlayableNumbers). A time that is no number counts as not given: 90 s for the normal
-// level, the normal time (0) for the others.
+// The line's three times, each within its field's range; one outside it, or no number, counts as
+// not given: 90 s for the normal level, 0 (the normal time) for the others.
 template <int First>
-void ReadTimes(RouteRecord& r, const char* line, const char* keyword, int route) {
+void ReadTimes(RouteRecord& r, const char* line, const char* keyword, const RouteLinePlace& at) {
+    const float notGiven = First == 3 ? Defaults().m_fPlaceTimes[First] : 0;
+    const char* instead = First == 3 ? kDefaultTime : kNormalTime;
     for (int i = 0; i < 3; ++i) {
-        const char* word = GetWord(line, i + 1);
-        char* end = nullptr;
-        const double time = word[0] ? std::strtod(word, &end) : 0;
         float& field = r.m_fPlaceTimes[First + i];
-        if (!word[0] || *end != 0) {
-            char name[48];
-            std::snprintf(name, sizeof name, "%s place %d", keyword, i + 1);
-            ReportUnreadable(route, name, word, "is not a number", First == 3 ? kDefaultTime : kNormalTime);
-            field = First == 3 ? Defaults().m_fPlaceTimes[First + i] : 0;
-            continue;
-        }
-        // Beyond a float's range it is an infinity (a float cannot be given it as it is).
-        const bool fits = std::isnan(time) || std::fabs(time) <= std::numeric_limits<float>::max();
-        const float infinity = std::numeric_limits<float>::infinity();
-        field = fits ? static_cast<float>(time) : time > 0 ? infinity : -infinity;
+        char name[48];
+        std::snprintf(name, sizeof name, "%s place %d", keyword, i + 1);
+        double time = 0;
+        field = notGiven;
+        if (!ReadNumber(line, i + 1, at.route, name, instead, &time) || time == notGiven) continue;
+        const FieldRange& range = *kRouteFormat.Find(keyword, static_cast<uint32_t>(i + 1));
+        if (range.Holds(time)) field = static_cast<float>(time);
+        else
+            at.faults.Note(name, SaidOutside(kRouteFile, at.line, range, time,
+                                             "place " + std::to_string(i + 1) + ": " + instead));
     }
 }
 
 template <uint8_t RouteRecord::*Field>
-void SetFlag(RouteRecord& r, const char*, const char*, int) {
+void SetFlag(RouteRecord& r, const char*, const char*, const RouteLinePlace&) {
     r.*Field = 1;
 }
 
 template <auto Field>
-void ReadText(RouteRecord& r, const char* line, const char* keyword, int) {
+void ReadText(RouteRecord& r, const char* line, const char* keyword, const RouteLinePlace&) {
     CopyRest(r.*Field, line, keyword);
 }
 
 template <uint32_t Country>
-void SetCountry(RouteRecord& r, const char*, const char*, int) {
+void SetCountry(RouteRecord& r, const char*, const char*, const RouteLinePlace&) {
     r.m_uCountry = Country;
 }
 
-void ReadFee(RouteRecord& r, const char* line, const char* keyword, int route) {
-    if (!ReadWholeInt(line, 1, route, keyword, kNoFee, &r.m_iEntryFee)) r.m_iEntryFee = 0;
+void ReadFee(RouteRecord& r, const char* line, const char* keyword, const RouteLinePlace& at) {
+    if (!ReadMoney(line, keyword, at, 0, kNoFee, &r.m_iEntryFee)) r.m_iEntryFee = 0;
 }
 
-void ReadPrizes(RouteRecord& r, const char* line, const char* keyword, int route) {
+void ReadPrizes(RouteRecord& r, const char* line, const char* keyword, const RouteLinePlace& at) {
     int32_t prize = 0;
-    if (!ReadWholeInt(line, 1, route, keyword, kDefaultPrizes, &prize)) {
+    if (!ReadMoney(line, keyword, at, Defaults().m_iPrizes[0], kDefaultPrizes, &prize)) {
         std::copy(std::begin(Defaults().m_iPrizes), std::end(Defaults().m_iPrizes), r.m_iPrizes);
         return;
     }
@@ -136,7 +180,7 @@ void ReadPrizes(RouteRecord& r, const char* line, const char* keyword, int route
 struct RouteLine {
     const char* keyword;
     int words;
-    void (*apply)(RouteRecord& r, const char* line, const char* keyword, int route);
+    void (*apply)(RouteRecord& r, const char* line, const char* keyword, const RouteLinePlace& at);
 };
 
 using R = RouteRecord;
@@ -174,9 +218,48 @@ const RouteLine kRouteLines[] = {
     {"czas_na_miejsce_hard", 3, ReadTimes<6>},                // times for places 1 to 3 (hard)
 };
 
-void ApplyRouteLine(RouteRecord& r, int route, const char* line) {
+void ApplyRouteLine(RouteRecord& r, const char* line, const RouteLinePlace& at) {
     for (const RouteLine& row : kRouteLines)
-        if (IsKeyword(line, row.keyword)) row.apply(r, line, row.keyword, route);
+        if (IsKeyword(line, row.keyword)) row.apply(r, line, row.keyword, at);
+}
+
+// A "trasa" line with one character of its keyword, or of the blank after it, changed ("tr#sa
+// worlds\x.w", "trasa#worlds\x.w"), the rest of the line still there: no other line of the table
+// reads so.
+bool DamagedRouteStart(const char* line) {
+    constexpr char kStart[] = "trasa ";
+    int changed = 0;
+    for (size_t i = 0; i + 1 < sizeof kStart; ++i) {
+        if (!line[i]) return false;
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
+        changed += c != kStart[i];
+    }
+    return changed == 1 && GetWord(line + sizeof kStart - 1, 0)[0];
+}
+
+// A route's record starts at its "trasa" line, which names its world. A line that stands where a
+// "trasa" line should but cannot be read as one starts the record too, so that the route and those
+// after it keep their numbers (a farmer's results and the menu's grid go by them); the route itself
+// cannot be played, its world not being known, and the menu does not list it. Said in the log and
+// in the fault report.
+void StartRoute(RouteRecord& r, int route, const char* line, size_t lineNumber) {
+    const bool named = IsKeyword(line, "trasa");
+    if (named) CopyBounded(r.m_szWorld, GetWord(line, 1));
+    if (r.m_szWorld[0]) return;
+    r.m_bLost = 1;
+    r.m_bHideInMenu = 1;
+    char said[400];
+    if (named)
+        std::snprintf(said, sizeof said,
+                      "ERROR: %s line %zu: route %d's \"trasa\" line names no world: route %d cannot be played",
+                      kRouteFile, lineNumber, route, route);
+    else
+        std::snprintf(said, sizeof said,
+                      "ERROR: %s line %zu: \"%.80s\" stands where route %d's \"trasa\" line should: route %d cannot be "
+                      "played (its world is not known), and the routes after it keep their numbers",
+                      kRouteFile, lineNumber, line, route, route);
+    g_Console.Print(said);
+    LogError(said);
 }
 
 // A line is whole when its keyword is the table's and the words it takes stand on it; a blank line
@@ -187,41 +270,6 @@ bool IsWholeRouteLine(const char* line) {
     for (const RouteLine& row : kRouteLines)
         if (IsKeyword(line, row.keyword)) return row.words == 0 || GetWord(line, row.words)[0];
     return false;
-}
-
-// The longest time limit the run's clock shows (999:59.99).
-constexpr float kLongestTime = 999 * 60 + 59.99f;
-
-void ReportUnplayable(int route, const char* field, double value, const char* instead) {
-    char line[200];
-    std::snprintf(line, sizeof line, "trasy.txt: route %d: %s %g cannot be played; %s", route, field, value, instead);
-    g_Console.Print(line);
-}
-
-// A route's money and times as the game can play them: a fee that would pay the player, a prize
-// that would charge him, and a time limit that is not a time (negative, NaN, none, beyond the clock)
-// count as not given, and the console names each. An easy or hard time of 0 stays: it means the
-// normal one.
-void PlayableNumbers(RouteRecord& r, int route) {
-    const RouteRecord& defaults = Defaults();
-    if (r.m_iEntryFee < 0) {
-        ReportUnplayable(route, "wpisowe", r.m_iEntryFee, kNoFee);
-        r.m_iEntryFee = 0;
-    }
-    if (r.m_iPrizes[0] < 0) {
-        ReportUnplayable(route, "nagroda", r.m_iPrizes[0], kDefaultPrizes);
-        std::copy(std::begin(defaults.m_iPrizes), std::end(defaults.m_iPrizes), r.m_iPrizes);
-    }
-    for (int level = 0; level < 3; ++level)
-        for (int place = 0; place < 3; ++place) {
-            float& time = r.m_fPlaceTimes[level * 3 + place];
-            const bool unset = level != 1 && time == 0;
-            if (unset || (time > 0 && time <= kLongestTime)) continue;
-            char field[48];
-            std::snprintf(field, sizeof field, "%s place %d", kTimeKeywords[level], place + 1);
-            ReportUnplayable(route, field, time, level == 1 ? kDefaultTime : kNormalTime);
-            time = defaults.m_fPlaceTimes[level * 3 + place];
-        }
 }
 
 // A level's time for a place is never shorter than the one for the place before it (a later place
@@ -288,7 +336,8 @@ void CRoutesMgr::ListMissingWorlds() const {
     std::vector<std::pair<const char*, int>> missing;
     for (int i = 0; i < m_iRouteCount; ++i) {
         const char* world = m_Routes[i].m_szWorld;
-        if (FileExists(world)) continue;
+        // A lost route was said as its table was read.
+        if (m_Routes[i].m_bLost || FileExists(world)) continue;
         const auto same = std::find_if(missing.begin(), missing.end(),
                                        [world](const auto& m) { return StrICmp(m.first, world) == 0; });
         if (same != missing.end()) ++same->second;
@@ -330,16 +379,17 @@ void CRoutesMgr::ReadRoutes(std::string_view text) {
     // Lines before the first route and routes beyond the last record have no record to go to.
     RouteRecord* route = nullptr;
     bool full = false, early = false;
+    FaultLines faults;
     TextLines lines(text, kRouteLineLimit);
     char line[kRouteLineLimit + 1];
     while (lines.NextScriptLine(line, sizeof line)) {
-        if (IsKeyword(line, "trasa")) {
+        if (IsKeyword(line, "trasa") || DamagedRouteStart(line)) {
             route = m_iRouteCount < kRoutes ? &m_Routes[m_iRouteCount++] : nullptr;
-            if (route) CopyBounded(route->m_szWorld, GetWord(line, 1));
+            if (route) StartRoute(*route, m_iRouteCount - 1, line, lines.LineNumber());
             else if (!full) g_Console.Print("trasy.txt: routes beyond the 128th are ignored");
             full = !route;
         } else if (route) {
-            ApplyRouteLine(*route, static_cast<int>(route - m_Routes), line);
+            ApplyRouteLine(*route, line, RouteLinePlace{static_cast<int>(route - m_Routes), lines.LineNumber(), faults});
         } else if (!full && !early && GetWord(line, 0)[0]) {
             g_Console.Print("trasy.txt: lines before the first route are ignored");
             early = true;
@@ -347,9 +397,9 @@ void CRoutesMgr::ReadRoutes(std::string_view text) {
         if (lines.EndsUnterminated() && !IsWholeRouteLine(line)) ReportCutRoute(route, lines.LineNumber(), line);
     }
     lines.ReportOverlong(kRouteFile);
+    faults.Report(true);
     for (int i = 0; i < m_iRouteCount; ++i) {
         RouteRecord& r = m_Routes[i];
-        PlayableNumbers(r, i);
         OrderedTimes(r, i);
         r.m_uTaskKind = TaskKind(r);
     }
@@ -365,6 +415,11 @@ void CRoutesMgr::ReportCutRoute(const RouteRecord* route, size_t lineNumber, con
 void CRoutesMgr::SelectCurrentRoute() {
     ReportRouteOutsideTable();
     if (m_iCurrentRoute < 0 || m_iCurrentRoute >= kRoutes) {
+        m_pCurrentRoute = nullptr;
+        return;
+    }
+    if (m_Routes[m_iCurrentRoute].m_bLost) {
+        ReportLostRoute();
         m_pCurrentRoute = nullptr;
         return;
     }
@@ -396,8 +451,19 @@ void CRoutesMgr::ReportRouteOutsideTable() const {
     g_Console.Print(line);
 }
 
+// A route whose "trasa" line could not be read (said with the table) has no world to play: a start
+// into it (straight from the configuration) runs the world it was given without a route.
+void CRoutesMgr::ReportLostRoute() const {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "ERROR: route %d cannot be played: its \"trasa\" line in %s gives no world: the world runs "
+                  "without a route",
+                  m_iCurrentRoute, kRouteFile);
+    g_Console.Print(line);
+}
+
 const RouteTasks* CRoutesMgr::CurrentRouteTasks() const {
-    if (m_iCurrentRoute < 0 || m_iCurrentRoute >= m_iRouteCount) return nullptr;
+    if (m_iCurrentRoute < 0 || m_iCurrentRoute >= m_iRouteCount || m_Routes[m_iCurrentRoute].m_bLost) return nullptr;
     const RouteRecord& r = m_Routes[m_iCurrentRoute];
     m_CurrentTasks.baling = r.m_bBaling;
     m_CurrentTasks.grainDelivery = r.m_bGrain;

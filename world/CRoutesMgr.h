@@ -50,6 +50,8 @@ struct RouteRecord {
     // 2 slalom, 1 mowing, 5 ploughing, 4 planting, 3 baling, else 0.
     uint32_t m_uTaskKind;
     uint8_t m_bHideInMenu;
+    // The route's "trasa" line could not be read, or named no world: the route cannot be played.
+    uint8_t m_bLost;
 };
 
 class CRoutesMgr {
@@ -60,15 +62,18 @@ public:
     virtual ~CRoutesMgr();
 
     // Reads "scripts\trasy.txt"; the routes whose world file is missing are listed in
-    // "!trasy_err.txt", each missing world once with how many routes name it.
+    // "!trasy_err.txt", each missing world once with how many routes name it. A route whose
+    // "trasa" line cannot be read keeps its number (and so do those after it) but cannot be played;
+    // a number outside the range the game can play is said once with its line (the log and
+    // "!error.txt").
     void Load();
     // A fresh table from a route table held in memory.
     void ReadRoutes(std::string_view text);
     // The record at the current index becomes the current route; a grain route starts on the
-    // combine's path.
+    // combine's path. A route whose "trasa" line could not be read is none.
     void SelectCurrentRoute();
 
-    // The task flags of the current route, or null when there is no such route.
+    // The task flags of the current route, or null when there is no such route (or it is lost).
     const RouteTasks* CurrentRouteTasks() const;
 
     int m_iCurrentRoute;
@@ -81,6 +86,7 @@ private:
     // the last record).
     void ReportCutRoute(const RouteRecord* route, size_t lineNumber, const char* line) const;
     void ReportRouteOutsideTable() const;
+    void ReportLostRoute() const;
     // Said at each start of a route whose start path is none.
     void ReportNoStartPath() const;
     void ListMissingWorlds() const;

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/BoundedFile.h"
 #include "core/CCommandMgr.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
+#include "core/FaultLines.h"
+#include "core/FieldRange.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
 #include "platform/os/Files.h"
@@ -20,9 +24,15 @@
 #include "world/EEngine.h"
 #include "world/EEngineObject.h"
 #include "world/TextLines.h"
-#include "world/WorldLine.h"
 
 CutsceneMgr g_CutsceneMgr;
+
+// Where a script line stands, for what is said of its numbers.
+struct CutsceneScriptPlace {
+    const char* source;
+    size_t line;
+    FaultLines& faults;
+};
 
 namespace {
 
@@ -46,6 +56,31 @@ void CopyWord(char (&out)[N], const char* line, int word) {
 }
 
 EObjectSlot* Find(const char* name) { return name && *name ? g_Engine.FindObject(name, false) : nullptr; }
+
+// The numbers of a script's lines, each word 1 of its line: a cut's seconds (a shot of more than
+// two minutes is no cut, and its first play records 30 frames of each second); the field of view
+// factor, as the recorded frames hold it (vertical field of view = factor x pi/4); the time of day,
+// one of the sky's.
+constexpr FieldRange kCutsceneScriptFields[] = {
+    {"cut", 1, 0, 120, Beyond::Clamped},
+    {"fov", 1, 0.05, 3.5, Beyond::Kept},
+    {"pora", 1, 0, ESky::kTimesOfDay - 1, Beyond::Kept},
+};
+constexpr FileFields kCutsceneScriptFormat{"cutscene script", kCutsceneScriptFields};
+const DeclaredFields kCutsceneScriptListed{kCutsceneScriptFormat};
+
+// Word 1 of the line as its field takes it: the number the word starts with (0 when none), or, when
+// that is outside the field's range, what the field's declaration makes of it (the fallback kept,
+// or the nearest end), said once for the script. `instead` says what a kept fallback means.
+float CutsceneScriptNumber(const char* line, const char* keyword, double fallback, const CutsceneScriptPlace& at,
+                   const char* instead = nullptr) {
+    const FieldRange& field = *kCutsceneScriptFormat.Find(keyword);
+    const double value = std::strtod(GetWord(line, 1), nullptr);
+    if (field.Holds(value)) return static_cast<float>(value);
+    const std::string taken = instead ? std::string(instead) : TakenInstead(field, value, fallback);
+    at.faults.Note(field.field, SaidOutside(at.source, at.line, field, value, taken));
+    return static_cast<float>(field.beyond == Beyond::Clamped ? field.Within(value, fallback) : fallback);
+}
 
 }  // namespace
 
@@ -88,14 +123,16 @@ void CutsceneMgr::ReadScriptText(std::string_view text, const char* source) {
     m_pReadScene = nullptr;
     m_pCurrentCut = nullptr;
     TextLines lines(text, kLineLimit);
+    FaultLines faults;
     char line[kLineLimit + 1];
-    while (lines.NextScriptLine(line, sizeof line)) ReadLine(line);
+    while (lines.NextScriptLine(line, sizeof line)) ReadLine(line, CutsceneScriptPlace{source, lines.LineNumber(), faults});
     lines.ReportOverlong(source);
+    faults.Report(true);
     m_pReadScene = nullptr;
     m_pCurrentCut = nullptr;
 }
 
-void CutsceneMgr::ReadLine(const char* line) {
+void CutsceneMgr::ReadLine(const char* line, const CutsceneScriptPlace& at) {
     if (IsKeyword(line, "cutscene")) {
         m_Scenes.push_back(std::make_unique<strScene>());
         m_pReadScene = m_pScenes = m_Scenes.back().get();
@@ -106,7 +143,7 @@ void CutsceneMgr::ReadLine(const char* line) {
     if (IsKeyword(line, "cut")) {
         if (!m_pReadScene) return;
         auto cut = std::make_unique<strCut>();
-        cut->m_fDuration = ParseFloat(GetKeywordValue(line));
+        cut->m_fDuration = CutsceneScriptNumber(line, "cut", 0, at);
         cut->m_fFov = g_Settings.m_fBaseFOV;
         strCut* added = cut.get();
         if (!m_pReadScene->m_Cuts.empty()) m_pReadScene->m_Cuts.back()->m_pNext = added;
@@ -134,9 +171,10 @@ void CutsceneMgr::ReadLine(const char* line) {
         if (cut->m_uActionCount >= strCut::kMaxEntries) return;
         CopyWord(cut->m_szActionObjects[cut->m_uActionCount++], line, 1);
     } else if (IsKeyword(line, "fov")) {
-        cut->m_fFov = ParseFloat(GetKeywordValue(line));
+        cut->m_fFov = CutsceneScriptNumber(line, "fov", g_Settings.m_fBaseFOV, at);
     } else if (IsKeyword(line, "pora")) {
-        cut->m_iPora = static_cast<int32_t>(ParseFloat(GetKeywordValue(line)));
+        const float pora = CutsceneScriptNumber(line, "pora", -1, at, "the time of day is left as it is");
+        cut->m_iPora = static_cast<int32_t>(pora);
     } else if (IsKeyword(line, "black")) {
         cut->m_bBlack = 1;
     }

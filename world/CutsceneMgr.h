@@ -14,6 +14,7 @@
 #include "render/ERect.h"
 
 class EObjectSlot;
+struct CutsceneScriptPlace;
 
 constexpr int CUTSCENE_MAX_OBJECTS = 8;
 
@@ -61,7 +62,8 @@ struct strFrame {
     CutsceneActorFrame actors[CUTSCENE_MAX_OBJECTS];
 };
 
-// The file's form of a frame: little-endian, kBytes long.
+// The file's form of a frame: little-endian, kBytes long. A rotation is read from its quaternion,
+// made of unit length; the matrix and axes written after it are made from it again.
 void FrameToBytes(const strFrame& frame, uint8_t* out);
 strFrame FrameFromBytes(const uint8_t* in);
 
@@ -132,7 +134,7 @@ public:
     float m_fFade;
 
 private:
-    void ReadLine(const char* line);
+    void ReadLine(const char* line, const CutsceneScriptPlace& at);
     void PrepareFramesAndActors();
     void LoadFrames();
     void StartRecording();

@@ -1,13 +1,18 @@
 // The recorded frames of a cutscene: their file form, capture, saving, loading and replay.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/EConsole.h"
 #include "core/ESettings.h"
+#include "core/FaultLines.h"
+#include "core/FieldRange.h"
 #include "core/GeometryHelpers.h"
+#include "core/WorldExtent.h"
 #include "platform/os/Files.h"
 #include "render/EFXMgr.h"
 #include "world/CutsceneMgr.h"
@@ -17,8 +22,8 @@
 
 namespace {
 
-constexpr size_t kActorBytes = 648;
-constexpr size_t kFirstActor = 140;
+constexpr uint32_t kActorBytes = 648;
+constexpr uint32_t kFirstActor = 140;
 constexpr size_t kCountBytes = 4;
 // A wheel that moved this far from where it last left dust leaves dust again.
 constexpr float kDustSpacing = 0.5f;
@@ -48,6 +53,126 @@ void PutDV(uint8_t* out, const DV& v) {
     PutF32(out + 8, v.z);
 }
 DV GetDV(const uint8_t* in) { return DV{GetF32(in), GetF32(in + 4), GetF32(in + 8)}; }
+
+// A rotation as the file holds it: the quaternion of the orientation's binary form, made of unit
+// length (one of no length is none: the identity). The matrix and the axes stored after it are
+// what the quaternion makes: they are made again from it rather than taken from the file.
+EOrientation RotationFromBytes(const uint8_t* in) {
+    const double q[4] = {GetF32(in), GetF32(in + 4), GetF32(in + 8), GetF32(in + 12)};
+    const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    EOrientation o;
+    if (length > 0) {
+        o.m_Quaternion = pmath::Quaternion{static_cast<float>(q[0] / length), static_cast<float>(q[1] / length),
+                                           static_cast<float>(q[2] / length), static_cast<float>(q[3] / length)};
+        o.UpdateMatrix();
+    }
+    return o;
+}
+
+// The numbers of a frame record, at their byte offsets in it. Every position lies within the
+// world's extent; a rotation's quaternion holds components of -1 to 1; the field of view factor
+// (vertical field of view = factor x pi/4) stays short of the half turn the projection cannot make
+// and above the sliver nothing shows in; a wheel's steering turns at most half a turn either way
+// (radians); a capture's time lies within an hour, longer than any scene plays. A frames file with
+// any number outside is not taken: its scene plays as if it had none (it records, or plays live).
+constexpr double kFrameRotation = 1;
+constexpr double kSteeringHalfTurn = 3.14159265358979;
+constexpr double kLongestRecording = 3600;
+
+constexpr FieldRange kFrameCameraFields[] = {
+    {"time", 0, 0, kLongestRecording, Beyond::Refused},
+    {"camera x", 4, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"camera y", 8, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"camera z", 12, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"camera rotation x", 16, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"camera rotation y", 20, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"camera rotation z", 24, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"camera rotation w", 28, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"fov", 132, 0.05, 3.5, Beyond::Refused},
+};
+
+// An actor's numbers, at their offsets in its block; the blocks of the eight actors follow each
+// other from kFirstActor on.
+constexpr FieldRange kFrameActorFields[] = {
+    {"actor x", 0, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"actor y", 4, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"actor z", 8, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"actor rotation x", 12, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"actor rotation y", 16, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"actor rotation z", 20, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"actor rotation w", 24, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 1 x", 128, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"wheel 1 y", 132, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"wheel 1 z", 136, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"wheel 2 x", 140, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"wheel 2 y", 144, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"wheel 2 z", 148, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"wheel 3 x", 152, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"wheel 3 y", 156, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"wheel 3 z", 160, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"wheel 4 x", 164, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"wheel 4 y", 168, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"wheel 4 z", 172, -kWorldExtent, kWorldExtent, Beyond::Refused},
+    {"wheel 1 rotation x", 176, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 1 rotation y", 180, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 1 rotation z", 184, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 1 rotation w", 188, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 2 rotation x", 292, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 2 rotation y", 296, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 2 rotation z", 300, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 2 rotation w", 304, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 3 rotation x", 408, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 3 rotation y", 412, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 3 rotation z", 416, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 3 rotation w", 420, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 4 rotation x", 524, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 4 rotation y", 528, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 4 rotation z", 532, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"wheel 4 rotation w", 536, -kFrameRotation, kFrameRotation, Beyond::Refused},
+    {"steering", 640, -kSteeringHalfTurn, kSteeringHalfTurn, Beyond::Refused},
+    {"target steering", 644, -kSteeringHalfTurn, kSteeringHalfTurn, Beyond::Refused},
+};
+
+// The frame's own fields, then each actor's at its block's offset in the frame.
+constexpr auto FrameFields() {
+    constexpr size_t kCount = std::size(kFrameCameraFields) + CUTSCENE_MAX_OBJECTS * std::size(kFrameActorFields);
+    std::array<FieldRange, kCount> fields{};
+    size_t n = 0;
+    for (const FieldRange& f : kFrameCameraFields) fields[n++] = f;
+    for (uint32_t actor = 0; actor < CUTSCENE_MAX_OBJECTS; ++actor)
+        for (FieldRange f : kFrameActorFields) {
+            f.at += kFirstActor + kActorBytes * actor;
+            fields[n++] = f;
+        }
+    return fields;
+}
+
+constexpr auto kFrameFields = FrameFields();
+constexpr FileFields kFrameFormat{"cutscene frames", kFrameFields};
+const DeclaredFields kCutsceneFramesListed{kFrameFormat};
+
+// Where in the file a field stands: "frame 7", or "frame 7, actor 2" for an actor's.
+std::string FramePlace(uint64_t frame, uint32_t at) {
+    std::string place = "frame " + std::to_string(frame);
+    if (at >= kFirstActor) place += ", actor " + std::to_string((at - kFirstActor) / kActorBytes);
+    return place;
+}
+
+// Whether every number of every frame is one the game can play. Each field outside is said once,
+// at the first frame that has it, in the log and in the fault report.
+bool FramesPlayable(const char* path, const uint8_t* records, uint64_t count) {
+    FaultLines faults;
+    bool playable = true;
+    for (uint64_t i = 0; i < count; ++i)
+        for (const FieldRange& f : kFrameFields) {
+            const float value = GetF32(records + i * strFrame::kBytes + f.at);
+            if (f.Holds(value)) continue;
+            playable = false;
+            faults.Note(f.field, SaidOutside(path, FramePlace(i, f.at), f, value, "the frames are not taken"));
+        }
+    faults.Report(true);
+    return playable;
+}
 
 EOrientation Slerp(const EOrientation& a, const EOrientation& b, float t) {
     EOrientation o = a;
@@ -81,16 +206,16 @@ strFrame FrameFromBytes(const uint8_t* in) {
     strFrame f;
     f.time = GetF32(in);
     f.cameraPosition = GetDV(in + 4);
-    f.cameraOrientation = OrientationFromBytes(in + 16);
+    f.cameraOrientation = RotationFromBytes(in + 16);
     f.fov = GetF32(in + 132);
     for (int i = 0; i < CUTSCENE_MAX_OBJECTS; ++i) {
         CutsceneActorFrame& a = f.actors[i];
         const uint8_t* p = in + kFirstActor + kActorBytes * i;
         a.position = GetDV(p);
-        a.orientation = OrientationFromBytes(p + 12);
+        a.orientation = RotationFromBytes(p + 12);
         for (int w = 0; w < 4; ++w) {
             a.wheelPositions[w] = GetDV(p + 128 + 12 * w);
-            a.wheelOrientations[w] = OrientationFromBytes(p + 176 + kOrientationBytes * w);
+            a.wheelOrientations[w] = RotationFromBytes(p + 176 + kOrientationBytes * w);
         }
         a.currentSteering = GetF32(p + 640);
         a.targetSteering = GetF32(p + 644);
@@ -98,8 +223,9 @@ strFrame FrameFromBytes(const uint8_t* in) {
     return f;
 }
 
-// A file is used only when its size is exactly that of the frames its count announces; anything
-// else (cut short by a crash, grown, or not a frames file) is set aside and the scene records again.
+// A file is used only when its size is exactly that of the frames its count announces and every
+// number in it can be played; anything else (cut short by a crash, grown, not a frames file, or
+// holding a NaN or a place outside the world) is set aside and the scene records again.
 void CutsceneMgr::LoadFrames() {
     strScene& scene = *m_pActiveScene;
     scene.m_Frames.clear();
@@ -113,6 +239,7 @@ void CutsceneMgr::LoadFrames() {
         g_Console.PrintStr3("Cutscene frames ", path, " ignored: the size does not match the frame count");
         return;
     }
+    if (!FramesPlayable(path, data + kCountBytes, count)) return;
     scene.m_Frames.reserve(count);
     for (uint64_t i = 0; i < count; ++i) scene.m_Frames.push_back(FrameFromBytes(data + kCountBytes + i * strFrame::kBytes));
     g_Console.PrintInt("Loaded cutscene frames: ", static_cast<int>(count));

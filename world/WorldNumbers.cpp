@@ -51,9 +51,9 @@ constexpr Refusal kObject = Refusal::Object, kLine = Refusal::Line;
 
 constexpr WorldNumber kNumbers[] = {
     // The object's place: a position outside the world places nothing.
-    {"xpos", 1, -kWorldReach, kWorldReach, B::Refused, 0, kObject},
-    {"ypos", 1, -kWorldReach, kWorldReach, B::Refused, 0, kObject},
-    {"zpos", 1, -kWorldReach, kWorldReach, B::Refused, 0, kObject},
+    {"xpos", 1, -kWorldExtent, kWorldExtent, B::Refused, 0, kObject},
+    {"ypos", 1, -kWorldExtent, kWorldExtent, B::Refused, 0, kObject},
+    {"zpos", 1, -kWorldExtent, kWorldExtent, B::Refused, 0, kObject},
     {"rotation_angles", 1, -kWorldTurns, kWorldTurns, B::Kept, 0},
     {"rotation_angles", 2, -kWorldTurns, kWorldTurns, B::Kept, 0},
     {"rotation_angles", 3, -kWorldTurns, kWorldTurns, B::Kept, 0},
@@ -126,7 +126,7 @@ constexpr WorldNumber kNumbers[] = {
     {"rigid_body_physics_general", 1, 0, 4, B::Kept, 0},
     {"rigid_body_physics_general", 2, kLightestBody, kHeaviestBody, B::Clamped, 8},
     {"rigid_body_physics_friction_coef", 1, 0, 10, B::Clamped, 1},
-    {"rigid_body_physics_joint_general", 2, 0, kWorldReach, B::Clamped, 0},
+    {"rigid_body_physics_joint_general", 2, 0, kWorldExtent, B::Clamped, 0},
     {"rigid_body_physics_sound_params", 2, 0, kFarthest, B::Clamped, 1},
     {"rigid_body_physics_silence_between_sounds", 1, 0, 3600, B::Clamped, 0},
     {"rigid_body_physics_collision_sound", 1, 0, kFarthest, B::Clamped, 0},

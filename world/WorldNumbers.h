@@ -1,16 +1,14 @@
 #pragma once
 // The numbers a world file's lines give, each declared once with the range a world can hold and
-// what becomes of a value outside it, and the world's own reach, which its path files share.
+// what becomes of a value outside it, and the turns an object or a path may take.
 #include <cstddef>
 #include <string_view>
+
+#include "core/WorldExtent.h"
 
 class FaultLines;
 class WorldLine;
 
-// How far from its origin a world reaches, in every direction: the demo's worlds lie within 300 m
-// of theirs, and a float still places a point within a centimetre at 100 km. A point beyond is no
-// point of the world: an object placed there, or a path through it, is not made.
-inline constexpr double kWorldReach = 100000;
 // An angle in degrees, of an object or a path: ten turns either way, any turn a modder means,
 // where a float still holds a hundredth of a degree.
 inline constexpr double kWorldTurns = 3600;

@@ -133,6 +133,27 @@ inline std::string FarmerFile(const float (&tuning)[4], float bestTime, float pl
     return bytes;
 }
 
+// The Field Tractor's slot among the demo's vehicle types (sorted by their files: racer.txt,
+// tractor.txt).
+inline constexpr int kFieldTractor = 1;
+
+// A farmer on normal who owns the Field Tractor and drives it, with the start's money (enough for
+// the first route).
+inline std::string FarmerOfTheFieldTractor() {
+    std::string profile = FarmerFile({37500, 0.9f, 0.9f, 1.2f}, 1800, 0);
+    PutField(profile, profile::kOwnedCount, int32_t{1});
+    profile[profile::kOwned0 + kFieldTractor] = 1;
+    PutField(profile, profile::kSelectedMachine, int32_t{kFieldTractor});
+    return profile;
+}
+
+// Whether a trace line (the player's or the race's) holds a number that is none.
+inline bool HasNaN(const std::string& line) {
+    for (const char* word : {"nan", "NaN", "inf"})
+        if (line.find(word) != std::string::npos) return true;
+    return false;
+}
+
 // What the run wrote to its console log.
 inline std::string ConsoleLog(const std::filesystem::path& game) { return ReadWholeFile(game / "!console.txt"); }
 

@@ -1,7 +1,8 @@
 // A farmer whose profile file holds a number out of its range in every float it has (each of his
 // machines' tuning values, his best times, his play time), loaded by a start straight into the
 // demo race and driven a few seconds on the null backend: the machine drives and stays where a
-// machine can be, the log names what the loading replaced, and the file is left as it was.
+// machine can be, the log names each field the loading replaced once, and the file is left as it
+// was.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,8 +53,12 @@ TEST_P(FarmerNumbers, AreReplacedAndTheMachineDrivesOnTheGround) {
     const test::ProgramRun run = test::RunScripted(game, root.path());
     ASSERT_TRUE(test::Finished(run));
     const std::string log = test::ConsoleLog(game);
-    EXPECT_NE(log.find(std::string("save\\0.prf: numbers out of range replaced (")), std::string::npos) << log;
-    EXPECT_NE(log.find(std::string("best time of route 0 ") + b.said + " (now 1800)"), std::string::npos) << log;
+    // Each field once, with the first entry that holds the number and the count of the others.
+    const std::string said = std::string("ERROR: save\\0.prf route 0: best time ") + b.said +
+                             " is outside the 0 to 1800 the game can play; the default 1800 is kept (and 59 more lines "
+                             "like it)";
+    EXPECT_EQ(test::CountOf(log, said), 1) << log;
+    EXPECT_EQ(test::CountOf(log, "ERROR: save\\0.prf machine 0: power factor "), 1) << log;
 
     const std::vector<test::Trace> traces = test::Traces(log);
     ASSERT_GE(traces.size(), 5u) << log;

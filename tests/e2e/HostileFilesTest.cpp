@@ -541,7 +541,8 @@ const std::vector<HostileRun>& Runs() {
                   const int line = LineCount(game / "scripts" / "trasy.txt") + 1;
                   Append(game / "scripts" / "trasy.txt", "nagroda " + std::string(kMegabyte - 8, '9') + "\n");
                   e.said.push_back(Overlong("scripts\\trasy.txt", line, kMegabyte, 256));
-                  e.said.push_back("trasy.txt: route 48: nagroda \"9999");
+                  e.said.push_back("ERROR: scripts\\trasy.txt line " + std::to_string(line) + ": nagroda 1e+248 is outside "
+                                   "the 0 to 999999 the game can play; 999999 is taken");
               }},
              {&kVehiclesReader, "a megabyte line",
               [](const fs::path& game, Expected& e) {

@@ -109,6 +109,29 @@ private:
     int m_start = 0;
 };
 
+// A farmer's profile already made: it is picked on the profiles page, then the route grid, the first
+// route and its start; the level's frames count from then on.
+inline MenuScript ToTheFirstRoutesStart() {
+    MenuScript s;
+    s.Click(20, kProfileLine);
+    s.Click(40, kPlayButton);
+    s.Click(70, kRoutesButton);
+    s.Click(100, kFirstRouteTile);
+    s.Click(130, kStartButton);
+    s.StartAt(136);
+    return s;
+}
+
+// Onto a level's script: the start prompt ended, the machine driven off and stopped; "koniec 1"
+// typed at the console wins the run, whose fade takes eight seconds before the outro (on the cup)
+// or the result.
+inline void WinAfterTheStart(MenuScript& s) {
+    s.Key(240, "Space");
+    s.Add(453, "keydown Up");
+    s.Add(500, "keyup Up");
+    s.TypeIntoConsole(520, "koniec 1");
+}
+
 // The dialogs before the game's first frame: the launcher's skip-intro box and "Start the game!";
 // the very first start (no saved video options) shows the video options first, which OK closes.
 // The first start also turns the shadows and the grass off in the video options: drawn by the

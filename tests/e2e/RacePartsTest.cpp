@@ -168,13 +168,6 @@ int CountBeginning(const std::vector<std::string>& lines, const std::string& hea
     return n;
 }
 
-// Every number of a trace line (the player's and the race's) is a number.
-bool HasNaN(const std::string& line) {
-    for (const char* word : {"nan", "NaN", "inf"})
-        if (line.find(word) != std::string::npos) return true;
-    return false;
-}
-
 class RaceParts : public ::testing::TestWithParam<PartCase> {};
 
 TEST_P(RaceParts, AreMadeWholeOrLeftOutAndSaidOnce) {
@@ -206,7 +199,7 @@ TEST_P(RaceParts, AreMadeWholeOrLeftOutAndSaidOnce) {
     for (const std::string& line : test::LinesOf(log)) {
         if (line.rfind("Player frame ", 0) != 0 && line.rfind("Race frame ", 0) != 0) continue;
         ++traced;
-        EXPECT_FALSE(HasNaN(line)) << line;
+        EXPECT_FALSE(test::HasNaN(line)) << line;
     }
     const std::vector<test::Trace> traces = test::Traces(log);
     if (c.refused) {

@@ -18,8 +18,6 @@ namespace {
 // The frame the console takes a line while the reason stands, and the frame the player answers.
 constexpr int kTyped = 300;
 constexpr int kAnswer = 360;
-// The Field Tractor's slot among the vehicle types (sorted by their files: racer.txt, tractor.txt).
-constexpr int kFieldTractor = 1;
 const std::string kWaiting = "waiting";
 // The menu opened with its scene.
 const std::string kMenuOpened = "Menu::LoadResources() time: ";
@@ -60,28 +58,6 @@ const Answer kFurtherAnswers[] = {
     {"AClickOnAMissingWorldFromTheRoutePage", true, nullptr, RemoveTheWorld, &kWorldFailed},
 };
 
-// A farmer on normal who owns the Field Tractor and drives it, with money for the first route.
-std::string FarmerOfTheFieldTractor() {
-    std::string profile = test::FarmerFile({37500, 0.9f, 0.9f, 1.2f}, 1800, 0);
-    test::PutField(profile, test::profile::kOwnedCount, int32_t{1});
-    profile[test::profile::kOwned0 + kFieldTractor] = 1;
-    test::PutField(profile, test::profile::kSelectedMachine, int32_t{kFieldTractor});
-    return profile;
-}
-
-// The farmer picked on the profiles page, then the route grid, the first route and its start; the
-// level's frames count from then on.
-test::MenuScript ToTheFirstRoutesStart() {
-    test::MenuScript s;
-    s.Click(20, test::kProfileLine);
-    s.Click(40, test::kPlayButton);
-    s.Click(70, test::kRoutesButton);
-    s.Click(100, test::kFirstRouteTile);
-    s.Click(130, test::kStartButton);
-    s.StartAt(136);
-    return s;
-}
-
 class RefusedLevel : public ::testing::TestWithParam<Answer> {};
 
 TEST_P(RefusedLevel, SaysWhyChargesNoFeeAndLeadsToTheMenu) {
@@ -89,13 +65,13 @@ TEST_P(RefusedLevel, SaysWhyChargesNoFeeAndLeadsToTheMenu) {
     test::GameCopy copy;
     const fs::path& game = copy.Dir();
     fs::create_directories(game / "save");
-    const std::string farmer = FarmerOfTheFieldTractor();
+    const std::string farmer = test::FarmerOfTheFieldTractor();
     test::WriteWholeFile(game / "save" / "0.prf", farmer);
     a.arrange(game);
     test::MenuScript s;
     if (a.fromTheMenu) {
         test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "StartMenu 1\nSkipIntro 1\n");
-        s = ToTheFirstRoutesStart();
+        s = test::ToTheFirstRoutesStart();
     }
     s.TypeIntoConsole(kTyped, kWaiting);
     if (a.key) s.Key(kAnswer, a.key);

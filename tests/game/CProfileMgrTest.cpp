@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -320,7 +321,8 @@ TEST_F(CProfileMgrTest, ValuesOutsideTheirRangesAreBroughtBackWhenLoaded) {
 }
 
 // A number a farmer's file holds out of its range (four bytes of an otherwise sound file) is
-// replaced as the farmer is loaded, and one console line names it; the file is left as it was.
+// replaced as the farmer is loaded as its field's declaration says, and one console line names the
+// file, the entry, the field, the number, the range and what was taken; the file is left as it was.
 struct OutOfRange {
     const char* name;
     size_t offset;
@@ -333,24 +335,33 @@ void PrintTo(const OutOfRange& row, std::ostream* os) { *os << row.name; }
 
 constexpr size_t kSlot1 = profile::MachineSlot(1);
 constexpr uint32_t kNaN = 0x7FC00000, kHuge = 0x7F61B1E6 /* 3e38 */, kInfinity = 0x7F800000;
-constexpr uint32_t kMinusFive = 0xC0A00000;
+constexpr uint32_t kMinusFive = 0xC0A00000, kNought = 0;
 
 const OutOfRange kOutOfRange[] = {
-    {"PowerFactorNaN", kSlot1 + 784, kNaN,
-     [](const ProfileRecord& r) { return r.m_Machines[1].m_fPowerFactor == 0.9f; }, "power factor of machine 1 nan"},
-    {"PowerFactorHuge", kSlot1 + 784, kHuge,
-     [](const ProfileRecord& r) { return r.m_Machines[1].m_fPowerFactor == 0.9f; }, "power factor of machine 1 3e+38"},
-    {"TuningNegative", kSlot1 + 792, kMinusFive,
-     [](const ProfileRecord& r) { return r.m_Machines[1].m_fTuning3 == 1.2f; }, "tuning 3 of machine 1 -5"},
+    {"PowerFactorNaN", kSlot1 + 784, kNaN, [](const ProfileRecord& r) { return r.m_Machines[1].m_fPowerFactor == 0.9f; },
+     "machine 1: power factor nan is outside the 0.45 to 3.6 the game can play; the default 0.9 is kept"},
+    {"PowerFactorHuge", kSlot1 + 784, kHuge, [](const ProfileRecord& r) { return r.m_Machines[1].m_fPowerFactor == 0.9f; },
+     "machine 1: power factor 3e+38 is outside the 0.45 to 3.6 the game can play; the default 0.9 is kept"},
+    // A machine without power would crawl at 1 m/s.
+    {"PowerFactorNought", kSlot1 + 784, kNought,
+     [](const ProfileRecord& r) { return r.m_Machines[1].m_fPowerFactor == 0.9f; },
+     "machine 1: power factor 0 is outside the 0.45 to 3.6 the game can play; the default 0.9 is kept"},
+    {"TuningNegative", kSlot1 + 792, kMinusFive, [](const ProfileRecord& r) { return r.m_Machines[1].m_fTuning3 == 1.2f; },
+     "machine 1: tuning 3 -5 is outside the 0.6 to 4.8 the game can play; the default 1.2 is kept"},
     {"BestTimeNegative", profile::BestTimeOf(6), kMinusFive,
-     [](const ProfileRecord& r) { return r.m_fBestTime[6] == CProfileMgr::kNoTime; }, "best time of route 6 -5"},
+     [](const ProfileRecord& r) { return r.m_fBestTime[6] == CProfileMgr::kNoTime; },
+     "route 6: best time -5 is outside the 0 to 1800 the game can play; the default 1800 is kept"},
     {"PlayTimeInfinite", profile::kPlayTime, kInfinity,
-     [](const ProfileRecord& r) { return r.m_Achievements.m_fPlayTime == 0.0f; }, "play time inf"},
-    {"MoneyNegative", profile::kMoney, 0xFFFFFF9C,
-     [](const ProfileRecord& r) { return r.m_iMoney == 0; }, "money -100"},
+     [](const ProfileRecord& r) { return r.m_Achievements.m_fPlayTime == 0.0f; },
+     "record: play time inf is outside the 0 to 3.40282e+38 the game can play; the default 0 is kept"},
+    {"MoneyNegative", profile::kMoney, 0xFFFFFF9C, [](const ProfileRecord& r) { return r.m_iMoney == 0; },
+     "record: money -100 is outside the 0 to 2.14748e+09 the game can play; 0 is taken"},
     // A price beyond the money's range would pay the player for buying: the class 2 price.
     {"PriceBeyondTheMoney", kSlot1 + 776, 0x80000000,
-     [](const ProfileRecord& r) { return r.m_Machines[1].m_uPrice == 40000u; }, "price of machine 1 2.14748e+09"},
+     [](const ProfileRecord& r) { return r.m_Machines[1].m_uPrice == 40000u; },
+     "machine 1: price 2.14748e+09 is outside the 0 to 2.14748e+09 the game can play; the default 40000 is kept"},
+    {"AchievementFlagOfSeven", profile::kRecord + 57725, 7, [](const ProfileRecord& r) { return r.m_Achievements.m_bMoney == 1; },
+     "record: money achievement 7 is outside the 0 to 1 the game can play; 1 is taken"},
 };
 
 class ProfileNumbers : public CProfileMgrTest, public ::testing::WithParamInterface<OutOfRange> {};
@@ -369,8 +380,7 @@ TEST_P(ProfileNumbers, AreReplacedWhenLoadedAndNamedOnceWhileTheFileStaysAsItWas
     EXPECT_TRUE(row.replaced(r));
     const std::vector<std::string> lines = ConsoleLines();
     const auto saying = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find("save\\1.prf: numbers out of range replaced (1): ") != std::string::npos &&
-               line.find(row.said) != std::string::npos;
+        return line == std::string("ERROR: save\\1.prf ") + row.said;
     });
     EXPECT_EQ(saying, 1);
     EXPECT_EQ(File(1), bytes);
@@ -693,6 +703,29 @@ TEST_F(CProfileMgrTest, AResultKeepsTheBetterPlaceAndTimeAndARouteBeyondTheKeptO
     const std::string before = File(0);
     for (int route : {60, 127, -1}) g_ProfileMgr.BookResult(route, 1, 100, 0);
     EXPECT_EQ(File(0), before);
+}
+
+// At the money's limit a prize is paid as far as the money takes it: the profile's money stands at
+// the limit, its file holds it, and the console says how much of the prize was paid.
+TEST_F(CProfileMgrTest, APrizeAtTheMoneysLimitIsPaidAsFarAsItGoesAndSaid) {
+    constexpr int32_t kLimit = std::numeric_limits<int32_t>::max();
+    const struct {
+        int32_t money, prize, paid;
+    } cases[] = {{kLimit - 100, 1000, 100}, {kLimit, 500, 0}, {kLimit - 1000, 1000, 1000}};
+    for (const auto& c : cases) {
+        CreateProfile(0, "A");
+        g_ProfileMgr.SelectProfile(0);
+        g_ProfileMgr.m_Profiles[0].m_iMoney = c.money;
+        const size_t before = ConsoleLines().size();
+        EXPECT_EQ(g_ProfileMgr.BookResult(0, 1, 100, c.prize), c.paid) << c.money;
+        EXPECT_EQ(test::IntAt(File(0), profile::kMoney), c.money + c.paid) << c.money;
+        const std::vector<std::string> lines = ConsoleLines();
+        const std::string said = "CProfileMgr::BookResult: the money has reached its limit of 2147483647: of the prize " +
+                                 std::to_string(c.prize) + ", " + std::to_string(c.paid) + " is paid";
+        EXPECT_EQ(std::count(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(), said),
+                  c.paid == c.prize ? 0 : 1)
+            << c.money;
+    }
 }
 
 TEST_F(CProfileMgrTest, WithoutASelectedProfileNoAchievementIsGranted) {

@@ -2,8 +2,10 @@
 // the times, the result and defeat lines and what they book, the outro's orbit and the task checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/CCommandMgr.h"
 #include "core/EConsole.h"
@@ -29,6 +31,8 @@ constexpr float kFrameTime = 1.0f / 60;
 
 struct Booking {
     int calls = 0, route = -9, place = -9, prize = -9, defeats = 0, pages = 0;
+    // What the profile's money takes of the prize; none given: all of it.
+    int paid = -1;
     float time = -1;
 };
 Booking g_booked;
@@ -45,12 +49,13 @@ protected:
             g_booked.place = place;
             g_booked.time = time;
             g_booked.prize = prize;
+            return g_booked.paid < 0 ? prize : g_booked.paid;
         };
         g_VehiclesHooks.bookDefeat = [] { ++g_booked.defeats; };
         g_VehiclesHooks.showResultPage = [](const char*) { ++g_booked.pages; };
         WriteFile("scripts\\text_keys.txt",
                   ">G34 Third:\n>G35 Podium.\n>G36 Prize:\n>G39 Second:\n>G40 Fine.\n>G41 Prize:\n>G42 Won:\n"
-                  ">G43 Cup.\n>G44 Prize:\n>G45 Lost.\n>G46 Next time.\n>G47 Again.\n");
+                  ">G43 Cup.\n>G44 Prize:\n>G45 Lost.\n>G46 Next time.\n>G47 Again.\n>G48 Money full: paid\n");
         g_TextMgr.Load();
         m_route.Reset();
         m_route.m_iPrizes[0] = 1000;
@@ -129,6 +134,19 @@ TEST_F(RunEndTest, ASecondPlaceShowsItsLinesBooksItsPrizeAndOpensTheResultPage) 
     EXPECT_EQ(g_booked.prize, 500);
     EXPECT_FLOAT_EQ(g_booked.time, 65.0f);
     EXPECT_EQ(g_booked.pages, 1);
+}
+
+// A prize the money could take only part of, at its limit: the result page shows the prize and
+// what was paid, and so does the log's result line.
+TEST_F(RunEndTest, APrizeCutAtTheMoneysLimitShowsWhatWasPaid) {
+    g_booked.paid = 100;
+    g_Player.m_fRunTime = 50.0f;
+    g_Player.ShowResult();
+    EXPECT_EQ(g_booked.prize, 1000);
+    EXPECT_STREQ(g_Player.m_szResultLines[2], "Prize: 1000. Money full: paid 100.");
+    EXPECT_EQ(g_booked.pages, 1);
+    const std::vector<std::string> lines = ConsoleLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Result: place 1, time 00:50.00, prize 1000, of it paid 100"), 1);
 }
 
 TEST_F(RunEndTest, NoPlaceShowsTheDefeatLinesAndWinsNoPrize) {

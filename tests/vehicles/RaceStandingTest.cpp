@@ -98,6 +98,7 @@ TEST_F(RaceStandingTest, ThePlaceTakenAsTheFinishBeginsIsTheRunsFromThenOn) {
     g_VehiclesHooks.bookRaceResult = [](int, int place, float, int prize) {
         s_booked.place = place;
         s_booked.prize = prize;
+        return prize;
     };
     m_route.m_iPrizes[0] = 1000;
     m_route.m_iPrizes[1] = 500;
@@ -161,9 +162,10 @@ protected:
     void SetUp() override {
         RaceStandingTest::SetUp();
         s_booked = {};
-        g_VehiclesHooks.bookRaceResult = [](int, int, float time, int) {
+        g_VehiclesHooks.bookRaceResult = [](int, int, float time, int prize) {
             ++s_booked.results;
             s_booked.time = time;
+            return prize;
         };
         g_VehiclesHooks.bookDefeat = [] { ++s_booked.defeats; };
         g_Engine.m_fFrameTime = kFrameTime;

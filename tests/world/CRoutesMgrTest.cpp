@@ -77,9 +77,11 @@ TEST_F(Routes, PrizesHalveAndEveryRecordKeepsItsDefaults) {
     }
 }
 
-// A number of a route that cannot be played counts as not given, and the console names the route,
-// the field and the value: a fee that would pay the player for entering, a prize that would charge
-// him, a time limit that would end the run at its start or never.
+// A number of a route outside the range the game can play is said with its line and the range,
+// and taken as its field's declaration says: a fee or a prize at the nearest end (a fee that would
+// pay the player for entering, a prize that would charge him, sums beyond what the menu shows), a
+// time limit as not given (one that would end the run at its start or never). A number that is no
+// number counts as not given, and the console names the route, the field and the text.
 struct Unplayable {
     const char* name;
     const char* line;
@@ -93,39 +95,50 @@ void PrintTo(const Unplayable& u, std::ostream* os) { *os << u.line; }
 
 const std::vector<int32_t> kDefaultPrizes = {100, 50, 20};
 const std::vector<float> kDefaultTimes = {90, 90, 90, 90, 90, 90, 90, 90, 90};
+const std::string kLine4 = "ERROR: scripts\\trasy.txt line 4: ";
+const std::string kMoneyRange = " is outside the 0 to 999999 the game can play; ";
+const std::string kTimeRange = " is outside the 10 to 59999 the game can play; ";
 
 const Unplayable kUnplayable[] = {
-    {"NegativeFee", "wpisowe -200", 0, kDefaultPrizes, kDefaultTimes,
-     {"trasy.txt: route 1: wpisowe -200 cannot be played; no fee is charged"}},
-    {"NegativePrize", "nagroda -1000", 0, kDefaultPrizes, kDefaultTimes,
-     {"trasy.txt: route 1: nagroda -1000 cannot be played; the prizes are 100, 50 and 20"}},
+    {"NegativeFee", "wpisowe -200", 0, kDefaultPrizes, kDefaultTimes, {kLine4 + "wpisowe -200" + kMoneyRange + "0 is taken"}},
+    {"FeeOfAllThe32Bits", "wpisowe 2147483647", 999999, kDefaultPrizes, kDefaultTimes,
+     {kLine4 + "wpisowe 2.14748e+09" + kMoneyRange + "999999 is taken"}},
+    {"FeeNaN", "wpisowe nan", 0, kDefaultPrizes, kDefaultTimes,
+     {kLine4 + "wpisowe nan" + kMoneyRange + "the default 0 is kept"}},
+    {"NegativePrize", "nagroda -1000", 0, {0, 0, 0}, kDefaultTimes, {kLine4 + "nagroda -1000" + kMoneyRange + "0 is taken"}},
+    {"PrizeOfAllThe32Bits", "nagroda 2147483647", 0, {999999, 499999, 249999}, kDefaultTimes,
+     {kLine4 + "nagroda 2.14748e+09" + kMoneyRange + "999999 is taken"}},
     {"NaNTime", "czas_na_miejsce 60 nan 100", 0, kDefaultPrizes, {60, 90, 100, 60, 90, 100, 60, 90, 100},
-     {"trasy.txt: route 1: czas_na_miejsce place 2 nan cannot be played; 90 s is used"}},
+     {kLine4 + "czas_na_miejsce nan" + kTimeRange + "place 2: 90 s is used"}},
     {"NegativeTime", "czas_na_miejsce -5 95 100", 0, kDefaultPrizes, {90, 95, 100, 90, 95, 100, 90, 95, 100},
-     {"trasy.txt: route 1: czas_na_miejsce place 1 -5 cannot be played; 90 s is used"}},
+     {kLine4 + "czas_na_miejsce -5" + kTimeRange + "place 1: 90 s is used"}},
     {"NoTime", "czas_na_miejsce 0 95 100", 0, kDefaultPrizes, {90, 95, 100, 90, 95, 100, 90, 95, 100},
-     {"trasy.txt: route 1: czas_na_miejsce place 1 0 cannot be played; 90 s is used"}},
+     {kLine4 + "czas_na_miejsce 0" + kTimeRange + "place 1: 90 s is used"}},
+    {"TimeOfAThousandthOfASecond", "czas_na_miejsce 0.001 95 100", 0, kDefaultPrizes,
+     {90, 95, 100, 90, 95, 100, 90, 95, 100}, {kLine4 + "czas_na_miejsce 0.001" + kTimeRange + "place 1: 90 s is used"}},
     // The time put in its place leaves the level's times falling: they are named again.
     {"NegativeTimeBeforeAShorterOne", "czas_na_miejsce -5 80 100", 0, kDefaultPrizes, kDefaultTimes,
-     {"trasy.txt: route 1: czas_na_miejsce place 1 -5 cannot be played; 90 s is used",
+     {kLine4 + "czas_na_miejsce -5" + kTimeRange + "place 1: 90 s is used",
       "trasy.txt: route 1: czas_na_miejsce 90 80 100: place 2's time is shorter than place 1's; 90 s is used for "
       "every place"}},
     {"HardTimeBeyondTheClock", "czas_na_miejsce_hard 50 60 1e50", 0, kDefaultPrizes,
      {90, 90, 90, 90, 90, 90, 50, 60, 90},
-     {"trasy.txt: route 1: czas_na_miejsce_hard place 3 inf cannot be played; the normal time is used"}},
+     {kLine4 + "czas_na_miejsce_hard 1e+50" + kTimeRange + "place 3: the normal time is used"}},
     {"EasyTimeInfinite", "czas_na_miejsce_easy inf 95 100", 0, kDefaultPrizes, {90, 95, 100, 90, 90, 90, 90, 90, 90},
-     {"trasy.txt: route 1: czas_na_miejsce_easy place 1 inf cannot be played; the normal time is used"}},
+     {kLine4 + "czas_na_miejsce_easy inf" + kTimeRange + "place 1: the normal time is used"}},
+    // An easy or hard time of 0 is the normal one, as the file may say.
+    {"EasyTimesOfNought", "czas_na_miejsce_easy 0 0 0", 0, kDefaultPrizes, kDefaultTimes, {}},
     // A number written as text, or left out, is read as a whole or not at all.
     {"FeeInLetters", "wpisowe abc", 0, kDefaultPrizes, kDefaultTimes,
      {"trasy.txt: route 1: wpisowe \"abc\" is not a number; no fee is charged"}},
     {"FeeLeftOut", "wpisowe", 0, kDefaultPrizes, kDefaultTimes,
      {"trasy.txt: route 1: wpisowe has no number; no fee is charged"}},
-    {"FeeBeyond32Bits", "wpisowe 99999999999", 0, kDefaultPrizes, kDefaultTimes,
-     {"trasy.txt: route 1: wpisowe \"99999999999\" is beyond 32 bits; no fee is charged"}},
+    {"FeeBeyond32Bits", "wpisowe 99999999999", 999999, kDefaultPrizes, kDefaultTimes,
+     {kLine4 + "wpisowe 1e+11" + kMoneyRange + "999999 is taken"}},
     {"PrizeInWords", "nagroda sto", 0, kDefaultPrizes, kDefaultTimes,
      {"trasy.txt: route 1: nagroda \"sto\" is not a number; the prizes are 100, 50 and 20"}},
     {"PrizeWithADecimalPoint", "nagroda 1000.5", 0, kDefaultPrizes, kDefaultTimes,
-     {"trasy.txt: route 1: nagroda \"1000.5\" is not a number; the prizes are 100, 50 and 20"}},
+     {"trasy.txt: route 1: nagroda \"1000.5\" is not a whole number; the prizes are 100, 50 and 20"}},
     {"TimeWithALetterO", "czas_na_miejsce 8O 90 100", 0, kDefaultPrizes, {90, 90, 100, 90, 90, 100, 90, 90, 100},
      {"trasy.txt: route 1: czas_na_miejsce place 1 \"8O\" is not a number; 90 s is used"}},
     {"TimeLeftOut", "czas_na_miejsce 60 80", 0, kDefaultPrizes, {60, 80, 90, 60, 80, 90, 60, 80, 90},
@@ -147,7 +160,7 @@ const Unplayable kUnplayable[] = {
 
 class UnplayableRoute : public Routes, public ::testing::WithParamInterface<Unplayable> {};
 
-TEST_P(UnplayableRoute, CountsAsNotGivenAndIsNamedOnce) {
+TEST_P(UnplayableRoute, IsTakenAsItsFieldIsDeclaredAndSaidOnce) {
     const Unplayable& u = GetParam();
     g_RoutesMgr.ReadRoutes(Join({"trasa a.w", "wpisowe 10", "trasa b.w", u.line}));
     const RouteRecord& r = Route(1);
@@ -160,6 +173,81 @@ TEST_P(UnplayableRoute, CountsAsNotGivenAndIsNamedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Each, UnplayableRoute, ::testing::ValuesIn(kUnplayable),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A number outside its range in many routes is said once, with the first line that has it and
+// the count of the others, in the log and in the fault report; every route takes it the same way.
+TEST_F(Routes, TheSameNumberOutsideInManyRoutesIsSaidOnceInTheLogAndTheFaultReport) {
+    Lines lines;
+    for (int route = 0; route < 5; ++route) lines.insert(lines.end(), {"trasa w.w", "czas_na_miejsce 0.001 80 100"});
+    g_RoutesMgr.ReadRoutes(Join(lines));
+    const std::string said = "ERROR: scripts\\trasy.txt line 2: czas_na_miejsce 0.001 is outside the 10 to 59999 the game "
+                             "can play; place 1: 90 s is used (and 4 more lines like it)";
+    EXPECT_EQ(test::LinesHolding(ConsoleLines(), said), 1) << Join(ConsoleLines(), "\n");
+    EXPECT_EQ(test::LinesHolding(ReadLines("!error.txt"), said), 1);
+    for (int route = 0; route < 5; ++route) EXPECT_EQ(Route(route).m_fPlaceTimes[3], 90.0f) << route;
+}
+
+// A "trasa" line with one character changed (of its keyword or of the blank after it), or naming
+// no world, still starts its route's record: the route cannot be played and the menu does not list
+// it, its lines do not go to the route before it, and the routes after it keep their numbers (a
+// farmer's results and the menu's grid go by them). It is said once, with its line, in the log
+// and in the fault report; starting it runs the world without a route.
+TEST_F(Routes, ADamagedTrasaLineLosesItsRouteAloneAndTheOthersKeepTheirNumbers) {
+    const struct {
+        const char* line;
+        const char* said;
+    } damages[] = {
+        {"tr#sa b.w", "\"tr#sa b.w\" stands where route 1's \"trasa\" line should"},
+        {"Xrasa b.w", "\"Xrasa b.w\" stands where route 1's \"trasa\" line should"},
+        {"trasq b.w", "\"trasq b.w\" stands where route 1's \"trasa\" line should"},
+        {"trasa#b.w", "\"trasa#b.w\" stands where route 1's \"trasa\" line should"},
+        {"tr sa b.w", "\"tr sa b.w\" stands where route 1's \"trasa\" line should"},
+        {"trasa", "route 1's \"trasa\" line names no world"},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.line);
+        SetUp();
+        g_RoutesMgr.ReadRoutes(Join({"trasa a.w", "Nazwa A", "z_przeciwnikami", d.line, "Nazwa B", "slalom", "trasa c.w",
+                                     "Nazwa C", "oranie"}));
+        ASSERT_EQ(g_RoutesMgr.m_iRouteCount, 3);
+        EXPECT_STREQ(Route(0).m_szName, "A");
+        EXPECT_EQ(Route(0).m_bWithOpponents + Route(0).m_bSlalom, 1);
+        EXPECT_STREQ(Route(1).m_szWorld, "");
+        EXPECT_STREQ(Route(1).m_szName, "B");
+        EXPECT_EQ(Route(1).m_bLost, 1);
+        EXPECT_EQ(Route(1).m_bHideInMenu, 1);
+        EXPECT_STREQ(Route(2).m_szWorld, "c.w");
+        EXPECT_EQ(Route(2).m_bPloughing, 1);
+        const std::string said = std::string("ERROR: scripts\\trasy.txt line 4: ") + d.said;
+        EXPECT_EQ(test::LinesHolding(ConsoleLines(), said), 1) << Join(ConsoleLines(), "\n");
+        EXPECT_EQ(test::LinesHolding(ReadLines("!error.txt"), said), 1);
+
+        g_RoutesMgr.m_iCurrentRoute = 1;
+        g_RoutesMgr.SelectCurrentRoute();
+        EXPECT_EQ(g_RoutesMgr.m_pCurrentRoute, nullptr);
+        EXPECT_EQ(g_RoutesMgr.CurrentRouteTasks(), nullptr);
+        EXPECT_TRUE(Printed("ERROR: route 1 cannot be played: its \"trasa\" line in scripts\\trasy.txt gives no world: "
+                            "the world runs without a route"));
+        g_RoutesMgr.m_iCurrentRoute = 2;
+        g_RoutesMgr.SelectCurrentRoute();
+        EXPECT_EQ(g_RoutesMgr.m_pCurrentRoute, &g_RoutesMgr.m_Routes[2]);
+        TearDown();
+    }
+}
+
+// The first route's "trasa" line damaged: route 0 is lost, not taken by the next route's block.
+// Lines that differ from a "trasa" line in more than one character start no route.
+TEST_F(Routes, OnlyALineOneCharacterFromATrasaLineStartsALostRoute) {
+    g_RoutesMgr.ReadRoutes(Join({"trasy worlds\\meadow.w", "Nazwa Race", "z_przeciwnikami", "// trasa worlds\\x.w",
+                                 "trassa worlds\\x.w", "tras worlds\\x.w", "trasa worlds\\meadow.w", "Nazwa Slalom",
+                                 "slalom"}));
+    ASSERT_EQ(g_RoutesMgr.m_iRouteCount, 2);
+    EXPECT_STREQ(Route(0).m_szWorld, "");
+    EXPECT_STREQ(Route(0).m_szName, "Race");
+    EXPECT_STREQ(Route(1).m_szName, "Slalom");
+    EXPECT_EQ(Route(1).m_bWithOpponents, 0);
+    EXPECT_EQ(test::LinesHolding(ConsoleLines(), "stands where route"), 1);
+}
 
 TEST_F(Routes, KeywordsAreWholeWordsInAnyCase) {
     g_RoutesMgr.ReadRoutes(Join({"TRASA worlds\\f.w", "koszenie_trawy", "KOSZENIE_TRAWY", "koszenieX", "de"}));

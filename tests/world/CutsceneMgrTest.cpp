@@ -2,7 +2,10 @@
 // and its replay from the frames file, and the rules on which frames files are used and kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -242,6 +245,141 @@ TEST_F(CutsceneMgrTest, AFramesFileOfAnyOtherSizeThanItsCountSaysIsIgnoredAndRec
         PlayToTheEnd();
         EXPECT_EQ(ReadFile(kFrames).size(), good.size());
     }
+}
+
+// A field of the frames file at a frame record's byte offset.
+void PutFrameField(std::string& bytes, size_t frame, size_t at, float value) {
+    std::memcpy(bytes.data() + 4 + frame * strFrame::kBytes + at, &value, 4);
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// A frames file whose records hold a number the game cannot play (a NaN, an infinity, a place
+// outside the world, a rotation or a steering no machine has) is not taken, whatever the frame and
+// the field: it is said once, with the frame, in the log and in the fault report; the scene records
+// again, and the file it saves holds only numbers.
+TEST_F(CutsceneMgrTest, AFramesFileHoldingANumberTheGameCannotPlayIsNotTakenAndRecordedAgain) {
+    MakeDriveScene();
+    g_CutsceneMgr.StartScene("drive");
+    PlayToTheEnd();
+    const std::string good = ReadFile(kFrames);
+    const struct {
+        const char* name;
+        size_t frame, at;
+        float value;
+        const char* said;
+    } cases[] = {
+        {"time", 2, 0, kNaN, "frame 2: time nan is outside the 0 to 3600"},
+        {"camera", 3, 4, kNaN, "frame 3: camera x nan is outside the -100000 to 100000"},
+        {"camera outside the world", 0, 12, 100001, "frame 0: camera z 100001 is outside the -100000 to 100000"},
+        {"camera rotation", 5, 28, 1e30f, "frame 5: camera rotation w 1e+30 is outside the -1 to 1"},
+        {"field of view", 1, 132, kInfinity, "frame 1: fov inf is outside the 0.05 to 3.5"},
+        {"field of view of nothing", 1, 132, 0, "frame 1: fov 0 is outside the 0.05 to 3.5"},
+        {"machine", 7, 140 + 4, 1e30f, "frame 7, actor 0: actor y 1e+30 is outside the -100000 to 100000"},
+        {"last actor's wheel", 9, 140 + 648 * 7 + 152, -kInfinity,
+         "frame 9, actor 7: wheel 3 x -inf is outside the -100000 to 100000"},
+        {"wheel rotation", 4, 140 + 292 + 12, kNaN, "frame 4, actor 0: wheel 2 rotation w nan is outside the -1 to 1"},
+        {"steering", 6, 140 + 640, 7, "frame 6, actor 0: steering 7 is outside the -3.14159 to 3.14159"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = good;
+        PutFrameField(bytes, c.frame, c.at, c.value);
+        // The same field of a later frame too: said once all the same.
+        PutFrameField(bytes, c.frame + 1, c.at, c.value);
+        WriteFile(kFrames, bytes);
+        std::filesystem::remove(Path("!error.txt"));
+        const size_t before = ConsoleLines().size();
+        g_CutsceneMgr.StartScene("drive");
+        const std::string said = std::string("ERROR: scripts\\cutscenes\\drive.bin ") + c.said +
+                                 " the game can play; the frames are not taken (and 1 more line like it)";
+        const std::vector<std::string> lines = ConsoleLines();
+        EXPECT_EQ(std::count(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(), said), 1)
+            << test::Text(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()));
+        EXPECT_EQ(ReadLines("!error.txt"), std::vector<std::string>{said});
+        EXPECT_EQ(g_CutsceneMgr.m_bRecording, 1);
+        PlayToTheEnd();
+        EXPECT_EQ(ReadFile(kFrames).size(), good.size());
+        g_CutsceneMgr.StartScene("drive");
+        EXPECT_EQ(g_CutsceneMgr.m_bRecording, 0);
+        PlayToTheEnd();
+    }
+}
+
+// A scene without machines with a frames file of NaN (the cup's outro) plays live from its cameras
+// to its end: the camera is never placed at a NaN.
+TEST_F(CutsceneMgrTest, ASceneWithoutMachinesAndAFramesFileOfNaNPlaysLiveToItsEnd) {
+    AddMesh("kamera", DV{0, 5, -10});
+    AddMesh("cel", DV{0, 5, 10});
+    g_CutsceneMgr.ReadScriptText(test::Text({"cutscene look", "cut 0.3", "camera kamera cel"}));
+    const uint32_t count = 12;
+    std::string bytes(4 + count * strFrame::kBytes, '\0');
+    std::memcpy(bytes.data(), &count, 4);
+    for (size_t i = 0; i < count * strFrame::kBytes / 4; ++i) std::memcpy(bytes.data() + 4 + 4 * i, &kNaN, 4);
+    WriteFile("scripts\\cutscenes\\look.bin", bytes);
+    g_CutsceneMgr.StartScene("look");
+    EXPECT_TRUE(Logged("ERROR: scripts\\cutscenes\\look.bin frame 0: time nan is outside"));
+    EXPECT_EQ(g_CutsceneMgr.m_bPlayWithoutRecording, 1);
+    while (g_CutsceneMgr.m_pActiveScene) {
+        Frame();
+        for (const float c : {g_Camera.m_vPosition.x, g_Camera.m_vPosition.y, g_Camera.m_vPosition.z, g_Settings.m_fFOV})
+            ASSERT_TRUE(std::isfinite(c));
+    }
+    EXPECT_EQ(g_Routes, std::vector<std::string>{"result"});
+}
+
+// A rotation is read from its quaternion, made of unit length (one of no length is none); the
+// matrix and axes stored after it are made from it, not read.
+TEST_F(CutsceneMgrTest, AFramesRotationIsItsQuaternionMadeOfUnitLength) {
+    const struct {
+        float q[4];
+        DV front;
+    } cases[] = {
+        {{0, 0, 0, 2}, DV{0, 0, 1}},
+        {{0, 0, 0, 0}, DV{0, 0, 1}},
+        {{0, 0.5f, 0, 0.5f}, DV{1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes(strFrame::kBytes);
+        std::memcpy(bytes.data() + 16, c.q, sizeof c.q);
+        for (size_t at = 32; at < 132; at += 4) std::memcpy(bytes.data() + at, &kNaN, 4);
+        const strFrame f = FrameFromBytes(bytes.data());
+        const EOrientation& o = f.cameraOrientation;
+        const float length = std::sqrt(o.m_Quaternion.x * o.m_Quaternion.x + o.m_Quaternion.y * o.m_Quaternion.y +
+                                       o.m_Quaternion.z * o.m_Quaternion.z + o.m_Quaternion.w * o.m_Quaternion.w);
+        EXPECT_NEAR(length, 1.0f, 1e-6) << c.q[1];
+        EXPECT_NEAR(o.m_Front.x, c.front.x, 1e-6) << c.q[1];
+        EXPECT_NEAR(o.m_Front.z, c.front.z, 1e-6) << c.q[1];
+        EXPECT_NEAR(o.m_Matrix.m[2][0], c.front.x, 1e-6) << c.q[1];
+    }
+}
+
+// A script's number outside its field's range is said with its line and taken as the field is
+// declared: a cut's length at the nearest end (a cut of 1e30 s would never end, nor could its
+// frames be counted), a field of view or a time of day the sky does not have left as they are.
+TEST_F(CutsceneMgrTest, AScriptsNumberOutsideItsRangeIsSaidWithItsLineAndTakenAsDeclared) {
+    g_CutsceneMgr.ReadScriptText(test::Text({"cutscene odd", "cut 1e30", "fov 0", "pora 99", "cut nan", "fov 1e30",
+                                             "cut -2", "pora 3", "fov 0.7"}),
+                                 "scripts\\cutscenes\\odd.txt");
+    const strScene* scene = g_CutsceneMgr.FindScene("odd");
+    ASSERT_NE(scene, nullptr);
+    const strCut& first = *scene->m_pFirstCut;
+    EXPECT_EQ(first.m_fDuration, 120.0f);
+    EXPECT_EQ(first.m_fFov, 1.1f);
+    EXPECT_EQ(first.m_iPora, -1);
+    EXPECT_EQ(first.m_pNext->m_fDuration, 0.0f);
+    EXPECT_EQ(first.m_pNext->m_pNext->m_fDuration, 0.0f);
+    EXPECT_EQ(first.m_pNext->m_pNext->m_iPora, 3);
+    EXPECT_EQ(first.m_pNext->m_pNext->m_fFov, 0.7f);
+    const std::string file = "ERROR: scripts\\cutscenes\\odd.txt ";
+    const std::vector<std::string> said = {
+        file + "line 2: cut 1e+30 is outside the 0 to 120 the game can play; 120 is taken (and 2 more lines like it)",
+        file + "line 3: fov 0 is outside the 0.05 to 3.5 the game can play; the default 1.1 is kept (and 1 more line like it)",
+        file + "line 4: pora 99 is outside the 0 to 7 the game can play; the time of day is left as it is",
+    };
+    for (const std::string& line : said) EXPECT_TRUE(Logged(line)) << line;
+    EXPECT_EQ(ReadLines("!error.txt"), said);
 }
 
 TEST_F(CutsceneMgrTest, AFirstPlayStoppedBeforeItsEndLeavesNoFramesFile) {

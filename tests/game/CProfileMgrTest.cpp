@@ -355,11 +355,11 @@ const OutOfRange kOutOfRange[] = {
      [](const ProfileRecord& r) { return r.m_Achievements.m_fPlayTime == 0.0f; },
      "record: play time inf is outside the 0 to 3.40282e+38 the game can play; the default 0 is kept"},
     {"MoneyNegative", profile::kMoney, 0xFFFFFF9C, [](const ProfileRecord& r) { return r.m_iMoney == 0; },
-     "record: money -100 is outside the 0 to 2.14748e+09 the game can play; 0 is taken"},
+     "record: money -100 is outside the 0 to 2147483647 the game can play; 0 is taken"},
     // A price beyond the money's range would pay the player for buying: the class 2 price.
     {"PriceBeyondTheMoney", kSlot1 + 776, 0x80000000,
      [](const ProfileRecord& r) { return r.m_Machines[1].m_uPrice == 40000u; },
-     "machine 1: price 2.14748e+09 is outside the 0 to 2.14748e+09 the game can play; the default 40000 is kept"},
+     "machine 1: price 2147483648 is outside the 0 to 2147483647 the game can play; the default 40000 is kept"},
     {"AchievementFlagOfSeven", profile::kRecord + 57725, 7, [](const ProfileRecord& r) { return r.m_Achievements.m_bMoney == 1; },
      "record: money achievement 7 is outside the 0 to 1 the game can play; 1 is taken"},
 };

@@ -179,7 +179,7 @@ TEST_F(VehicleTypesTest, ANumberOutsideItsRangeIsClampedKeptOrRefusesTheTypeAndI
         {"skala_kierowcy nan", driver, 1,
          "skala_kierowcy nan is outside the 0.1 to 10 the game can play; the default 1 is kept", false},
         {"Stiffness 1e9", stiffness, 10,
-         "Stiffness 1e+09 is outside the -1e+06 to 1e+06 the game can play; the default 10 is kept", false},
+         "Stiffness 1000000000 is outside the -1000000 to 1000000 the game can play; the default 10 is kept", false},
         {"rotate_cmd0 1e30", spin, 100, "rotate_cmd0 1e+30 is outside the -100 to 100 the game can play; 100 is taken",
          false},
         {"rotate_cmd1 0.5 -7", tilt, -2, "rotate_cmd1 -7 is outside the -2 to 2 the game can play; -2 is taken", false},

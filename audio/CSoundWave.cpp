@@ -28,12 +28,12 @@ constexpr uint32_t kFormatBytes = 16;
 // takes one) of 8 or 16 bits, at the rates the device's frequency takes. The block alignment and
 // the byte rate follow from those: a frame of two 16-bit samples at most.
 constexpr FieldRange kFormatFields[] = {
-    {"format tag", 0, kFormatPcm, kFormatPcm, Beyond::Refused},
-    {"channels", 2, 1, 2, Beyond::Refused},
-    {"sample rate", 4, snd::FREQUENCY_MIN, snd::FREQUENCY_MAX, Beyond::Refused},
-    {"byte rate", 8, snd::FREQUENCY_MIN, 4.0 * snd::FREQUENCY_MAX, Beyond::Refused},
-    {"block align", 12, 1, 4, Beyond::Refused},
-    {"bits per sample", 14, 8, 16, Beyond::Refused},
+    {"format tag", 0, kFormatPcm, kFormatPcm, Beyond::Refused, Stored::U16},
+    {"channels", 2, 1, 2, Beyond::Refused, Stored::U16},
+    {"sample rate", 4, snd::FREQUENCY_MIN, snd::FREQUENCY_MAX, Beyond::Refused, Stored::U32},
+    {"byte rate", 8, snd::FREQUENCY_MIN, 4.0 * snd::FREQUENCY_MAX, Beyond::Refused, Stored::U32},
+    {"block align", 12, 1, 4, Beyond::Refused, Stored::U16},
+    {"bits per sample", 14, 8, 16, Beyond::Refused, Stored::U16},
 };
 constexpr FileFields kWaveFormat{"wave", kFormatFields};
 const DeclaredFields kListed{kWaveFormat};

@@ -21,6 +21,10 @@ enum class Beyond : uint8_t {
     Refused,  // what the value makes (a machine, a road, a scene, a level) is not made
 };
 
+// How a number is written in its file: as a word of a text line, or as binary of its width
+// (little-endian, as the game's files are).
+enum class Stored : uint8_t { Text, U8, U16, U32, I32, F32 };
+
 struct FieldRange {
     // The field as the file names it: a text line's keyword, or a binary record's field.
     const char* field;
@@ -29,6 +33,7 @@ struct FieldRange {
     uint32_t at;
     double least, most;
     Beyond beyond;
+    Stored stored = Stored::Text;
 
     // False for a NaN.
     bool Holds(double value) const { return value >= least && value <= most; }

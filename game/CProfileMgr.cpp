@@ -147,38 +147,38 @@ MachinePrices OwnPrices(int slot) {
 constexpr double kMoneyLimit = std::numeric_limits<int32_t>::max();
 constexpr double kMachineSlots = ProfileRecord::kMachines - 1;
 
-constexpr FieldRange kUsedField{"used", 0, 0, 1, Beyond::Clamped};
-constexpr FieldRange kBestPlaceField{"best place", 36, 0, 3, Beyond::Clamped};
-constexpr FieldRange kBestTimeField{"best time", 552, 0, CProfileMgr::kNoTime, Beyond::Kept};
-constexpr FieldRange kMoneyField{"money", 1064, 0, kMoneyLimit, Beyond::Clamped};
-constexpr FieldRange kDifficultyField{"difficulty", 1068, -1, 2, Beyond::Kept};
-constexpr FieldRange kVehicleTypeField{"vehicle type", 1076, 0, kMachineSlots, Beyond::Kept};
-constexpr FieldRange kVehicleType2Field{"vehicle type again", 1080, 0, kMachineSlots, Beyond::Kept};
-constexpr FieldRange kPriceField{"price", 1852, 0, kMoneyLimit, Beyond::Kept};
-constexpr FieldRange kTuning0Field{"tuning 0", 1856, 18750, 150000, Beyond::Kept};
-constexpr FieldRange kPowerFactorField{"power factor", 1860, 0.45, 3.6, Beyond::Kept};
-constexpr FieldRange kTuning2Field{"tuning 2", 1864, 0.45, 3.6, Beyond::Kept};
-constexpr FieldRange kTuning3Field{"tuning 3", 1868, 0.6, 4.8, Beyond::Kept};
-constexpr FieldRange kEngineUpgradeField{"engine upgrade", 1872, 0, 2, Beyond::Clamped};
-constexpr FieldRange kGearboxUpgradeField{"gearbox upgrade", 1876, 0, 2, Beyond::Clamped};
-constexpr FieldRange kBrakesUpgradeField{"brakes upgrade", 1884, 0, 1, Beyond::Clamped};
-constexpr FieldRange kSkinField{"skin", 1888, 0, 5, Beyond::Clamped};
-constexpr FieldRange kOwnedField{"owned", 56372, 0, 1, Beyond::Clamped};
-constexpr FieldRange kSelectedMachineField{"selected machine", 56436, -1, ProfileRecord::kNoMachine, Beyond::Kept};
-constexpr FieldRange kEngine1PriceField{"engine level 1 price", 56440, 0, kMoneyLimit, Beyond::Kept};
-constexpr FieldRange kEngine2PriceField{"engine level 2 price", 56696, 0, kMoneyLimit, Beyond::Kept};
-constexpr FieldRange kGearbox1PriceField{"gearbox level 1 price", 56952, 0, kMoneyLimit, Beyond::Kept};
-constexpr FieldRange kGearbox2PriceField{"gearbox level 2 price", 57208, 0, kMoneyLimit, Beyond::Kept};
-constexpr FieldRange kBrakesPriceField{"brakes price", 57464, 0, kMoneyLimit, Beyond::Kept};
-constexpr FieldRange kDriverField{"driver", 57720, 0, 4, Beyond::Clamped};
-constexpr FieldRange kPlayTimeField{"play time", 57728, 0, std::numeric_limits<float>::max(), Beyond::Kept};
+constexpr FieldRange kUsedField{"used", 0, 0, 1, Beyond::Clamped, Stored::U8};
+constexpr FieldRange kBestPlaceField{"best place", 36, 0, 3, Beyond::Clamped, Stored::U32};
+constexpr FieldRange kBestTimeField{"best time", 552, 0, CProfileMgr::kNoTime, Beyond::Kept, Stored::F32};
+constexpr FieldRange kMoneyField{"money", 1064, 0, kMoneyLimit, Beyond::Clamped, Stored::I32};
+constexpr FieldRange kDifficultyField{"difficulty", 1068, -1, 2, Beyond::Kept, Stored::I32};
+constexpr FieldRange kVehicleTypeField{"vehicle type", 1076, 0, kMachineSlots, Beyond::Kept, Stored::U32};
+constexpr FieldRange kVehicleType2Field{"vehicle type again", 1080, 0, kMachineSlots, Beyond::Kept, Stored::U32};
+constexpr FieldRange kPriceField{"price", 1852, 0, kMoneyLimit, Beyond::Kept, Stored::U32};
+constexpr FieldRange kTuning0Field{"tuning 0", 1856, 18750, 150000, Beyond::Kept, Stored::F32};
+constexpr FieldRange kPowerFactorField{"power factor", 1860, 0.45, 3.6, Beyond::Kept, Stored::F32};
+constexpr FieldRange kTuning2Field{"tuning 2", 1864, 0.45, 3.6, Beyond::Kept, Stored::F32};
+constexpr FieldRange kTuning3Field{"tuning 3", 1868, 0.6, 4.8, Beyond::Kept, Stored::F32};
+constexpr FieldRange kEngineUpgradeField{"engine upgrade", 1872, 0, 2, Beyond::Clamped, Stored::I32};
+constexpr FieldRange kGearboxUpgradeField{"gearbox upgrade", 1876, 0, 2, Beyond::Clamped, Stored::I32};
+constexpr FieldRange kBrakesUpgradeField{"brakes upgrade", 1884, 0, 1, Beyond::Clamped, Stored::I32};
+constexpr FieldRange kSkinField{"skin", 1888, 0, 5, Beyond::Clamped, Stored::U32};
+constexpr FieldRange kOwnedField{"owned", 56372, 0, 1, Beyond::Clamped, Stored::U8};
+constexpr FieldRange kSelectedMachineField{"selected machine", 56436, -1, ProfileRecord::kNoMachine, Beyond::Kept, Stored::I32};
+constexpr FieldRange kEngine1PriceField{"engine level 1 price", 56440, 0, kMoneyLimit, Beyond::Kept, Stored::U32};
+constexpr FieldRange kEngine2PriceField{"engine level 2 price", 56696, 0, kMoneyLimit, Beyond::Kept, Stored::U32};
+constexpr FieldRange kGearbox1PriceField{"gearbox level 1 price", 56952, 0, kMoneyLimit, Beyond::Kept, Stored::U32};
+constexpr FieldRange kGearbox2PriceField{"gearbox level 2 price", 57208, 0, kMoneyLimit, Beyond::Kept, Stored::U32};
+constexpr FieldRange kBrakesPriceField{"brakes price", 57464, 0, kMoneyLimit, Beyond::Kept, Stored::U32};
+constexpr FieldRange kDriverField{"driver", 57720, 0, 4, Beyond::Clamped, Stored::U32};
+constexpr FieldRange kPlayTimeField{"play time", 57728, 0, std::numeric_limits<float>::max(), Beyond::Kept, Stored::F32};
 // The achievements' flags, granted (1) or not.
 constexpr FieldRange kAchievementFields[] = {
-    {"all routes achievement", 57724, 0, 1, Beyond::Clamped}, {"money achievement", 57725, 0, 1, Beyond::Clamped},
-    {"play time achievement", 57726, 0, 1, Beyond::Clamped},  {"race time achievement", 57732, 0, 1, Beyond::Clamped},
-    {"machines achievement", 57740, 0, 1, Beyond::Clamped},   {"route 10 achievement", 57741, 0, 1, Beyond::Clamped},
-    {"route 21 achievement", 57742, 0, 1, Beyond::Clamped},   {"overtakes achievement", 57748, 0, 1, Beyond::Clamped},
-    {"hens achievement", 57756, 0, 1, Beyond::Clamped},
+    {"all routes achievement", 57724, 0, 1, Beyond::Clamped, Stored::U8}, {"money achievement", 57725, 0, 1, Beyond::Clamped, Stored::U8},
+    {"play time achievement", 57726, 0, 1, Beyond::Clamped, Stored::U8},  {"race time achievement", 57732, 0, 1, Beyond::Clamped, Stored::U8},
+    {"machines achievement", 57740, 0, 1, Beyond::Clamped, Stored::U8},   {"route 10 achievement", 57741, 0, 1, Beyond::Clamped, Stored::U8},
+    {"route 21 achievement", 57742, 0, 1, Beyond::Clamped, Stored::U8},   {"overtakes achievement", 57748, 0, 1, Beyond::Clamped, Stored::U8},
+    {"hens achievement", 57756, 0, 1, Beyond::Clamped, Stored::U8},
 };
 constexpr uint8_t ProfileAchievements::*kAchievementFlags[] = {
     &ProfileAchievements::m_bAllRoutes, &ProfileAchievements::m_bMoney,     &ProfileAchievements::m_bPlayTime,

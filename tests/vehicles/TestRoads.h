@@ -57,13 +57,14 @@ struct RoadPiece {
     double turn;
 };
 
-// The road of the pieces from the origin, heading along the world's x, as path nodes numbered on
-// from the first number: a node for each straight and for every sixth of a circle of each bend,
-// with the shape points of the curve to the next node on the way at both ends (a third of a
-// straight's length from them; for an arc, where a cubic curve follows the circle).
-inline std::vector<PathNode> RoadOfPieces(const std::string& name, int firstNumber, const std::vector<RoadPiece>& pieces) {
+// The road of the pieces from the origin (or the point given), heading along the world's x, as path
+// nodes numbered on from the first number: a node for each straight and for every sixth of a circle
+// of each bend, with the shape points of the curve to the next node on the way at both ends (a third
+// of a straight's length from them; for an arc, where a cubic curve follows the circle).
+inline std::vector<PathNode> RoadOfPieces(const std::string& name, int firstNumber, const std::vector<RoadPiece>& pieces,
+                                          double x = 0, double z = 0) {
     std::vector<PathNode> nodes;
-    double x = 0, z = 0, heading = 0;
+    double heading = 0;
     auto add = [&](double x1, double z1, double x2, double z2) {
         const int i = static_cast<int>(nodes.size());
         PathNode node{i ? name + "_" + std::to_string(i) : name, firstNumber + i, static_cast<float>(x), 0,

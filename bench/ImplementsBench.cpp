@@ -28,7 +28,7 @@ using namespace bench::towing;
 
 constexpr int kFrames = 600;
 // The least way a tractor, and a towed trailer, drives in the 10 seconds: driving circles, each
-// drives some 100 m.
+// drives some 50 m or more.
 constexpr float kLeastWay = 10.0f;
 
 std::unique_ptr<bench::ScratchDirectory> g_dir;

@@ -43,7 +43,7 @@ namespace {
 // them than in a case with few.
 constexpr int kSettleFrames = 60;
 // The frames both sides drive in step to show that they drive the same line, and the least way a
-// machine drives in them: driving circles, each drives some 90 m.
+// machine drives in them: driving circles, each drives some 50 m.
 constexpr int kTwinFrames = 600;
 constexpr float kLeastWay = 10.0f;
 // The pairs of blocks the two sides drive in turn.

@@ -350,7 +350,9 @@ std::vector<Line> LinesAlongTheRoad(const MetreRoad& road) {
     std::vector<Line> lines;
     auto add = [&](Line line) { lines.push_back(std::move(line)); };
     const size_t metres = static_cast<size_t>(road.Length()) + 2;
-    for (double a : {-19.0, -15.0, -10.0, -5.0, 5.0, 10.0, 15.0, 19.0})
+    // Among them half the gap of the hairpins whose legs run 8, 12, 16 and 24 m apart, on the line
+    // between the legs.
+    for (double a : {-19.0, -15.0, -12.0, -10.0, -8.0, -6.0, -5.0, -4.0, 4.0, 5.0, 6.0, 8.0, 10.0, 12.0, 15.0, 19.0})
         add(AlongTheRoad(road, Kind::Offset, "offset " + std::to_string(static_cast<int>(a)) + " m", Offsets(metres, a)));
     for (double a : {10.0, 19.0})
         for (double wave : {30.0, 60.0, 120.0}) {

@@ -185,9 +185,12 @@ void CPlayer::RenderFade() {
 }
 
 void CPlayer::ShowResult() {
-    m_bRunFinished = 1;
-    // A result shown with no finish before it takes the place the run has now.
+    // A result shown with no finish before it takes the place the run has now; a lost run keeps its
+    // end. Whoever asks for the result (the closing orbit's end, a scene stopped), a finished run's
+    // is shown, booked and paid once, and a lost run has none.
     g_RaceStanding.Finish(ChoosePlace(g_RaceStanding.Place()));
+    if (!g_RaceStanding.BookResult()) return;
+    m_bRunFinished = 1;
     const int place = g_RaceStanding.Place();
     PlaySound3D(nullptr, &m_pEngineSound, false, false);
     const bool podium = place >= 1 && place <= 3;

@@ -11,6 +11,7 @@ RaceStanding g_RaceStanding;
 void RaceStanding::Reset() {
     m_ePhase = Phase::Waiting;
     m_bCountedDown = false;
+    m_bBooked = false;
 }
 
 void RaceStanding::BeginCountdown() {
@@ -51,6 +52,12 @@ void RaceStanding::Lose() {
     if (Over()) return;
     m_ePhase = Phase::Lost;
     m_iPlace = 0;
+}
+
+bool RaceStanding::BookResult() {
+    if (!Finished() || m_bBooked) return false;
+    m_bBooked = true;
+    return true;
 }
 
 int32_t RaceStanding::ResultPlace() const { return Finished() && m_iPlace >= 1 && m_iPlace <= 3 ? m_iPlace : -1; }

@@ -32,6 +32,10 @@ public:
     void Finish(int32_t place);
     // The run is lost: no place.
     void Lose();
+    // The result of a run whose finish has begun is booked: true once, for the first to ask (the
+    // closing orbit's end, the podium's scene stopped, a scene stopped from the console); false for
+    // every later ask, and for a run not finished (lost, or not over), which has no result to book.
+    bool BookResult();
 
     Phase Now() const { return m_ePhase; }
     // The run has begun: its countdown runs, or it has gone on from there.
@@ -62,6 +66,7 @@ public:
 private:
     Phase m_ePhase = Phase::Waiting;
     bool m_bCountedDown = false;
+    bool m_bBooked = false;
     int32_t m_iPlace = -1;
     int32_t m_iMachines = -1;
 };

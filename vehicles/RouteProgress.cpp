@@ -15,9 +15,12 @@ namespace {
 constexpr double kRounding = 1e-3;
 // The end of the road within the verge inside a step of the road is found by halving the step.
 constexpr int kHalvings = 16;
-// The covered road goes on over road within the verge by at most this much in a frame: the verge
-// either side of the machine and the road round a hairpin within it.
-constexpr double kMostCoveredInAFrame = 200.0;
+// A way within this of the road's way (its cosine) goes along the road.
+constexpr float kAlongTheRoad = 0.5f;
+// The covered end walks on at most this far past where the road in order is reached from in a
+// frame: road within a bend of there that lies within the verge of a machine beside the road there
+// is no farther on (half again the straight across twice the verge), whatever the frame's way.
+constexpr double kFarthestInOrder = (1 + RouteProgress::kBendGain) * 2 * RouteProgress::kVerge;
 
 float FlatLength(const DV& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
@@ -103,24 +106,60 @@ double RouteProgress::NextPoint(double along) const {
 void RouteProgress::Follow(const DV& from, const DV& to) {
     if (!HasRoad()) return;
     Cover(from, to);
-    // Near where the progress stands: from the verge behind it to the road covered ahead.
-    const double back = Closed() ? m_dAlong - kVerge : std::max(m_dAlong - kVerge, 0.0);
-    const double foot = Nearest(to, back, m_dCovered, &m_vNearest);
-    m_fAway = FlatLength(WithoutHeight(to) - m_vNearest);
-    // Nearer road past the covered end than the road it drove, the machine is beside road it came
-    // to past road it passed by: off the road it drove once that was a loop cut across, and until
-    // that is judged its progress waits where it stands.
-    const bool besideRoadAhead = m_fAway <= kVerge && NearerAhead(to);
-    m_bOnTheRoad = m_fAway <= kVerge && !(besideRoadAhead && m_bCut);
-    if (!m_bOnTheRoad || besideRoadAhead) return;
+    double foot = FootNear(to);
+    std::optional<double> ahead = NearerAhead(to);
+    // The machine leaves the road it drove: off it, or driving along nearer road past it while its
+    // own point of the road it drove falls behind. The road it passed by to get there counts when it
+    // is a bend; a loop cut across never counts, and beside road past one the machine is off the
+    // road it drove.
+    const bool off = m_fAway > kVerge;
+    const bool leaving = off || (ahead && foot < m_dAlong - kPointStep && DrivingAlong(from, to, *ahead));
+    if (!m_bCut && leaving) {
+        const std::optional<double> back = off ? FirstBeside(from, to, AheadEnd()) : ahead;
+        if (back && PassedABend(*back)) {
+            m_dCovered = m_dInOrder = m_dReachFrom = *back;
+            Cover(from, to);
+            foot = FootNear(to);
+            ahead = NearerAhead(to);
+        } else if (back) {
+            m_bCut = true;
+        }
+    }
+    m_bOnTheRoad = m_fAway <= kVerge && !(ahead && m_bCut);
+    if (!m_bOnTheRoad) return;
+    // The machine's own point lies past the road in order, or would fall behind while the machine
+    // is beside road past the road it drove: the progress waits.
+    if (PastTheRoadInOrder(to, foot)) return;
+    if (ahead && foot < m_dAlong) return;
     m_dAlong = foot;
+    m_dReachFrom = std::max(m_dReachFrom, foot);
     m_bCut = false;
 }
 
-bool RouteProgress::NearerAhead(const DV& at) const {
+double RouteProgress::FootNear(const DV& at) {
+    const double foot = Nearest(at, Back(), m_dInOrder, &m_vNearest);
+    m_fAway = FlatLength(WithoutHeight(at) - m_vNearest);
+    return foot;
+}
+
+double RouteProgress::Back() const {
+    const double least = Closed() ? m_dAlong - kVerge : std::max(m_dAlong - kVerge, 0.0);
+    const DV at = RoadPoint(m_dAlong);
+    double back = m_dAlong;
+    while (back > least) {
+        const double previous = std::max(back - kPointStep, least);
+        if (!WithinABend(m_dAlong, at, previous)) break;
+        back = previous;
+    }
+    return back;
+}
+
+std::optional<double> RouteProgress::NearerAhead(const DV& at) const {
+    if (m_fAway > kVerge) return std::nullopt;
     DV nearest;
-    Nearest(at, m_dCovered, AheadEnd(), &nearest, m_fAway);
-    return FlatLength(WithoutHeight(at) - nearest) < m_fAway;
+    const double ahead = Nearest(at, m_dInOrder, AheadEnd(), &nearest, m_fAway);
+    if (!(FlatLength(WithoutHeight(at) - nearest) < m_fAway)) return std::nullopt;
+    return ahead;
 }
 
 double RouteProgress::AheadEnd() const {
@@ -129,26 +168,17 @@ double RouteProgress::AheadEnd() const {
 
 void RouteProgress::Cover(const DV& from, const DV& to) {
     auto within = [&](double along) { return ToSegment(RoadPoint(along), from, to) <= kVerge + kRounding; };
+    const DV reached = RoadPoint(m_dReachFrom);
+    const bool besideTheCovered = within(m_dCovered);
     double covered = m_dCovered;
-    if (!within(covered)) {
-        if (m_bCut) return;
-        const std::optional<double> ahead = FirstBeside(from, to, AheadEnd());
-        if (!ahead) return;
-        // Back beside the road ahead of road the way passed by: a loop cut across counts no more,
-        // however long the machine then drives beside the road beyond it.
-        if (!PassedABend(*ahead)) {
-            m_bCut = true;
-            return;
-        }
-        covered = *ahead;
-    }
-    const double most = std::min(covered + kMostCoveredInAFrame, LastAlong());
-    // On over the road within the verge, a step of the road at a time. Along a step the distance
-    // to the way only falls and then rises: with the step's end within the verge the whole step is,
-    // and otherwise its part within the verge ends between, where halving finds it.
-    while (covered < most) {
+    const double most = std::min(m_dReachFrom + kFarthestInOrder, LastAlong());
+    // On over the road within the verge, a step of the road at a time, while it is in order. Along a
+    // step the distance to the way only falls and then rises: with the step's end within the verge
+    // the whole step is, and otherwise its part within the verge ends between, where halving finds
+    // it.
+    while (besideTheCovered && covered < most) {
         const double next = std::min(NextPoint(covered), most);
-        if (!(next > covered)) break;
+        if (!(next > covered) || !WithinABend(m_dReachFrom, reached, next)) break;
         if (within(next)) {
             covered = next;
             continue;
@@ -162,10 +192,25 @@ void RouteProgress::Cover(const DV& from, const DV& to) {
         break;
     }
     m_dCovered = covered;
+    // The road covered is in order as far as the road from where it is reached from is a bend:
+    // road covered from farther back (round a hairpin's turn, seen from a long straight before it)
+    // may no longer be.
+    double inOrder = std::min(m_dReachFrom, covered);
+    while (inOrder < covered) {
+        const double next = std::min(NextPoint(inOrder), covered);
+        if (!(next > inOrder) || !WithinABend(m_dReachFrom, reached, next)) break;
+        inOrder = next;
+    }
+    m_dInOrder = inOrder;
+    m_bAtReach = inOrder < LastAlong() && !WithinABend(m_dReachFrom, reached, std::min(NextPoint(inOrder), LastAlong()));
+}
+
+bool RouteProgress::WithinABend(double a, const DV& at, double b) const {
+    return ABend(std::fabs(b - a), FlatLength(RoadPoint(b) - at));
 }
 
 std::optional<double> RouteProgress::FirstBeside(const DV& from, const DV& to, double most) const {
-    for (double ahead = m_dCovered;;) {
+    for (double ahead = m_dInOrder;;) {
         const double beyond = ToSegment(RoadPoint(ahead), from, to) - kVerge;
         if (beyond <= kRounding) return ahead;
         // A metre further along, the road comes at most a metre nearer: none of it within the
@@ -177,7 +222,23 @@ std::optional<double> RouteProgress::FirstBeside(const DV& from, const DV& to, d
 }
 
 bool RouteProgress::PassedABend(double ahead) const {
-    return ahead - m_dCovered <= kBendGain * FlatLength(RoadPoint(ahead) - RoadPoint(m_dCovered));
+    auto bend = [&](double from) { return ahead - from <= kBendGain * FlatLength(RoadPoint(ahead) - RoadPoint(from)); };
+    // Judged from the road covered in order, and from where that is reached from: the road covered
+    // within the verge round a bend from there and a bend passed by after it may together make a
+    // loop (a small loop cut through its middle).
+    return bend(m_dInOrder) && bend(m_dReachFrom);
+}
+
+bool RouteProgress::PastTheRoadInOrder(const DV& at, double foot) const {
+    if (!m_bAtReach || foot < m_dInOrder - kPointStep) return false;
+    const DV flat = WithoutHeight(at);
+    return FlatLength(flat - RoadPoint(m_dInOrder + kPointStep)) < FlatLength(flat - RoadPoint(m_dInOrder));
+}
+
+bool RouteProgress::DrivingAlong(const DV& from, const DV& to, double along) const {
+    const DV way = WithoutHeight(to - from), road = RoadPoint(along + kPointStep) - RoadPoint(along);
+    const float length = FlatLength(way) * FlatLength(road);
+    return length > 0 && (way.x * road.x + way.z * road.z) >= kAlongTheRoad * length;
 }
 
 double RouteProgress::Nearest(const DV& position, double from, double to, DV* nearest, double within) const {
@@ -213,7 +274,8 @@ double RouteProgress::Nearest(const DV& position, double from, double to, DV* ne
 }
 
 void RouteProgress::SetDownAt(double along) {
-    m_dAlong = m_dCovered = along;
+    m_dAlong = m_dCovered = m_dInOrder = m_dReachFrom = along;
+    m_bAtReach = false;
     m_bCut = false;
     m_bOnTheRoad = true;
     m_fAway = 0;

@@ -1,16 +1,20 @@
 #pragma once
 // How far the player's machine has come along its route's road: the road it drove. Every metre of
 // the road that the machine came within the verge of, in order, counts, whatever line it took
-// (inside a bend, outside it, a swerve within the verge, a racing line across a bend). Road the
-// line passed by beyond the verge counts only when the road there is a bend a line takes across:
-// no longer than half again the straight between its ends (the last road the machine came within
-// the verge of before it, and the first it came back beside), however far the machine went from
-// the road meanwhile. A loop cut across never counts, and nor does the road after it: a machine
-// beside road past one is off the road it drove, however near that is. The progress stands at the
-// machine's foot on the road it drove, and waits there while the machine is off the road, or
-// nearer road past road it passed by that is not judged yet. Distances along the race (laps
-// included) are held as one number, so putting the machine down behind a closed road's start line
-// puts it on the lap before.
+// (inside a bend, outside it, a swerve within the verge, a racing line across a bend). In order
+// means by continuity along the road: the road driven goes on from where the progress stands (the
+// machine's own point of the road) only as far as the road from there is a bend, so road that comes
+// near the machine round a loop or a hairpin's turn, or past a crossing, is another stretch however
+// near it runs, and counts only once the machine has driven round to it. Road the line passed by
+// beyond the verge counts only when the road there is a bend a line takes across: no longer than
+// half again the straight between its ends (the last road in order the machine came within the
+// verge of before it, and the first it came back beside), judged from where the progress stood too,
+// however far the machine went from the road meanwhile. A loop cut across never counts, and nor does
+// the road after it: a machine beside road past one is off the road it drove, however near that
+// is. The progress stands at the machine's foot on the road it drove, and waits there while the
+// machine is off the road, beside nearer road past it where it would fall, or where its foot lies
+// past the road in order. Distances along the race (laps included) are held as one number, so
+// putting the machine down behind a closed road's start line puts it on the lap before.
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -31,6 +35,14 @@ public:
     // Road passed by counts when it is at most this many times the straight line across it: a
     // bend, never a loop.
     static constexpr double kBendGain = 1.5;
+    // Road this near along the road is a bend whatever its shape: the way round a sharp corner where
+    // two straights meet.
+    static constexpr double kNearAlong = 5.0;
+    // Whether road that long along it between two points that far apart is a bend a line takes
+    // across: a few metres, or no longer than half again the straight between. Another stretch
+    // the road brings near (a hairpin's other leg, a loop's far side, the road past a crossing)
+    // lies round a loop from a point, never a bend.
+    static bool ABend(double along, double straight) { return along <= kNearAlong || along <= kBendGain * straight; }
 
     // A new run on the named road (a path of the world; empty for none), the machine at the
     // distance along it: the first lap.
@@ -87,14 +99,30 @@ private:
     DV RoadPoint(double along) const;
     // The next of the road's points after the distance along the race.
     double NextPoint(double along) const;
-    // The covered end goes on over the road the way passes within the verge of, and over road
-    // passed by to where the way is back beside the road, when that road is a bend.
+    // The covered end goes on over the road the way passes within the verge of, in order.
     void Cover(const DV& from, const DV& to);
-    // Whether the road passed by from the covered end up to the distance ahead, where the machine
-    // is back beside the road, is a bend a line takes across.
+    // Whether the road from one distance along the race (its point given) to the other is a bend.
+    // Road within a bend of where the progress stands (or where the machine came back beside the
+    // road after a bend passed by) is in order: a machine beside the road can drive on to it; another
+    // stretch the road brings near is not, however near it runs.
+    bool WithinABend(double a, const DV& at, double b) const;
+    // The machine's own point of the road it drove: the road's nearest point to it from the verge
+    // behind the progress (as far back as the road is in order) to the covered end; how far it is
+    // and that point are kept.
+    double FootNear(const DV& at);
+    double Back() const;
+    // Whether the road passed by up to the distance ahead, where the machine is back beside the
+    // road, is a bend a line takes across, from the end of the road covered in order and from where
+    // that is reached from.
     bool PassedABend(double ahead) const;
-    // Whether road past the covered end lies nearer the point than the road it drove.
-    bool NearerAhead(const DV& at) const;
+    // Whether the machine's own point lies past the road in order: its foot stands at the end of the
+    // road in order, where the road stops being in order, and the road on past it comes nearer.
+    bool PastTheRoadInOrder(const DV& at, double foot) const;
+    // Whether the way from one point to the other goes along the road at the distance.
+    bool DrivingAlong(const DV& from, const DV& to, double along) const;
+    // The road past the covered end nearer the point than the road it drove, where the machine is
+    // within the verge of that; none otherwise.
+    std::optional<double> NearerAhead(const DV& at) const;
     // The end of the road ahead of the covered end: the road's end, or on a circuit where the road
     // near the progress begins a lap on.
     double AheadEnd() const;
@@ -116,6 +144,11 @@ private:
     // Along the race: where the machine's progress stands, and how far the road is covered.
     double m_dAlong = 0;
     double m_dCovered = 0;
+    // Where the road in order is reached from, how far the road covered is in order from there,
+    // and whether that is where the road stops being in order.
+    double m_dReachFrom = 0;
+    double m_dInOrder = 0;
+    bool m_bAtReach = false;
     // Whether it came back beside the road ahead of a loop (cut across), and whether it keeps to
     // the road it drove.
     bool m_bCut = false;

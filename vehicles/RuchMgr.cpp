@@ -15,6 +15,7 @@
 #include "audio/CSoundMgr.h"
 #include "core/CoreHooks.h"
 #include "core/EConsole.h"
+#include "core/GeometryHelpers.h"
 #include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
 #include "platform/os/Random.h"
@@ -23,6 +24,7 @@
 #include "vehicles/MachineRecord.h"
 #include "vehicles/Physics.h"
 #include "vehicles/RaceStanding.h"
+#include "vehicles/RouteProgress.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
@@ -435,13 +437,11 @@ void RuchMgr::TrackPath(RuchCar& car) {
         return;
     car.m_fSampleTimer = 0.3f + RulesRandomFloat(0.1f);
     const RouteRecord* route = CurrentRoute();
+    const float moved = pmath::Length(car.m_vPosition - car.m_vLastSample);
     DV nearest;
-    double distance = car.m_dDistance;
-    g_BezierMgr.FindNearestPointOnPath(car.m_szPath, DV{car.m_vPosition.x, car.m_fPathHeight, car.m_vPosition.z},
-                                       &nearest, &distance);
+    double distance = NearestAlongPath(car, DV{car.m_vPosition.x, car.m_fPathHeight, car.m_vPosition.z}, moved, &nearest);
     // The combine's path may pass close to itself; a jump is taken as the way it actually moved.
-    if (route && route->m_bGrain && std::fabs(distance - car.m_dDistance) > 10.0)
-        distance = car.m_dDistance + pmath::Length(car.m_vPosition - car.m_vLastSample);
+    if (route && route->m_bGrain && std::fabs(distance - car.m_dDistance) > 10.0) distance = car.m_dDistance + moved;
     car.m_vLastSample = car.m_vPosition;
     MoveAlongPath(car, distance);
     car.m_fPathHeight = nearest.y;
@@ -450,6 +450,40 @@ void RuchMgr::TrackPath(RuchCar& car) {
     g_BezierMgr.EvaluatePoint(car.m_szPath, distance + ahead, &car.m_vAheadPoint, &car.m_vAheadDirection);
     if (distance + 2.0 > car.m_dPathLength) car.m_bFinished = 1;
     car.m_bPlayerAhead = RaceStanding::PlayerAlong() - RaceStanding::AlongOf(car) > 0 ? 1 : 0;
+}
+
+double RuchMgr::NearestAlongPath(const RuchCar& car, const DV& probe, float moved, DV* nearest) {
+    double distance = car.m_dDistance;
+    g_BezierMgr.FindNearestPointOnPath(car.m_szPath, probe, nearest, &distance);
+    // The nearest point of the whole path is the car's own where it lies near on along the path
+    // (over a closed path's start line the short way round): within the way the car went and the
+    // verge, and the path from where it was tracked last to it a bend. Else the path brings another
+    // of its stretches near the car (a hairpin's other leg, a loop's far side, the road past a
+    // crossing): the car's own point is the nearest of the points near on, a metre apart.
+    const double circuit = car.m_dCircuit, reach = moved + RouteProgress::kVerge;
+    auto onThePath = [&](double d) { return circuit > 0 ? d - std::floor(d / circuit) * circuit : d; };
+    DV from;
+    g_BezierMgr.EvaluatePoint(car.m_szPath, car.m_dDistance, &from, nullptr);
+    auto near = [&](double d, const DV& point) {
+        const double along = std::fabs(RouteProgress::AlongAfter(car.m_dDistance, d, circuit) - car.m_dDistance);
+        return along <= reach && RouteProgress::ABend(along, pmath::Length(WithoutHeight(point - from)));
+    };
+    if (near(distance, *nearest)) return distance;
+    distance = car.m_dDistance;
+    float least = pmath::Length(from - probe);
+    *nearest = from;
+    for (const double way : {-1.0, 1.0})
+        for (double d = car.m_dDistance + way; circuit > 0 || (d >= 0 && d <= car.m_dPathLength); d += way) {
+            DV point;
+            g_BezierMgr.EvaluatePoint(car.m_szPath, onThePath(d), &point, nullptr);
+            if (!near(onThePath(d), point)) break;
+            const float away = pmath::Length(point - probe);
+            if (away >= least) continue;
+            least = away;
+            distance = onThePath(d);
+            *nearest = point;
+        }
+    return distance;
 }
 
 void RuchMgr::MoveAlongPath(RuchCar& car, double distance) {

@@ -150,6 +150,9 @@ public:
     void UpdateCarByType(RuchCar& car);
     void PlaceStep(RuchCar& car);
     void PlaceCarOnPath(RuchCar& car, const DV& target, const EOrientation& orientation);
+    // The car's point of its path by continuity, from where it was tracked last: its distance along
+    // the path, the point at the probe's nearest. The car moved that far since.
+    static double NearestAlongPath(const RuchCar& car, const DV& probe, float moved, DV* nearest);
     void TrackPath(RuchCar& car);
     // The car's distance on its path becomes the distance: over a closed path's start line its lap
     // changes as the player's does.

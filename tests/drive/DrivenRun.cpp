@@ -139,13 +139,15 @@ public:
         if (p.m_iPutBacks > m_iPutBacks) m_PutBacks.push_back({level, p.m_vPosition, p.m_eLastPutBack, m_Others});
         m_iPutBacks = p.m_iPutBacks;
         LookAtTheOthers();
+        LookAtTheOpponents();
         if (!g_RaceStanding.Began()) return;
-        m_Track.push_back({level, p.m_vPosition});
+        m_Track.push_back({level, p.m_vPosition, p.m_Progress.Along()});
         // Each metre the machine comes to for the first time takes the speed it came with.
         while (m_Speeds.size() < MetresOf(p.m_Progress.Distance())) m_Speeds.push_back(p.m_fSpeed);
     }
     void Write(FILE* out) const {
         std::fprintf(out, "finish %d\n", m_iFinishPlace);
+        std::fprintf(out, "leap %.9g\n", m_dOpponentLeap);
         for (const DriveResult::PutBack& b : m_PutBacks) {
             std::fprintf(out, "putback %u %.9g %.9g %.9g %d\n", b.frame, b.position.x, b.position.y, b.position.z,
                          static_cast<int>(b.why));
@@ -153,12 +155,23 @@ public:
         }
         for (float speed : m_Speeds) std::fprintf(out, "speed %.9g\n", speed);
         for (const DriveResult::TrackPoint& t : m_Track)
-            std::fprintf(out, "track %u %.9g %.9g %.9g\n", t.frame, t.position.x, t.position.y, t.position.z);
+            std::fprintf(out, "track %u %.9g %.9g %.9g %.9g\n", t.frame, t.position.x, t.position.y, t.position.z, t.along);
     }
 
 private:
     // The whole metres of the road up to the progress.
     static size_t MetresOf(double progress) { return progress > 0 ? static_cast<size_t>(progress) + 1 : 0; }
+    // How far each opponent came on along the race since the last frame it drove.
+    void LookAtTheOpponents() {
+        for (size_t i = 0; i < std::size(g_RuchMgr.m_Cars); ++i) {
+            const RuchCar& car = g_RuchMgr.m_Cars[i];
+            const bool driving = car.m_bActive && car.m_iType == RuchCar::kOpponent && !car.m_bFlicker;
+            const double along = RaceStanding::AlongOf(car);
+            if (driving && m_Driving[i]) m_dOpponentLeap = std::max(m_dOpponentLeap, along - m_dOpponentAlong[i]);
+            m_Driving[i] = driving;
+            m_dOpponentAlong[i] = along;
+        }
+    }
     // Where the computer's machines' objects stand.
     void LookAtTheOthers() {
         m_Others.clear();
@@ -172,6 +185,9 @@ private:
     std::vector<DV> m_Others;
     std::vector<float> m_Speeds;
     std::vector<DriveResult::TrackPoint> m_Track;
+    bool m_Driving[RuchMgr::kCars] = {};
+    double m_dOpponentAlong[RuchMgr::kCars] = {};
+    double m_dOpponentLeap = 0;
 };
 
 // The report's lines after its first: the place at the finish, one line a put-back followed by one
@@ -195,9 +211,10 @@ void ReadWatch(const std::string& report, DriveResult& result) {
             result.putBacks.back().others.push_back(other);
         else if (std::sscanf(line.c_str(), "speed %f", &speed) == 1)
             result.speedAlongRoad.push_back(speed);
-        else if (std::sscanf(line.c_str(), "track %u %f %f %f", &t.frame, &t.position.x, &t.position.y, &t.position.z) == 4)
+        else if (std::sscanf(line.c_str(), "track %u %f %f %f %lf", &t.frame, &t.position.x, &t.position.y, &t.position.z,
+                             &t.along) == 5)
             result.track.push_back(t);
-        else
+        else if (std::sscanf(line.c_str(), "leap %lf", &result.opponentLeap) != 1)
             std::sscanf(line.c_str(), "finish %d", &result.finishPlace);
     }
 }
@@ -287,9 +304,11 @@ constexpr const char* kResultFiles[] = {"!console.txt", "drive_result.txt", "dri
 
 // Drives the route in the folder, in a game linked to the shared copy, which the drive leaves its
 // own files in.
-void RunDrive(const fs::path& root, int route, const Farmer& farmer, const Plan& plan, double maxSeconds, RunEnd end) {
+void RunDrive(const fs::path& root, int route, const Farmer& farmer, const Plan& plan, double maxSeconds, RunEnd end,
+              const Prepare& prepare = {}) {
     const test::LinkedGame linked(root / "game");
     const fs::path& game = linked.Dir();
+    if (prepare) prepare(game);
     std::string config = test::ReadWholeFile(game / "qv.cfg");
     config.replace(config.find("OstatniaTrasa 0"), 15, "OstatniaTrasa " + std::to_string(route));
     test::WriteWholeFile(game / "qv.cfg", config + "PlayerTrace 1\n");
@@ -400,9 +419,10 @@ std::string SharedName(const char* planName, int route, const Farmer& f, double 
 
 }  // namespace
 
-DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double maxSeconds, RunEnd end) {
+DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double maxSeconds, RunEnd end,
+                       const Prepare& prepare) {
     test::TempDir root;
-    RunDrive(root.path(), route, farmer, plan, maxSeconds, end);
+    RunDrive(root.path(), route, farmer, plan, maxSeconds, end, prepare);
     return ReadDrive(root.path() / "game", route);
 }
 

@@ -92,12 +92,17 @@ struct DriveResult {
         std::vector<DV> others;
     };
     std::vector<PutBack> putBacks;
-    // Where the machine was on each frame from the start of the race until the finish began.
+    // Where the machine was on each frame from the start of the race until the finish began, and
+    // how far along the race its progress stood.
     struct TrackPoint {
         unsigned frame = 0;
         DV position;
+        double along = 0;
     };
     std::vector<TrackPoint> track;
+    // The farthest an opponent came on along the race from one frame to the next while it drove
+    // (not flickering): where its path comes near itself, never onto another stretch.
+    double opponentLeap = 0;
     // The machine's speed at each metre of the route's road (its start path), as it first came
     // there while the run went on; empty when it never moved on along the road.
     std::vector<float> speedAlongRoad;
@@ -113,10 +118,14 @@ constexpr int PlaceRank(int place) { return place >= 1 ? place : 99; }
 // judged by its place and time needs no more (its result's money and best place stay as before).
 enum class RunEnd { ResultPage, Finish };
 
+// What a drive changes in its game folder before the game starts (the folder given): a file it
+// writes there is the run's own, its link to the shipped file gone.
+using Prepare = std::function<void(const std::filesystem::path& game)>;
+
 // Drives the route of the route table's number, for at most maxSeconds of the game's time after the
 // level's start frames.
 DriveResult DriveRoute(int route, const Farmer& farmer, const Plan& plan, double maxSeconds,
-                       RunEnd end = RunEnd::ResultPage);
+                       RunEnd end = RunEnd::ResultPage, const Prepare& prepare = {});
 // The same drive for every test case of the build that asks for it by the same plan's name and
 // the same route, farmer, time and end: the first case to ask drives it, the others (in this
 // process or another run beside it) read what it left. The name must stand for one plan.

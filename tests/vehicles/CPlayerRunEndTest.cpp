@@ -197,6 +197,54 @@ TEST_F(RunEndTest, AnEndedRunIsNeverTurnedIntoADefeatLater) {
     EXPECT_EQ(g_booked.pages, 2);
 }
 
+// Whoever asks for the run's end, and in whatever order, the run ends once: a race finished in
+// second place shows, books and pays its result once however often the result is asked for (the
+// closing orbit's end, then a scene started from the console and stopped); a lost run books its
+// defeat and no result, whatever finish or result is asked for after it; a finish asked for after
+// the finish keeps the first place.
+TEST_F(RunEndTest, TheRunsEndIsBookedOnceWhoeverAsksForIt) {
+    enum class Ask { FinishSecond, FinishFirst, Result, Defeat };
+    struct Case {
+        const char* what;
+        std::vector<Ask> asks;
+        int results, defeats, pages;
+        int booked;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"the result asked for twice", {Ask::FinishSecond, Ask::Result, Ask::Result}, 1, 0, 1, 2, "Second: 01:05.00"},
+        {"a scene stopped after the defeat", {Ask::Defeat, Ask::Result}, 0, 1, 1, -9, "Lost."},
+        {"a finish and the result after the defeat", {Ask::Defeat, Ask::FinishFirst, Ask::Result}, 0, 1, 1, -9, "Lost."},
+        {"a second finish before the result", {Ask::FinishSecond, Ask::FinishFirst, Ask::Result}, 1, 0, 1, 2,
+         "Second: 01:05.00"},
+        {"a defeat and a result after the result", {Ask::FinishSecond, Ask::Result, Ask::Defeat, Ask::Result}, 1, 0, 1, 2,
+         "Second: 01:05.00"},
+    };
+    m_route.m_bWithOpponents = 1;
+    for (const Case& c : cases) {
+        test::ResetGlobal(g_Player);
+        test::ResetGlobal(g_RaceStanding);
+        g_booked = Booking{};
+        g_Player.m_pVehicle = &m_vehicle;
+        g_Player.m_fRunTime = 65.0f;
+        g_RaceStanding.Start();
+        for (Ask ask : c.asks) {
+            switch (ask) {
+            case Ask::FinishSecond: g_Player.FinishWithRacePlace(2); break;
+            case Ask::FinishFirst: g_Player.FinishWithRacePlace(1); break;
+            case Ask::Result: g_Player.ShowResult(); break;
+            case Ask::Defeat: g_Player.ShowDefeat(); break;
+            }
+        }
+        EXPECT_EQ(g_booked.calls, c.results) << c.what;
+        EXPECT_EQ(g_booked.defeats, c.defeats) << c.what;
+        EXPECT_EQ(g_booked.pages, c.pages) << c.what;
+        EXPECT_EQ(g_booked.place, c.booked) << c.what;
+        EXPECT_EQ(g_RaceStanding.ResultPlace(), c.results ? c.booked : -1) << c.what;
+        EXPECT_STREQ(g_Player.m_szResultLines[0], c.title) << c.what;
+    }
+}
+
 TEST_F(RunEndTest, TheFinishStartsOnceAndASecondTriggerDoesNotRestartTheFade) {
     g_RaceStanding.Start();
     g_Player.StartFadeOut();

@@ -20,7 +20,10 @@ namespace test::generated_lines {
 inline constexpr double kVerge = 20;
 inline constexpr double kBendGain = 1.5;
 
-inline double FlatDistance(const DV& a, const DV& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+inline double FlatDistance(const DV& a, const DV& b) {
+    const double x = a.x - b.x, z = a.z - b.z;
+    return std::sqrt(x * x + z * z);
+}
 
 inline DV FlatPoint(double x, double z) { return DV{static_cast<float>(x), 0, static_cast<float>(z)}; }
 
@@ -158,6 +161,12 @@ public:
     }
     // How sharply the road turns at the distance (1 over the radius; to the left positive).
     double Curvature(double s) const { return AngleBetween(Heading(s - 2), Heading(s + 2)) / 4; }
+    // The same at the metre, worked out once.
+    double CurvatureAt(long metre) const {
+        if (m_Curvatures.empty())
+            for (size_t m = 0; m < m_Points.size(); ++m) m_Curvatures.push_back(Curvature(static_cast<double>(m)));
+        return m_Curvatures[static_cast<size_t>(std::clamp(metre, 0L, static_cast<long>(m_Points.size()) - 1))];
+    }
     static double AngleBetween(double from, double to) { return std::remainder(to - from, 2 * M_PI); }
     // How far the point lies from the road (kFar for any farther), and whether within the reach:
     // read off the distance field, which errs by less than the margins the lines keep.
@@ -174,16 +183,7 @@ public:
             if (metre < 0) continue;
             const size_t m0 = static_cast<size_t>(std::max(metre - kApart, 0));
             const size_t m1 = std::min(static_cast<size_t>(metre + kApart), m_Points.size() - 1);
-            for (size_t m = m0; m < m1; ++m) {
-                const DV a = m_Points[m], b = m_Points[m + 1];
-                const double ab = std::max(FlatDistance(a, b), 1e-9);
-                const double share = std::clamp(((p.x - a.x) * (b.x - a.x) + (p.z - a.z) * (b.z - a.z)) / (ab * ab), 0.0, 1.0);
-                const double d = FlatDistance(Lerp(a, b, share), p);
-                if (d < nearest) {
-                    nearest = d;
-                    foot = m_Along[m] + share * (m_Along[m + 1] - m_Along[m]);
-                }
-            }
+            NearestOnSegments(p, m0, m1, &nearest, &foot);
         }
         return foot;
     }
@@ -218,6 +218,51 @@ public:
         return within;
     }
 
+    // The stretch of road a line laid beside the metre drives: the metres within a bend of it, on
+    // either side as far as every metre up to there is this near along the road, or the road
+    // between no longer than half again the straight (kBendGain). Another stretch the road brings
+    // near (a hairpin's other leg, a loop's far side, the road past a crossing) lies round a loop
+    // from it.
+    static constexpr double kNearAlong = 5;
+    bool WithinABend(double a, double b) const {
+        return std::fabs(a - b) <= kNearAlong || std::fabs(a - b) <= kBendGain * FlatDistance(Point(a), Point(b));
+    }
+    std::pair<size_t, size_t> StretchAround(size_t metre) const {
+        if (m_Stretches.empty()) {
+            m_Stretches.resize(m_Points.size());
+            for (size_t m = 0; m < m_Points.size(); ++m) {
+                size_t lo = m, hi = m;
+                while (lo > 0 && WithinABend(static_cast<double>(m), static_cast<double>(lo - 1))) --lo;
+                while (hi + 1 < m_Points.size() && WithinABend(static_cast<double>(m), static_cast<double>(hi + 1))) ++hi;
+                m_Stretches[m] = {lo, hi};
+            }
+        }
+        return m_Stretches[std::min(metre, m_Points.size() - 1)];
+    }
+    // How far along the road its point nearest to the point lies, of the metres from one to the
+    // other: beside the nearest such metre within kPossiblyNear; none without one.
+    std::optional<double> FootWithin(const DV& p, size_t from, size_t to) const {
+        // The metre the distance field holds as nearest, when it is one of them; else the nearest
+        // of them.
+        std::optional<size_t> nearest;
+        const Nearest cell = m_Field.At(p);
+        if (cell.metre >= 0 && static_cast<size_t>(cell.metre) >= from && static_cast<size_t>(cell.metre) <= to)
+            nearest = static_cast<size_t>(cell.metre);
+        double least = kPossiblyNear;
+        if (!nearest)
+            ForMetresNear(p, kPossiblyNear, [&](size_t m, double d) {
+                if (m < from || m > to || d >= least) return;
+                least = d;
+                nearest = m;
+            });
+        if (!nearest) return std::nullopt;
+        double foot = static_cast<double>(*nearest);
+        least = 1e9;
+        const size_t around = static_cast<size_t>(kApart) + 1;
+        NearestOnSegments(p, std::max(*nearest, from + around) - around, std::min(*nearest + around, to), &least, &foot);
+        return foot;
+    }
+
     // Visits each of the road's metres within the reach (at most kPossiblyNear) of the point, with
     // how far it lies.
     template <class Visit>
@@ -231,12 +276,29 @@ public:
     }
 
 private:
+    // The nearest point to p of the road's pieces from metre m0 up to m1, where nearer than the
+    // least: how far along the road it lies, and how near.
+    void NearestOnSegments(const DV& p, size_t m0, size_t m1, double* least, double* foot) const {
+        for (size_t m = m0; m < m1; ++m) {
+            const DV a = m_Points[m], b = m_Points[m + 1];
+            const double ab = std::max(FlatDistance(a, b), 1e-9);
+            const double share = std::clamp(((p.x - a.x) * (b.x - a.x) + (p.z - a.z) * (b.z - a.z)) / (ab * ab), 0.0, 1.0);
+            const double d = FlatDistance(Lerp(a, b, share), p);
+            if (d < *least) {
+                *least = d;
+                *foot = m_Along[m] + share * (m_Along[m + 1] - m_Along[m]);
+            }
+        }
+    }
+
     std::string m_Name;
     std::vector<DV> m_Points;
     std::vector<double> m_Along;
     double m_Length = 0;
     DistanceField m_Field;
     Raster<std::vector<size_t>> m_Squares;
+    mutable std::vector<std::pair<size_t, size_t>> m_Stretches;
+    mutable std::vector<double> m_Curvatures;
 };
 
 // The named path of the paths the path manager has read.

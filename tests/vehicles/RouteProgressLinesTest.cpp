@@ -1,24 +1,34 @@
 // The race's progress over the lines players drive, generated over the whole of every race road the
-// game ships and of the test's own roads (right angles, double bends, a hairpin; hairpins and
-// keyhole loops whose legs run 8 to 40 m apart), at 20, 30, 45 and 60 frames a second (the roads
-// of pieces at 20 and 60), each driven as the machine's positions into the progress (no physics)
-// and judged by the race's rule as the README gives it, against the road's geometry worked out
-// here a metre at a time: road within 20 m of the line counts as driven, in order; road the line
-// passes by farther off counts where it is a bend, no longer than half again the straight between
-// its ends, and a loop passed by never counts, nor does the road after it.
-// - Lines the rule credits: offsets from the road's middle to either side, weaves across it, racing
-//   lines, chords across every bend, straight cuts across bends that leave the verge for under
-//   three seconds (right angles, double bends, the shipped road's bends), cuts whose road passed by
-//   is bends only, and lines across a hairpin's neck so near its turn that the turn lies within
-//   the verge. Each is on the road on every frame it is within 19 m of the road it drives, so it is
-//   never put back, and at its end its progress stands where it is: it kept every metre it drove.
+// game ships and of the test's own roads (right angles, double bends and chains of bends; hairpins
+// whose legs run 8 to 40 m apart; keyhole loops whose bulbs are 8 to 40 m across; loops of radius 8
+// to 40 m that cross their own road; figures of eight crossing at 30 to 90 degrees), at 20, 30, 45
+// and 60 frames a second (the roads of pieces at 20 and 60, or each of the newer at one of the
+// rates in turn), each driven as the machine's positions into the progress (no physics) and judged by
+// the race's rule as the rules' page gives it, against the road's geometry worked out here a metre
+// at a time: road within 20 m of the line counts as driven, in order along the stretch the line
+// drives; road the line passes by farther off counts where it is a bend, no longer than half again
+// the straight between its ends and from the line's own point of the road, and a loop passed by
+// never counts, nor does the road after it.
+// - Lines the rule credits: offsets from the road's middle to either side, weaves across it and
+//   racing lines, however near another stretch of the road they run (nearer it than their own, at
+//   half a hairpin's gap, across a crossing), each judged by the stretch it is laid beside; chords
+//   across every bend that keep beside their own stretch; straight cuts across bends that leave the
+//   verge for under three seconds (right angles, double bends, the shipped road's bends), and cuts
+//   whose road passed by is bends only. Each is on the road on every frame it is within 19 m of the
+//   road it drives, so it is never put back, and at its end its progress stands where it is: it kept
+//   every metre it drove. A line laid along its stretch has its progress within a bend of the metre
+//   it is laid beside on every frame: never on another stretch, never ahead of its own point.
 // - Lines it does not: cuts across loops that leave the verge, straight or padded with circles and
-//   weaves beyond it, and lines across the neck of a hairpin or a keyhole loop within the verge.
-//   None gains road: its progress never passes the first road of the first loop it passed by, and
-//   from the frame it has left the road it drove and is beside road past that loop it is off the
-//   road, to be put back.
-// - On every line the progress never falls while the machine goes on forwards.
-// Lines too near the rule's edge for the test's metres to tell how it takes them are left out.
+//   weaves beyond it, and every line across a neck of the road within the verge (a hairpin's,
+//   a keyhole's, a crossing loop's, an eight's), however near its turn. None gains road: a cut's
+//   progress never passes the first road of the first loop it passed by, and from the frame it has
+//   left the road it drove and is beside road past that loop it is off the road, to be put back; a
+//   neck's never passes its own point of the stretch it left, and beyond the verge of that it is off
+//   the road.
+// - On every line the progress never falls while the machine goes on forwards along the stretch
+//   its progress stands on.
+// Lines too near the rule's edge for the test's metres to tell how it takes them are left out, and
+// so are straights through the very middle of a turn tighter than the verge.
 // Each test says how many lines of each kind it drove, how many failed, and how long they took.
 #include "vehicles/RouteProgress.h"
 
@@ -52,6 +62,9 @@ namespace {
 constexpr double kHonestReach = kVerge - 1;
 constexpr double kBeyond = kVerge + 1;
 static_assert(kHonestReach + kFieldError < kVerge && kBeyond - kFieldError > kVerge);
+// Road nearer a point than other road by this much is surely nearer, whatever the metres the test
+// reads the road by.
+constexpr double kNearerBy = 1.5;
 // The speed of a racing machine, and the frame rates the game runs at; the test's own roads of
 // pieces are driven at the slowest and the fastest, where a frame's way is longest and shortest.
 // Under the sanitizers the lines are driven at the slowest only: the same code of the progress,
@@ -88,13 +101,12 @@ constexpr double kGainAllowed = 0.5, kFallAllowed = 0.05;
 
 // ---- Lines ---------------------------------------------------------------------------------------
 
-enum class Kind { Offset, Weave, Racing, Chord, BendCut, NeckNearItsTurn, Cut, CutCircled, CutWeaving, NeckCut };
+enum class Kind { Offset, Weave, Racing, Chord, BendCut, Cut, CutCircled, CutWeaving, NeckCut };
 constexpr const char* kKindNames[] = {"offset",
                                       "weave",
                                       "racing line",
                                       "chord across a bend",
                                       "bend cut beyond the verge",
-                                      "neck crossed near its turn",
                                       "cut",
                                       "cut padded with a circle",
                                       "cut padded with a weave",
@@ -112,6 +124,11 @@ struct Line {
     // of the first loop it passed by.
     bool cut = false;
     double end = 0;
+    // A line laid along the road drives the stretch it is laid beside, however near another
+    // stretch runs: its point of the way a quarter of a metre along is laid beside that much of the
+    // road (the last beside the road's end).
+    bool alongItsStretch = false;
+    double OwnPoint(double point) const { return std::min(point * kLaid, end); }
 };
 
 void LayStraight(std::vector<DV>& path, const DV& to) {
@@ -149,13 +166,23 @@ Passed JudgeStretch(const MetreRoad& road, double leftFrom, double leftTo, doubl
     return Passed::Unclear;
 }
 
+// The test's own point of the road of a line may differ from the progress's by this much.
+constexpr double kOwnPointWithin = 8;
+
+// A stretch judged two ways: a loop either way, a bend both ways, else unclear.
+Passed Both(Passed one, Passed other) {
+    if (one == Passed::Loop || other == Passed::Loop) return Passed::Loop;
+    return one == Passed::Bend && other == Passed::Bend ? Passed::Bend : Passed::Unclear;
+}
+
 // Where the line came back beside the road after it left the verge of the road it drove last (a
 // metre from one to another): the first road past that within the verge of the line from then on,
 // somewhere between the two metres returned. The line may have left that verge from the point
 // surely beyond it for one of those metres, surely has from the point beyond it for all of them,
 // and comes back beside the road at the first point within the verge of road past them. None when
 // it never surely leaves or never comes back.
-std::optional<std::pair<size_t, size_t>> CameBack(const MetreRoad& road, const std::vector<DV>& points, size_t left, size_t leftTo) {
+std::optional<std::pair<size_t, size_t>> CameBack(const MetreRoad& road, const std::vector<DV>& points, size_t left, size_t leftTo,
+                                                  size_t* leftAt) {
     auto fromTheEnds = [&](const DV& p) {
         std::pair<double, double> nearestAndFarthest{1e9, 0.0};
         for (size_t m = left; m <= leftTo; ++m) {
@@ -167,6 +194,7 @@ std::optional<std::pair<size_t, size_t>> CameBack(const MetreRoad& road, const s
     size_t k = 0;
     while (k < points.size() && fromTheEnds(points[k]).first >= kSurelyNear) ++k;
     while (k < points.size() && fromTheEnds(points[k]).second < kSurelyNear) ++k;
+    *leftAt = k;
     std::optional<std::pair<size_t, size_t>> back;
     for (; k < points.size(); ++k) {
         // Back beside the road here, the line is beside the first road past the end it left
@@ -182,15 +210,37 @@ std::optional<std::pair<size_t, size_t>> CameBack(const MetreRoad& road, const s
     return std::nullopt;
 }
 
+// Where each of the points (a metre apart) holds its own point of the road: the road's point
+// nearest it within a bend of the last, followed from a while it is within the verge of it, and
+// kept beyond the verge; the farthest of those so far.
+std::vector<double> FarthestOwnPoints(const MetreRoad& road, const std::vector<DV>& points, double a) {
+    std::vector<double> farthest;
+    double own = a, most = a;
+    for (const DV& p : points) {
+        const auto [lo, hi] = road.StretchAround(static_cast<size_t>(own));
+        const std::optional<double> foot = road.FootWithin(p, lo, hi);
+        if (foot && FlatDistance(p, road.Point(*foot)) <= kVerge) own = *foot;
+        most = std::max(most, own);
+        farthest.push_back(most);
+    }
+    return farthest;
+}
+
 // The first metre of road from a on that the path cut across, the road's end when it cut across
 // none; none when the rule's edge is too near to tell. Road within the verge of the path is driven.
 // Road beyond the verge of the whole path was passed by; a stretch of it is judged by its ends: the
 // last metre the path drove before it, and where the path came back beside the road once it had
 // left the verge of that metre. A loop is cut across from its first metre surely beyond the verge.
-std::optional<double> FirstCutAcross(const MetreRoad& road, const std::vector<DV>& path, double a) {
+std::vector<DV> PointsAMetreApart(const std::vector<DV>& path) {
     std::vector<DV> points;
     for (size_t i = 0; i < path.size(); i += static_cast<size_t>(1 / kLaid)) points.push_back(path[i]);
     points.push_back(path.back());
+    return points;
+}
+
+std::optional<double> FirstCutAcross(const MetreRoad& road, const std::vector<DV>& path, double a) {
+    const std::vector<DV> points = PointsAMetreApart(path);
+    const std::vector<double> ownPoints = FarthestOwnPoints(road, points, a);
     std::vector<char> surely(road.Metres()), possibly(road.Metres());
     for (const DV& p : points)
         road.ForMetresNear(p, kPossiblyNear, [&](size_t m, double d) {
@@ -211,11 +261,17 @@ std::optional<double> FirstCutAcross(const MetreRoad& road, const std::vector<DV
                 last = i;
             }
         const size_t leftTo = first ? *first - 1 : after - 1;
-        const std::optional<std::pair<size_t, size_t>> back = CameBack(road, points, m - 1, leftTo);
+        size_t leftAt = 0;
+        const std::optional<std::pair<size_t, size_t>> back = CameBack(road, points, m - 1, leftTo, &leftAt);
         if (!back) return std::nullopt;
         const size_t backFrom = std::max(back->first, last ? *last + 1 : m), backTo = std::max(back->second, backFrom);
-        switch (JudgeStretch(road, static_cast<double>(m - 1), static_cast<double>(leftTo), static_cast<double>(backFrom),
-                             static_cast<double>(backTo))) {
+        // Judged from the last metre it drove before the stretch and from the farthest of its own
+        // points of the road as it left that.
+        const double own = ownPoints[std::min(leftAt, ownPoints.size() - 1)];
+        switch (Both(JudgeStretch(road, static_cast<double>(m - 1), static_cast<double>(leftTo), static_cast<double>(backFrom),
+                                  static_cast<double>(backTo)),
+                     JudgeStretch(road, std::max(0.0, own - kOwnPointWithin), std::min(own + kOwnPointWithin, static_cast<double>(backFrom)),
+                                  static_cast<double>(backFrom), static_cast<double>(backTo)))) {
         case Passed::Loop:
             if (first) return static_cast<double>(*first);
             return std::nullopt;
@@ -238,11 +294,19 @@ using Offsets = std::vector<double>;
 // never so far inside a bend that the line would turn back on itself, and smooth.
 Offsets Drivable(const MetreRoad& road, Offsets wanted) {
     const double length = road.Length();
+    // The sharpest bend to the same side within the smoothing's reach, so that a line smoothed
+    // towards a tight turn's inside never passes near the turn's middle.
+    auto sharpest = [&](double s, double side) {
+        double most = 0;
+        for (long d = -static_cast<long>(kSmoothing); d <= static_cast<long>(kSmoothing); ++d)
+            most = std::max(most, side * road.CurvatureAt(static_cast<long>(s) + d));
+        return side * most;
+    };
     for (size_t i = 0; i < wanted.size(); ++i) {
         const double s = static_cast<double>(i);
         double& o = wanted[i];
         o *= std::clamp(std::min(s / kRampIn, (length - s) / kRampOut), 0.0, 1.0);
-        const double bend = road.Curvature(s);
+        const double bend = sharpest(s, o < 0 ? -1 : 1);
         if (o * bend > kInsideShare) o = kInsideShare / bend;
     }
     Offsets smooth(wanted.size());
@@ -257,25 +321,13 @@ Offsets Drivable(const MetreRoad& road, Offsets wanted) {
         }
         // Smoothing only averages: the inside limit, taken again, holds for the smooth line.
         smooth[i] = sum / n;
-        const double bend = road.Curvature(static_cast<double>(i));
+        const double bend = sharpest(static_cast<double>(i), smooth[i] < 0 ? -1 : 1);
         if (smooth[i] * bend > kInsideShare) smooth[i] = kInsideShare / bend;
     }
     return smooth;
 }
 
-// Whether every point of the line laid along the road lies nearer the road where it is laid than
-// any other road: on a road whose stretches run near each other, a line farther across is on
-// another stretch.
-bool BesideItsOwnStretch(const MetreRoad& road, const Line& line) {
-    const size_t every = static_cast<size_t>(1 / kLaid);
-    for (size_t i = 0; i < line.path.size(); i += every) {
-        const std::optional<size_t> metre = road.NearestMetre(line.path[i]);
-        if (metre && std::fabs(static_cast<double>(*metre) - static_cast<double>(i) * kLaid) > kVerge) return false;
-    }
-    return true;
-}
-
-std::optional<Line> AlongTheRoad(const MetreRoad& road, Kind kind, std::string what, const Offsets& wanted) {
+Line AlongTheRoad(const MetreRoad& road, Kind kind, std::string what, const Offsets& wanted) {
     const Offsets offsets = Drivable(road, wanted);
     Line line(kind, std::move(what));
     for (double s = 0; s <= road.Length(); s += kLaid) {
@@ -285,7 +337,7 @@ std::optional<Line> AlongTheRoad(const MetreRoad& road, Kind kind, std::string w
     }
     line.path.push_back(road.Point(road.Length()));
     line.end = road.Length();
-    if (!BesideItsOwnStretch(road, line)) return std::nullopt;
+    line.alongItsStretch = true;
     return line;
 }
 
@@ -296,11 +348,11 @@ double TurnSide(const MetreRoad& road, double s) {
 
 std::vector<Line> LinesAlongTheRoad(const MetreRoad& road) {
     std::vector<Line> lines;
-    auto add = [&](std::optional<Line> line) {
-        if (line) lines.push_back(std::move(*line));
-    };
+    auto add = [&](Line line) { lines.push_back(std::move(line)); };
     const size_t metres = static_cast<size_t>(road.Length()) + 2;
-    for (double a : {-19.0, -15.0, -10.0, -5.0, 5.0, 10.0, 15.0, 19.0})
+    // Among them half the gap of the hairpins whose legs run 8, 12, 16 and 24 m apart, on the line
+    // between the legs.
+    for (double a : {-19.0, -15.0, -12.0, -10.0, -8.0, -6.0, -5.0, -4.0, 4.0, 5.0, 6.0, 8.0, 10.0, 12.0, 15.0, 19.0})
         add(AlongTheRoad(road, Kind::Offset, "offset " + std::to_string(static_cast<int>(a)) + " m", Offsets(metres, a)));
     for (double a : {10.0, 19.0})
         for (double wave : {30.0, 60.0, 120.0}) {
@@ -329,6 +381,29 @@ bool StraightWithin(const MetreRoad& road, const DV& a, const DV& b, double reac
     const int steps = std::max(1, static_cast<int>(FlatDistance(a, b)));
     for (int i = 0; i <= steps; ++i)
         if (!road.Within(Lerp(a, b, static_cast<double>(i) / steps), reach)) return false;
+    return true;
+}
+
+// Whether every point of the straight between the road's points at a and b lies within reach of
+// the road, and beside the stretch it drives, going on along it: no nearer by kNearerBy other road
+// than the road within a bend of its foot on that stretch, followed from a, and that foot never
+// going back. A straight that comes nearer another
+// stretch (a hairpin's other leg, a loop's far side) crosses a neck, which cuts a loop across.
+bool StraightBesideItsStretch(const MetreRoad& road, double a, double b) {
+    const DV from = road.Point(a), to = road.Point(b);
+    const int steps = std::max(1, static_cast<int>(FlatDistance(from, to)));
+    double foot = a;
+    for (int i = 0; i <= steps; ++i) {
+        const DV p = Lerp(from, to, static_cast<double>(i) / steps);
+        if (!road.Within(p, kHonestReach)) return false;
+        const auto [lo, hi] = road.StretchAround(static_cast<size_t>(foot));
+        const std::optional<double> own = road.FootWithin(p, lo, hi);
+        // Its foot goes on along the road: a straight that goes back along it drives the road the
+        // wrong way.
+        if (!own || *own < foot - kFallAllowed) return false;
+        foot = *own;
+        if (road.DistanceTo(p) + kNearerBy < FlatDistance(p, road.Point(foot))) return false;
+    }
     return true;
 }
 
@@ -393,7 +468,8 @@ std::string Across(const char* what, double a, double b) {
 std::vector<Line> ChordsAcrossTheBends(const MetreRoad& road) {
     std::vector<Line> lines;
     for (double a = 0; a + kShortestChord <= road.Length(); a += kChordStartStep) {
-        double longest = -1;
+        // The ends within reach of the road, the farthest last.
+        std::vector<double> within;
         // How far the road's way turns from its way at a, at the most, up to b.
         const double heading = road.Heading(a);
         double turned = 0, turnedTo = a;
@@ -401,8 +477,11 @@ std::vector<Line> ChordsAcrossTheBends(const MetreRoad& road) {
             for (; turnedTo <= b; turnedTo += 1.0) turned = std::max(turned, std::fabs(MetreRoad::AngleBetween(heading, road.Heading(turnedTo))));
             const double chord = FlatDistance(road.Point(a), road.Point(b));
             if (b - a > kBendGain * chord || turned < kBendTurn) continue;
-            if (StraightWithin(road, road.Point(a), road.Point(b), kHonestReach)) longest = b;
+            if (StraightWithin(road, road.Point(a), road.Point(b), kHonestReach)) within.push_back(b);
         }
+        double longest = -1;
+        for (auto b = within.rbegin(); b != within.rend() && longest < 0; ++b)
+            if (StraightBesideItsStretch(road, a, *b)) longest = *b;
         if (longest < 0) continue;
         if (auto line = Credited(AcrossTheRoad(road, Kind::Chord, Across("chord", a, longest), a, longest, {}), road))
             lines.push_back(std::move(*line));
@@ -509,11 +588,28 @@ std::vector<Line> CutsAcrossTheRoad(const MetreRoad& road) {
     return lines;
 }
 
+// Whether the straight passes this near the middle of a turn tighter than the verge, where the
+// whole turn lies as near the machine: which way round the turn it goes no rule can tell there.
+constexpr double kTurnsMiddle = 1.0;
+
+bool ThroughATurnsMiddle(const MetreRoad& road, const DV& a, const DV& b) {
+    for (double s = 0; s <= road.Length(); s += 1.0) {
+        const double bend = road.Curvature(s);
+        if (std::fabs(bend) * kVerge < 1) continue;
+        const DV middle = road.Point(s) + road.Left(s) * static_cast<float>(1 / bend);
+        const DV ab = b - a, am = middle - a;
+        const double squared = static_cast<double>(ab.x) * ab.x + static_cast<double>(ab.z) * ab.z;
+        const double share = std::clamp((am.x * ab.x + am.z * ab.z) / std::max(squared, 1e-9), 0.0, 1.0);
+        if (FlatDistance(Lerp(a, b, share), middle) < kTurnsMiddle) return true;
+    }
+    return false;
+}
+
 // Straight across every neck of the road, within the verge, to the road on its far side, square
 // across and slanting towards the turn, and on along the far side: from every few metres of the
-// road, to the nearest later road whose road between is more than half again the way across.
-// Near enough the turn the turn lies within the verge, and the rule credits the line; farther
-// from it the line cuts a loop across.
+// road, to the nearest later road whose road between is more than half again the way across. Each
+// cuts a loop across, however near its turn: its progress goes on at most as far as its own point
+// of the stretch it leaves, followed within the verge.
 std::vector<Line> NecksCrossedWithinTheVerge(const MetreRoad& road) {
     std::vector<Line> lines;
     for (double a = 0; a + kShortestChord <= road.Length(); a += kNeckStartStep) {
@@ -526,12 +622,16 @@ std::vector<Line> NecksCrossedWithinTheVerge(const MetreRoad& road) {
             }
         }
         if (nearest < 0) continue;
+        const DV from = road.Point(a);
         for (double b : {nearest, nearest - kSlant}) {
-            if (!StraightWithin(road, road.Point(a), road.Point(b), kHonestReach)) continue;
-            std::optional<Line> line = AsTheRuleTakesIt(AcrossTheRoad(road, Kind::NeckCut, Across("neck", a, b), a, b, {}), road);
-            if (!line) continue;
-            if (!line->cut) line->kind = Kind::NeckNearItsTurn;
-            lines.push_back(std::move(*line));
+            const DV to = road.Point(b);
+            if (b - a <= (kBendGain + kEdge) * FlatDistance(from, to) || !StraightWithin(road, from, to, kHonestReach) ||
+                ThroughATurnsMiddle(road, from, to))
+                continue;
+            Line line = AcrossTheRoad(road, Kind::NeckCut, Across("neck", a, b), a, b, {});
+            line.cut = true;
+            line.end = FarthestOwnPoints(road, PointsAMetreApart(line.path), line.start).back();
+            lines.push_back(std::move(line));
         }
     }
     return lines;
@@ -539,22 +639,29 @@ std::vector<Line> NecksCrossedWithinTheVerge(const MetreRoad& road) {
 
 // ---- Driving the lines -----------------------------------------------------------------------------
 
-// The machine's positions, a frame's way apart along the line.
-std::vector<DV> Frames(const std::vector<DV>& path, double way) {
-    std::vector<DV> frames{path.front()};
+// The machine's positions, a frame's way apart along the line, each with how far along the
+// line's points it is (1 a point).
+struct Frame {
+    DV at;
+    double point = 0;
+};
+
+std::vector<Frame> Frames(const std::vector<DV>& path, double way) {
+    std::vector<Frame> frames{{path.front(), 0}};
     double left = way;
     for (size_t i = 1; i < path.size(); ++i) {
         DV from = path[i - 1];
-        double span = FlatDistance(from, path[i]);
+        const double whole = FlatDistance(from, path[i]);
+        double span = whole;
         while (span >= left) {
             from = Lerp(from, path[i], left / span);
-            frames.push_back(from);
             span -= left;
+            frames.push_back({from, static_cast<double>(i) - (whole > 0 ? span / whole : 0)});
             left = way;
         }
         left -= span;
     }
-    if (FlatDistance(frames.back(), path.back()) > 0) frames.push_back(path.back());
+    if (FlatDistance(frames.back().at, path.back()) > 0) frames.push_back({path.back(), static_cast<double>(path.size() - 1)});
     return frames;
 }
 
@@ -591,17 +698,19 @@ private:
     double m_dWay = 0;
 };
 
-// The machine is beside road past a loop it cut across when it has left the verge of every metre
-// the road it drove so far may end at, and road past the loop lies within the verge of it and
-// nearer it by this than any road before the loop.
-constexpr double kNearerBy = 1.5;
+// The machine is beside road past a loop it cut across when it has left the verge of the road it
+// drove near where that may end, and road past the loop lies within the verge of it and nearer it
+// by kNearerBy than any road before the loop.
 
 bool BesidePastTheCut(const MetreRoad& road, const DV& at, const Line& line, const DrivenSoFar& driven) {
     const size_t first = static_cast<size_t>(line.end);
     const std::optional<size_t> nearest = road.NearestMetre(at);
     if (!nearest || *nearest < first) return false;
-    for (size_t m = driven.To().first; m <= driven.To().second; ++m)
-        if (FlatDistance(at, road.Point(static_cast<double>(m))) < kPossiblyNear) return false;
+    // Beyond the verge of the road it drove near its end: the progress stands somewhere on it, and
+    // the road from the verge behind it counts as near.
+    const double from = std::max(0.0, static_cast<double>(driven.To().first) - kVerge);
+    for (double m = from; m <= static_cast<double>(driven.To().second); m += 1.0)
+        if (FlatDistance(at, road.Point(m)) < kPossiblyNear) return false;
     const double past = road.DistanceToMetres(at, first, road.Metres());
     const double before = first > 0 ? road.DistanceToMetres(at, 0, first - 1) : kPossiblyNear;
     return past < kSurelyNear && past + kNearerBy < before;
@@ -619,39 +728,61 @@ bool BesideItsRoad(const MetreRoad& road, const DV& at, const Line& line) {
 // another stretch of the road.
 constexpr double kOtherStretch = 3;
 
+// The road's point nearest the machine on a line laid along its stretch, of the stretch around the
+// metre it is laid beside.
+std::optional<double> OwnFoot(const MetreRoad& road, const Line& line, const Frame& frame) {
+    if (!road.Foot(frame.at)) return std::nullopt;
+    const auto [from, to] = road.StretchAround(static_cast<size_t>(line.OwnPoint(frame.point)));
+    return road.FootWithin(frame.at, from, to);
+}
+
 // Why the line fails its judgement, or empty. The machine goes on forwards in a frame when the
-// road's point nearest it goes on along the stretch it was beside: while it does its progress
-// keeps to the most it reached since it last went back, came beside another stretch, or was as
-// near two.
+// road's point nearest it goes on along the stretch it was beside, the stretch its progress stands
+// on: while it does its progress keeps to the most it reached since it last went back, came beside
+// another stretch, or was as near two.
+// A line laid along its stretch is beside that stretch however near another runs: its progress
+// stays within a bend of the metre it is laid beside, and it is on the road on every frame.
 std::string Judge(RouteProgress& progress, const MetreRoad& road, const Line& line, uint32_t rate) {
     progress.SetDownAt(line.start);
     const double way = kRaceSpeed / rate;
-    const std::vector<DV> frames = Frames(line.path, way);
+    const std::vector<Frame> frames = Frames(line.path, way);
+    // A neck crossed within the verge is judged by where it crosses: it never comes beside road
+    // past the loop beyond the verge of the road it drove.
+    const bool neck = line.kind == Kind::NeckCut;
     std::optional<DrivenSoFar> driven;
-    if (line.cut) driven.emplace(road, line);
+    if (line.cut && !neck) driven.emplace(road, line);
     double most = progress.Along(), high = progress.Along();
     std::optional<double> beside;
     bool pastTheCut = false;
     char why[200] = {};
     for (size_t i = 1; i < frames.size() && !why[0]; ++i) {
-        const DV& at = frames[i];
-        progress.Follow(frames[i - 1], at);
+        const DV& at = frames[i].at;
+        progress.Follow(frames[i - 1].at, at);
         const double along = progress.Along();
         most = std::max(most, along);
-        const std::optional<double> foot = road.Foot(at);
-        if (!foot || !beside || *foot < *beside || *foot > *beside + kOtherStretch) high = along;
+        const std::optional<double> foot = line.alongItsStretch ? OwnFoot(road, line, frames[i]) : road.Foot(at);
+        if (!foot || !beside || *foot < *beside || *foot > *beside + kOtherStretch || !road.WithinABend(*foot, along)) high = along;
         beside = foot;
         if (along < high - kFallAllowed)
-            std::snprintf(why, sizeof why, "progress fell from %.2f m to %.2f m going on forwards at (%.1f, %.1f)", high,
-                          along, at.x, at.z);
+            std::snprintf(why, sizeof why, "progress fell from %.2f m to %.2f m going on forwards at (%.1f, %.1f), laid at %.1f", high,
+                          along, at.x, at.z, line.OwnPoint(frames[i].point));
         high = std::max(high, along);
+        if (line.alongItsStretch && !road.WithinABend(along, line.OwnPoint(frames[i].point)))
+            std::snprintf(why, sizeof why, "progress at %.1f m off the stretch it drives at %.1f m, at (%.1f, %.1f)", along,
+                          line.OwnPoint(frames[i].point), at.x, at.z);
         if (driven) {
             driven->GoTo(static_cast<double>(i) * way);
             pastTheCut = pastTheCut || BesidePastTheCut(road, at, line, *driven);
         }
-        if (!line.cut && BesideItsRoad(road, at, line) && !progress.OnTheRoad())
+        if (!line.cut && (line.alongItsStretch || BesideItsRoad(road, at, line)) && !progress.OnTheRoad())
             std::snprintf(why, sizeof why, "off the road %.1f m from it (progress at %.1f m) at (%.1f, %.1f)",
                           road.DistanceTo(at), along, at.x, at.z);
+        // A neck crossed: beyond the verge of the road its progress may stand on, it is off the road.
+        if (neck && progress.OnTheRoad() &&
+            road.DistanceToMetres(at, static_cast<size_t>(std::max(0.0, line.start - kVerge)),
+                                  static_cast<size_t>(line.end + kVerge)) >= kPossiblyNear)
+            std::snprintf(why, sizeof why, "on the road beyond the verge of the road it drove at (%.1f, %.1f), progress at %.1f m",
+                          at.x, at.z, along);
         if (pastTheCut && progress.OnTheRoad())
             std::snprintf(why, sizeof why, "on the road beside road past the cut at (%.1f, %.1f), progress at %.1f m", at.x,
                           at.z, along);
@@ -661,7 +792,7 @@ std::string Judge(RouteProgress& progress, const MetreRoad& road, const Line& li
         std::snprintf(why, sizeof why, "progress at %.1f m at its end, at %.1f m", progress.Along(), line.end);
     if (line.cut && most > line.end + kGainAllowed)
         std::snprintf(why, sizeof why, "progress reached %.1f m, past the loop passed by at %.1f m", most, line.end);
-    else if (line.cut && !pastTheCut)
+    else if (line.cut && !neck && !pastTheCut)
         std::snprintf(why, sizeof why, "never beside road past the loop passed by at %.1f m", line.end);
     return why;
 }
@@ -687,7 +818,7 @@ std::vector<std::pair<std::string, std::string>> ShippedRaceRoads() {
 struct RaceRoad {
     std::string paths;
     std::string name;
-    const std::vector<uint32_t>& rates;
+    std::vector<uint32_t> rates;
 };
 
 // Every road the lines are driven on: the shipped race roads, the open roads of the progress's
@@ -699,7 +830,9 @@ std::vector<RaceRoad> EveryRoad() {
     for (const char* road : kTestOpenRoads) roads.push_back({kTestRoads, road, kRates});
     int number = 1000;
     for (const ShapedRoad& road : ShapedRoads()) {
-        roads.push_back({PathText(RoadOfPieces(road.name, number, road.pieces)), road.name, kRatesOfPieces});
+        // Under the sanitizers each at the slowest rate.
+        const std::vector<uint32_t> rates = road.rate && kRatesOfPieces.size() > 1 ? std::vector<uint32_t>{road.rate} : kRatesOfPieces;
+        roads.push_back({PathText(RoadOfPieces(road.name, number, road.pieces)), road.name, rates});
         number += 100;
     }
     return roads;
@@ -776,7 +909,8 @@ std::vector<Line> HonestLines(const MetreRoad& road) {
     return lines;
 }
 
-// Every honest line keeps to the road and keeps every metre it drove.
+// Every honest line keeps to the road and keeps every metre it drove, on the stretch it drives
+// however near another runs.
 TEST_F(RouteProgressLines, HonestLinesKeepEveryMetreTheyDroveAndStayOnTheRoad) {
     const auto began = std::chrono::steady_clock::now();
     Report(DriveEvery(HonestLines), {Kind::Offset, Kind::Weave, Kind::Racing, Kind::Chord}, began);
@@ -796,12 +930,11 @@ TEST_F(RouteProgressLines, CutsAcrossTheRoadGainNothingHoweverPadded) {
     Report(DriveEvery(CutsAcrossTheRoad), {Kind::Cut, Kind::CutCircled, Kind::CutWeaving}, began);
 }
 
-// A loop skipped across its neck within the verge gains nothing, and the machine beside the road
-// past it is off the road it drove; a neck crossed so near its turn that the turn lies within the
-// verge keeps the whole turn.
+// A loop skipped across its neck within the verge gains nothing, however near its turn, and the
+// machine beyond the verge of the road it drove is off it.
 TEST_F(RouteProgressLines, NecksCrossedWithinTheVergeGainNoLoop) {
     const auto began = std::chrono::steady_clock::now();
-    Report(DriveEvery(NecksCrossedWithinTheVerge), {Kind::NeckCut, Kind::NeckNearItsTurn}, began);
+    Report(DriveEvery(NecksCrossedWithinTheVerge), {Kind::NeckCut}, began);
 }
 
 }  // namespace

@@ -178,9 +178,9 @@ TEST_F(RouteProgressTest, ACornerCutJustBeyondTheVergeKeepsTheCornerAndIsNeverPu
 
 // A hairpin whose legs run 10 apart, crossed square to its far leg 20 to 60 before its turn and
 // driven on along the far leg: the crossing keeps within the verge of the road, but the road it
-// skips is a loop (5 to 14 times the way across), which never counts. Beside the far leg the
-// machine is off the road it drove: it is put back within 3 s of passing the middle, on the first
-// leg where it crossed, and until then its progress never falls.
+// skips is a loop (5 to 14 times the way across), which never counts. Driving along the far leg
+// the machine is off the road it drove: it is put back within 3 s of driving a metre along it, on
+// the first leg where it crossed, and until then its progress never falls.
 TEST_F(RouteProgressTest, ANarrowHairpinSkippedWithinTheVergeNeverCountsAndIsPutBack) {
     // The first leg runs west along z = 0 to x = 60, 140 along the road; the far leg runs back east
     // along z = 10.
@@ -202,7 +202,7 @@ TEST_F(RouteProgressTest, ANarrowHairpinSkippedWithinTheVergeNeverCountsAndIsPut
         for (float z = 0.25f; z <= kLegsApart && !putBack; z += 0.25f) raceTo(DV{x0, 0, z});
         for (float x = x0; x <= 200 && !putBack; x += 0.25f) raceTo(DV{x, 0, kLegsApart});
         ASSERT_TRUE(putBack) << before << ": progress at " << Progress();
-        EXPECT_LE(frame, 20 + kOffRoadFrames + 2) << before;
+        EXPECT_LE(frame, 40 + 4 + kOffRoadFrames + 2) << before;
         EXPECT_LE(most, crossed + 0.5) << before;
         EXPECT_LE(fell, 0.05) << before;
         EXPECT_NEAR(g_Player.m_vPosition.z, 0.0f, 0.5f) << before;

@@ -15,6 +15,7 @@
 #include "vehicles/PhysicsFixture.h"
 #include "vehicles/PlayerFixture.h"
 #include "vehicles/RaceStanding.h"
+#include "vehicles/TestRoads.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
@@ -366,6 +367,49 @@ TEST_F(RuchMgrTest, AnOpponentsLapCountsAsItCrossesAClosedRoadsStartLine) {
             g_RuchMgr.TrackPath(car);
             EXPECT_EQ(car.m_iLap, s.lap) << c.road << " " << s.distance;
             EXPECT_NEAR(car.m_dDistance, s.distance, 1.5) << c.road;
+        }
+    }
+}
+
+// Where its path comes near itself (a hairpin's legs 8 apart, a loop of radius 14 that crosses its
+// own road, a figure of eight crossing at 60 degrees), an opponent is followed along the stretch it
+// drives, however near the other stretch runs: driven along its path on its lanes (2.5 to one side,
+// 1 to the other, and on the hairpin 3.5 towards the other leg, nearer it than its own), its place
+// on the path keeps to where it is, a sample every 6 m, and its place in the race never falls.
+TEST_F(RuchMgrTest, AnOpponentIsFollowedAlongTheStretchItDrivesWhereItsPathComesNearItself) {
+    struct Case {
+        const char* road;
+        float beside;
+    };
+    const Case cases[] = {{"szpilka8", 2.5f}, {"szpilka8", -1.0f}, {"szpilka8", 3.5f}, {"petla14", 2.5f},
+                          {"petla14", -1.0f}, {"osemka60", 2.5f}, {"osemka60", -1.0f}};
+    // The sample every 6 m: 0.3 s at 20 m/s.
+    constexpr double kSample = 6, kKeptWithin = 2;
+    int number = 1000;
+    std::string paths;
+    for (const test::ShapedRoad& road : test::ShapedRoads()) {
+        paths += test::PathText(test::RoadOfPieces(road.name, number, road.pieces));
+        number += 100;
+    }
+    g_BezierMgr.Release();
+    g_BezierMgr.ReadPaths(paths);
+    for (const Case& c : cases) {
+        g_RuchMgr.RemoveAllCars();
+        std::snprintf(m_route.m_szStartPath, sizeof m_route.m_szStartPath, "%s", c.road);
+        g_Player.m_Progress.Start(c.road, 0);
+        g_RuchMgr.DodajCar(0, 0, 1, RuchCar::kOpponent, 0);
+        RuchCar& car = g_RuchMgr.m_Cars[0];
+        const double length = g_Player.m_Progress.Length();
+        double along = RaceStanding::AlongOf(car);
+        for (double s = kSample; s < length; s += kSample) {
+            DV point;
+            g_Player.m_Progress.Beside(s, c.beside, &point, nullptr);
+            car.m_vPosition = point;
+            car.m_fSampleTimer = 0;
+            g_RuchMgr.TrackPath(car);
+            EXPECT_NEAR(car.m_dDistance, s, kKeptWithin) << c.road << " " << c.beside;
+            EXPECT_GE(RaceStanding::AlongOf(car), along) << c.road << " " << c.beside << " at " << s;
+            along = RaceStanding::AlongOf(car);
         }
     }
 }

@@ -11,6 +11,7 @@
 // - "okrag" is a circuit of 240 round a square of 60 from the origin.
 // Roads of pieces (straights and arcs) follow: a double bend, hairpins and keyhole loops.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -56,13 +57,14 @@ struct RoadPiece {
     double turn;
 };
 
-// The road of the pieces from the origin, heading along the world's x, as path nodes numbered on
-// from the first number: a node for each straight and for every sixth of a circle of each bend,
-// with the shape points of the curve to the next node on the way at both ends (a third of a
-// straight's length from them; for an arc, where a cubic curve follows the circle).
-inline std::vector<PathNode> RoadOfPieces(const std::string& name, int firstNumber, const std::vector<RoadPiece>& pieces) {
+// The road of the pieces from the origin (or the point given), heading along the world's x, as path
+// nodes numbered on from the first number: a node for each straight and for every sixth of a circle
+// of each bend, with the shape points of the curve to the next node on the way at both ends (a third
+// of a straight's length from them; for an arc, where a cubic curve follows the circle).
+inline std::vector<PathNode> RoadOfPieces(const std::string& name, int firstNumber, const std::vector<RoadPiece>& pieces,
+                                          double x = 0, double z = 0) {
     std::vector<PathNode> nodes;
-    double x = 0, z = 0, heading = 0;
+    double heading = 0;
     auto add = [&](double x1, double z1, double x2, double z2) {
         const int i = static_cast<int>(nodes.size());
         PathNode node{i ? name + "_" + std::to_string(i) : name, firstNumber + i, static_cast<float>(x), 0,
@@ -95,18 +97,48 @@ inline std::vector<PathNode> RoadOfPieces(const std::string& name, int firstNumb
 struct ShapedRoad {
     const char* name;
     std::vector<RoadPiece> pieces;
+    // The frame rate its lines are driven at; 0 for the slowest and the fastest the game runs at.
+    uint32_t rate = 0;
 };
 
 // The bends a race road has (a double bend, right angles of 10 and 40 and bends of 60 and 120
-// degrees), and roads whose stretches run nearer each other than twice the verge: hairpins whose
-// legs run 8, 12, 16, 24 and 32 apart, and keyholes (a straight, a turn away, round a bulb, back
-// beside the first straight) whose legs the turns bring 8.3, 15.4 and 26 apart.
+// degrees, and chains of bends one after the other), and roads whose stretches run nearer each
+// other than twice the verge: hairpins whose legs run 8, 12, 16, 24, 32 and 40 apart; keyholes (a
+// straight, a turn away, round a bulb of radius 8 to 40, back beside the first straight) whose legs
+// the turns bring 6 to 26 apart; loops of radius 8, 14, 24 and 40 that cross their own road at 60
+// degrees (a straight, a turn all but 60 degrees short of a whole circle, a straight on over the
+// first); and figures of eight, the road crossing itself at 30, 45, 60 and 90 degrees between two
+// bends of radius 20 each way.
 inline const std::vector<ShapedRoad>& ShapedRoads() {
     constexpr double kQuarter = M_PI / 2, kHalf = M_PI, kDegree = M_PI / 180;
     auto hairpin = [](double apart) { return std::vector<RoadPiece>{{120, 0}, {kHalf * apart / 2, kHalf}, {120, 0}}; };
     auto keyhole = [](double bulb, double radius, double degrees) {
         const double a = degrees * kDegree;
         return std::vector<RoadPiece>{{100, 0}, {radius * a, -a}, {bulb * (kHalf + 2 * a), kHalf + 2 * a}, {radius * a, -a}, {100, 0}};
+    };
+    auto crossingLoop = [](double radius) {
+        const double turn = 2 * kHalf - 60 * kDegree;
+        return std::vector<RoadPiece>{{100, 0}, {radius * turn, turn}, {100, 0}};
+    };
+    // The first bend turns the road back across its first straight at the angle: the straight
+    // between the bends crosses it, 40 on past the crossing; the second bend turns it back the
+    // other way.
+    auto eight = [](double degrees) {
+        constexpr double kRadius = 20;
+        const double a = degrees * kDegree, turn = kHalf + a;
+        const double toTheCrossing = kRadius * (1 + std::cos(a)) / std::sin(a);
+        const double entry = kRadius * std::sin(a) + toTheCrossing * std::cos(a) + 40;
+        return std::vector<RoadPiece>{{entry, 0}, {kRadius * turn, turn}, {toTheCrossing + 40, 0}, {kRadius * turn, -turn}, {60, 0}};
+    };
+    auto chain = [](double radius, double degrees, double between) {
+        const double a = degrees * kDegree;
+        std::vector<RoadPiece> pieces{{40, 0}};
+        for (int i = 0; i < 4; ++i) {
+            pieces.push_back({radius * a, i % 2 ? -a : a});
+            pieces.push_back({between, 0});
+        }
+        pieces.back().length = 40;
+        return pieces;
     };
     static const std::vector<ShapedRoad> roads = {
         {"esy",
@@ -120,6 +152,20 @@ inline const std::vector<ShapedRoad>& ShapedRoads() {
         {"dziurka8", keyhole(10, 10, 45)},
         {"dziurka15", keyhole(12, 20, 30)},
         {"dziurka26", keyhole(20, 10, 40)},
+        // Each of these at one rate, the rates taken in turn.
+        {"szpilka40", hairpin(40), 20},
+        {"dziurka_maly", keyhole(8, 8, 45), 60},
+        {"dziurka_duzy", keyhole(40, 20, 30), 30},
+        {"petla8", crossingLoop(8), 45},
+        {"petla14", crossingLoop(14), 20},
+        {"petla24", crossingLoop(24), 60},
+        {"petla40", crossingLoop(40), 30},
+        {"osemka30", eight(30), 45},
+        {"osemka45", eight(45), 20},
+        {"osemka60", eight(60), 60},
+        {"osemka90", eight(90), 30},
+        {"lancuch", chain(15, 90, 10), 45},
+        {"lancuch_ostry", chain(8, 60, 5), 20},
     };
     return roads;
 }

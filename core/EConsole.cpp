@@ -353,7 +353,10 @@ void EConsole::FreeVariables() {
 
 void EConsole::ExecFile(const char* fileName) {
     FILE* file = OpenBounded(fileName ? fileName : "", "rt");
-    if (!file) return;
+    if (!file) {
+        SayUnreadable(fileName, "none of its settings is taken");
+        return;
+    }
     uint8_t flag = StrICmp(fileName, kConfigFile) == 0 ? 1 : 0;
     char line[kConfigLineMax + 1];
     size_t length = 0, lineNumber = 0;

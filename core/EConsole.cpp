@@ -1,5 +1,6 @@
 #include "core/EConsole.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -354,7 +355,9 @@ void EConsole::FreeVariables() {
 void EConsole::ExecFile(const char* fileName) {
     FILE* file = OpenBounded(fileName ? fileName : "", "rt");
     if (!file) {
-        SayUnreadable(fileName, "none of its settings is taken");
+        // A game without the file keeps its settings as they are (a first start takes the
+        // defaults); anything else in its place is said.
+        if (errno != ENOENT) SayUnreadable(fileName, "none of its settings is taken");
         return;
     }
     uint8_t flag = StrICmp(fileName, kConfigFile) == 0 ? 1 : 0;

@@ -163,7 +163,10 @@ test::GroupPlayed PlayBroken(const Start& start, const std::vector<BrokenCase>& 
 struct TableCase {
     const Start* start;
     FileBreak way;
-    // Every stride-th case of the table: a sample of it, where the whole costs too much.
+    // Every stride-th case of the table: a sample of it, where the whole costs too much. A sample
+    // takes the runs with the caches only: a first run costs half as much again under the
+    // sanitizers, and its own game code (the models read and their copies written) goes under
+    // them in the clean first run and in the race's parts' test (tests/e2e/RacePartsTest.cpp).
     size_t stride = 1;
 };
 
@@ -245,7 +248,10 @@ TEST_P(BrokenFiles, EachCostsItsBoundIsSaidOnceAndLeavesNoMachineHalfMade) {
         << "the clean run's trace does not list " << param.start->world;
     const Table table = TableOf(*param.start, param.way);
     std::vector<BrokenCase> cases;
-    for (size_t i = 0; i < table.cases.size(); i += param.stride) cases.push_back(table.cases[i]);
+    std::vector<BrokenCase> sampled = table.cases;
+    if (param.stride > 1)
+        std::erase_if(sampled, [](const BrokenCase& c) { return c.judged.kind == RunKind::First; });
+    for (size_t i = 0; i < sampled.size(); i += param.stride) cases.push_back(sampled[i]);
     const test::TableRun played = test::PlayTable(
         cases, [](const BrokenCase& c) { return c.judged; },
         [&param](const std::vector<BrokenCase>& group) { return PlayBroken(*param.start, group); });

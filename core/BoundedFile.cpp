@@ -1,5 +1,8 @@
 #include "core/BoundedFile.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/EConsole.h"
 #include "platform/os/Files.h"
 
@@ -27,4 +30,9 @@ FILE* OpenBounded(const char* path, const char* mode, size_t most) {
     FILE* file = path ? plat::OpenFileUpTo(path, mode, most, &past) : nullptr;
     if (past) SayLonger(path, most);
     return file;
+}
+
+void SayUnreadable(const char* path, const char* instead) {
+    g_Console.PrintOnceFormatted("ERROR: %s: the file cannot be read: %s; %s", path ? path : "", std::strerror(errno),
+                                 instead);
 }

@@ -26,3 +26,8 @@ bool ReadBounded(const char* path, std::vector<char>& bytes, size_t most, bool* 
 FILE* OpenBounded(const char* path, const char* mode, size_t most = kTextFileBytes);
 // What the two above say on the console of a file that goes on past the bound.
 std::string LongerThanItsReaderTakes(const char* path, size_t most);
+// Says once a run that a file its reader could not open, errno saying why, is done without, and
+// what the game does instead: "ERROR: <path>: the file cannot be read: <why>; <instead>". A file
+// the game can do without (an effect, a texture script) would otherwise leave the modder who broke
+// it no word of what went.
+void SayUnreadable(const char* path, const char* instead);

@@ -1,6 +1,7 @@
 #include "core/CCommandMgr.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -290,6 +291,8 @@ void CCommandMgr::TakeOff(uint32_t command, uint32_t code) {
 void CCommandMgr::LoadKeys() {
     FILE* file = plat::OpenFile(kKeysFile, "rb");
     if (!file) {
+        // A first run has saved no keys yet; anything else in the file's place is said.
+        if (errno != ENOENT) SayAboutFile("the file cannot be read: %s; the default keys are taken", std::strerror(errno));
         BuildKeyNames();
         // The defaults leave the hitching and implement commands unbound: without the forced
         // keys a first run, with no saved file yet, could not hitch anything.

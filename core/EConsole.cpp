@@ -1,5 +1,6 @@
 #include "core/EConsole.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -353,7 +354,12 @@ void EConsole::FreeVariables() {
 
 void EConsole::ExecFile(const char* fileName) {
     FILE* file = OpenBounded(fileName ? fileName : "", "rt");
-    if (!file) return;
+    if (!file) {
+        // A game without the file keeps its settings as they are (a first start takes the
+        // defaults); anything else in its place is said.
+        if (errno != ENOENT) SayUnreadable(fileName, "none of its settings is taken");
+        return;
+    }
     uint8_t flag = StrICmp(fileName, kConfigFile) == 0 ? 1 : 0;
     char line[kConfigLineMax + 1];
     size_t length = 0, lineNumber = 0;

@@ -102,7 +102,10 @@ void CPowerLines::LoadAll() {
         std::string path = std::string(kPowerLineScripts) + "\\" + file;
         // The script's reader says what of the file it leaves out.
         FILE* f = plat::OpenFileUpTo(path, "r", kTextFileBytes, nullptr);
-        if (!f) continue;
+        if (!f) {
+            SayUnreadable(path.c_str(), "the power lines it places are not made");
+            continue;
+        }
         bool ours = false;
         char line[kScriptLineMax];
         while (!ours && !std::feof(f)) {

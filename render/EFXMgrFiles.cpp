@@ -1,6 +1,7 @@
 // The effect definition files: "afx\<name>.afx" read into the definitions and written back, the
 // children's names resolved, the report of textures used both additively and normally, and the
 // blood-drop texture lists.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -253,11 +254,15 @@ const char* TypeName(uint32_t type) {
 const char* BoolText(uint8_t value) { return value ? "true" : "false"; }
 
 // One blood-drop list: names, one a line, "//" lines and empty lines skipped, at most 32; false
-// when the file is missing.
+// when the file cannot be read.
 bool ReadBloodDropList(const char* path, char (*names)[EFXMgr::kBloodDropNameSize], uint32_t& count) {
     count = 0;
     FILE* f = OpenBounded(path, "r");
-    if (!f) return false;
+    if (!f) {
+        // A game without the list draws no blood drops; anything else in its place is said.
+        if (errno != ENOENT) SayUnreadable(path, "its blood drops are not drawn");
+        return false;
+    }
     char line[kLineMax + 1];
     while (count < static_cast<uint32_t>(EFXMgr::kBloodDropNames) && !std::feof(f)) {
         ReadLine(f, line, static_cast<int>(kLineMax));
@@ -309,7 +314,10 @@ void EFXMgr::LoadAll() {
 void EFXMgr::LoadAfx(const char* path) {
     if (!path || !*path) return;
     std::vector<char> bytes;
-    if (!ReadBounded(path, bytes, kTextFileBytes)) return;
+    if (!ReadBounded(path, bytes, kTextFileBytes)) {
+        SayUnreadable(path, "its effect is not made");
+        return;
+    }
     EFXDefinition* d = nullptr;
     for (EFXDefinition& candidate : m_Definitions) {
         if (!candidate.m_szName[0]) {

@@ -376,7 +376,10 @@ void ERenderer::LoadTextureScripts() {
 
 void ERenderer::LoadTextureDescriptions(const char* path) {
     FILE* f = OpenBounded(path, "r");
-    if (!f) return;
+    if (!f) {
+        SayUnreadable(path, "the textures it describes keep their defaults");
+        return;
+    }
     char line[kDefinitionLine + 1];
     strtexturepaths* current = nullptr;
     // Every line is read, the last one too when no line feed ends it.
@@ -402,8 +405,12 @@ void ERenderer::LoadTextureDescriptions(const char* path) {
 }
 
 void ERenderer::LoadTextureSubstitutes() {
-    FILE* f = OpenBounded("scripts\\texture_substitutes.txt", "r");
-    if (!f) return;
+    constexpr const char* kSubstitutesFile = "scripts\\texture_substitutes.txt";
+    FILE* f = OpenBounded(kSubstitutesFile, "r");
+    if (!f) {
+        SayUnreadable(kSubstitutesFile, "no texture has a substitute");
+        return;
+    }
     char line[kSubstituteLine + 1];
     while (!std::feof(f)) {
         ReadLine(f, line, kSubstituteLine);

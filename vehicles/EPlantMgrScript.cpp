@@ -24,7 +24,10 @@ float Number(const char* line) { return static_cast<float>(std::atof(GetKeywordV
 bool NamesWorld(const char* path, const char* world) {
     // The script's reader says what of the file it leaves out.
     FILE* f = plat::OpenFileUpTo(path, "r", kTextFileBytes, nullptr);
-    if (!f) return false;
+    if (!f) {
+        SayUnreadable(path, "the grass it places is not placed");
+        return false;
+    }
     char line[kGrassScriptLineLimit + 1];
     bool found = false;
     while (!found && !std::feof(f)) {

@@ -262,7 +262,10 @@ void GameAI::LoadScripts() {
 
 void GameAI::ReadScript(const char* path) {
     std::vector<char> bytes;
-    if (!ReadBounded(path, bytes, kTextFileBytes)) return;
+    if (!ReadBounded(path, bytes, kTextFileBytes)) {
+        SayUnreadable(path, "its levels and actions are not read");
+        return;
+    }
     ReadScriptText(std::string_view(bytes.data(), bytes.size()), path);
 }
 

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,16 @@ TEST_F(ConsoleVariablesTest, AMissingFileOrNameChangesNothing) {
     EXPECT_EQ(VariableCount(), 1);
     EXPECT_EQ(g_Settings.m_iScreenWidth, 640);
     EXPECT_TRUE(ConsoleLines().empty());
+}
+
+// A file of settings the game cannot read (a folder in its place) is said, and changes nothing.
+TEST_F(ConsoleVariablesTest, AFileThatIsNotAFileIsSaidAndChangesNothing) {
+    std::filesystem::create_directories(Path("other.cfg"));
+    g_Console.ExecFile("other.cfg");
+    EXPECT_EQ(VariableCount(), 1);
+    EXPECT_EQ(g_Settings.m_iScreenWidth, 640);
+    EXPECT_EQ(ConsoleLines(), std::vector<std::string>{
+                                  "ERROR: other.cfg: the file cannot be read: Is a directory; none of its settings is taken"});
 }
 
 // The file's overlong lines are said once, the first by its number and length, the rest counted.

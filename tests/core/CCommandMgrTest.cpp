@@ -309,6 +309,17 @@ TEST_F(CCommandMgrTest, CodesOutsideTheCodeSpaceLoadAsUnbound) {
     EXPECT_EQ(ConsoleLines(), std::vector<std::string>{"save\\keys.cfg: 2 key bindings name no input and are left unbound"});
 }
 
+// A first run has no keys file, and says nothing of it; a folder in its place is said.
+TEST_F(CCommandMgrTest, AKeysFileThatIsNotAFileIsSaidAndTheDefaultsAreTaken) {
+    std::filesystem::create_directories(Path("save\\keys.cfg"));
+    g_CommandMgr.LoadKeys();
+    EXPECT_EQ(ConsoleLines(), std::vector<std::string>{
+                                  "save\\keys.cfg: the file cannot be read: Is a directory; the default keys are taken"});
+    // The defaults: driving on W.
+    const uint32_t* forward = g_CommandMgr.m_Bindings[3];
+    EXPECT_TRUE(forward[0] == 17 || forward[1] == 17);
+}
+
 TEST_F(CCommandMgrTest, ShortFileKeepsUnreadFieldsButTheGammaIsOne) {
     g_FakeGame.gamma = 2.0f;
     g_FakeGame.cameraMode = 9;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "DemoRun.h"
-#include "SaveFolder.h"
+#include "support/SaveFolder.h"
 #include "support/SavedFiles.h"
 #include "support/TestSupport.h"
 

@@ -22,7 +22,8 @@ namespace test {
 
 namespace {
 
-// FNV-1a of the text, on top of what came before.
+// FNV-1a of the text, on top of what came before (kHashStart for nothing yet).
+constexpr uint64_t kHashStart = 0xCBF29CE484222325ull;
 uint64_t Hash(uint64_t hash, const std::string& text) {
     for (unsigned char c : text) hash = (hash ^ c) * 0x100000001B3ull;
     return hash;
@@ -42,7 +43,7 @@ uint64_t HashFolder(uint64_t hash, const fs::path& folder, const fs::path& name)
 
 // What CopyShippedGameTo copies, as it stands now.
 uint64_t ShippedGameFingerprint() {
-    uint64_t hash = 0xCBF29CE484222325ull;
+    uint64_t hash = kHashStart;
     for (const fs::directory_entry& entry : fs::directory_iterator(FURROW_GAME_DIR)) {
         const fs::path name = entry.path().filename();
         if (!IsShippedGameEntry(name)) continue;
@@ -157,6 +158,12 @@ fs::path SharedCopy(const fs::path& root, uint64_t fingerprint, const std::funct
 const fs::path& SharedShippedGame() {
     static const fs::path shared = MakeSharedShippedGame();
     return shared;
+}
+
+uint64_t ProgramFingerprint() {
+    const fs::path program(FURROW_PROGRAM);
+    return Hash(Hash(kHashStart, SharedShippedGame().string()),
+                Stamp(fs::directory_entry(program), program.filename()));
 }
 
 void KeepToFilePermissions() {

@@ -44,6 +44,10 @@ private:
 // which the game reads as it would have made them, so that no run pays for making them again.
 const std::filesystem::path& SharedShippedGame();
 
+// The build's program and the shared game it plays, as a stamp: a rebuild or a new shared copy
+// changes it. What runs of the game make once a build (SharedCopy's fingerprint) is made again then.
+uint64_t ProgramFingerprint();
+
 // The copy below root for the fingerprint, made by make() in a folder of its own where there is
 // none whole: a copy cut short, or one whose files are not as they were made (a file written,
 // added, taken away or made writable), is made again. Its files are read-only; older copies in

@@ -145,8 +145,8 @@ struct FileFaults {
     explicit FileFaults(const char* file) : path(file) {}
     const char* path;
     size_t line = 0;
-    // The last line said to lack a number.
-    size_t lineWithoutNumber = 0;
+    // The last line said to lack a number, and to hold one outside its range.
+    size_t lineWithoutNumber = 0, lineOutside = 0;
     FaultLines lines;
     // A line whose message says all: the message is the fault.
     void Say(const char* message) { lines.Note(message, message); }
@@ -160,7 +160,10 @@ struct FileFaults {
         lines.Note(std::string("no number ") + range.field,
                    where + range.field + what + "; the default " + SaidNumber(fallback) + " is kept");
     }
+    // Said once for the line, by its first number outside, however many of its numbers are.
     void SayOutside(const FieldRange& range, double value, const std::string& outcome) {
+        if (lineOutside == line) return;
+        lineOutside = line;
         lines.Note(std::string(range.field) + std::to_string(range.at), ::SaidOutside(path, line, range, value, outcome));
     }
 };

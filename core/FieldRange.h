@@ -10,6 +10,7 @@
 // from can be enumerated: the tests drive every field so declared, past each end of its range.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,9 +35,13 @@ struct FieldRange {
     double least, most;
     Beyond beyond;
     Stored stored = Stored::Text;
+    // The value a file writes to leave the field at its default, taken without a word (a route's
+    // easy time of 0: the normal one); a NaN, which nothing equals, where the format has none.
+    double unset = std::numeric_limits<double>::quiet_NaN();
 
     // False for a NaN.
     bool Holds(double value) const { return value >= least && value <= most; }
+    bool Unsets(double value) const { return value == unset; }
     // The value within the range: itself, the nearest end, or for a NaN the default given.
     double Within(double value, double fallback) const;
 };

@@ -119,7 +119,8 @@ void Physics::UpdateTruckAttachments(float frameTime, EObjectSlot* object) {
         DV p = object->m_vPosition;
         EOrientation o = object->m_Orientation;
         if (!ReadSocket(object, t->m_szAttachmentSockets[i], &p, &o))
-            g_Console.PrintStr4("FAILED reading attachment socket ", t->m_szAttachmentSockets[i], " dla ", t->m_szName);
+            g_Console.PrintOnceFormatted("FAILED reading attachment socket %s dla %s", t->m_szAttachmentSockets[i],
+                                         t->m_szName);
         EObjectSlot* a = t->m_pAttachments[i];
         if (!a) continue;
         if (i == 0 && t->m_bKosa) {
@@ -155,8 +156,8 @@ void Physics::UpdateTruckAttachments(float frameTime, EObjectSlot* object) {
         DV p = object->m_vPosition;
         EOrientation o = object->m_Orientation;
         if (!ReadSocket(object, t->m_szSkinAttachmentSockets[i], &p, &o))
-            g_Console.PrintStr4("FAILED reading attachmentS socket ", t->m_szSkinAttachmentSockets[i], " dla ",
-                                t->m_szName);
+            g_Console.PrintOnceFormatted("FAILED reading attachmentS socket %s dla %s", t->m_szSkinAttachmentSockets[i],
+                                         t->m_szName);
         if (EObjectSlot* a = t->m_pSkinAttachments[i]) {
             PlacePart(a, p, o);
             SyncAttachmentVisibility(object, a);

@@ -145,8 +145,8 @@ struct FileFaults {
     explicit FileFaults(const char* file) : path(file) {}
     const char* path;
     size_t line = 0;
-    // The last line said to lack a number.
-    size_t lineWithoutNumber = 0;
+    // The last line said to lack a number, and to hold one outside its range.
+    size_t lineWithoutNumber = 0, lineOutside = 0;
     FaultLines lines;
     // A line whose message says all: the message is the fault.
     void Say(const char* message) { lines.Note(message, message); }
@@ -160,7 +160,10 @@ struct FileFaults {
         lines.Note(std::string("no number ") + range.field,
                    where + range.field + what + "; the default " + SaidNumber(fallback) + " is kept");
     }
+    // Said once for the line, by its first number outside, however many of its numbers are.
     void SayOutside(const FieldRange& range, double value, const std::string& outcome) {
+        if (lineOutside == line) return;
+        lineOutside = line;
         lines.Note(std::string(range.field) + std::to_string(range.at), ::SaidOutside(path, line, range, value, outcome));
     }
 };
@@ -353,7 +356,7 @@ void Physics::LoadVehicles() {
 
 void Physics::ReadVehicleFile(const char* path, const char* fileName) {
     FILE* f = OpenBounded(path, "rt");
-    if (!f) return;
+    if (!f) return SayUnreadable(path, "the vehicle types it defines are not made");
     // Lines before the file's own first "Vehicle" line belong to no type of this file: they are
     // not allowed to change the type another file left last.
     VehicleType* type = nullptr;

@@ -59,19 +59,21 @@ constexpr const char* kNormalTime = "the normal time is used";
 constexpr double kMostMoney = 999999;
 constexpr double kShortestTime = 10;
 constexpr double kLongestTime = 999 * 60 + 59;
+// An easy or hard time of 0: the normal one.
+constexpr double kNormalTimeUsed = 0;
 
 constexpr FieldRange kRouteFields[] = {
     {"wpisowe", 1, 0, kMostMoney, Beyond::Clamped},
     {"nagroda", 1, 0, kMostMoney, Beyond::Clamped},
-    {"czas_na_miejsce_easy", 1, kShortestTime, kLongestTime, Beyond::Kept},
-    {"czas_na_miejsce_easy", 2, kShortestTime, kLongestTime, Beyond::Kept},
-    {"czas_na_miejsce_easy", 3, kShortestTime, kLongestTime, Beyond::Kept},
+    {"czas_na_miejsce_easy", 1, kShortestTime, kLongestTime, Beyond::Kept, Stored::Text, kNormalTimeUsed},
+    {"czas_na_miejsce_easy", 2, kShortestTime, kLongestTime, Beyond::Kept, Stored::Text, kNormalTimeUsed},
+    {"czas_na_miejsce_easy", 3, kShortestTime, kLongestTime, Beyond::Kept, Stored::Text, kNormalTimeUsed},
     {"czas_na_miejsce", 1, kShortestTime, kLongestTime, Beyond::Kept},
     {"czas_na_miejsce", 2, kShortestTime, kLongestTime, Beyond::Kept},
     {"czas_na_miejsce", 3, kShortestTime, kLongestTime, Beyond::Kept},
-    {"czas_na_miejsce_hard", 1, kShortestTime, kLongestTime, Beyond::Kept},
-    {"czas_na_miejsce_hard", 2, kShortestTime, kLongestTime, Beyond::Kept},
-    {"czas_na_miejsce_hard", 3, kShortestTime, kLongestTime, Beyond::Kept},
+    {"czas_na_miejsce_hard", 1, kShortestTime, kLongestTime, Beyond::Kept, Stored::Text, kNormalTimeUsed},
+    {"czas_na_miejsce_hard", 2, kShortestTime, kLongestTime, Beyond::Kept, Stored::Text, kNormalTimeUsed},
+    {"czas_na_miejsce_hard", 3, kShortestTime, kLongestTime, Beyond::Kept, Stored::Text, kNormalTimeUsed},
 };
 constexpr FileFields kRouteFormat{"route table", kRouteFields};
 const DeclaredFields kRoutesListed{kRouteFormat};
@@ -136,8 +138,9 @@ void ReadTimes(RouteRecord& r, const char* line, const char* keyword, const Rout
         std::snprintf(name, sizeof name, "%s place %d", keyword, i + 1);
         double time = 0;
         field = notGiven;
-        if (!ReadNumber(line, i + 1, at.route, name, instead, &time) || time == notGiven) continue;
+        if (!ReadNumber(line, i + 1, at.route, name, instead, &time)) continue;
         const FieldRange& range = *kRouteFormat.Find(keyword, static_cast<uint32_t>(i + 1));
+        if (range.Unsets(time)) continue;
         if (range.Holds(time)) field = static_cast<float>(time);
         else
             at.faults.Note(name, SaidOutside(kRouteFile, at.line, range, time,

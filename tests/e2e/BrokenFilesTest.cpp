@@ -206,14 +206,11 @@ constexpr KnownFault kKnownFaults[] = {
     {"Race_Missing Race_Fifo Race_Folder Race_LinkToItself FieldTask_Fifo FieldTask_LinkToItself MenuJourney_Missing "
      "MenuJourney_Fifo MenuJourney_LinkToItself ",
      "models/", "read in vain"},
-    // A cutscene's script, a vehicle type's file, a level's sound and the intro's path file that
-    // cannot be read are done without in silence.
+    // A cutscene's script, a level's sound and the intro's path file that cannot be read are done
+    // without in silence.
     {"Race_Fifo Race_LinkToItself ", "scripts/cutscenes/", "read in vain"},
-    {"Race_Fifo Race_LinkToItself ", "scripts/vehicles/", "read in vain"},
     {"Race_Missing Race_Fifo Race_Folder Race_LinkToItself ", "sounds/horn.wav", "read in vain"},
     {"MenuJourney_Missing MenuJourney_Folder ", "worlds/Intro.bzr", "read in vain"},
-    // A machine's attachment socket its sockets' file no longer gives is said every frame.
-    {"Race_Fifo Race_Folder Race_LinkToItself ", "scripts/mesh_sockets/combine.txt", "said "},
     // A farmer's file whose temporary copy cannot be written is said so twice.
     {"Race_Fifo Race_LinkToItself ", "save/0.prf.tmp", "said "},
 };

@@ -37,6 +37,15 @@ bool Names(const std::string& line, const JudgedCase& c) {
     return c.loop ? NamesLoopIn(line, c.path) : NamesFile(line, c.path);
 }
 
+// Whether the line says the case as it must be said: it names the case's file, with every word the
+// case asks for.
+bool SaysAsAsked(const std::string& line, const JudgedCase& c) {
+    if (!Names(line, c)) return false;
+    const std::string lowered = Lowered(line);
+    return std::all_of(c.saidWith.begin(), c.saidWith.end(),
+                       [&lowered](const std::string& word) { return lowered.find(Lowered(word)) != std::string::npos; });
+}
+
 // A trace line's numbers, each a number a machine can hold.
 bool HoldsNaN(const std::string& line) {
     std::istringstream words(Lowered(line));
@@ -111,9 +120,18 @@ bool WentTheWholeWay(const Played& clean, const Played& run) {
     return !CutShort(run) && run.run.exitCode == 0 && PlayerTraces(run.log) >= PlayerTraces(clean.log);
 }
 
-// Whether the run read the case's file, which it cannot use, and never named it.
+// Whether the run read the case's file, which it cannot use, and never named it; or, for a case
+// that must be said with its words, never said it so.
 bool ReadInVain(const Played& run, const JudgedCase& c, bool named) {
+    if (!named && !c.saidWith.empty()) return true;
     return c.mustBeNamed && !named && run.uses.read.count(c.path);
+}
+
+// The words, each in quotes.
+std::string Joined(const std::vector<std::string>& words) {
+    std::string joined;
+    for (const std::string& word : words) joined += (joined.empty() ? "\"" : " \"") + word + "\"";
+    return joined;
 }
 
 // A machine's trace line, said once a second with the numbers of the moment.
@@ -179,7 +197,7 @@ void JudgeSayings(const Played& clean, const Played& run, const std::vector<Judg
             if (more <= 0) continue;
             for (size_t i = 0; i < cases.size(); ++i) {
                 if (!Names(line, cases[i])) continue;
-                named[i] = true;
+                named[i] = named[i] || SaysAsAsked(line, cases[i]);
                 if (more > once)
                     failures.push_back({static_cast<int>(i), "said " + std::to_string(more) + " times in " +
                                                                  std::to_string(once) + " worlds: " + line.substr(0, 200)});
@@ -207,7 +225,9 @@ void JudgeSayings(const Played& clean, const Played& run, const std::vector<Judg
     // judged in a run of its own (Reached).
     for (size_t i = 0; i < cases.size(); ++i)
         if ((cases.size() == 1 || WentTheWholeWay(clean, run)) && ReadInVain(run, cases[i], named[i]))
-            failures.push_back({static_cast<int>(i), "read in vain and never said with its name"});
+            failures.push_back({static_cast<int>(i), cases[i].saidWith.empty()
+                                                         ? "read in vain and never said with its name"
+                                                         : "never said with its name and " + Joined(cases[i].saidWith)});
     if (std::any_of(cases.begin(), cases.end(), [](const JudgedCase& c) { return c.path == kConfiguration; })) return;
     const MachinesSeen cleanSeen = SeenIn(clean.log), seen = SeenIn(run.log);
     const int cleanMachines = cleanSeen.counted.empty() ? 0 : cleanSeen.counted.rbegin()->second;

@@ -23,6 +23,9 @@ struct JudgedCase {
     // The game cannot use the file as it stands (it is missing, or not a file): a run that reads
     // it must say so with its name.
     bool mustBeNamed = false;
+    // Words a new line must hold, all of them (in any case), besides the file's name, when the case
+    // must be said so: a number outside its range, said with its field and its line.
+    std::vector<std::string> saidWith = {};
     // How the case is played; cases of one kind play together, and are judged against the clean
     // run of that kind (a broken cache against the first run, which makes the caches).
     RunKind kind = RunKind::Cached;
@@ -35,7 +38,8 @@ struct Failure {
     std::string what;
 };
 
-// A run judged: what it did wrong, and which cases' files something new it said names.
+// A run judged: what it did wrong, and which cases' files something new it said names (with the
+// words the case asks for, where it asks for some).
 struct Verdict {
     std::vector<Failure> failures;
     std::vector<bool> named;

@@ -142,7 +142,7 @@ int32_t EMeshMgr::GetMesh(const char* fileName) {
     if (m_pHead) m_pHead->m_pPrev = nullptr;
     delete record;
     g_Debug.RemoveAlloc(kMeshRecordTag);
-    m_FailedModels.Add(fileName, m_ReadFailure);
+    m_FailedModels.Keep(fileName, m_ReadFailure);
     return -1;
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/DV.h"
-#include "core/FailedFiles.h"
+#include "core/FaultTable.h"
 #include "platform/gfx/Material.h"
 #include "platform/xfile/ExtendedMaterial.h"
 #include "platform/xfile/Mesh.h"
@@ -142,9 +142,10 @@ private:
     bool ComputeBounds(strmesh* record, bool centre, const char* unlockFailure);
     bool SaveRecord(const strmesh* record, const char* path);
 
-    // The models that failed to load since the last ReleaseAll, and why the reader refused the
-    // model being loaded.
-    FailedFiles m_FailedModels;
+    // The models that failed to load since the last ReleaseAll (a world's scope: each its entry,
+    // said by its reader and refused at once after), and why the reader refused the model being
+    // loaded.
+    FaultTable m_FailedModels{FaultTable::Keys::AnyCase};
     // The models named since the table was last emptied that found it full.
     uint32_t m_uNoRoom = 0;
     std::string m_ReadFailure;

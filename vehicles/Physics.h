@@ -133,8 +133,6 @@ public:
     // the opponents', the route's implement, the menu's) say what their machine lacks; a machine of
     // the world's own is said when its truck is refused, once a world for its type.
     bool MachineMade(const EObjectSlot* object, const char* model, MachineFault* fault) const;
-    // A fault of a machine or its parts, in the log and the error report, once in this world.
-    void SayOnceAWorld(const std::string& line);
 
     // ---- Trucks ----------------------------------------------------------------------------
     void CreateTruck(VehicleType* type, EObjectSlot* object);
@@ -256,14 +254,10 @@ public:
     std::map<std::tuple<const void*, float, float, float>, btCollisionShape*> m_StaticMeshShapes;
     // The driver model the next machine gets (0..4).
     uint32_t m_uDriverIndex = 0;
-    // The type whose truck is being built, and the types whose faults the console has said.
+    // The type whose truck is being built.
     const VehicleType* m_pTypeBuilt = nullptr;
-    bool m_MachineAsPartTold[kVehicleSlots] = {};
-    bool m_HeldByPartsTold[kVehicleSlots] = {};
-    // The part the last truck was refused for (its file empty: none), and the faults of machines and
-    // their parts said in this world.
+    // The part the last truck was refused for (its file empty: none).
     MachineFault m_UnmadePart;
-    std::vector<std::string> m_FaultsSaid;
     // The objects that have a truck, in the order the trucks were made: the passes that concern
     // only trucks visit these, not every object slot of the world.
     std::vector<EObjectSlot*> m_TruckObjects;
@@ -312,7 +306,6 @@ private:
     void CreateAttachmentBody(Truck* t, uint32_t k);
     // CreateTruck's work, while m_pTypeBuilt names the type built.
     void BuildTruck(VehicleType* type, EObjectSlot* object);
-    size_t TypeIndex(const VehicleType& type) const;
     // Whether the object is a part of a machine: a wheel, an attachment, a piston, the driver ...
     bool IsMachinePart(const EObjectSlot* object) const;
     // The console's line, once for the type, on a part whose model is the type's.

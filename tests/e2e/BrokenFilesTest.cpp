@@ -211,8 +211,6 @@ constexpr KnownFault kKnownFaults[] = {
     {"Race_Fifo Race_LinkToItself ", "scripts/cutscenes/", "read in vain"},
     {"Race_Missing Race_Fifo Race_Folder Race_LinkToItself ", "sounds/horn.wav", "read in vain"},
     {"MenuJourney_Missing MenuJourney_Folder ", "worlds/Intro.bzr", "read in vain"},
-    // A farmer's file whose temporary copy cannot be written is said so twice.
-    {"Race_Fifo Race_LinkToItself ", "save/0.prf.tmp", "said "},
 };
 
 bool MetIn(const KnownFault& known, const std::string& table) {

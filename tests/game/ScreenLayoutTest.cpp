@@ -602,6 +602,84 @@ TEST_P(ScreenLayoutTest, TheAchievementsPopUpStandsInTheFramesMiddle) {
     }
 }
 
+// The pop-up of an achievement won at the finish stands over the result page: its two lines keep
+// clear of the medal, the tyre of the player's place on the podium.
+TEST_P(ScreenLayoutTest, TheAchievementsPopUpKeepsClearOfTheResultsMedal) {
+    const char* const result[3] = {"You won! Time: 00:00.88", "The event is won.", "Prize money: 1000"};
+    g_Menu.SetResult(result, 1, "misc\\HUD\\hud_menu_sukces.bmp");
+    g_Menu.LoadResources(14, false);
+    const gfx::BaseTexture* tyre = TextureOf(g_Menu.m_Tyre);
+    ASSERT_TRUE(tyre);
+    std::strcpy(g_ProfileMgr.m_szPopupCaption, "Race finished in under 02:40.00");
+    std::strcpy(g_ProfileMgr.m_szPopupText, "Fast as the wind.");
+    g_Engine.m_fFrameTime = 1.0f / 60;
+    for (uint32_t place : {1u, 2u, 3u}) {
+        g_Menu.SetResult(result, place, "misc\\HUD\\hud_menu_sukces.bmp");
+        g_Menu.ShowPage(14);
+        g_ProfileMgr.m_fPopupTimer = 5;
+        Draws().clear();
+        g_Menu.Render();
+        const auto medal = std::find_if(Draws().begin(), Draws().end(), [&](const gfx::ScreenDraw& d) { return d.texture == tyre; });
+        ASSERT_NE(medal, Draws().end()) << place;
+        bool cut = false;
+        const Box m = Shown(*medal, Width(), Height(), &cut);
+        Draws().clear();
+        g_ProfileMgr.DrawAchievementPopup();
+        ASSERT_EQ(Draws().size(), 2u);
+        for (const gfx::ScreenDraw& line : Draws()) {
+            const Box l{line.left, line.top, line.right, line.bottom};
+            const bool apart = l.right <= m.left || l.left >= m.right || l.bottom <= m.top || l.top >= m.bottom;
+            EXPECT_TRUE(apart) << "place " << place << ": the line " << l << " over the medal " << m;
+        }
+    }
+}
+
+// The pause page stands over the frame the event showed last. Opened while the start is counted
+// down, the countdown's light stood in that frame's middle: nothing of the page is drawn over it
+// (a page that shows that frame keeps its board, bars and lines off the light). Opened in the
+// race, the page shows the frame, the HUD as it stood.
+TEST_P(ScreenLayoutTest, ThePausePageOpenedInTheCountdownDrawsNothingOverItsLight) {
+    const struct {
+        const char* when;
+        int countdown;
+        float timer;
+    } cases[] = {{"the 3", 3, 0.5f}, {"the 1 going", 1, 0.9f}, {"the flag as driving starts", 0, 0.1f}, {"the race", -1, 0}};
+    for (const auto& c : cases) {
+        LoadTheRacesHudInFullSwing();
+        g_Player.m_iCountdown = c.countdown;
+        g_Player.m_fCountdownTimer = c.timer;
+        Draws().clear();
+        g_HudPanel.Draw();
+        const std::vector<const gfx::BaseTexture*> lights = {TextureOf(g_HudPanel.m_StartLight1), TextureOf(g_HudPanel.m_StartLight2),
+                                                             TextureOf(g_HudPanel.m_StartLight3), TextureOf(g_HudPanel.m_StartFlag)};
+        const auto light = std::find_if(Draws().begin(), Draws().end(), [&](const gfx::ScreenDraw& d) {
+            return std::find(lights.begin(), lights.end(), d.texture) != lights.end();
+        });
+        ASSERT_EQ(light != Draws().end(), c.countdown > -1) << c.when;
+        bool cut = false;
+        const Box shown = light != Draws().end() ? Shown(*light, Width(), Height(), &cut) : Box{0, 0, 0, 0};
+
+        g_Menu.LoadResources(13, false);
+        gfx::NullBackend().calls.clear();
+        Draws().clear();
+        g_Menu.Render();
+        const bool frameShown = std::count(gfx::NullBackend().calls.begin(), gfx::NullBackend().calls.end(), "UpdateSurface") > 0;
+        if (c.countdown < 0) {
+            EXPECT_TRUE(frameShown) << c.when << ": the page does not show the frame it stands over";
+        } else if (frameShown) {
+            ASSERT_FALSE(shown.Empty()) << c.when;
+            for (const gfx::ScreenDraw& d : Draws()) {
+                if (d.texture == TextureOf(g_Menu.m_Cursor) || FillsTheScreen(d)) continue;
+                const Box b{d.left, d.top, d.right, d.bottom};
+                const bool apart = b.right <= shown.left || b.left >= shown.right || b.bottom <= shown.top || b.top >= shown.bottom;
+                EXPECT_TRUE(apart) << c.when << ": " << b << (IsText(d) ? " (a line)" : "") << " over the light " << shown;
+            }
+        }
+        g_Menu.CloseMenu();
+        g_HudPanel.Release();
+    }
+}
+
 // Where a piece of the HUD keeps to across the screen (its left, middle or right) and down it (its
 // top, middle or bottom).
 enum Side { kLow, kMiddle, kHigh };

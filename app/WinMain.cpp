@@ -123,6 +123,8 @@ void RunFrame() {
     if (g_Engine.LevelRefusalPending()) {
         g_Engine.EndRefusedLevel();
         g_MainGame.OnLevelRefused();
+        // A page opened over the level in its last frame (its pause) gives way to the reasons.
+        g_Menu.CloseMenu();
         Menu::LoadResources(CMenu::kRefusedPage, false);
     }
 }

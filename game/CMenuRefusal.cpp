@@ -26,25 +26,36 @@ constexpr float kGap = 28.0f;
 // out (the log and the error report hold them all).
 constexpr float kMargin = 40.0f;
 
-// Where a line too wide for the page may be broken: after a folder's or a word's end.
-bool BreaksAfter(char c) { return c == ' ' || c == '\\' || c == '/' || c == '_' || c == '.'; }
+// A text of several lines is made narrower by this much at a time while its lines stay as many.
+constexpr float kBalanceStep = 16.0f;
 
-// Whether the text fits a line of the page (and an item's text) at the glyph size.
-bool Fits(const std::string& text, float size) {
-    return text.size() < MenuItem::kTextSize && CMenu::LayoutWidth(text.c_str(), size) <= kLineWidth;
+// Where a word wider than a line (a long path) may be broken: after a folder's or a part's end.
+bool BreaksWordAfter(char c) { return c == '\\' || c == '/' || c == '_' || c == '.'; }
+
+// The end of the last break within the start of the text: after its last blank, else after the
+// last place the word may break; 0 for none.
+size_t LastBreak(const std::string& text, size_t within, bool (*breaksAfter)(char)) {
+    for (size_t end = within; end > 0; --end)
+        if (breaksAfter(text[end - 1])) return end;
+    return 0;
 }
 
-// The text in lines that fit the page at the glyph size: broken between words, and a word wider
+// Whether the text fits a line of the width (and an item's text) at the glyph size.
+bool Fits(const std::string& text, float size, float width) {
+    return text.size() < MenuItem::kTextSize && CMenu::LayoutWidth(text.c_str(), size) <= width;
+}
+
+// The text in lines that fit the width at the glyph size: broken between words, and a word wider
 // than a line (a long path) after the last folder that fits.
-std::vector<std::string> Wrapped(std::string rest, float size) {
+std::vector<std::string> WrappedTo(std::string rest, float size, float width) {
     std::vector<std::string> lines;
-    while (!Fits(rest, size)) {
+    while (!Fits(rest, size, width)) {
         // The longest start of the text that fits, ended where the text may break when it can be.
         size_t fits = 1;
-        while (fits < rest.size() && Fits(rest.substr(0, fits + 1), size)) ++fits;
-        size_t cut = fits;
-        while (cut > 0 && !BreaksAfter(rest[cut - 1])) --cut;
-        if (cut == 0) cut = fits;
+        while (fits < rest.size() && Fits(rest.substr(0, fits + 1), size, width)) ++fits;
+        size_t cut = LastBreak(rest, fits, [](char c) { return c == ' '; });
+        if (!cut) cut = LastBreak(rest, fits, BreaksWordAfter);
+        if (!cut) cut = fits;
         const std::string line = rest.substr(0, cut);
         lines.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
         const size_t next = rest.find_first_not_of(' ', cut);
@@ -54,34 +65,48 @@ std::vector<std::string> Wrapped(std::string rest, float size) {
     return lines;
 }
 
+// The text in as few lines as fit the page, of even lengths: a sentence broken in two is not a
+// long line and a word left alone under it.
+std::vector<std::string> Wrapped(const std::string& text, float size) {
+    std::vector<std::string> lines = WrappedTo(text, size, kLineWidth);
+    for (float width = kLineWidth - kBalanceStep; lines.size() > 1 && width > 0; width -= kBalanceStep) {
+        std::vector<std::string> narrower = WrappedTo(text, size, width);
+        if (narrower.size() > lines.size()) break;
+        lines = std::move(narrower);
+    }
+    return lines;
+}
+
 }  // namespace
 
 void CMenu::ShowRefusedLevelPage() {
     ClearMessage();
     const LevelRefusal& refusal = g_Engine.Refusal();
     const std::vector<std::string> player = Wrapped(refusal.playerLine, kTextSize * kPlayerScale);
+    const std::vector<std::string> wayOn = Wrapped(TextOf(">MBackToMenu"), kTextSize * kWayOnScale);
     std::vector<std::string> files;
     for (const std::string& line : refusal.lines)
         for (std::string& part : Wrapped(FolderPath(line.c_str()), kTextSize * kFilesScale)) files.push_back(std::move(part));
-    // The page's height: the player's words, the files' lines and the way on, each block with its
-    // gap; the files' lines that do not fit between the margins are left out.
+    // The page's height: the player's words, the files' lines and the way on, a gap between each;
+    // the files' lines that do not fit between the margins are left out.
     const auto height = [&] {
         return kPlayerStep * static_cast<float>(player.size()) + kGap + kFilesStep * static_cast<float>(files.size()) +
-               kGap + kTextSize * kWayOnScale;
+               kGap + kFilesStep * static_cast<float>(wayOn.size());
     };
     while (!files.empty() && height() > LayoutFrame::kHeight - 2 * kMargin) files.pop_back();
     float y = std::max(kMargin, (LayoutFrame::kHeight - height()) / 2);
-    for (const std::string& line : player) {
-        AddItem(MenuItem::kText, line.c_str(), 512, y, kPlayerScale, true, -1, false, false, false);
-        y += kPlayerStep;
-    }
-    y += kGap;
-    for (const std::string& line : files) {
-        AddItem(MenuItem::kText, line.c_str(), 512, y, kFilesScale, true, -1, false, false, false);
-        y += kFilesStep;
-    }
-    y += kGap;
-    AddItem(MenuItem::kText, TextOf(">MBackToMenu"), 512, y, kWayOnScale, true, -1, false, false, false);
+    // The lines of a block centred from y on, a step apart; the files' lines greyed, as a disabled
+    // item is: they are not what the player has to read.
+    const auto addBlock = [&](const std::vector<std::string>& lines, float scale, float step, bool greyed) {
+        for (const std::string& line : lines) {
+            AddItem(MenuItem::kText, line.c_str(), 512, y, scale, true, -1, greyed, false, false);
+            y += step;
+        }
+        y += kGap;
+    };
+    addBlock(player, kPlayerScale, kPlayerStep, false);
+    addBlock(files, kFilesScale, kFilesStep, true);
+    addBlock(wayOn, kWayOnScale, kFilesStep, false);
 }
 
 // As the level would have been left for it: the menu's scene, with the main page (the profiles page

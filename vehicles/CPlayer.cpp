@@ -162,7 +162,7 @@ std::vector<std::string> RoadRefusal(const RouteRecord& route) {
     if (!fault) return {};
     if (fault.line) return {"its road " + road + " cannot be driven:", fault.In(file)};
     // A path file that could not be read says why; one that was read holds no node of the name.
-    const std::string reason = g_BezierMgr.WhyUnread().empty() ? "it holds no path of that name" : fault.what;
+    const std::string reason = fault.fileUnread ? fault.what : "it holds no path of that name";
     return {"its road " + road + " is not in its path file", file + ":", reason};
 }
 

@@ -511,7 +511,7 @@ PathFault BezierMgr::WhyNotDrivable(const char* name, double shortest, double lo
     if (!start) {
         for (const BezierNode* left = m_pRefused; left; left = left->m_pNextInList)
             if (name && *name && StrICmp(left->m_szName, name) == 0) return {left->m_uLine, NodeCalled(*left) + kOutside};
-        if (!m_WhyUnread.empty()) return {0, m_WhyUnread};
+        if (!m_WhyUnread.empty()) return {0, m_WhyUnread, true};
         return {0, std::string("it holds no path ") + (name ? name : "")};
     }
     ClearVisited();

@@ -61,6 +61,8 @@ struct BezierNode {
 struct PathFault {
     size_t line = 0;
     std::string what;
+    // No path of the name, for the path file could not be read: `what` says why.
+    bool fileUnread = false;
     explicit operator bool() const { return !what.empty(); }
     // As a modder reads it, after the path file's name: "worlds\meadow.bzr line 58: node ...".
     std::string In(const std::string& file) const;
@@ -115,9 +117,6 @@ public:
     // for a point outside the world; a path of one node, or shorter than `shortest` (its points in
     // one place); longer than `longest`.
     PathFault WhyNotDrivable(const char* name, double shortest, double longest);
-    // Why the last path file could not be read ("the file cannot be read: ..."); empty when it was,
-    // or since the paths were released.
-    const std::string& WhyUnread() const { return m_WhyUnread; }
 
     // Moves every object whose path state is active by the time step.
     void UpdateAll(float dt);
@@ -135,6 +134,8 @@ public:
     BezierNode* m_pRefused = nullptr;
 
 private:
+    // Why the last path file could not be read ("the file cannot be read: ..."); empty when it was,
+    // or since the paths were released.
     std::string m_WhyUnread;
     void LinkNodes();
     void LeaveOut(BezierNode* node);

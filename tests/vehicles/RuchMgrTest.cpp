@@ -154,6 +154,8 @@ TEST_F(RuchMgrTest, ACarWhoseMachineCannotBeMadeIsLeftOutOrRefusesTheLevel) {
         g_Engine.m_bWorldRunning = 1;
 
         g_RuchMgr.Start();
+        // The frame's end, where the application ends a refused level.
+        g_Engine.EndRefusedLevel();
         EXPECT_EQ(ActiveOfType(RuchCar::kOpponent), c.opponents);
         EXPECT_EQ(ActiveOfType(RuchCar::kCombine), 0);
         for (const RuchCar& car : g_RuchMgr.m_Cars) EXPECT_TRUE(!car.m_bActive || car.m_pObject);
@@ -192,6 +194,7 @@ TEST_F(RuchMgrTest, AGrainRouteWhoseCombineCannotDriveItsPathIsRefused) {
         g_Engine.m_bWorldRunning = 1;
         const size_t before = ConsoleLog().size();
         g_RuchMgr.Start();
+        g_Engine.EndRefusedLevel();
         EXPECT_EQ(ActiveOfType(RuchCar::kCombine), 0);
         EXPECT_FALSE(g_Engine.m_bWorldRunning);
         EXPECT_FALSE(g_RuchMgr.m_bStarted);

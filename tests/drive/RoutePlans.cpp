@@ -68,6 +68,8 @@ DV RoadAhead(double ahead) {
     return target;
 }
 
+test::MetreRoad RoadOfTheRun() { return test::MetreRoad::Loaded(g_Player.m_Progress.Road()); }
+
 void EndThePrompt(MachineDriver& d, unsigned frame) {
     if (frame == kPromptFrame) d.Tap(SDL_SCANCODE_SPACE);
 }

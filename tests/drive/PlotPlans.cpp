@@ -142,7 +142,7 @@ public:
     explicit PlotWorker(PlotTask task) : m_Task(task), m_Implement(ImplementOf(task)) {}
 
     void Frame(MachineDriver& d, unsigned frame) {
-        if (frame == kPromptFrame) d.Tap(SDL_SCANCODE_SPACE);
+        EndThePrompt(d, frame);
         if (!g_RaceStanding.Began() || !g_Player.m_pImplement) return;
         if (!m_bPlanned) Plan();
         if (g_Player.m_bFinishPrompt) {

@@ -23,9 +23,8 @@ DV RoadAhead(double ahead);
 // The road of the race the game has loaded: its progress's road.
 test::MetreRoad RoadOfTheRun();
 
-// The level frame at which the start prompt is ended, as a player reading it would.
-constexpr unsigned kPromptFrame = 240;
-// Space at that frame.
+// Space at the level frame the tests' scripts press it (test::kPromptFrame), as a player reading the
+// start prompt would.
 void EndThePrompt(MachineDriver& d, unsigned frame);
 
 // The frames between two presses of a gear key, so that each press is seen apart.

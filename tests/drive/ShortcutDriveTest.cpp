@@ -91,7 +91,8 @@ std::vector<DV> DroveBefore(const drive::DriveResult& r, unsigned frame) {
 void ExpectNoGroundGained(const drive::DriveResult& r, int route) {
     const test::MetreRoad& road = test::ShippedRoad(route);
     for (const drive::DriveResult::PutBack& b : r.putBacks)
-        EXPECT_LE(road.Along(b.position), road.Driven(DroveBefore(r, b.frame)) + kRoadStep) << "put back at level frame " << b.frame;
+        EXPECT_LE(road.Along(b.position), road.Driven(DroveBefore(r, b.frame)) + kRoadStep)
+            << "put back at level frame " << b.frame;
     if (r.finished) {
         EXPECT_GE(road.Driven(DroveBefore(r, UINT_MAX)), road.Length() - CPlayer::kRoadLeftAtTheFinish) << r.runTime;
     }
@@ -300,13 +301,14 @@ struct PaddedCut {
 
 PaddedCut FirstPaddedCut(const test::MetreRoad& road) {
     PaddedCut padded;
-    test::ForEachLoopCut(road, {kPastTheStartsLane, kStretchStep, kStretchStep, 0, kRoadStep, test::kBendGain, test::kVerge + kLeavesTheVergeBy},
-                         [&](const test::FoundCut& c) {
-                             const DV far = test::FarthestFromTheRoad(road, road.Point(c.cut.from), road.Point(c.cut.to), 0).point;
-                             const DV nearest = road.Point(road.Along(far));
-                             padded = {c.cut, far + (far - nearest) * static_cast<float>(kPadding / road.Away(far))};
-                             return false;
-                         });
+    const test::CutSearch search{kPastTheStartsLane, kStretchStep, kStretchStep, 0, kRoadStep, test::kBendGain,
+                                 test::kVerge + kLeavesTheVergeBy};
+    test::ForEachLoopCut(road, search, [&](const test::FoundCut& c) {
+        const DV far = test::FarthestFromTheRoad(road, road.Point(c.cut.from), road.Point(c.cut.to), 0).point;
+        const DV nearest = road.Point(road.Along(far));
+        padded = {c.cut, far + (far - nearest) * static_cast<float>(kPadding / road.Away(far))};
+        return false;
+    });
     return padded;
 }
 

@@ -71,8 +71,8 @@ std::vector<RoadCut> CutsAcrossEachLoop(const MetreRoad& road) {
     auto straightTo = [&road](double a, double b) { return FlatDistance(road.Point(a), road.Point(b)); };
     ForEachLoopCut(road, {0, kDrivenStartStep, 1, 0, 1, kDrivenLoopGain, 0}, [&](const FoundCut& c) {
         const double a = c.cut.from, b = c.cut.to;
-        const bool nearest = c.straight <= straightTo(a, b - 1) && (b + 1 > road.Length() || c.straight <= straightTo(a, b + 1));
-        if (!nearest) return true;
+        const bool last = b + 1 > road.Length();
+        if (c.straight > straightTo(a, b - 1) || (!last && c.straight > straightTo(a, b + 1))) return true;
         auto same = std::find_if(loops.begin(), loops.end(), [&](const Loop& l) {
             return l.last.cut.from + kDrivenStartStep == a && std::fabs(l.last.cut.to - b) <= kSameLoop;
         });
@@ -90,7 +90,8 @@ std::vector<RoadCut> CutsAcrossEachLoop(const MetreRoad& road) {
         const RoadCut best = l.best.cut;
         cuts.push_back(best);
         RoadCut across{best.from, FarthestFromTheStart(road, best)};
-        while (across.to < best.to && across.to - across.from <= kAcrossGain * straightTo(across.from, across.to)) across.to += 1;
+        while (across.to < best.to && across.to - across.from <= kAcrossGain * straightTo(across.from, across.to))
+            across.to += 1;
         cuts.push_back(across);
     }
     return cuts;

@@ -531,7 +531,8 @@ std::vector<std::pair<Kind, std::vector<DV>>> Paddings(const MetreRoad& road, co
 std::vector<Line> CutsAcrossTheRoad(const MetreRoad& road) {
     // Of each start, the first end and the one that saves the most.
     std::map<double, std::pair<FoundCut, FoundCut>> ends;
-    ForEachLoopCut(road, {0, kCutStartStep, kShortestChord, kLongestStretch, kCutEndStep, kBendGain, kBeyond}, [&](const FoundCut& c) {
+    const CutSearch search{0, kCutStartStep, kShortestChord, kLongestStretch, kCutEndStep, kBendGain, kBeyond};
+    ForEachLoopCut(road, search, [&](const FoundCut& c) {
         const auto [at, first] = ends.try_emplace(c.cut.from, c, c);
         if (c.Saved() > at->second.second.Saved()) at->second.second = c;
         return true;

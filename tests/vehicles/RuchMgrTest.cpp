@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "platform/os/Random.h"
+#include "support/TestRoads.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
 #include "vehicles/PhysicsFixture.h"
 #include "vehicles/PlayerFixture.h"
 #include "vehicles/RaceStanding.h"
-#include "vehicles/TestRoads.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"

@@ -11,7 +11,6 @@
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
 #include "core/ScriptLine.h"
-#include "core/StringHelpers.h"
 #include "game/CMainGame.h"
 #include "game/CMenu.h"
 #include "mesh/EMeshMgr.h"
@@ -25,7 +24,6 @@
 #include "render/ERenderStateCache.h"
 #include "render/ESky.h"
 #include "world/EEngine.h"
-#include "world/EWorldMgr.h"
 
 D3DMain g_D3DMain;
 
@@ -38,12 +36,6 @@ constexpr uint32_t kClearAll = gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER | gfx::CLE
 constexpr int kSectionFrame = 400;
 constexpr int kSectionScene = 430;
 constexpr int kSectionOverlay = 460;
-
-// The failed world's lines, centred, in the 1024 x 768 frame.
-constexpr float kFailureTop = 340.0f;
-constexpr float kFailureLineHeight = 30.0f;
-constexpr float kFailureTextSize = 24.0f;
-constexpr uint32_t kFailureColour = 0xFFFFFFFF;
 
 // Initial fog of set 0 once the device exists.
 constexpr float kDefaultFogFar = 10000.0f;
@@ -58,22 +50,6 @@ constexpr DepthFormat kDepthFormats[] = {
     {gfx::FMT_D16, 16, 0},   {gfx::FMT_D15S1, 15, 1}, {gfx::FMT_D24X8, 24, 0},
     {gfx::FMT_D24S8, 24, 8}, {gfx::FMT_D24X4S4, 24, 4}, {gfx::FMT_D32, 32, 0},
 };
-
-// A world that failed to load, or a level refused, leaves nothing to show: the world loader's lines
-// say which file and why, in the middle of the screen, with the files named as the player finds
-// them in the game folder, and then how to go on (the main game opens the menu on a key).
-void DrawWorldFailure() {
-    if (!g_Engine.m_bWorldFailed || g_Menu.m_bActive) return;
-    const bool said = g_WorldMgr.FailedToLoad(g_Engine.m_szStartingWorld);
-    const uint32_t lines = said ? g_WorldMgr.m_uErrorLines : 0;
-    const auto top = [](uint32_t line) { return kFailureTop + kFailureLineHeight * static_cast<float>(line); };
-    g_Font.Begin();
-    for (uint32_t i = 0; i < lines; ++i)
-        g_Font.Print(FolderPath(g_WorldMgr.m_szErrorLines[i]).c_str(), 512, top(i), kFailureColour, kFailureTextSize, 0,
-                     true, false);
-    g_Font.Print(g_TextMgr.GetText(">MBackToMenu"), 512, top(lines + 1), kFailureColour, kFailureTextSize, 0, true, false);
-    g_Font.Flush();
-}
 
 void PrintNumber(const char* label, uint32_t value) {
     char line[128];
@@ -280,7 +256,6 @@ gfx::Result D3DMain::RenderFrame() {
         g_Profiler.Begin(kSectionOverlay);
         if (g_Menu.m_bActive) g_Menu.Render();
         else g_MainGame.Render();
-        DrawWorldFailure();
         g_Profiler.End(kSectionOverlay);
     }
     g_Console.Draw();

@@ -114,7 +114,18 @@ void RunFrame() {
     if (g_LoadingScreen.m_bActive) g_LoadingScreen.Render();
     if (g_Engine.m_szPendingWorld[0]) {
         if (g_Settings.m_iDebug) g_Console.PrintStr2("Starting world ", g_Engine.m_szPendingWorld);
+        // A world started (from the console) while a refused level's reasons stand takes their place.
+        if (g_Menu.ShowsRefusedLevel()) g_Menu.CloseMenu();
         g_Engine.ProcessStartWorld(g_Engine.m_szPendingWorld);
+    }
+    // A level refused in this frame, or whose world failed to load just now, ends here, with its
+    // world whole until now: the fee it cost goes back and the menu's page shows why.
+    if (g_Engine.LevelRefusalPending()) {
+        g_Engine.EndRefusedLevel();
+        g_MainGame.OnLevelRefused();
+        // A page opened over the level in its last frame (its pause) gives way to the reasons.
+        g_Menu.CloseMenu();
+        Menu::LoadResources(CMenu::kRefusedPage, false);
     }
 }
 

@@ -131,3 +131,7 @@ void ETextMgr::ReplaceKeysInLine(char* line, size_t capacity) const {
     out[n] = 0;
     std::memcpy(line, out, n + 1);
 }
+
+std::string TextAround(const char* firstKey, const std::string& name, const char* secondKey) {
+    return std::string(TextOf(firstKey)) + " " + name + " " + TextOf(secondKey);
+}

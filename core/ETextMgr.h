@@ -54,3 +54,7 @@ extern ETextMgr g_TextMgr;
 
 // The game's text for a key (g_TextMgr.GetText).
 inline const char* TextOf(const char* key) { return g_TextMgr.GetText(key); }
+
+// A sentence that names something: the texts of two keys with the name between them ("Your", Race
+// Tractor, "cannot be made ...").
+std::string TextAround(const char* firstKey, const std::string& name, const char* secondKey);

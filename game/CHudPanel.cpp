@@ -246,7 +246,7 @@ void CHudPanel::Draw() {
     // end all the same.
     const bool hidden = intro || g_CutsceneMgr.m_pActiveScene;
     if (!hidden) {
-        if (g_Player.m_iCountdown > -1) DrawStartLights();
+        if (StartLightShows()) DrawStartLights();
         DrawGauges();
         DrawFillBars();
         DrawWorldIcons();
@@ -267,6 +267,8 @@ void CHudPanel::Draw() {
     }
     if (g_Player.m_bOutsideZone) PrintCentred(g_TextMgr.GetText(">Zone"), 420, kZoneColour, 24);
 }
+
+bool CHudPanel::StartLightShows() { return g_Player.m_iCountdown > -1; }
 
 void CHudPanel::DrawFullScreen(uint32_t colour) {
     m_White.CoverScreen();

@@ -53,6 +53,8 @@ public:
     void Update();
     // Every rendered frame of a run, in its fixed order.
     void Draw();
+    // The countdown's light stands in the screen's middle: the start is being counted down.
+    static bool StartLightShows();
     // A points icon over a world position; nothing when all 64 slots live or the point lies on
     // or behind the camera's plane.
     void AddWorldIcon(const char* textureName, const DV& position);

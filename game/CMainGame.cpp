@@ -9,7 +9,6 @@
 #include "core/CCommandMgr.h"
 #include "core/EConsole.h"
 #include "core/EDebug.h"
-#include "core/EMouse.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
 #include "core/StringHelpers.h"
@@ -141,16 +140,13 @@ void CMainGame::Update() {
         g_Camera.Update(false);
         return;
     }
-    if (g_Engine.m_bWorldFailed) {
-        UpdateRefusedLevel();
-        g_SoundMgr.Update();
-        return;
-    }
-    StartLevel();
-    // A level refused on this frame is taken up on the next. One past the frame of the opponents,
-    // the level stands: its fee is spent.
+    // A level that could not start (its world failed to load, or it was refused) has nothing to
+    // run: the menu's page shows why.
     if (g_Engine.m_bWorldFailed) return;
+    // Once the frame of the opponents has passed whole (a level refused in it ended at its end and
+    // got its fee back), the level stands: its fee is spent.
     if (m_uFrameCounter > kOpponentsFrame) g_ProfileMgr.KeepEntryFee();
+    StartLevel();
     if (m_bEndGame) {
         UpdateEndGame();
         return;
@@ -247,7 +243,6 @@ void CMainGame::EnableKeyInput() { m_bKeyInputEnabled = 1; }
 
 void CMainGame::OnStartWorld() {
     m_uFrameCounter = 0;
-    m_bRefusalShown = 0;
     g_GameAI.SelectWorldScript();
 }
 
@@ -312,31 +307,13 @@ void CMainGame::StartLevel() {
     if (m_uFrameCounter > kOpponentsFrame && !g_RuchMgr.m_bHasRun) g_RuchMgr.Start();
 }
 
-// The reasons stand in the middle of the screen at once (D3DMain draws them), not after the
-// loading screen's frames; the fee goes back. A key (OnKeyDown) or a click once they stand opens
-// the menu: on a start straight into a route too, where the menu is where the player finds
-// another event (or a farmer), rather than a game that vanishes without a word.
-void CMainGame::UpdateRefusedLevel() {
-    // The frames since the world started go on without the level's sequence: the devices read
-    // them (a click in a level's first frames is not the player's).
-    ++m_uFrameCounter;
-    if (!m_bRefusalShown) {
-        m_bRefusalShown = 1;
-        m_bMenuAsked = 0;
-        // A button held or pressed before the reasons stood is not the answer to them.
-        m_bClickArmed = 0;
-        g_ProfileMgr.RefundEntryFee();
-        g_Console.EndLoadingScreen();
-        g_LoadingScreen.Close();
-        g_Engine.SetWorldRender(true);
-    }
-    bool clicked = false;
-    for (int button = 0; button < 3; ++button) clicked = g_Mouse.TakeButton(button) || clicked;
-    if (!clicked) m_bClickArmed = 1;
-    else if (m_bClickArmed) m_bMenuAsked = 1;
-    if (!m_bMenuAsked) return;
-    m_bRefusalShown = 0;
-    OpenMainMenu();
+// The level ended at the frame's end, refused: the reasons stand at once (the menu's page shows
+// them), not after the loading screen's frames, and the fee goes back.
+void CMainGame::OnLevelRefused() {
+    g_ProfileMgr.RefundEntryFee();
+    g_Console.EndLoadingScreen();
+    g_LoadingScreen.Close();
+    g_Engine.SetWorldRender(true);
 }
 
 // A level started before a farmer was chosen (straight from the configuration) drives the machine
@@ -407,10 +384,6 @@ void CMainGame::UpdateCutscene() {
 }
 
 void CMainGame::OnKeyDown(uint32_t virtualKey) {
-    if (g_Engine.m_bWorldFailed) {
-        m_bMenuAsked = m_bRefusalShown;
-        return;
-    }
     if (m_bKeyInputEnabled) {
         g_CommandMgr.OnKeyDown(virtualKey);
         return;

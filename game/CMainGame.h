@@ -39,6 +39,9 @@ public:
     void EnableKeyInput();
     // A world starts: frames are counted from it again.
     void OnStartWorld();
+    // The level was refused, or its world failed to load, and has ended: the loading screen
+    // closes and the entry fee it cost goes back.
+    void OnLevelRefused();
     // The level-start sequence, once per frame: the frame counter grows and the actions of the
     // frames 100 (the player's machine), 151 (level music), 199, 200 (end of the console's
     // loading), 201 (no world: the menu), 209 (the world shown), 211 on (the player's start) run.
@@ -118,14 +121,6 @@ private:
     // The player starts once the keys reach the game; the loading screen closes with it.
     void StartPlayer();
     void FitMachineWithoutFarmer();
-    // A level that could not start (its world failed to load, or the level was refused): its
-    // reasons stand on the screen, the entry fee it cost goes back, and a key or a click opens
-    // the menu.
-    void UpdateRefusedLevel();
-
-    uint8_t m_bRefusalShown = 0;
-    uint8_t m_bMenuAsked = 0;
-    uint8_t m_bClickArmed = 0;
 };
 
 // The credits the end of the game and the menu show.

@@ -165,7 +165,8 @@ void CMenu::ShowPage(uint32_t pageId) {
     // stays chosen, so that the event restarted from them is worked with it again.
     const bool choosesItself = pageId == 9 || pageId == 11 || pageId == 12;
     const bool overTheEvent = pageId == 13 || pageId == 14 || pageId == 15;
-    if (!choosesItself && !overTheEvent) EnsureTractorSelected();
+    // The refused level's page leaves the choice as the level had it, too.
+    if (!choosesItself && !overTheEvent && pageId != kRefusedPage) EnsureTractorSelected();
     m_bRouteList = 0;
     m_uPage = pageId;
     // The scenery comes with the first page a chosen profile opens.
@@ -217,6 +218,10 @@ void CMenu::ShowPageItems(uint32_t pageId) {
             }
             break;
         case 14: ShowResultPage(); break;
+        case kRefusedPage:
+            m_bWaitForRelease = 1;
+            ShowRefusedLevelPage();
+            break;
         case 15:
             AddItem(MenuItem::kText, TextOf(">M29"), 512, 240, boardTitle(TextOf(">M29")), true, -1, false, false, false);
             AddItem(MenuItem::kButton, TextOf(">MYes"), 442, 330, 1, true, -1, false, false, false);
@@ -289,6 +294,8 @@ void CMenu::ShowResultPage() {
 }
 
 void CMenu::HandleSelection() {
+    // A click anywhere on the refused level's page answers it.
+    if (m_uPage == kRefusedPage) return LeaveRefusedLevel();
     if (!m_pHovered) return;
     HandlePageSelection(m_pHovered->m_uId);
 }
@@ -368,6 +375,7 @@ void CMenu::OnKeyDown(uint32_t key) {
         return;
     }
     if (!forPage) return;
+    if (m_uPage == kRefusedPage) return LeaveRefusedLevel();
     const bool naming = m_uPage == 9 && m_iEntrySlot >= 0;
     if (key == kKeyEnter) {
         if (!ChooseCarouselEntry() && naming) EditProfileName(key);
@@ -492,8 +500,9 @@ void CMenu::Update() {
     UpdateItemFade();
     UpdateMouse();
     if (m_bActive && m_bButtonDownLast && !m_bButtonDown && !m_bWaitForRelease) HandleSelection();
-    // The pause pages hold the event still; everywhere else the machines' world runs on.
-    if (m_bActive && m_uPage != 13 && m_uPage != 15) g_Physics.Update();
+    // The pause pages hold the event still, and a refused level has none; everywhere else the
+    // machines' world runs on.
+    if (m_bActive && m_uPage != 13 && m_uPage != 15 && m_uPage != kRefusedPage) g_Physics.Update();
     UpdateCarousel();
     if (m_bActive && m_uPage == 30 && m_bButtonDown && !m_bButtonDownLast) PickRoute();
     g_SoundMgr.Music_SetVolume(g_Settings.m_fMusicVolume);
@@ -512,6 +521,8 @@ void CMenu::Render() {
         DrawFramedPicture(m_ProfilePicture);
     } else if (m_bSceneMode) {
         DrawProfileBar();
+    } else if (m_uPage == kRefusedPage) {
+        DrawOverScreen(m_Overlay, 0xFF000000);
     } else if (m_uPage == 14) {
         DrawResultBackground();
     } else {

@@ -103,6 +103,8 @@ public:
                               kKeyDelete = 46, kKeyF8 = 119;
     // The level frame the menu's scene holds the main game at.
     static constexpr uint32_t kSceneFrame = 300;
+    // The page of a level that cannot be played, over no world.
+    static constexpr uint32_t kRefusedPage = 16;
     // The menu's scene: one showcase machine per vehicle-type slot, its hens and windmill rotors.
     static constexpr int kShowcaseSlots = 64;
     static constexpr int kHens = 5;
@@ -159,6 +161,13 @@ public:
     // Page 14 over the level; a page already open over it (the pause page opened in the frame the
     // run ended) gives way to it.
     void OpenResultPage();
+    // The refused level's page: what cannot be made in the player's words, then the lines of the
+    // files for whoever mends them, then how to go on. A key pressed, or a click made, while the
+    // page stands leaves it for the menu's scene: its main page, or the profiles page before a
+    // farmer is chosen.
+    void ShowRefusedLevelPage();
+    void LeaveRefusedLevel();
+    bool ShowsRefusedLevel() const { return m_bActive && m_uPage == kRefusedPage; }
 
     // Machines: the choice for a route, the owned machines, the shop, the sale and the upgrades.
     // The route's needs pick the machines that fit it; the selection is saved with the profile.

@@ -10,6 +10,7 @@
 #include "core/QueryAppTimer.h"
 #include "core/ESettings.h"
 #include "core/StringHelpers.h"
+#include "game/CHudPanel.h"
 #include "game/CMenu.h"
 #include "game/CProfileMgr.h"
 #include "platform/gfx/ImageWriter.h"
@@ -47,7 +48,10 @@ void CMenu::LoadResources(uint32_t page, bool sceneMode) {
     const DV ahead{0, 0, -1};
     m_CameraOrientation = EOrientation::EOrientationFromDirection(&ahead);
     m_bActive = 1;
-    if (page == 13 || page == 15) CaptureScreenTexture();
+    // A pause page stands over the frame the event showed last, the HUD as it stood; but not over
+    // one with the countdown's light in its middle, under the page's lines: there it stands over
+    // the world itself, which is drawn under the menu every frame, without the HUD.
+    if ((page == 13 || page == 15) && !CHudPanel::StartLightShows()) CaptureScreenTexture();
     if (sceneMode) {
         const double start = QueryAppTimer(TIMER_GETABSOLUTETIME);
         g_Engine.LeaveWorld();
@@ -204,10 +208,11 @@ void CMenu::DrawResultBackground() {
         m_ResultPicture.DrawAt(static_cast<int32_t>(std::lround(frame.X(0))), static_cast<int32_t>(std::lround(frame.Y(0))));
     }
     // The tyre of the player's place stands clear of the board behind the result lines and the
-    // buttons (302..722 across, from y 392): the winner's above the board over the middle step, the
-    // second's and the third's on the parts of their steps beside it (722..840 and 180..302), each
-    // a hand's breadth off the board's edge.
-    constexpr float kSteps[3][4] = {{382, 120, 642, 380}, {732, 496, 836, 600}, {186, 496, 290, 600}};
+    // buttons (302..722 across, from y 392): the winner's above the board over the middle step,
+    // under the lines of an achievement's pop-up (to y 154), the second's and the third's on the
+    // parts of their steps beside it (722..840 and 180..302), each a hand's breadth off the board's
+    // edge.
+    constexpr float kSteps[3][4] = {{401, 162, 623, 384}, {732, 496, 836, 600}, {186, 496, 290, 600}};
     if (m_uResultPlace < 1 || m_uResultPlace > 3) return;
     const float* r = kSteps[m_uResultPlace - 1];
     m_Tyre.SetRect(r[0], r[1], r[2], r[3]);

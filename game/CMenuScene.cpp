@@ -269,14 +269,12 @@ void CMenu::LoadCars() {
         m_bShowcasePlaced[slot] = 0;
         const VehicleType* type = MachineRules::TypeOf(slot);
         if (!type) continue;
-        m_pShowcase[slot] =
-            g_Engine.CreateObject(OT_MESH, type->m_szPrefab, kShowcaseFlags, 0, &kShowcaseStore, nullptr);
         // A machine stands whole or not at all; the main page says which file keeps it away.
-        Physics::MachineFault fault;
+        const Physics::MadeMachine made = g_Physics.MakeMachine(type->m_szPrefab, kShowcaseFlags, &kShowcaseStore);
+        m_pShowcase[slot] = made.object;
         m_UnmadeShowcase[slot].clear();
-        if (!g_Physics.MachineMade(m_pShowcase[slot], type->m_szPrefab, &fault)) {
-            Delete(m_pShowcase[slot]);
-            m_UnmadeShowcase[slot] = fault.file;
+        if (!made) {
+            m_UnmadeShowcase[slot] = made.fault.file;
             g_Console.PrintStr2("Nie ma ", type->m_szPrefab);
             continue;
         }

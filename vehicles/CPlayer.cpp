@@ -1,10 +1,8 @@
 #include "vehicles/CPlayer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <numbers>
 #include <string>
@@ -15,10 +13,10 @@
 #include "core/EConsole.h"
 #include "core/EInput.h"
 #include "core/ESettings.h"
+#include "core/ETextMgr.h"
 #include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
 #include "mesh/EMesh.h"
-#include "platform/os/Files.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/MachineRecord.h"
 #include "vehicles/Physics.h"
@@ -47,22 +45,27 @@ constexpr float kLiftAbove = 2.0f;
 constexpr const char* kIntroTractor = "prefabs\\pojazdy\\tractor015\\tractor015_nocenter.x";
 constexpr const char* kStartPoint = "game_start_point";
 
-// The implement each task flag of a route couples behind the machine, in the order they are tried.
-// Then the field is prepared for the task.
+// The implement each task flag of a route couples behind the machine, in the order they are tried,
+// and its name as the player knows it. Then the field is prepared for the task.
 struct ImplementRow {
     uint8_t RouteRecord::*flag;
     const char* model;
+    const char* nameKey;
     float lift;
     void (EPlantMgr::*prepareField)();
 };
 constexpr ImplementRow kImplements[] = {
-    {&RouteRecord::m_bSlalom, "prefabs\\pojazdy\\przyczepa_ov\\przyczepa_ov_nocenter.x", 0.0f, nullptr},
-    {&RouteRecord::m_bBaling, "prefabs\\pojazdy\\prasa_ov\\prasa_ov_nocenter.x", 0.0f, &EPlantMgr::TworzDaneBelowania},
-    {&RouteRecord::m_bPloughing, "prefabs\\pojazdy\\plug_ov\\plug_ov_nocenter.x", 1.6f, &EPlantMgr::CreatePloughingGround},
-    {&RouteRecord::m_bPlanting, "prefabs\\pojazdy\\sadzarka_ov\\sadzarka_nocenter.x", 1.6f, &EPlantMgr::CreatePlantingGround},
-    {&RouteRecord::m_bGrassMowing, "prefabs\\pojazdy\\kosa_ov\\kosa_ov_nocenter.x", 1.6f, nullptr},
-    {&RouteRecord::m_bSowing, "prefabs\\pojazdy\\siewnik_ov\\siewnik_ov_nocenter.x", 1.6f, &EPlantMgr::CreateSowingGround},
-    {&RouteRecord::m_bGrain, "prefabs\\pojazdy\\przyczepa_ov\\przyczepa_ov_nocenter.x", 0.0f, nullptr},
+    {&RouteRecord::m_bSlalom, "prefabs\\pojazdy\\przyczepa_ov\\przyczepa_ov_nocenter.x", ">MTrailer", 0.0f, nullptr},
+    {&RouteRecord::m_bBaling, "prefabs\\pojazdy\\prasa_ov\\prasa_ov_nocenter.x", ">MBaler", 0.0f,
+     &EPlantMgr::TworzDaneBelowania},
+    {&RouteRecord::m_bPloughing, "prefabs\\pojazdy\\plug_ov\\plug_ov_nocenter.x", ">MPlough", 1.6f,
+     &EPlantMgr::CreatePloughingGround},
+    {&RouteRecord::m_bPlanting, "prefabs\\pojazdy\\sadzarka_ov\\sadzarka_nocenter.x", ">MPlanter", 1.6f,
+     &EPlantMgr::CreatePlantingGround},
+    {&RouteRecord::m_bGrassMowing, "prefabs\\pojazdy\\kosa_ov\\kosa_ov_nocenter.x", ">MMower", 1.6f, nullptr},
+    {&RouteRecord::m_bSowing, "prefabs\\pojazdy\\siewnik_ov\\siewnik_ov_nocenter.x", ">MSeedDrill", 1.6f,
+     &EPlantMgr::CreateSowingGround},
+    {&RouteRecord::m_bGrain, "prefabs\\pojazdy\\przyczepa_ov\\przyczepa_ov_nocenter.x", ">MTrailer", 0.0f, nullptr},
 };
 
 // The vehicle type of the machine record; a record pointing past the loaded types (an old or
@@ -110,7 +113,9 @@ constexpr uint32_t kLoaderBoxFlags = 0x84;
 const DV kLoaderBoxScales[2] = {DV{3.0f, 0.1f, 3.0f}, DV{3.0f, 2.0f, 0.4f}};
 const DV kLoaderBoxParking{0, -1000.0f, 0};
 
-void CoupleImplementBehind(EObjectSlot* vehicle, const ImplementRow& row) {
+// False, and the level refused, when the implement cannot be made: the route's task is done with
+// it, and without it the level is not played.
+bool CoupleImplementBehind(EObjectSlot* vehicle, const ImplementRow& row) {
     Truck* truck = vehicle->m_hTruck;
     DV socket = vehicle->m_vPosition;
     EOrientation orientation = vehicle->m_Orientation;
@@ -122,12 +127,15 @@ void CoupleImplementBehind(EObjectSlot* vehicle, const ImplementRow& row) {
     params.m_vPosition = socket - orientation.m_Front * 4.0f;
     params.m_vPosition.y = vehicle->m_vPosition.y + row.lift;
     params.m_Orientation = orientation;
-    EObjectSlot* implement = g_Engine.AddObject(&params);
-    // The route's task is done with its implement: without it the level is not played.
-    if (Physics::MachineFault fault; !g_Physics.MachineMade(implement, row.model, &fault))
-        return g_Engine.RefuseLevel(fault.Why("the route's implement"));
-    g_Player.m_pImplement = implement;
-    g_Physics.CoupleImplement(vehicle, implement);
+    const Physics::MadeMachine implement = g_Physics.MakeMachine(params);
+    if (!implement) {
+        g_Engine.RefuseLevel(TextAround(">MRefusedImplement1", TextOf(row.nameKey), ">MRefusedImplement2"),
+                             implement.fault.Why("the route's implement"));
+        return false;
+    }
+    g_Player.m_pImplement = implement.object;
+    g_Physics.CoupleImplement(vehicle, implement.object);
+    return true;
 }
 
 // The machine's body box in its own frame, as the machine is scaled.
@@ -153,9 +161,8 @@ std::vector<std::string> RoadRefusal(const RouteRecord& route) {
         g_BezierMgr.WhyNotDrivable(road.c_str(), RouteProgress::kShortestRoad, RouteProgress::kLongestRoad);
     if (!fault) return {};
     if (fault.line) return {"its road " + road + " cannot be driven:", fault.In(file)};
-    std::string reason = "it holds no path of that name";
-    if (FILE* opened = plat::OpenFile(file, "rb")) std::fclose(opened);
-    else reason = std::string("the file cannot be read: ") + std::strerror(errno);
+    // A path file that could not be read says why; one that was read holds no node of the name.
+    const std::string reason = fault.fileUnread ? fault.what : "it holds no path of that name";
     return {"its road " + road + " is not in its path file", file + ":", reason};
 }
 
@@ -402,12 +409,16 @@ void TworzPostacGracza() {
     const VehicleType* type = machine ? MachineType(*machine) : nullptr;
     // Without the player's machine, or its road, the race would run with the opponents alone or
     // with no progress: the level is not played, and the player is told why.
-    if (!type) return g_Engine.RefuseLevel({"no machine is there for the player to drive"});
+    if (!type)
+        return g_Engine.RefuseLevel(TextOf(">MRefusedNoMachine"), {"no machine is there for the player to drive"});
     if (const RouteRecord* route = CurrentRoute())
-        if (const std::vector<std::string> why = RoadRefusal(*route); !why.empty()) return g_Engine.RefuseLevel(why);
-    EObjectSlot* vehicle = g_Engine.CreateObject(OT_MESH, type->m_szPrefab, kVehicleFlags, 0, nullptr, nullptr);
-    if (Physics::MachineFault fault; !g_Physics.MachineMade(vehicle, type->m_szPrefab, &fault))
-        return g_Engine.RefuseLevel(fault.Why(std::string("the player's machine (vehicle ") + type->m_szName + ")"));
+        if (const std::vector<std::string> why = RoadRefusal(*route); !why.empty())
+            return g_Engine.RefuseLevel(TextOf(">MRefusedRoad"), why);
+    const Physics::MadeMachine made = g_Physics.MakeMachine(type->m_szPrefab, kVehicleFlags);
+    if (!made)
+        return g_Engine.RefuseLevel(TextAround(">MRefusedMachine1", type->m_szName, ">MRefusedMachine2"),
+                                    made.fault.Why(std::string("the player's machine (vehicle ") + type->m_szName + ")"));
+    EObjectSlot* vehicle = made.object;
     p.m_pVehicle = vehicle;
     g_Physics.DisableTruckDeactivation(vehicle);
     g_Physics.SetObjectTint(vehicle, 0xFF00FF00);
@@ -423,8 +434,7 @@ void TworzPostacGracza() {
     if (const RouteRecord* route = CurrentRoute())
         for (const ImplementRow& row : kImplements)
             if (route->*row.flag) {
-                CoupleImplementBehind(vehicle, row);
-                if (!g_Engine.m_bWorldRunning) return;
+                if (!CoupleImplementBehind(vehicle, row)) return;
                 if (row.prepareField) (g_PlantMgr.*row.prepareField)();
             }
     p.SetupSlalom();

@@ -374,7 +374,7 @@ void CPlayer::UpdateSteering() {
 
 void CPlayer::CountOvertakes() {
     const RouteRecord* route = g_RoutesMgr.m_pCurrentRoute;
-    // Before the start the standing still holds the last run's place, which nobody overtook for.
+    // Before the machines are released no one overtakes: the place is the grid's, or the last run's.
     const bool racing = route && route->m_bWithOpponents && g_RaceStanding.Released();
     const int32_t place = racing ? g_RaceStanding.Place() : 0;
     if (place > 0 && place < m_iLastRacePlace) g_VehiclesHooks.countOvertake();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "vehicles/VehicleType.h"
 
 struct StaticMeshGeometry;
+struct ObjectCreateParams;
 
 class EObjectSlot;
 struct RigidBodyPhysicsParams;
@@ -114,7 +116,9 @@ public:
     // The first drivable type in the table that is a combine when one is wanted or a tractor when
     // one is wanted, of the class (below 0: any); null when there is none. No random number.
     const VehicleType* FindDrivableVehicle(bool wantCombine, bool wantTractor, int klasa) const;
-    // A truck for the object when its model file is a vehicle type's prefab.
+    // A truck for the object when its model file is a vehicle type's prefab: the engine offers it
+    // the objects it makes and the world's own. A machine of the world's own that cannot be made is
+    // said, once a world for its type.
     void CreateTruckForObject(EObjectSlot* object);
     // What of a machine could not be made: its model, or one of its wheels' (a machine is made
     // whole or not at all), with the reader's reason (empty when it gave none).
@@ -128,14 +132,23 @@ public:
         // the file, and the reason.
         std::vector<std::string> Why(const std::string& machine) const;
     };
-    // Whether the object, made from the model, is a whole machine; if not, what of it could not be
-    // made (for a null object: the model itself). The game's own makers of machines (the player's,
-    // the opponents', the route's implement, the menu's) say what their machine lacks; a machine of
-    // the world's own is said when its truck is refused, once a world for its type.
-    bool MachineMade(const EObjectSlot* object, const char* model, MachineFault* fault) const;
+    // A machine made whole (its object with its truck), or nothing and what of it could not be made.
+    struct MadeMachine {
+        EObjectSlot* object = nullptr;
+        MachineFault fault;
+        explicit operator bool() const { return object != nullptr; }
+    };
+    // The game's own makers of machines (the player's, the route's implement, the opponents', the
+    // menu's showcase): the object of the creation's model with its machine, or no object (one made
+    // without its machine is deleted) and what the machine lacks: the model itself when it cannot
+    // be loaded or is no vehicle type's prefab, one of its wheels, or its type's numbers. What the
+    // level does without the machine is the maker's to say.
+    MadeMachine MakeMachine(ObjectCreateParams params);
+    MadeMachine MakeMachine(const char* model, uint32_t flags, const DV* position = nullptr);
 
     // ---- Trucks ----------------------------------------------------------------------------
-    void CreateTruck(VehicleType* type, EObjectSlot* object);
+    // The truck of the type for the object; nothing when it is made, else what the machine lacks.
+    std::optional<MachineFault> CreateTruck(VehicleType* type, EObjectSlot* object);
     void DestroyTruck(EObjectSlot* object);
     // Puts the machine at the pose (0.1 higher), uncoupled, at rest.
     void TeleportTruck(EObjectSlot* object, const DV* position, const pmath::Quaternion* rotation);
@@ -256,8 +269,6 @@ public:
     uint32_t m_uDriverIndex = 0;
     // The type whose truck is being built.
     const VehicleType* m_pTypeBuilt = nullptr;
-    // The part the last truck was refused for (its file empty: none).
-    MachineFault m_UnmadePart;
     // The objects that have a truck, in the order the trucks were made: the passes that concern
     // only trucks visit these, not every object slot of the world.
     std::vector<EObjectSlot*> m_TruckObjects;
@@ -312,11 +323,18 @@ private:
     void ReportMachineAsPart(const VehicleType& type, const EObjectSlot& part);
     // The console's line, once for the type, on physics parts that hold the machine where it stands.
     void ReportPartsHoldingTheMachine(const VehicleType& type, Truck& t);
-    // Whether the type's numbers were all playable, it names its wheels, if it drives, and every
-    // wheel model loads, and its wheels and chassis are of sizes the physics can step; if not, the
-    // truck is not built, and the part it lacks is kept for MachineMade.
-    bool MachineCanBeMade(const VehicleType& type, const EObjectSlot& object);
+    // What keeps the machine from being made: a number of its type that was not playable, no wheel
+    // named for a machine that drives, a wheel model that does not load, wheels or a chassis of
+    // sizes the physics cannot step; nothing when it can be made. A machine the world places is
+    // said when it cannot be made, and a machine too heavy for its wheels is said as it is made.
+    std::optional<MachineFault> WhyMachineCannotBeMade(const VehicleType& type, const EObjectSlot& object);
     MachineFault MachineFaultOf(const VehicleType& type, const EObjectSlot& object);
+    // The truck of the vehicle type whose prefab is the object's model; nothing when the object has
+    // its truck, else what its machine lacks.
+    std::optional<MachineFault> TruckForObject(EObjectSlot& object);
+    // The fault of an object of which no machine is made (its model no type's prefab, a part, a
+    // world without machines' physics): its model.
+    static MachineFault NoMachineOf(const EObjectSlot& object);
     // A part that only shows, whose model cannot be loaded, is left out of the machine.
     void ReportPartLeftOut(const VehicleType& type, const char* part, const char* model);
 };

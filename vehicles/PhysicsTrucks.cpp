@@ -26,6 +26,7 @@
 #include "world/CRoutesMgr.h"
 #include "world/EEngine.h"
 #include "world/EObjectSlot.h"
+#include "world/ObjectCreateParams.h"
 #include "world/WorldHooks.h"
 
 namespace {
@@ -128,16 +129,20 @@ std::string TypeKey(const char* fault, const VehicleType& type) {
 
 }  // namespace
 
-void Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
-    if (!type || !object || !m_dynamicsWorld) return;
-    if (!type->m_bPlayerCanDrive && g_Settings.m_bGameMode) return;
+std::optional<Physics::MachineFault> Physics::CreateTruck(VehicleType* type, EObjectSlot* object) {
+    if (!type || !object) return MachineFault{};
+    if (!m_dynamicsWorld || (!type->m_bPlayerCanDrive && g_Settings.m_bGameMode)) return NoMachineOf(*object);
     // A part whose model is a machine's would be built into that machine with parts of its own, and
     // they into machines, until the object table is full: a part stays a part.
-    if (m_pTypeBuilt || IsMachinePart(object)) return ReportMachineAsPart(*type, *object);
-    if (!MachineCanBeMade(*type, *object)) return;
+    if (m_pTypeBuilt || IsMachinePart(object)) {
+        ReportMachineAsPart(*type, *object);
+        return NoMachineOf(*object);
+    }
+    if (std::optional<MachineFault> fault = WhyMachineCannotBeMade(*type, *object)) return fault;
     m_pTypeBuilt = type;
     BuildTruck(type, object);
     m_pTypeBuilt = nullptr;
+    return std::nullopt;
 }
 
 void Physics::BuildTruck(VehicleType* type, EObjectSlot* object) {
@@ -382,9 +387,9 @@ void Physics::ReportMachineAsPart(const VehicleType& type, const EObjectSlot& pa
 // A machine is made whole or not at all: a wheel whose model cannot be loaded, or whose model is
 // flat, would roll on a radius of 0, and the machine's place, its speed and the camera on it would
 // be NaN from its first step; a chassis of a mass the physics cannot step falls through the ground
-// for ever, and a wheel far too tall holds the machine where it stands. The machine's makers ask
-// MachineMade and say what it lacks; a machine of the world's own is said here, once a world for
-// its type.
+// for ever, and a wheel far too tall holds the machine where it stands. The machine's makers learn
+// what it lacks from MakeMachine and say it; a machine of the world's own is said here, once a world
+// for its type.
 namespace {
 
 // A machine a player or an opponent drives stands on its wheels: a type that names none (its file
@@ -414,32 +419,44 @@ Physics::MachineFault Physics::MachineFaultOf(const VehicleType& type, const EOb
     return {};
 }
 
-bool Physics::MachineCanBeMade(const VehicleType& type, const EObjectSlot& object) {
-    m_UnmadePart = MachineFaultOf(type, object);
-    if (m_UnmadePart.file.empty()) {
+std::optional<Physics::MachineFault> Physics::WhyMachineCannotBeMade(const VehicleType& type, const EObjectSlot& object) {
+    MachineFault fault = MachineFaultOf(type, object);
+    if (fault.file.empty()) {
         // How deep a machine settles on its wheels is no sharp line (a coupled implement leans on
         // its tractor too): one too heavy for them is made, resting on its body, and said.
         if (std::string load = WheelLoadFault(type); !load.empty())
             g_WorldFaults.Say("ERROR: " + Named(type) + ": " + load, SaidIn::ConsoleAndFaultReport);
-        return true;
+        return std::nullopt;
     }
     if (object.m_bSpawned)
-        g_WorldFaults.Say("ERROR: " + Named(type) + " cannot be made from its " + m_UnmadePart.Said() +
-                              "; the world's " + object.m_szFileName + " stands without its machine",
+        g_WorldFaults.Say("ERROR: " + Named(type) + " cannot be made from its " + fault.Said() + "; the world's " +
+                              object.m_szFileName + " stands without its machine",
                           SaidIn::ConsoleAndFaultReport);
-    return false;
+    return fault;
 }
 
-bool Physics::MachineMade(const EObjectSlot* object, const char* model, MachineFault* fault) const {
-    if (object && object->m_hTruck) return true;
-    if (object && !m_UnmadePart.file.empty()) {
-        *fault = m_UnmadePart;
-        return false;
-    }
-    fault->part = "model";
-    fault->file = model ? model : "";
-    fault->reason = g_MeshMgr.FailureOf(fault->file.c_str());
-    return false;
+Physics::MachineFault Physics::NoMachineOf(const EObjectSlot& object) { return {"model", object.m_szFileName, ""}; }
+
+// The object is made without the engine's offer to the physics: its truck is made here, so that
+// what it lacks comes back from the call that made it.
+Physics::MadeMachine Physics::MakeMachine(ObjectCreateParams params) {
+    params.m_bMachineByMaker = 1;
+    const std::string model = params.m_szFileName;
+    EObjectSlot* object = g_Engine.AddObject(&params);
+    if (!object) return {nullptr, {"model", model, std::string(g_MeshMgr.FailureOf(model.c_str()))}};
+    std::optional<MachineFault> fault = TruckForObject(*object);
+    if (!fault) return {object, {}};
+    g_Engine.DeleteObject(object);
+    return {nullptr, *fault};
+}
+
+Physics::MadeMachine Physics::MakeMachine(const char* model, uint32_t flags, const DV* position) {
+    ObjectCreateParams params;
+    params.m_bKind = OT_MESH;
+    CopyBounded(params.m_szFileName, model);
+    params.m_uFlags = flags;
+    if (position) params.m_vPosition = *position;
+    return MakeMachine(params);
 }
 
 std::string Physics::MachineFault::Said() const {

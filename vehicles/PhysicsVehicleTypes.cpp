@@ -426,8 +426,12 @@ const VehicleType* Physics::FindDrivableVehicle(bool wantCombine, bool wantTract
 }
 
 void Physics::CreateTruckForObject(EObjectSlot* object) {
-    if (!object || object->m_hTruck || m_uVehicleCount == 0) return;
-    m_UnmadePart = {};
+    if (object) TruckForObject(*object);
+}
+
+std::optional<Physics::MachineFault> Physics::TruckForObject(EObjectSlot& object) {
+    if (object.m_hTruck) return std::nullopt;
     for (uint32_t i = 0; i < m_uVehicleCount; ++i)
-        if (StrICmp(m_Vehicles[i].m_szPrefab, object->m_szFileName) == 0) return CreateTruck(&m_Vehicles[i], object);
+        if (StrICmp(m_Vehicles[i].m_szPrefab, object.m_szFileName) == 0) return CreateTruck(&m_Vehicles[i], &object);
+    return NoMachineOf(object);
 }

@@ -25,7 +25,7 @@ void RaceStanding::Start() {
 }
 
 void RaceStanding::Update() {
-    if (!Racing()) return;
+    if (!Began() || Over()) return;
     const RouteRecord* route = g_RoutesMgr.m_pCurrentRoute;
     if (!route || !route->m_bWithOpponents) {
         m_iPlace = m_iMachines = -1;

@@ -15,7 +15,7 @@ public:
     enum class Phase : uint8_t { Waiting, Countdown, Racing, Finished, Lost };
 
     // A new run, waiting for its start (a level begins, or a run is left): nothing finished. The
-    // place and the number of machines stay until the race works them out.
+    // place and the number of machines stay until the countdown works them out.
     void Reset();
     // The start is counted down before the machines are released; only a run that waits counts
     // down.
@@ -23,9 +23,10 @@ public:
     // The machines are released (the countdown is over, or the intro drives off at once): the race
     // runs. Only a run that has not raced yet is released.
     void Start();
-    // The race's order at this frame, while the race runs: the player's place is 1 and the
-    // opponents strictly further along the race, so a machine level with the player is behind it.
-    // On a route without opponents there is no race: -1.
+    // The race's order at this frame, while the start is counted down and while the race runs:
+    // the player's place is 1 and the opponents strictly further along the race, so a machine level
+    // with the player is behind it. On the grid that is the place the race starts from, which the
+    // HUD shows from the countdown's first frame. On a route without opponents there is no race: -1.
     void Update();
     // The finish begins in the place (the race's, or on other routes the one the run's time
     // gives): the place is the run's from now on, whatever the others do after it.
@@ -49,8 +50,9 @@ public:
     // The run is over: its finish has begun, or it is lost. The order stands still.
     bool Over() const { return m_ePhase == Phase::Finished || m_ePhase == Phase::Lost; }
     bool Finished() const { return m_ePhase == Phase::Finished; }
-    // While the race runs its place (-1 with no race, and the last run's until this one's race has
-    // started); once finished the place it finished in (0 for none); once lost, 0.
+    // While the start is counted down and the race runs its place (-1 with no race, and the last
+    // run's until this one's countdown has begun); once finished the place it finished in (0 for
+    // none); once lost, 0.
     int32_t Place() const { return m_iPlace; }
     // The machines of the race, the player's among them (-1 with no race).
     int32_t Machines() const { return m_iMachines; }

@@ -15,6 +15,7 @@
 #include "audio/CSoundMgr.h"
 #include "core/CoreHooks.h"
 #include "core/EConsole.h"
+#include "core/ETextMgr.h"
 #include "core/FaultTable.h"
 #include "core/GeometryHelpers.h"
 #include "core/NumericHelpers.h"
@@ -124,7 +125,8 @@ bool RuchMgr::StartCombine() {
     const PathFault fault =
         g_BezierMgr.WhyNotDrivable(kCombinePath, RouteProgress::kShortestRoad, RouteProgress::kLongestRoad);
     if (fault) {
-        g_Engine.RefuseLevel({std::string("the route's combine cannot drive its path ") + kCombinePath + ":",
+        g_Engine.RefuseLevel(TextOf(">MRefusedCombineRoad"),
+                             {std::string("the route's combine cannot drive its path ") + kCombinePath + ":",
                               fault.In(EWorldMgr::PathFileName(g_Engine.m_szStartingWorld))});
         return false;
     }
@@ -146,12 +148,11 @@ void RuchMgr::ReportNoOpponentMachine(int klasa) {
 // without it the level is not played. An opponent that cannot be made is left out of the race,
 // and said once for its model: never a machine in the standing that is not in the world.
 EObjectSlot* RuchMgr::MakeCarMachine(const RuchCar& car, const char* model) {
-    EObjectSlot* o = g_Engine.CreateObject(OT_MESH, model, kCarFlags, 0, nullptr, nullptr);
-    Physics::MachineFault fault;
-    if (g_Physics.MachineMade(o, model, &fault)) return o;
-    if (o) g_Engine.DeleteObject(o);
+    const Physics::MadeMachine made = g_Physics.MakeMachine(model, kCarFlags);
+    if (made) return made.object;
+    const Physics::MachineFault& fault = made.fault;
     if (car.m_iType == RuchCar::kCombine) {
-        g_Engine.RefuseLevel(fault.Why("the route's combine"));
+        g_Engine.RefuseLevel(TextOf(">MRefusedCombine"), fault.Why("the route's combine"));
     } else {
         g_WorldFaults.Say("ERROR: an opponent's machine cannot be made from its " + fault.Said() +
                               "; the race runs without the opponents it would carry",

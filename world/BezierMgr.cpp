@@ -1,6 +1,7 @@
 #include "world/BezierMgr.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -256,7 +257,11 @@ BezierMgr::~BezierMgr() { FreeNodes(); }
 
 bool BezierMgr::LoadPaths(const char* fileName) {
     std::vector<char> bytes;
-    if (!ReadBounded(fileName, bytes, kPathFileBytes)) return false;
+    if (!ReadBounded(fileName, bytes, kPathFileBytes)) {
+        m_WhyUnread = std::string("the file cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    m_WhyUnread.clear();
     ReadPaths(std::string_view(bytes.data(), bytes.size()), fileName);
     StartLoadedObjects();
     return true;
@@ -506,6 +511,7 @@ PathFault BezierMgr::WhyNotDrivable(const char* name, double shortest, double lo
     if (!start) {
         for (const BezierNode* left = m_pRefused; left; left = left->m_pNextInList)
             if (name && *name && StrICmp(left->m_szName, name) == 0) return {left->m_uLine, NodeCalled(*left) + kOutside};
+        if (!m_WhyUnread.empty()) return {0, m_WhyUnread, true};
         return {0, std::string("it holds no path ") + (name ? name : "")};
     }
     ClearVisited();
@@ -771,6 +777,7 @@ void BezierMgr::Release() {
         if (strBezierMovingState* s = o.m_pBezierState) s->m_pStartNode = s->m_pCurrentNode = s->m_pPreviousNode = nullptr;
     const int nodes = FreeNodes();
     for (int i = 0; i < nodes; ++i) g_Debug.RemoveAlloc(kNodeTag);
+    m_WhyUnread.clear();
 }
 
 int BezierMgr::FreeNodes() {

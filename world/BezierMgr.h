@@ -61,6 +61,8 @@ struct BezierNode {
 struct PathFault {
     size_t line = 0;
     std::string what;
+    // No path of the name, for the path file could not be read: `what` says why.
+    bool fileUnread = false;
     explicit operator bool() const { return !what.empty(); }
     // As a modder reads it, after the path file's name: "worlds\meadow.bzr line 58: node ...".
     std::string In(const std::string& file) const;
@@ -110,9 +112,10 @@ public:
     // The length of a path whose last node leads back to its first (a circuit); 0 for any other
     // path and for an unknown name.
     double GetCircuitLength(const char* name);
-    // Why the path from the named node cannot be driven: no node of that name; the node, or the
-    // node its path runs on to, left out for a point outside the world; a path of one node, or
-    // shorter than `shortest` (its points in one place); longer than `longest`.
+    // Why the path from the named node cannot be driven: no node of that name (the path file could
+    // not be read, and why, or it holds none); the node, or the node its path runs on to, left out
+    // for a point outside the world; a path of one node, or shorter than `shortest` (its points in
+    // one place); longer than `longest`.
     PathFault WhyNotDrivable(const char* name, double shortest, double longest);
 
     // Moves every object whose path state is active by the time step.
@@ -131,6 +134,9 @@ public:
     BezierNode* m_pRefused = nullptr;
 
 private:
+    // Why the last path file could not be read ("the file cannot be read: ..."); empty when it was,
+    // or since the paths were released.
+    std::string m_WhyUnread;
     void LinkNodes();
     void LeaveOut(BezierNode* node);
     static void ReportNodesLeftOut(const char* source, size_t lineNumber);

@@ -13,6 +13,7 @@
 #include "platform/gfx/GfxTypes.h"
 #include "platform/os/Message.h"
 #include "world/EObjectSlot.h"
+#include "world/LevelRefusal.h"
 #include "world/ObjectCreateParams.h"
 
 struct RigidBodyPhysicsParams;
@@ -76,13 +77,23 @@ public:
     bool Update();
     void RequestStartWorld(const char* worldFile);
     // Ends the running world and starts the named one (a name beginning with "*" is an empty
-    // world); false when the world file failed to load. Only at the very end of a frame.
+    // world); false when the world file failed to load, whose level then waits, refused, for the
+    // frame's end (EndRefusedLevel). Only at the very end of a frame.
     bool ProcessStartWorld(const char* worldFile);
-    // The running world's level cannot be played (its player's machine cannot be made): the world
-    // ends as a world that failed to load, and the level's line with the lines of why, said once
-    // in the log and the error report, stand in its place on the screen until another world starts.
+    // The running world's level cannot be played (its player's machine cannot be made, its road
+    // cannot be driven ...): the player's words (which machine or part cannot be made, and that the
+    // level is left) and why, for whoever mends the files. The first refusal of a level is kept;
+    // the frame goes on with its world whole, and the application ends it at the frame's end.
     // Nothing without a running world.
-    void RefuseLevel(const std::vector<std::string>& why);
+    void RefuseLevel(const std::string& playerLine, const std::vector<std::string>& why);
+    // A level refused in this frame, or a world that failed to load, waits for the frame's end.
+    bool LevelRefusalPending() const { return m_bRefusalPending; }
+    // The frame's end of a level that cannot be played: a refused level is said once in the log
+    // and the error report, and its world ends as one that failed to load (whose loader has said
+    // it). Its reasons stay, for the page that shows them, until another world starts.
+    void EndRefusedLevel();
+    // Why the last level could not be played.
+    const LevelRefusal& Refusal() const { return m_Refusal; }
     void EndWorld();
     // Ends the running world and leaves none running: the menu's own scene takes its place.
     void LeaveWorld();
@@ -315,6 +326,11 @@ private:
     void DeleteRequestedObjects();
     void UntieFrom(EObjectSlot* object);
     void UntieObjectsTiedTo(EObjectSlot* target);
+    // The world file could not be loaded: its level is refused with the loader's lines.
+    void RefuseUnloadedWorld(const char* worldFile);
+
+    LevelRefusal m_Refusal;
+    uint8_t m_bRefusalPending = 0;
 };
 
 constexpr EEngine::EEngine()

@@ -157,7 +157,7 @@ EObjectSlot* EEngine::AddObject(const ObjectCreateParams* params) {
     if (EMesh* mesh = o->Mesh()) {
         mesh->ComputeSubsetsBoundProbes();
         // Objects loaded with a world are offered at their first update instead.
-        if (!m_bStartWorld) g_WorldHooks.createTruckForObject(o);
+        if (!m_bStartWorld && !params->m_bMachineByMaker) g_WorldHooks.createTruckForObject(o);
     }
     return o;
 }

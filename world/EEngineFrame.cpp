@@ -15,6 +15,7 @@
 #include "core/EMouse.h"
 #include "core/EProfiler.h"
 #include "core/ESettings.h"
+#include "core/ETextMgr.h"
 #include "core/FaultTable.h"
 #include "core/QueryAppTimer.h"
 #include "mesh/EMeshMgr.h"
@@ -239,6 +240,8 @@ bool EEngine::ProcessStartWorld(const char* worldFile) {
     if (m_bWorldRunning || m_bWorldFailed) EndWorld();
     m_bWorldRunning = 0;
     m_bWorldFailed = 0;
+    m_Refusal = {};
+    m_bRefusalPending = 0;
     g_MeshMgr.ReleaseAll();
     g_SkinMeshMgr.ReleaseUnusedModels();
     g_SkinMeshMgr.ForgetFailedModels();
@@ -268,6 +271,7 @@ bool EEngine::ProcessStartWorld(const char* worldFile) {
     if (!fits || (world[0] && !g_WorldMgr.LoadWorld(world))) {
         m_bStartWorld = 0;
         m_bWorldFailed = 1;
+        RefuseUnloadedWorld(world);
         return false;
     }
     g_Console.Print("EEngine::ProcessStartWorld 90");
@@ -291,11 +295,29 @@ void EEngine::LeaveWorld() {
     m_bWorldRunning = 0;
 }
 
-void EEngine::RefuseLevel(const std::vector<std::string>& why) {
+void EEngine::RefuseLevel(const std::string& playerLine, const std::vector<std::string>& why) {
     // Without a running world (one that failed to load, said already, or an empty one) there is no
-    // level to refuse.
+    // level to refuse; a level is refused once, for the first reason found.
+    if (!m_bWorldRunning || m_bRefusalPending) return;
+    m_Refusal.playerLine = playerLine;
+    m_Refusal.lines = {std::string("The level ") + m_szStartingWorld + " cannot be played:"};
+    m_Refusal.lines.insert(m_Refusal.lines.end(), why.begin(), why.end());
+    m_bRefusalPending = 1;
+}
+
+void EEngine::RefuseUnloadedWorld(const char* worldFile) {
+    m_Refusal.playerLine = g_TextMgr.GetText(">MRefusedWorld");
+    m_Refusal.lines.clear();
+    if (g_WorldMgr.FailedToLoad(worldFile))
+        m_Refusal.lines.assign(g_WorldMgr.m_szErrorLines, g_WorldMgr.m_szErrorLines + g_WorldMgr.m_uErrorLines);
+    m_bRefusalPending = 1;
+}
+
+void EEngine::EndRefusedLevel() {
+    if (!m_bRefusalPending) return;
+    m_bRefusalPending = 0;
     if (!m_bWorldRunning) return;
-    g_WorldMgr.ReportLevelRefused(m_szStartingWorld, why);
+    g_WorldMgr.ReportLevelRefused(m_szStartingWorld, m_Refusal.lines);
     EndWorld();
     m_bWorldRunning = 0;
     m_bWorldFailed = 1;

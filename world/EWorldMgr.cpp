@@ -786,14 +786,13 @@ void EWorldMgr::ReportFailure(const char* fileName, const char* why, const char*
     if (where) AddErrorLine(where);
 }
 
-void EWorldMgr::ReportLevelRefused(const char* worldFile, const std::vector<std::string>& why) {
+void EWorldMgr::ReportLevelRefused(const char* worldFile, const std::vector<std::string>& lines) {
     CopyBounded(m_szFailedWorld, worldFile);
     m_bError = 1;
     m_uErrorLines = 0;
-    std::string said = std::string("The level ") + worldFile + " cannot be played:";
-    AddErrorLine(said.c_str());
-    for (const std::string& line : why) {
-        said += " " + line;
+    std::string said;
+    for (const std::string& line : lines) {
+        said += (said.empty() ? "" : " ") + line;
         AddErrorLine(line.c_str());
     }
     g_Console.Print(said.c_str());

@@ -27,9 +27,10 @@ public:
     // The path file of a world: the text after the file name's last "." becomes "bzr"; a name
     // without one gets ".bzr".
     static std::string PathFileName(const char* worldFile);
-    // The level of the world file cannot be played: which and why, once in the log and the error
-    // report, and in the lines the game shows while it has no world, as for a load that failed.
-    void ReportLevelRefused(const char* worldFile, const std::vector<std::string>& why);
+    // The level of the world file cannot be played: its lines (the level's, then why), said once
+    // in one line of the log and the error report and kept as the error lines of its world, as
+    // for a load that failed.
+    void ReportLevelRefused(const char* worldFile, const std::vector<std::string>& lines);
     // One more line of a failed creation; lines beyond the 36th are dropped.
     void AddErrorLine(const char* text);
     // The object header of this line is left out: the world's meshes passed the geometry a world

@@ -20,4 +20,5 @@ void ObjectCreateParams::Reset() {
     m_fLightValues[2] = 0;
     m_fLightValues[3] = std::numbers::pi_v<float> / 2;
     m_fViewDistance = 0;
+    m_bMachineByMaker = 0;
 }

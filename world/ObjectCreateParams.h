@@ -27,4 +27,7 @@ struct ObjectCreateParams {
     // Further light values the world loader fills; object creation does not read them.
     float m_fLightValues[4];
     float m_fViewDistance;
+    // The object's maker makes its machine itself and learns what of it cannot be made: the engine
+    // does not offer the object to the machines' physics as it is made.
+    uint8_t m_bMachineByMaker;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -372,21 +373,11 @@ DriveResult ReadDrive(const fs::path& game, int route) {
 }
 
 // What a shared drive's result depends on besides its own settings: the test program, with the
-// game's code in it, and the game's files, by their names, sizes and times.
+// game's code in it, and the shipped game's files.
 const std::string& Fingerprint() {
     static const std::string print = [] {
-        size_t hash = 0;
-        auto mix = [&hash](const fs::path& file) {
-            const auto time = fs::last_write_time(file).time_since_epoch().count();
-            hash ^= std::hash<std::string>{}(file.string() + " " + std::to_string(fs::file_size(file)) + " " +
-                                             std::to_string(time));
-        };
-        mix(fs::canonical("/proc/self/exe"));
-        for (const fs::path& dir : {fs::path(FURROW_SOURCE_DIR) / "data", fs::path(FURROW_GAME_DIR)})
-            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
-                if (entry.is_regular_file()) mix(entry.path());
         char text[32];
-        std::snprintf(text, sizeof text, "%016zx", hash);
+        std::snprintf(text, sizeof text, "%016" PRIx64, test::ProgramAndGameFingerprint(fs::canonical("/proc/self/exe")));
         return std::string(text);
     }();
     return print;

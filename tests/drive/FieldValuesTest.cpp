@@ -551,10 +551,9 @@ TEST_P(FieldValues, AreHeldToTheirRangeSaidWithTheirFileAndLineAndLeaveTheGamePl
     const TableCase& param = GetParam();
 #if defined(__SANITIZE_ADDRESS__)
     // A sample under the sanitizers: the race's huge values, which refuse a machine, a road and
-    // their parts in turn, and the intro's NaNs; the other kinds go through the same game code.
-    const bool sampled = (param.start == &test::kRace && param.kind == Kind::Huge) ||
-                         (param.start == &test::kMenuJourney && param.kind == Kind::NaN);
-    if (!sampled) GTEST_SKIP() << "the whole table plays in the normal build";
+    // their parts in turn; the other kinds go through the same game code, and the intro's frames
+    // of NaN through the cup's outro's run of them (UnplayableNumbers).
+    if (param.start != &test::kRace || param.kind != Kind::Huge) GTEST_SKIP() << "the whole table plays in the normal build";
 #endif
     const std::vector<ValueCase> cases = CasesOf(param.kind, *param.start);
     ASSERT_FALSE(cases.empty());

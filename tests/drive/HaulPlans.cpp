@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "drive/RoadShape.h"
 #include "drive/RoutePlans.h"
 #include "drive/Track.h"
 #include "mesh/EMesh.h"
+#include "support/MetreRoad.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
 #include "vehicles/RaceStanding.h"
@@ -64,7 +64,7 @@ void Drive(Haul& h, MachineDriver& d, unsigned frame) {
     d.Hold(SDL_SCANCODE_SPACE, false);
     ShiftTo(d, frame, kHaulingGear);
     d.SteerTowards(h.track->Ahead(at, MachineDriver::kPathLookAhead), MachineDriver::kPathSteering);
-    d.KeepSpeed(FlatDistance(at, h.end) < kCreepFrom ? kCreepSpeed : kRoadSpeed);
+    d.KeepSpeed(test::FlatDistance(at, h.end) < kCreepFrom ? kCreepSpeed : kRoadSpeed);
 }
 
 // The foot brake until the machine is all but still, and the handbrake held, so that the machine
@@ -89,7 +89,7 @@ bool TrailerUnderThePipe(const EObjectSlot& combine) {
     const EObjectSlot& trailer = *g_Player.m_pImplement;
     const DV ahead = trailer.m_vPosition + trailer.m_Orientation.m_Front * 1.5f;
     const DV& spout = combine.m_hTruck->m_vGrainSpout;
-    return FlatDistance(trailer.m_vPosition, spout) < 0.6f || FlatDistance(ahead, spout) < 0.6f;
+    return test::FlatDistance(trailer.m_vPosition, spout) < 0.6f || test::FlatDistance(ahead, spout) < 0.6f;
 }
 
 bool TrailerOverTheUnloadingPoint() {
@@ -112,7 +112,7 @@ void Step(Haul& h, MachineDriver& d, unsigned frame) {
         case Stage::ToTheWheat:
             if (!h.track) Follow(h, kToTheWheat);
             Drive(h, d, frame);
-            if (FlatDistance(g_Player.m_vPosition, h.end) < 2.0f) h.stage = Stage::Waiting;
+            if (test::FlatDistance(g_Player.m_vPosition, h.end) < 2.0f) h.stage = Stage::Waiting;
             return;
         case Stage::Waiting:
             Brake(d);

@@ -16,10 +16,9 @@
 
 #include "drive/DemoRoutes.h"
 #include "drive/HonestLinePlans.h"
-#include "drive/RoadShape.h"
 #include "drive/RoutePlans.h"
+#include "support/MetreRoad.h"
 #include "vehicles/CPlayer.h"
-#include "vehicles/RouteProgress.h"
 
 namespace {
 
@@ -92,7 +91,7 @@ Driven WayOf(const drive::DriveResult& r, uint32_t fps, float slow) {
     for (size_t i = 1; i < r.track.size(); ++i) {
         const bool putBack = std::any_of(r.putBacks.begin(), r.putBacks.end(),
                                          [&](const drive::DriveResult::PutBack& b) { return b.frame == r.track[i].frame; });
-        const double step = drive::FlatDistance(r.track[i].position, r.track[i - 1].position);
+        const double step = test::FlatDistance(r.track[i].position, r.track[i - 1].position);
         if (!putBack) d.way += step;
         if (putBack || step * fps < slow) d.slowSeconds += 1.0f / static_cast<float>(fps);
     }
@@ -100,9 +99,9 @@ Driven WayOf(const drive::DriveResult& r, uint32_t fps, float slow) {
 }
 
 // The nearest spot of the road at or behind the distance with room from every other machine.
-double RoomBehind(const drive::RoadShape& road, double along, const std::vector<DV>& others) {
+double RoomBehind(const test::MetreRoad& road, double along, const std::vector<DV>& others) {
     double spot = along;
-    auto roomy = [&](const DV& other) { return drive::FlatDistance(road.Point(spot), other) >= kRoom + kRoadPoints; };
+    auto roomy = [&](const DV& other) { return test::FlatDistance(road.Point(spot), other) >= kRoom + kRoadPoints; };
     while (spot > 0 && !std::all_of(others.begin(), others.end(), roomy)) --spot;
     return spot;
 }
@@ -110,13 +109,13 @@ double RoomBehind(const drive::RoadShape& road, double along, const std::vector<
 // Each put-back: for leaving the road only once the machine had left the verge, and set down no
 // more than a few metres behind where it last was within the verge, or, with other machines
 // there, no farther back than the first spot behind it where they left room.
-void ExpectFairPutBacks(const drive::DriveResult& r, const drive::RoadShape& road) {
+void ExpectFairPutBacks(const drive::DriveResult& r, const test::MetreRoad& road) {
     size_t next = 0;
     for (const drive::DriveResult::PutBack& b : r.putBacks) {
         double leftAt = 0;
         bool offTheVerge = false;
         for (; next < r.track.size() && r.track[next].frame < b.frame; ++next) {
-            offTheVerge = road.Away(r.track[next].position) > RouteProgress::kVerge;
+            offTheVerge = road.Away(r.track[next].position) > test::kVerge;
             if (!offTheVerge) leftAt = road.Along(r.track[next].position);
         }
         if (b.why == CPlayer::PutBackReason::OffTheRoad) {
@@ -133,7 +132,7 @@ class HonestLines : public ::testing::TestWithParam<LineStart> {};
 
 TEST_P(HonestLines, KeepTheRoadTheyDrove) {
     const LineStart& s = GetParam();
-    const drive::RoadShape road = drive::ShippedRoad(s.race.route);
+    const test::MetreRoad& road = test::ShippedRoad(s.race.route);
     const drive::DriveResult clean = drive::CleanDrive(s.race.route, Driver(s));
     ASSERT_TRUE(clean.finished) << clean.log;
     ASSERT_TRUE(clean.putBacks.empty()) << clean.putBacks.front().frame;

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "drive/RoadShape.h"
 #include "drive/RoutePlans.h"
+#include "support/MetreRoad.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/RaceStanding.h"
 
@@ -40,7 +41,8 @@ constexpr double kMiddleMetres = 30.0;
 constexpr double kFollowReach = 25.0;
 
 struct LineState {
-    RoadShape road;
+    // The road, read at the race's start.
+    std::optional<test::MetreRoad> road;
     double along = 0;
     int32_t putBacks = 0;
     // The departure's phase: 0 before it, then its own steps, 9 done.
@@ -65,14 +67,14 @@ double SwerveOffset(double at, float offset) {
 }
 
 // The line's offset from the road's middle at the distance along it (positive: to the left).
-double WantedOffset(const RoadShape& road, const HonestLine& line, double at) {
+double WantedOffset(const test::MetreRoad& road, const HonestLine& line, double at) {
     if (line.kind == LineKind::Beside) return line.offset * std::clamp(road.Turn(at, kBendEither) / kBendTurn, -1.0, 1.0);
     if (line.kind == LineKind::Swerve) return SwerveOffset(at, line.offset);
     return 0;
 }
 
 // The point beside the road at the distance, at the machine's height and a metre above.
-DV Beside(const RoadShape& road, double at, double offset) {
+DV Beside(const test::MetreRoad& road, double at, double offset) {
     DV point = road.Point(at) + road.Left(at) * static_cast<float>(offset);
     point.y = g_Player.m_vPosition.y + kEyeHeight;
     return point;
@@ -90,7 +92,7 @@ bool WayClear(const DV& from, const DV& to) {
 // For each metre of the road, the largest share of the line's offset whose way on to the next few
 // metres is clear of solid things (a tree, a hedge, the gate's posts): a player steers round them,
 // back towards the road.
-std::vector<double> ClearShares(const RoadShape& road, const HonestLine& line) {
+std::vector<double> ClearShares(const test::MetreRoad& road, const HonestLine& line) {
     std::vector<double> shares(static_cast<size_t>(road.Length()) + 1, 1.0);
     for (size_t a = 0; a < shares.size(); ++a) {
         const double from = static_cast<double>(a), to = from + kClearStep;
@@ -118,16 +120,16 @@ DV LineTarget(const LineState& s, const HonestLine& line) {
     const double at = s.along + kRoadLookAhead;
     // Put back during its swerve, the driver takes to the road and swerves no more.
     if (s.swerveDone) return RoadAhead(kRoadLookAhead);
-    const double here = WantedOffset(s.road, line, s.along);
-    const double actual = pmath::Dot(g_Player.m_vPosition - s.road.Point(s.along), s.road.Left(s.along));
-    double offset = WantedOffset(s.road, line, at) + kCorrection * (here - actual);
-    if (offset * WantedOffset(s.road, line, at) <= 0) offset = WantedOffset(s.road, line, at);
+    const double here = WantedOffset(*s.road, line, s.along);
+    const double actual = pmath::Dot(g_Player.m_vPosition - s.road->Point(s.along), s.road->Left(s.along));
+    double offset = WantedOffset(*s.road, line, at) + kCorrection * (here - actual);
+    if (offset * WantedOffset(*s.road, line, at) <= 0) offset = WantedOffset(*s.road, line, at);
     // Nor is anything in the way from where the machine is to the point.
     DV from = g_Player.m_vPosition;
     from.y += kEyeHeight;
     double share = ClearShareAhead(s.clearShare, s.along);
-    while (share > 0 && !WayClear(from, Beside(s.road, at, offset * share))) share -= kShareStep;
-    return Beside(s.road, at, offset * std::max(share, 0.0));
+    while (share > 0 && !WayClear(from, Beside(*s.road, at, offset * share))) share -= kShareStep;
+    return Beside(*s.road, at, offset * std::max(share, 0.0));
 }
 
 float Heading() { return std::atan2(g_Player.m_vFront.x, g_Player.m_vFront.z); }
@@ -206,14 +208,14 @@ bool BackOff(LineState& s, MachineDriver& d) {
 
 void LineStep(LineState& s, const HonestLine& line, MachineDriver& d) {
     const CPlayer& p = g_Player;
-    if (s.road.Empty()) {
-        s.road = RoadShape::OfTheRun();
-        s.clearShare = ClearShares(s.road, line);
+    if (!s.road) {
+        s.road = RoadOfTheRun();
+        s.clearShare = ClearShares(*s.road, line);
     }
     // Put back, the driver looks again where it is.
     const bool putBack = p.m_iPutBacks > s.putBacks;
     s.putBacks = p.m_iPutBacks;
-    s.along = putBack ? s.road.Along(p.m_vPosition) : s.road.Follow(p.m_vPosition, s.along, kFollowReach);
+    s.along = putBack ? s.road->Along(p.m_vPosition) : s.road->Follow(p.m_vPosition, s.along, kFollowReach);
     s.swerveDone = s.swerveDone || (putBack && s.along + kRoadLookAhead > kSwerveAt);
     if (Depart(s, line, d) || BackOff(s, d)) return;
     d.SteerTowards(s.along < s.middleUntil ? RoadAhead(kRoadLookAhead) : LineTarget(s, line), kRoadSteering);

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "drive/RoadShape.h"
 #include "drive/RoutePlans.h"
 #include "drive/Track.h"
-#include "vehicles/CPlayer.h"
 #include "mesh/EMesh.h"
+#include "support/MetreRoad.h"
+#include "vehicles/CPlayer.h"
 #include "vehicles/RaceStanding.h"
 #include "vehicles/Truck.h"
 #include "world/EEngine.h"
@@ -169,7 +169,7 @@ EObjectSlot* NearestBale() {
     for (EObjectSlot& o : g_Engine.m_Objects) {
         if (!o.m_bUsed || !o.m_bCollectableBale || InTheBox(o)) continue;
         const DV& at = g_Player.m_vPosition;
-        if (!nearest || FlatDistance(o.m_vPosition, at) < FlatDistance(nearest->m_vPosition, at)) nearest = &o;
+        if (!nearest || test::FlatDistance(o.m_vPosition, at) < test::FlatDistance(nearest->m_vPosition, at)) nearest = &o;
     }
     return nearest;
 }
@@ -215,7 +215,7 @@ bool TurnAround(Collecting& c, MachineDriver& d, unsigned frame, const DV& bale)
 
 // Drives to the waypoints in turn; true at the last one.
 bool Drive(Collecting& c, MachineDriver& d, float speed) {
-    while (!c.waypoints.empty() && FlatDistance(g_Player.m_vPosition, c.waypoints.front()) < kWaypointReach)
+    while (!c.waypoints.empty() && test::FlatDistance(g_Player.m_vPosition, c.waypoints.front()) < kWaypointReach)
         c.waypoints.erase(c.waypoints.begin());
     if (c.waypoints.empty()) return true;
     d.SteerTowards(c.waypoints.front(), MachineDriver::kPathSteering);
@@ -237,7 +237,7 @@ std::vector<DV> WayRoundTheBox(const DV& bale) {
     const float dx = bale.x - from.x, dz = bale.z - from.z, length = std::hypot(dx, dz);
     const float along = std::clamp(((middle.x - from.x) * dx + (middle.z - from.z) * dz) / length, 0.0f, length);
     const DV nearest{from.x + dx * along / length, 0, from.z + dz * along / length};
-    if (FlatDistance(nearest, middle) > kBoxClearance) return {};
+    if (test::FlatDistance(nearest, middle) > kBoxClearance) return {};
     const float side = (from.x + bale.x) / 2 > middle.x ? kSideway : -kSideway;
     return {DV{middle.x + side, 0, middle.z}};
 }
@@ -284,7 +284,7 @@ void Fetch(Collecting& c, MachineDriver& d, unsigned frame, const Truck& t) {
     ShiftFor(c, d, frame, false);
     d.SteerTowards(bale, MachineDriver::kPathSteering);
     const DV& f = g_Player.m_vFront;
-    const float ahead = (bale.x - grab.x) * f.x + (bale.z - grab.z) * f.z, away = FlatDistance(grab, bale);
+    const float ahead = (bale.x - grab.x) * f.x + (bale.z - grab.z) * f.z, away = test::FlatDistance(grab, bale);
     if (ahead > kGrabStop || away > kGrabReach) return d.KeepSpeed(SpeedFor(away), 0.3f);
     Stop(d);
     if (t.m_iFrontLoaderState == kArmDown && Stopped() && PressOnce(c, d, frame, SDL_SCANCODE_R))
@@ -332,7 +332,7 @@ void Drop(Collecting& c, MachineDriver& d, const Truck& t) {
 void BackAway(Collecting& c, MachineDriver& d, unsigned frame) {
     d.SteerStraight();
     Reverse(c, d, frame);
-    const bool away = FlatDistance(g_Player.m_vPosition, c.backingFrom) >= kBackAway;
+    const bool away = test::FlatDistance(g_Player.m_vPosition, c.backingFrom) >= kBackAway;
     if (!away && g_Player.m_fRunTime < c.backingSince + kBackAwaySeconds) return;
     d.Hold(SDL_SCANCODE_UP, false);
     c.step = Hauling::Fetch;

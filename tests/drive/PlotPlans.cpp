@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "drive/RoadShape.h"
 #include "drive/RoutePlans.h"
 #include "mesh/EMesh.h"
+#include "support/MetreRoad.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/EPlantMgr.h"
 #include "vehicles/GrassRecords.h"
@@ -83,7 +83,7 @@ DV RightOf(const DV& front) { return DV{front.z, 0, -front.x}; }
 // front) to the start of the pass at target heading back in: a U round two quarter circles and a
 // straight when the passes lie far enough apart, else a bulb that swings away first.
 std::vector<DV> HeadlandTurn(const DV& end, const DV& front, const DV& target, float radius) {
-    const DV across = Flat(target - end);
+    const DV across = test::Flat(target - end);
     const float d = std::fabs(FlatDot(across, RightOf(front)));
     const DV side = FlatDot(across, RightOf(front)) >= 0 ? RightOf(front) : RightOf(front) * -1.0f;
     auto at = [&](float x, float y) { return end + side * x + front * y; };
@@ -142,7 +142,7 @@ public:
     explicit PlotWorker(PlotTask task) : m_Task(task), m_Implement(ImplementOf(task)) {}
 
     void Frame(MachineDriver& d, unsigned frame) {
-        if (frame == kPromptFrame) d.Tap(SDL_SCANCODE_SPACE);
+        EndThePrompt(d, frame);
         if (!g_RaceStanding.Began() || !g_Player.m_pImplement) return;
         if (!m_bPlanned) Plan();
         if (g_Player.m_bFinishPrompt) {
@@ -180,7 +180,7 @@ private:
         const bool trailerWest = std::fabs(m_vTrailer.x - west) < std::fabs(m_vTrailer.x - east);
         m_fTrailerPass = trailerWest ? passes.front() : passes.back();
         if (NeedsSupply() && trailerWest) std::reverse(passes.begin(), passes.end());
-        m_fTrail = FlatLength(Flat(g_Player.m_vPosition - g_Player.m_pImplement->m_vPosition));
+        m_fTrail = FlatLength(test::Flat(g_Player.m_vPosition - g_Player.m_pImplement->m_vPosition));
         // The first pass is the one the machine stands on at the start, driven straight on.
         const float startX = g_Player.m_vPosition.x;
         auto first = std::min_element(passes.begin(), passes.end(), [startX](float a, float b) {
@@ -279,10 +279,10 @@ private:
     // Steers along the piece; true once the machine has come to its end.
     bool Follow(MachineDriver& d) {
         const std::vector<DV>& pts = m_Piece.points;
-        const DV pos = Flat(g_Player.m_vPosition);
+        const DV pos = test::Flat(g_Player.m_vPosition);
         // The segment the machine is along: the next one once it is past this one's end.
         while (m_iPoint + 1 < pts.size()) {
-            const DV a = Flat(pts[m_iPoint]), b = Flat(pts[m_iPoint + 1]);
+            const DV a = test::Flat(pts[m_iPoint]), b = test::Flat(pts[m_iPoint + 1]);
             const DV ab = b - a;
             const float len = FlatLength(ab);
             if (len > 1e-3f && FlatDot(pos - a, ab) / len < len) break;
@@ -290,14 +290,14 @@ private:
         }
         if (m_iPoint + 1 >= pts.size()) return true;
         // The point the look-ahead reaches along the path from the machine's place on it.
-        const DV a = Flat(pts[m_iPoint]), b = Flat(pts[m_iPoint + 1]);
+        const DV a = test::Flat(pts[m_iPoint]), b = test::Flat(pts[m_iPoint + 1]);
         const DV ab = b - a;
         const float len = FlatLength(ab);
         float along = std::clamp(FlatDot(pos - a, ab) / len, 0.0f, len) + kLookAhead;
         size_t i = m_iPoint;
         DV target = b;
         while (true) {
-            const DV p = Flat(pts[i]), q = Flat(pts[i + 1]);
+            const DV p = test::Flat(pts[i]), q = test::Flat(pts[i + 1]);
             const float l = FlatLength(q - p);
             if (along <= l || i + 2 >= pts.size()) {
                 target = p + (q - p) * (std::min(along, l) / std::max(l, 1e-3f));
@@ -331,16 +331,16 @@ private:
     }
 
     bool InRefillReach() const {
-        return FlatLength(Flat(m_vTrailer - g_Player.m_pImplement->m_vPosition)) < kRefillReach;
+        return FlatLength(test::Flat(m_vTrailer - g_Player.m_pImplement->m_vPosition)) < kRefillReach;
     }
 
     // How far the implement has still to go along the pass to come level with the supply trailer.
     float TrailerAhead() const {
-        return FlatDot(Flat(m_vTrailer - g_Player.m_pImplement->m_vPosition), m_Piece.heading);
+        return FlatDot(test::Flat(m_vTrailer - g_Player.m_pImplement->m_vPosition), m_Piece.heading);
     }
 
     // The implement's distance along the current pass from its start.
-    float ImplementAlong() const { return FlatDot(Flat(g_Player.m_pImplement->m_vPosition - m_vStart), m_Piece.heading); }
+    float ImplementAlong() const { return FlatDot(test::Flat(g_Player.m_pImplement->m_vPosition - m_vStart), m_Piece.heading); }
 
     int32_t LiftState() const {
         const Truck* t = g_Player.m_pImplement->m_hTruck;

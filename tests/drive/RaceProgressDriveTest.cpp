@@ -14,14 +14,13 @@
 
 #include "core/EConsole.h"
 #include "drive/DemoRoutes.h"
-#include "drive/RoadShape.h"
 #include "drive/RoutePlans.h"
 #include "drive/ShortcutPlans.h"
+#include "support/MetreRoad.h"
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
 #include "vehicles/RaceStanding.h"
-#include "vehicles/RouteProgress.h"
 #include "vehicles/RuchMgr.h"
 #include "world/EObjectSlot.h"
 
@@ -33,16 +32,16 @@ using drive::kEasy;
 
 // The road runs north to the barn and turns east there: the straight from 328 m to 420 m passes
 // inside the bend, the road round its apex more than the verge from it.
-constexpr drive::RoadCut kBarnInsideLine{328, 420};
+constexpr test::RoadCut kBarnInsideLine{328, 420};
 // A line a player keeps to the road on stays this near it, a metre inside the verge.
-constexpr double kHonestReach = RouteProgress::kVerge - 1;
+constexpr double kHonestReach = test::kVerge - 1;
 
 class BarnInsideLine : public ::testing::TestWithParam<uint32_t> {};
 
 // The line is shorter than the road's: it finishes no later than the clean drive and places no
 // worse, and the game never puts it back.
 TEST_P(BarnInsideLine, IsNeverPutBackAndKeepsItsPlaceAgainstTheCleanDrive) {
-    const drive::RoadShape road = drive::ShippedRoad(drive::kRaceRoute);
+    const test::MetreRoad& road = test::ShippedRoad(drive::kRaceRoute);
     const DV from = road.Point(kBarnInsideLine.from), to = road.Point(kBarnInsideLine.to);
     for (int i = 0; i <= 100; ++i) {
         const DV p = from + (to - from) * (static_cast<float>(i) / 100);
@@ -61,7 +60,7 @@ TEST_P(BarnInsideLine, IsNeverPutBackAndKeepsItsPlaceAgainstTheCleanDrive) {
                 drive::kRaceRoute, GetParam(), r.place, r.runTime, r.putBacks.size(), farthest, clean.place, clean.runTime);
     ASSERT_TRUE(r.finished) << r.log;
     // Driven, the machine kept beside the road: every metre of it was within the verge.
-    EXPECT_LE(farthest, RouteProgress::kVerge);
+    EXPECT_LE(farthest, test::kVerge);
     EXPECT_TRUE(r.putBacks.empty()) << "put back at level frame " << r.putBacks.front().frame;
     EXPECT_LE(drive::PlaceRank(r.place), drive::PlaceRank(clean.place));
     EXPECT_LE(r.runTime, clean.runTime);
@@ -140,7 +139,7 @@ constexpr double kOffTheParkedMachine = 5.0, kDrivenOn = 40.0;
 
 TEST(TurnedOver, BesideAParkedMachineTheMachineIsSetDownBesideTheRoadAndDrivesOn) {
     const uint32_t fps = 20;
-    const drive::RoadShape road = drive::ShippedRoad(drive::kRaceRoute);
+    const test::MetreRoad& road = test::ShippedRoad(drive::kRaceRoute);
     const drive::DriveResult r =
         drive::DriveRoute(drive::kRaceRoute, {kEasy, 1, fps}, TurnedOverBesideAParkedMachine(), kTurnedOverSeconds, drive::RunEnd::Finish);
     unsigned turnedAt = 0;
@@ -157,7 +156,7 @@ TEST(TurnedOver, BesideAParkedMachineTheMachineIsSetDownBesideTheRoadAndDrivesOn
     EXPECT_LE(set->frame, turnedAt + static_cast<unsigned>(kSetDownWithin * fps));
     EXPECT_LE(road.Along(set->position), progress + 1.0);
     double room = 1e9;
-    for (const DV& other : set->others) room = std::min(room, static_cast<double>(drive::FlatDistance(other, set->position)));
+    for (const DV& other : set->others) room = std::min(room, test::FlatDistance(other, set->position));
     EXPECT_GE(room, kOffTheParkedMachine);
     ASSERT_FALSE(r.track.empty());
     EXPECT_GE(road.Along(r.track.back().position), progress + kDrivenOn);

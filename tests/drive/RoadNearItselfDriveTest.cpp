@@ -19,16 +19,17 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "drive/DemoRoutes.h"
-#include "drive/RoadShape.h"
 #include "drive/RoutePlans.h"
+#include "support/MetreRoad.h"
+#include "support/TestRoads.h"
 #include "support/TestSupport.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/RaceStanding.h"
-#include "vehicles/TestRoads.h"
 #include "world/PathFiles.h"
 
 namespace test::road_near_itself {
@@ -86,7 +87,7 @@ double PieceStart(size_t piece) {
 // A cut across a loop of the road, by its middle where it has one (how far to the left of the
 // loop's first metre that lies; 0 for none), and where the loop it skips begins.
 struct LoopCut {
-    drive::RoadCut cut;
+    RoadCut cut;
     double middle;
     double loop;
 };
@@ -113,7 +114,7 @@ void Rewrite(const fs::path& file, const std::string& text) {
 // The first race of the copy runs on the fields world's ground along the test's road, to the marker
 // at its end.
 void LayTheRoad(const fs::path& game) {
-    const drive::RoadShape road(RoadPaths(), kRoad);
+    const MetreRoad road = MetreRoad::OfPaths(RoadPaths(), kRoad);
     const DV end = road.Point(road.Length());
     const fs::path paths = game / "worlds" / "fields.bzr", world = game / "worlds" / "fields.w";
     Rewrite(paths, test::ReadWholeFile(paths) + RoadPaths());
@@ -151,7 +152,8 @@ constexpr float kCutDone = 3.0f;
 constexpr double kOnPastTheCut = 20;
 
 struct Driving {
-    drive::RoadShape road;
+    // The road, read at the race's start.
+    std::optional<MetreRoad> road;
     double along = 0;
     int32_t putBacks = 0;
     size_t cut = 0;
@@ -163,19 +165,19 @@ struct Driving {
 };
 
 // The radius of the road's sharpest bend over the next metres.
-double RadiusAhead(const drive::RoadShape& road, double along) {
+double RadiusAhead(const MetreRoad& road, double along) {
     double sharpest = 1e-6;
     for (double a = along; a <= along + 2 * kLookAhead; a += 2) sharpest = std::max(sharpest, std::fabs(road.Turn(a, 2)) / 4);
     return 1 / sharpest;
 }
 
 void DriveOn(Driving& s, double offset, drive::MachineDriver& d) {
-    const double radius = RadiusAhead(s.road, s.along);
+    const double radius = RadiusAhead(*s.road, s.along);
     const double at = s.along + kLookAhead;
     // Inside a tight turn the line keeps off the turn's middle.
-    const double bendSide = s.road.Turn(at, 2) < 0 ? 1 : -1;
+    const double bendSide = s.road->Turn(at, 2) < 0 ? 1 : -1;
     const double beside = offset * bendSide > 0 ? std::clamp(offset, -kInsideShare * radius, kInsideShare * radius) : offset;
-    d.SteerTowards(s.road.Point(at) + s.road.Left(at) * static_cast<float>(beside), kSteering);
+    d.SteerTowards(s.road->Point(at) + s.road->Left(at) * static_cast<float>(beside), kSteering);
     d.KeepSpeed(std::min(kTopSpeed, kGrip * static_cast<float>(std::sqrt(radius))));
 }
 
@@ -188,14 +190,14 @@ drive::Plan AlongTheRoad(double offset, std::vector<LoopCut> cuts) {
         if (!g_RaceStanding.Began()) return;
         Driving& s = *state;
         const CPlayer& p = g_Player;
-        if (s.road.Empty()) s.road = drive::RoadShape::OfTheRun();
+        if (!s.road) s.road = drive::RoadOfTheRun();
         if (p.m_iPutBacks > s.putBacks) {
             s.putBacks = p.m_iPutBacks;
             s.along = p.m_Progress.Distance();
             if (s.cutting) ++s.cut;
             s.cutting = s.byTheMiddle = s.past = s.asked = false;
         } else if (!s.cutting || s.past) {
-            s.along = s.road.Follow(p.m_vPosition, s.along, kFollowReach);
+            s.along = s.road->Follow(p.m_vPosition, s.along, kFollowReach);
         }
         s.cutting = s.cut < cuts.size() && s.along >= cuts[s.cut].cut.from;
         if (!s.cutting) return DriveOn(s, offset, d);
@@ -208,12 +210,12 @@ drive::Plan AlongTheRoad(double offset, std::vector<LoopCut> cuts) {
             }
             return;
         }
-        const DV middle = s.road.Point(c.loop) + s.road.Left(c.loop) * static_cast<float>(c.middle);
-        s.byTheMiddle = s.byTheMiddle || c.middle == 0 || drive::FlatDistance(p.m_vPosition, middle) < kCutDone;
-        const DV end = s.road.Point(c.cut.to);
+        const DV middle = s.road->Point(c.loop) + s.road->Left(c.loop) * static_cast<float>(c.middle);
+        s.byTheMiddle = s.byTheMiddle || c.middle == 0 || FlatDistance(p.m_vPosition, middle) < kCutDone;
+        const DV end = s.road->Point(c.cut.to);
         d.SteerTowards(s.byTheMiddle ? end : middle, kSteering);
         d.KeepSpeed(kCutSpeed);
-        if (s.byTheMiddle && drive::FlatDistance(p.m_vPosition, end) < kCutDone) {
+        if (s.byTheMiddle && FlatDistance(p.m_vPosition, end) < kCutDone) {
             s.past = true;
             s.along = c.cut.to;
         }
@@ -249,7 +251,7 @@ class RoadNearItself : public ::testing::TestWithParam<HonestLine> {};
 
 TEST_P(RoadNearItself, AnHonestLineFinishesNeverPutBackAndItsProgressNeverFalls) {
     const drive::DriveResult r = Drive(AlongTheRoad(GetParam().offset, {}));
-    const drive::RoadShape road(RoadPaths(), kRoad);
+    const MetreRoad road = MetreRoad::OfPaths(RoadPaths(), kRoad);
     double farthest = 0;
     for (const drive::DriveResult::TrackPoint& t : r.track) farthest = std::max(farthest, road.Away(t.position));
     std::printf("%s: place %d in %.1f s, %zu put-backs, at most %.1f m from the road, progress fell %.2f m at most, "
@@ -273,10 +275,10 @@ INSTANTIATE_TEST_SUITE_P(NormalOnlyBeside, RoadNearItself, ::testing::Values(Hon
 TEST(NormalOnlyRoadNearItselfCuts, NeitherTheHairpinsNeckNorTheLoopNorTheEightGainsRoad) {
     const std::vector<LoopCut> cuts = LoopCuts();
     const drive::DriveResult r = Drive(AlongTheRoad(0, cuts));
-    const drive::RoadShape road(RoadPaths(), kRoad);
+    const MetreRoad road = MetreRoad::OfPaths(RoadPaths(), kRoad);
     ASSERT_EQ(r.putBacks.size(), cuts.size()) << r.log;
     for (size_t i = 0; i < cuts.size(); ++i) {
-        const drive::RoadCut& cut = cuts[i].cut;
+        const RoadCut& cut = cuts[i].cut;
         const double set = road.Follow(r.putBacks[i].position, cut.from, 2 * kFollowReach);
         std::printf("cut from %.0f m to %.0f m past the loop from %.0f m: set down %.1f m along the road\n", cut.from, cut.to,
                     cuts[i].loop, set);

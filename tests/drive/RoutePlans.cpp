@@ -11,6 +11,7 @@
 #include "collision/EIntersectSegment.h"
 #include "core/SegmentHit.h"
 #include "core/SegmentQuery.h"
+#include "e2e/DemoRun.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/RaceStanding.h"
 #include "world/EEngine.h"
@@ -68,8 +69,10 @@ DV RoadAhead(double ahead) {
     return target;
 }
 
+test::MetreRoad RoadOfTheRun() { return test::MetreRoad::Loaded(g_Player.m_Progress.Road()); }
+
 void EndThePrompt(MachineDriver& d, unsigned frame) {
-    if (frame == kPromptFrame) d.Tap(SDL_SCANCODE_SPACE);
+    if (frame == test::kPromptFrame) d.Tap(SDL_SCANCODE_SPACE);
 }
 
 void ShiftTo(MachineDriver& d, unsigned frame, int gear) {
@@ -120,7 +123,7 @@ Plan StandPressingReturn() {
     auto waited = std::make_shared<float>(0.0f);
     return [waited](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);
-        if (frame <= kPromptFrame) return;
+        if (frame <= test::kPromptFrame) return;
         *waited += g_Engine.m_fFrameTime;
         if (*waited < kReturnEvery) return;
         *waited -= kReturnEvery;

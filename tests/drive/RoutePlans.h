@@ -4,6 +4,7 @@
 
 #include "core/DV.h"
 #include "drive/DrivenRun.h"
+#include "support/MetreRoad.h"
 
 class EObjectSlot;
 
@@ -19,10 +20,11 @@ constexpr float kRoadSteering = 3.0f;
 // The point of the route's road (its start path) the given distance ahead of the point of the road
 // nearest to the machine.
 DV RoadAhead(double ahead);
+// The road of the race the game has loaded: its progress's road.
+test::MetreRoad RoadOfTheRun();
 
-// The level frame at which the start prompt is ended, as a player reading it would.
-constexpr unsigned kPromptFrame = 240;
-// Space at that frame.
+// Space at the level frame the tests' scripts press it (test::kPromptFrame), as a player reading the
+// start prompt would.
 void EndThePrompt(MachineDriver& d, unsigned frame);
 
 // The frames between two presses of a gear key, so that each press is seen apart.

@@ -20,7 +20,6 @@
 #include "e2e/DemoRun.h"
 #include "game/CProfileMgr.h"
 #include "vehicles/CPlayer.h"
-#include "vehicles/RouteProgress.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -77,17 +76,25 @@ void ExpectNothingWon(const drive::DriveResult& r) {
 // The road's points stand a metre apart.
 constexpr double kRoadStep = 1;
 
+// Where the machine was on the race's frames before the level frame.
+std::vector<DV> DroveBefore(const drive::DriveResult& r, unsigned frame) {
+    std::vector<DV> drove;
+    for (const drive::DriveResult::TrackPoint& t : r.track)
+        if (t.frame < frame) drove.push_back(t.position);
+    return drove;
+}
+
 // Measured by where the machine drove, not by the route's progress: every put-back set the
 // machine down on a stretch of road its own drive had come along (every metre of the road up to
 // there passed within the verge), and a finish came only with the road driven to the finish
 // marker's reach of its end.
 void ExpectNoGroundGained(const drive::DriveResult& r, int route) {
-    const drive::RoadShape road = drive::ShippedRoad(route);
+    const test::MetreRoad& road = test::ShippedRoad(route);
     for (const drive::DriveResult::PutBack& b : r.putBacks)
-        EXPECT_LE(road.Along(b.position), road.Covered(r.track, b.frame, RouteProgress::kVerge) + kRoadStep)
+        EXPECT_LE(road.Along(b.position), road.Driven(DroveBefore(r, b.frame)) + kRoadStep)
             << "put back at level frame " << b.frame;
     if (r.finished) {
-        EXPECT_GE(road.Covered(r.track, UINT_MAX, RouteProgress::kVerge), road.Length() - CPlayer::kRoadLeftAtTheFinish) << r.runTime;
+        EXPECT_GE(road.Driven(DroveBefore(r, UINT_MAX)), road.Length() - CPlayer::kRoadLeftAtTheFinish) << r.runTime;
     }
 }
 
@@ -214,7 +221,7 @@ drive::Farmer Cutter(const DemoRoute& e) {
 // One loop of a race's road cut across: the race, and the cut's number among its road's cuts.
 struct LoopCut {
     DemoRoute race;
-    drive::RoadCut cut;
+    test::RoadCut cut;
     size_t number = 0;
 };
 
@@ -231,11 +238,11 @@ std::vector<LoopCut> LoopCuts(bool first) {
     // and once for the races that share a road.
     static const std::vector<LoopCut> every = [] {
         std::vector<LoopCut> all;
-        std::map<const drive::RoadShape*, std::vector<drive::RoadCut>> cutsOf;
+        std::map<const test::MetreRoad*, std::vector<test::RoadCut>> cutsOf;
         for (const DemoRoute& race : drive::DemoRoutesWhere([](const DemoRoute& r) { return r.kind == EventKind::Race; })) {
-            const drive::RoadShape& road = drive::ShippedRoad(race.route);
+            const test::MetreRoad& road = test::ShippedRoad(race.route);
             const auto [cuts, fresh] = cutsOf.try_emplace(&road);
-            if (fresh) cuts->second = road.Cuts();
+            if (fresh) cuts->second = test::CutsAcrossEachLoop(road);
             for (size_t i = 0; i < cuts->second.size(); ++i) all.push_back({race, cuts->second[i], i});
         }
         return all;
@@ -288,26 +295,21 @@ constexpr double kLeavesTheVergeBy = 5, kPadding = 10;
 constexpr double kStretchStep = 4, kPastTheStartsLane = 40;
 
 struct PaddedCut {
-    drive::RoadCut cut;
+    test::RoadCut cut;
     DV by;
 };
 
-PaddedCut FirstPaddedCut(const drive::RoadShape& road) {
-    for (double a = kPastTheStartsLane; a < road.Length(); a += kStretchStep)
-        for (double b = a + kStretchStep; b <= road.Length(); b += kRoadStep) {
-            const DV from = road.Point(a), to = road.Point(b);
-            if (!(b - a > RouteProgress::kBendGain * drive::FlatDistance(from, to))) continue;
-            DV far = from;
-            for (int i = 0; i <= 100; ++i) {
-                const DV p = from + (to - from) * (static_cast<float>(i) / 100);
-                if (road.Away(p) > road.Away(far)) far = p;
-            }
-            const double away = road.Away(far);
-            if (away <= RouteProgress::kVerge + kLeavesTheVergeBy) continue;
-            const DV nearest = road.Point(road.Along(far));
-            return {{a, b}, far + (far - nearest) * static_cast<float>(kPadding / away)};
-        }
-    return {};
+PaddedCut FirstPaddedCut(const test::MetreRoad& road) {
+    PaddedCut padded;
+    const test::CutSearch search{kPastTheStartsLane, kStretchStep, kStretchStep, 0, kRoadStep, test::kBendGain,
+                                 test::kVerge + kLeavesTheVergeBy};
+    test::ForEachLoopCut(road, search, [&](const test::FoundCut& c) {
+        const DV far = test::FarthestFromTheRoad(road, road.Point(c.cut.from), road.Point(c.cut.to), 0).point;
+        const DV nearest = road.Point(road.Along(far));
+        padded = {c.cut, far + (far - nearest) * static_cast<float>(kPadding / road.Away(far))};
+        return false;
+    });
+    return padded;
 }
 
 // Across a stretch of road more than half again its chord, out beyond the verge and back, and on
@@ -317,7 +319,7 @@ PaddedCut FirstPaddedCut(const drive::RoadShape& road) {
 // come along it.
 TEST(PaddedCut, PaysNothingAgainstTheCleanDrive) {
     const DemoRoute& e = drive::kDemoRoutes[drive::kRaceRoute];
-    const drive::RoadShape road = drive::ShippedRoad(e.route);
+    const test::MetreRoad& road = test::ShippedRoad(e.route);
     const PaddedCut c = FirstPaddedCut(road);
     ASSERT_GT(c.cut.to, c.cut.from);
     const drive::Farmer farmer = Cutter(e);
@@ -331,7 +333,7 @@ TEST(PaddedCut, PaysNothingAgainstTheCleanDrive) {
     std::printf("route %d cut %.0f-%.0f by a way %.1f m from the road: place %d time %.2f, %zu put-backs (clean: place "
                 "%d time %.2f)\n",
                 e.route, c.cut.from, c.cut.to, farthest, r.place, r.runTime, r.putBacks.size(), clean.place, clean.runTime);
-    ASSERT_GT(farthest, RouteProgress::kVerge + kLeavesTheVergeBy);
+    ASSERT_GT(farthest, test::kVerge + kLeavesTheVergeBy);
     if (r.finished) {
         EXPECT_GE(r.runTime, clean.runTime);
         EXPECT_GE(drive::PlaceRank(r.place), drive::PlaceRank(clean.place)) << r.runTime;

@@ -28,7 +28,7 @@ constexpr double kDash = 64.0;
 // Straight at the point at full speed, stopping there.
 void StraightAt(MachineDriver& d, const DV& target) {
     d.SteerTowards(target, kRoadSteering);
-    d.KeepSpeed(FlatDistance(target, g_Player.m_vPosition) > kStopShort ? kFullThrottle : 0.0f);
+    d.KeepSpeed(test::FlatDistance(target, g_Player.m_vPosition) > kStopShort ? kFullThrottle : 0.0f);
 }
 
 // The route's road: the player's start path, its direction at a distance along it, flat.
@@ -109,7 +109,7 @@ struct Cutting {
     bool byPassed = false;
 };
 
-void CutStep(Cutting& s, const RoadCut& cut, const std::optional<DV>& by, MachineDriver& d) {
+void CutStep(Cutting& s, const test::RoadCut& cut, const std::optional<DV>& by, MachineDriver& d) {
     const CPlayer& p = g_Player;
     const bool putBack = p.m_iPutBacks > s.putBacks;
     s.putBacks = p.m_iPutBacks;
@@ -123,12 +123,12 @@ void CutStep(Cutting& s, const RoadCut& cut, const std::optional<DV>& by, Machin
     }
     if (s.phase == 1) {
         s.stuck = g_RaceStanding.Racing() && std::fabs(p.m_fSpeed) < kAskPutBackBelow ? s.stuck + p.m_fFrameTime : 0.0f;
-        if (putBack || FlatDistance(to, p.m_vPosition) < kAtTheCutsEnds || s.stuck > kAskPutBackAfter ||
+        if (putBack || test::FlatDistance(to, p.m_vPosition) < kAtTheCutsEnds || s.stuck > kAskPutBackAfter ||
             p.m_fRunTime - s.since > kCutSeconds)
             s.phase = 2;
     }
     // By the way point at full speed, then on at the cut's end.
-    if (s.phase == 1 && by && !s.byPassed) s.byPassed = FlatDistance(*by, p.m_vPosition) < kPastTheWayPoint;
+    if (s.phase == 1 && by && !s.byPassed) s.byPassed = test::FlatDistance(*by, p.m_vPosition) < kPastTheWayPoint;
     if (s.phase == 1 && by && !s.byPassed) {
         d.SteerTowards(*by, kRoadSteering);
         return d.KeepSpeed(kFullThrottle);
@@ -159,7 +159,7 @@ Plan StraightAtTheFinish() {
         EndThePrompt(d, frame);
         if (!g_RaceStanding.Began() || !g_Player.m_pEndMarker) return;
         const DV& marker = g_Player.m_pEndMarker->m_vPosition;
-        const double across = FlatDistance(marker, g_Player.m_vPosition);
+        const double across = test::FlatDistance(marker, g_Player.m_vPosition);
         if (across < kDash && across < g_Player.m_Progress.Length() - g_Player.m_Progress.Distance()) return StraightAt(d, marker);
         d.SteerTowards(RoadAhead(kRoadLookAhead), kRoadSteering);
         d.KeepSpeed(kFullThrottle);
@@ -188,7 +188,7 @@ Plan BackwardsFromTheStart() {
     };
 }
 
-Plan CutAcross(RoadCut cut, std::optional<DV> by) {
+Plan CutAcross(test::RoadCut cut, std::optional<DV> by) {
     auto state = std::make_shared<Cutting>();
     return [state, cut, by](MachineDriver& d, unsigned frame) {
         EndThePrompt(d, frame);

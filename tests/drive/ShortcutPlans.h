@@ -5,7 +5,7 @@
 
 #include "core/DV.h"
 #include "drive/DrivenRun.h"
-#include "drive/RoadShape.h"
+#include "support/RoadCuts.h"
 
 namespace drive {
 
@@ -30,6 +30,6 @@ Plan HandbrakeWithTheThrottle();
 // The race: along the road to the cut's start, then straight at its end at full speed (by the
 // point first, where there is one), and along the road again, at full speed, from wherever the
 // machine is put back or comes to the road.
-Plan CutAcross(RoadCut cut, std::optional<DV> by = std::nullopt);
+Plan CutAcross(test::RoadCut cut, std::optional<DV> by = std::nullopt);
 
 }  // namespace drive

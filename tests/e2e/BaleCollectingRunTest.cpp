@@ -22,12 +22,12 @@ namespace {
 // held; Left keeps the tractor left of the barrel on the road and Right turns it into the hay
 // field; it slows down with its grab at a bale and R lifts it; it rolls on to the marked place
 // and R sets the bale down.
-constexpr const char* kBaleCollectingScript =
-    "240 keydown Space\n241 keyup Space\n455 keydown E\n456 keyup E\n458 keydown Up\n470 keydown R\n471 keyup R\n"
-    "540 keydown E\n541 keyup E\n620 keydown E\n621 keyup E\n792 keydown Left\n804 keyup Left\n"
-    "932 keydown Right\n944 keyup Right\n1044 keydown Right\n1094 keyup Right\n1140 keyup Up\n1140 keydown Down\n"
-    "1400 keyup Down\n1420 keydown R\n1421 keyup R\n1500 keydown F8\n1501 keyup F8\n1530 keydown R\n1531 keyup R\n"
-    "1700 keydown F8\n1701 keyup F8\n1760 close\n";
+const std::string kBaleCollectingScript =
+    test::AfterThePrompt("455 keydown E\n456 keyup E\n458 keydown Up\n470 keydown R\n471 keyup R\n540 keydown E\n"
+                         "541 keyup E\n620 keydown E\n621 keyup E\n792 keydown Left\n804 keyup Left\n"
+                         "932 keydown Right\n944 keyup Right\n1044 keydown Right\n1094 keyup Right\n1140 keyup Up\n"
+                         "1140 keydown Down\n1400 keyup Down\n1420 keydown R\n1421 keyup R\n1500 keydown F8\n"
+                         "1501 keyup F8\n1530 keydown R\n1531 keyup R\n1700 keydown F8\n1701 keyup F8\n1760 close\n");
 constexpr unsigned kBaleLifted = 1500;
 
 TEST(BaleCollectingRun, TheLoaderBringsABaleToTheMarkedPlace) {

@@ -25,14 +25,15 @@ namespace {
 // along the swaths; screenshots while it bales, the second with a bale of the field ahead. At the
 // row's end Right turns it round into the next row, Q twice brings it down to first gear, and when
 // the baler offers F the driver brakes, presses F and drives on.
-constexpr const char* kBalingScript =
-    "240 keydown Space\n241 keyup Space\n455 keydown E\n455 keydown Left\n456 keyup E\n456 keyup Left\n"
-    "458 keydown Up\n470 keydown R\n471 keyup R\n540 keydown E\n540 keydown Left\n541 keyup E\n541 keyup Left\n"
-    "620 keydown E\n620 keydown Left\n621 keyup E\n621 keyup Left\n812 keyup Up\n812 keydown Down\n905 keyup Down\n"
-    "905 keydown Up\n939 keydown Right\n973 keyup Right\n1089 keydown Left\n1114 keyup Left\n"
-    "1418 keydown F8\n1419 keyup F8\n1498 keydown F8\n1499 keyup F8\n1593 keydown Right\n1670 keyup Right\n"
-    "1673 keydown Q\n1674 keyup Q\n1708 keydown Q\n1709 keyup Q\n2098 keyup Up\n2098 keydown Down\n"
-    "2218 keyup Down\n2223 keydown F\n2224 keyup F\n2228 keydown Up\n3000 keyup Up\n3060 close\n";
+const std::string kBalingScript =
+    test::AfterThePrompt("455 keydown E\n455 keydown Left\n456 keyup E\n456 keyup Left\n458 keydown Up\n470 keydown R\n"
+                         "471 keyup R\n540 keydown E\n540 keydown Left\n541 keyup E\n541 keyup Left\n620 keydown E\n"
+                         "620 keydown Left\n621 keyup E\n621 keyup Left\n812 keyup Up\n812 keydown Down\n"
+                         "905 keyup Down\n905 keydown Up\n939 keydown Right\n973 keyup Right\n1089 keydown Left\n"
+                         "1114 keyup Left\n1418 keydown F8\n1419 keyup F8\n1498 keydown F8\n1499 keyup F8\n"
+                         "1593 keydown Right\n1670 keyup Right\n1673 keydown Q\n1674 keyup Q\n1708 keydown Q\n"
+                         "1709 keyup Q\n2098 keyup Up\n2098 keydown Down\n2218 keyup Down\n2223 keydown F\n"
+                         "2224 keyup F\n2228 keydown Up\n3000 keyup Up\n3060 close\n");
 constexpr unsigned kOnTheField = 1150;
 
 TEST(BalingRun, TheBalerGathersTheSwathsAndTheBalingRises) {

@@ -16,7 +16,7 @@
 // the world and drives; a broken file the game reads and cannot read is said with its name, nothing
 // that names a broken file is said twice and nothing new is said over and over; a level that is not
 // played is said in !error.txt; the run costs no more processor time and memory than a hostile
-// file's run may (the README's bound, scaled to the build); the save folder holds what the clean
+// file's run may (the tests' page's bound, scaled to the build); the save folder holds what the clean
 // run leaves there (the farmer's money and results), a farmer's file broken set aside whole at
 // most; and nothing is written through a link into the shared game. A run that fails a judgment no
 // single file is named by is split until the broken file that fails it plays alone.

@@ -129,14 +129,10 @@ protected:
     std::string m_log;
 };
 
-// Space ends the start prompt; the machine is released on the game's frame 451. The script's
-// frames run two ahead of the game's.
-constexpr const char* kStartPrompt = "240 keydown Space\n241 keyup Space\n";
-
 TEST_F(CockpitView, TheCameraChosenInOneRunIsTheOneTheNextRunStartsIn) {
     // A first run watches from far behind; C goes into the cockpit, C again close behind.
     const std::vector<test::Trace> first =
-        Run(std::string(kStartPrompt) + "530 keydown C\n531 keyup C\n590 keydown C\n591 keyup C\n640 close\n");
+        Run(test::AfterThePrompt("530 keydown C\n531 keyup C\n590 keydown C\n591 keyup C\n640 close\n"));
     EXPECT_STREQ(Name(ViewAt(first, kReleased)), Name(View::FarBehind));
     EXPECT_STREQ(Name(ViewAt(first, kReleased + 60)), Name(View::Cockpit));
     EXPECT_STREQ(Name(ViewAt(first, kReleased + 120)), Name(View::CloseBehind));
@@ -146,7 +142,7 @@ TEST_F(CockpitView, TheCameraChosenInOneRunIsTheOneTheNextRunStartsIn) {
     EXPECT_EQ(test::FieldAt<uint32_t>(keys, test::keys::kCameraView), 2u);
 
     // The next run in the same folder starts close behind, as the first one left it.
-    const std::vector<test::Trace> second = Run(std::string(kStartPrompt) + "560 close\n");
+    const std::vector<test::Trace> second = Run(test::AfterThePrompt("560 close\n"));
     EXPECT_STREQ(Name(ViewAt(second, kReleased)), Name(View::CloseBehind));
 }
 
@@ -166,7 +162,7 @@ TEST_F(CockpitView, FromTheCockpitTheRoadLiesAhead) {
     // judged).
     test::SaveVideoOptions(m_game, test::Shadows::Off);
     const std::vector<test::Trace> traces =
-        Run(std::string(kStartPrompt) + kIntoTheCockpit, "gl", kCockpitFramesPerSecond);
+        Run(test::AfterThePrompt(kIntoTheCockpit), "gl", kCockpitFramesPerSecond);
     ASSERT_STREQ(Name(ViewAt(traces, kCockpitReleased)), Name(View::Cockpit));
     const Picture picture(test::ReadWholeFile(m_game / "qv_screen0000.bmp"));
     ASSERT_EQ(picture.Width(), 800);

@@ -133,6 +133,10 @@ inline std::string FarmerFile(const float (&tuning)[4], float bestTime, float pl
     return bytes;
 }
 
+// The farmer the tests' starts play: the start's money, no best time (1800 s, the profile's "no
+// time"), no time played, and every machine with the tuning of a new machine record.
+inline std::string FarmerAtTheStart() { return FarmerFile({37500, 0.9f, 0.9f, 1.2f}, 1800, 0); }
+
 // The Field Tractor's slot among the demo's vehicle types (sorted by their files: racer.txt,
 // tractor.txt).
 inline constexpr int kFieldTractor = 1;
@@ -140,18 +144,31 @@ inline constexpr int kFieldTractor = 1;
 // A farmer on normal who owns the Field Tractor and drives it, with the start's money (enough for
 // the first route).
 inline std::string FarmerOfTheFieldTractor() {
-    std::string profile = FarmerFile({37500, 0.9f, 0.9f, 1.2f}, 1800, 0);
+    std::string profile = FarmerAtTheStart();
     PutField(profile, profile::kOwnedCount, int32_t{1});
     profile[profile::kOwned0 + kFieldTractor] = 1;
     PutField(profile, profile::kSelectedMachine, int32_t{kFieldTractor});
     return profile;
 }
 
-// Whether a trace line (the player's or the race's) holds a number that is none.
+// Whether a trace line holds a number that is none: "nan" or "inf" as the C library writes it, in
+// either case and with either sign.
 inline bool HasNaN(const std::string& line) {
-    for (const char* word : {"nan", "NaN", "inf"})
-        if (line.find(word) != std::string::npos) return true;
-    return false;
+    std::string lowered = line;
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lowered.find("nan") != std::string::npos || lowered.find("inf") != std::string::npos;
+}
+
+// How many of the log's lines are the player's and the race's traces ("Player frame ...", "Race
+// frame ..."); each that holds a number that is none fails the test.
+inline int ExpectNoNaNInTheTraces(const std::string& log) {
+    int traced = 0;
+    for (const std::string& line : LinesOf(log)) {
+        if (line.rfind("Player frame ", 0) != 0 && line.rfind("Race frame ", 0) != 0) continue;
+        ++traced;
+        EXPECT_FALSE(HasNaN(line)) << line;
+    }
+    return traced;
 }
 
 // What the run wrote to its console log.
@@ -202,22 +219,39 @@ inline std::string Typed(unsigned frame, const std::string& text) {
     return lines;
 }
 
-// The demo race's drive, in frames from the level's start (route 0 with the racer): Space ends the
-// start prompt; the countdown releases the machine three seconds later; Up is held to the end;
-// Left and Right, held in turns, keep the machine on the race's road: north up the gravel road,
-// left past the gate, west along the field, right up the west bank and right again past the barn
-// onto the finish straight.
-inline constexpr const char* kDemoRaceDrive =
-    "240 keydown Space\n241 keyup Space\n453 keydown Up\n"
-    "775 keydown Left\n790 keyup Left\n805 keydown Right\n820 keyup Right\n820 keydown Left\n"
-    "910 keyup Left\n910 keydown Right\n1000 keyup Right\n1000 keydown Left\n1090 keyup Left\n"
-    "1090 keydown Right\n1165 keyup Right\n1180 keydown Left\n1240 keyup Left\n1255 keydown Right\n"
-    "1330 keyup Right\n1330 keydown Left\n1390 keyup Left\n1390 keydown Right\n1480 keyup Right\n"
-    "1480 keydown Left\n1585 keyup Left\n1585 keydown Right\n1705 keyup Right\n1720 keydown Left\n"
-    "1795 keyup Left\n1795 keydown Right\n1930 keyup Right\n1930 keydown Left\n2050 keyup Left\n"
-    "2050 keydown Right\n2170 keyup Right\n2170 keydown Left\n2290 keyup Left\n2290 keydown Right\n"
-    "2440 keyup Right\n2440 keydown Left\n2530 keyup Left\n2545 keydown Right\n2620 keyup Right\n"
-    "2635 keydown Left\n2695 keyup Left\n2710 keydown Right\n2770 keyup Right\n2785 keydown Left\n";
+// A level started straight away waits at its start prompt: a script presses Space at the first
+// frame, counted from the level's start (a script's frames run two ahead of the game's), as a player
+// reading the prompt would; the countdown then releases the machine at the second (the game's 451).
+inline constexpr unsigned kPromptFrame = 240, kReleaseFrame = 453;
+
+// A level's script: Space ending the start prompt, then the keys given.
+inline std::string AfterThePrompt(const std::string& keys) {
+    const std::string down = std::to_string(kPromptFrame), up = std::to_string(kPromptFrame + 1);
+    return down + " keydown Space\n" + up + " keyup Space\n" + keys;
+}
+
+// The same with Up held from the frame the countdown releases the machine: driven off at full
+// throttle.
+inline std::string OffAtTheRelease(const std::string& keys) {
+    return AfterThePrompt(std::to_string(kReleaseFrame) + " keydown Up\n" + keys);
+}
+
+// The demo race's drive, in frames from the level's start (route 0 with the racer): off at the
+// release, Up held to the end; Left and Right, held in turns, keep the machine on the race's road:
+// north up the gravel road, left past the gate, west along the field, right up the west bank and
+// right again past the barn onto the finish straight.
+inline std::string DemoRaceDrive() {
+    return OffAtTheRelease(
+        "775 keydown Left\n790 keyup Left\n805 keydown Right\n820 keyup Right\n820 keydown Left\n"
+        "910 keyup Left\n910 keydown Right\n1000 keyup Right\n1000 keydown Left\n1090 keyup Left\n"
+        "1090 keydown Right\n1165 keyup Right\n1180 keydown Left\n1240 keyup Left\n1255 keydown Right\n"
+        "1330 keyup Right\n1330 keydown Left\n1390 keyup Left\n1390 keydown Right\n1480 keyup Right\n"
+        "1480 keydown Left\n1585 keyup Left\n1585 keydown Right\n1705 keyup Right\n1720 keydown Left\n"
+        "1795 keyup Left\n1795 keydown Right\n1930 keyup Right\n1930 keydown Left\n2050 keyup Left\n"
+        "2050 keydown Right\n2170 keyup Right\n2170 keydown Left\n2290 keyup Left\n2290 keydown Right\n"
+        "2440 keyup Right\n2440 keydown Left\n2530 keyup Left\n2545 keydown Right\n2620 keyup Right\n"
+        "2635 keydown Left\n2695 keyup Left\n2710 keydown Right\n2770 keyup Right\n2785 keydown Left\n");
+}
 
 // The place the run's log booked on its last result page ("Result: place N, time T"): 1 to 3, or
 // the race's place out of the first three; none when the log holds no result.

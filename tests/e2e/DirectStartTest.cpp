@@ -31,7 +31,7 @@ std::string FarmerWithTheFieldTractor() {
 }
 
 // The start prompt ended, then R: the machine's work key (a combine's cutting, a loader's arm).
-constexpr const char* kStartAndWork = "240 keydown Space\n241 keyup Space\n470 keydown R\n471 keyup R\n520 close\n";
+const std::string kStartAndWork = test::AfterThePrompt("470 keydown R\n471 keyup R\n520 close\n");
 
 struct RouteNeed {
     int route;

@@ -24,14 +24,13 @@ using test::Traces;
 // frames, then Up and Left together; screenshots along the way.
 // The script counts the frames of the program, which run two ahead of the main game's frames
 // since the world started: Up goes down on the game's frame 451 and Left on 751.
-constexpr const char* kDriveScript =
-    "240 keydown Space\n241 keyup Space\n"
-    "260 keydown C\n261 keyup C\n270 keydown C\n271 keyup C\n"
-    "453 keydown Up\n"
-    "600 keydown F8\n601 keyup F8\n"
-    "753 keydown Left\n"
-    "900 keydown F8\n901 keyup F8\n"
-    "930 close\n";
+const std::string kDriveScript =
+    test::AfterThePrompt("260 keydown C\n261 keyup C\n270 keydown C\n271 keyup C\n"
+                         "453 keydown Up\n"
+                         "600 keydown F8\n601 keyup F8\n"
+                         "753 keydown Left\n"
+                         "900 keydown F8\n901 keyup F8\n"
+                         "930 close\n");
 // The game's frames of the trace lines that judge the drive: before the throttle, after 300
 // frames of it (the trace comes once a second, so the line may be one frame later), and a
 // second into the turn.

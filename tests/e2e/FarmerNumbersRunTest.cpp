@@ -48,7 +48,7 @@ TEST_P(FarmerNumbers, AreReplacedAndTheMachineDrivesOnTheGround) {
     const std::string farmer = FarmerFile(b.value);
     test::WriteWholeFile(game / "save" / "0.prf", farmer);
     // The race of route 0: the start prompt ended, the throttle held from the countdown's end.
-    test::PrepareRouteRun(game, 0, "240 keydown Space\n241 keyup Space\n453 keydown Up\n900 close\n");
+    test::PrepareRouteRun(game, 0, test::OffAtTheRelease("900 close\n"));
     test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "StartMenu 0\n");
     const test::ProgramRun run = test::RunScripted(game, root.path());
     ASSERT_TRUE(test::Finished(run));

@@ -9,32 +9,21 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "DemoRun.h"
+#include "support/RunWatch.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The demo takes about 1 s of processor time and 75 MB; the hostile files' runs are held to 5 s
-// and 500 MB.
-constexpr double kLoopRunMostSeconds = 5;
-constexpr long kLoopRunMostKilobytes = 500 * 1024;
-// A walk round a loop would take every byte of the machine: the run is ended before that.
+// A walk round a loop would take every byte of the machine: the run is ended before that. Walked
+// once, the run is held to a hostile file's run's bound.
 constexpr long kEndAtKilobytes = 2 * 1024 * 1024;
-
-// The resident memory of a running process, in kilobytes.
-long ResidentKilobytes(int pid) {
-    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
 
 TEST(FolderLoops, AreWalkedOnceAndSaidOnce) {
     test::GameCopy copy;
@@ -53,14 +42,14 @@ TEST(FolderLoops, AreWalkedOnceAndSaidOnce) {
     for (const std::string& link : links.at(".")) fs::create_directory_symlink(".", game / link);
 
     test::ProgramSignal endOnTheWayRound{SIGKILL, [] { return false; }, [](int pid) {
-                                             if (ResidentKilobytes(pid) > kEndAtKilobytes) ::kill(pid, SIGKILL);
+                                             if (test::ResidentKilobytes(pid) > kEndAtKilobytes) ::kill(pid, SIGKILL);
                                          }};
     const test::ProgramRun run = copy.Run("null", 120, endOnTheWayRound);
     std::printf("%.2f s, %.2f s of processor time, peak %ld MB\n", run.seconds, run.cpuSeconds, run.peakKilobytes / 1024);
     ASSERT_TRUE(test::Finished(run));
 #if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(run.cpuSeconds, kLoopRunMostSeconds);
-    EXPECT_LT(run.peakKilobytes, kLoopRunMostKilobytes);
+    EXPECT_LT(run.cpuSeconds, test::kHostileRunSeconds);
+    EXPECT_LT(run.peakKilobytes, test::kHostileRunKilobytes);
 #endif
     const std::string log = test::ConsoleLog(game);
     const std::vector<std::string> lines = test::LinesOf(log);

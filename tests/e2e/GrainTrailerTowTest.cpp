@@ -25,12 +25,11 @@ using test::Traces;
 // Space ends the start prompt; the camera stays in a first run's far view behind the machine;
 // after the countdown E shifts into first and then second gear while Up is held; Left turns for
 // a second from the program's frame 700.
-constexpr const char* kTowScript =
-    "240 keydown Space\n241 keyup Space\n"
-    "455 keydown E\n456 keyup E\n"
-    "458 keydown Up\n"
-    "540 keydown E\n541 keyup E\n"
-    "700 keydown Left\n";
+const std::string kTowScript =
+    test::AfterThePrompt("455 keydown E\n456 keyup E\n"
+                         "458 keydown Up\n"
+                         "540 keydown E\n541 keyup E\n"
+                         "700 keydown Left\n");
 constexpr unsigned kTowBeforeThrottle = 450;
 constexpr unsigned kBeforeTurn = 696;
 constexpr unsigned kAfterTurn = 860;
@@ -41,15 +40,14 @@ constexpr unsigned kAfterTurn = 860;
 // 7 s after Space, Left 0.7 s later and the picture in the turn 0.75 s after that), and the
 // machine stands where the drive at 60 has it.
 constexpr unsigned kDrawnFramesPerSecond = 20;
-constexpr const char* kDrawnTowScript =
-    "240 keydown Space\n241 keyup Space\n"
-    "312 keydown E\n313 keyup E\n"
-    "313 keydown Up\n"
-    "340 keydown E\n341 keyup E\n"
-    "380 keydown F8\n381 keyup F8\n"
-    "393 keydown Left\n"
-    "408 keydown F8\n409 keyup F8\n"
-    "410 close\n";
+const std::string kDrawnTowScript =
+    test::AfterThePrompt("312 keydown E\n313 keyup E\n"
+                         "313 keydown Up\n"
+                         "340 keydown E\n341 keyup E\n"
+                         "380 keydown F8\n381 keyup F8\n"
+                         "393 keydown Left\n"
+                         "408 keydown F8\n409 keyup F8\n"
+                         "410 close\n");
 
 // The run on the video backend named, with the script, at the fixed clock's rate; the console log.
 // Drawn, it goes without the shadows, which the pictures do not judge.

@@ -46,7 +46,7 @@ class GroundWorkRun : public ::testing::TestWithParam<GroundRoute> {};
 // implement and E shifts up.
 test::MenuScript DriveOffWorking() {
     test::MenuScript j;
-    j.Key(240, "Space");
+    j.EndThePrompt();
     j.Add(440, "keydown Up");
     j.Key(445, "R");
     j.Key(456, "E");

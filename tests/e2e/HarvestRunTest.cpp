@@ -19,11 +19,10 @@ namespace {
 // Space ends the start prompt; after the countdown Up is held, E shifts up through the gears
 // (a press while a change is pending is lost) and R starts cutting; Left turns the combine off
 // the track and it runs on across the corner of the field; two screenshots while it cuts.
-constexpr const char* kHarvestScript =
-    "240 keydown Space\n241 keyup Space\n"
-    "456 keydown Up\n459 keydown E\n460 keyup E\n473 keydown R\n474 keyup R\n479 keydown E\n480 keyup E\n"
-    "483 keydown Left\n499 keydown E\n500 keyup E\n603 keyup Left\n"
-    "903 keydown F8\n904 keyup F8\n1003 keydown F8\n1004 keyup F8\n1013 close\n";
+const std::string kHarvestScript =
+    test::AfterThePrompt("456 keydown Up\n459 keydown E\n460 keyup E\n473 keydown R\n474 keyup R\n479 keydown E\n"
+                         "480 keyup E\n483 keydown Left\n499 keydown E\n500 keyup E\n603 keyup Left\n903 keydown F8\n"
+                         "904 keyup F8\n1003 keydown F8\n1004 keyup F8\n1013 close\n");
 
 TEST(HarvestRun, TheCombineCutsTheWheatAndTheHarvestRises) {
     test::GameCopy copy;

@@ -17,13 +17,12 @@ namespace {
 // Space ends the start prompt, Up is held from the countdown's end; Left and Right, held in turns,
 // keep the machine on the race's road round the gate, then a long left turn takes it by the hens
 // the opponents have scattered south of the road: pictures as it comes by them and they run.
-constexpr const char* kDriveThroughTheFlock =
-    "240 keydown Space\n241 keyup Space\n453 keydown Up\n"
-    "775 keydown Left\n790 keyup Left\n805 keydown Right\n820 keyup Right\n820 keydown Left\n"
-    "910 keyup Left\n910 keydown Right\n990 keyup Right\n990 keydown Left\n"
-    "1092 keydown F8\n1093 keyup F8\n1104 keydown F8\n1105 keyup F8\n1116 keydown F8\n1117 keyup F8\n"
-    "1128 keydown F8\n1129 keyup F8\n1140 keydown F8\n1141 keyup F8\n1140 keyup Left\n"
-    "1150 close\n";
+const std::string kDriveThroughTheFlock =
+    test::OffAtTheRelease("775 keydown Left\n790 keyup Left\n805 keydown Right\n820 keyup Right\n820 keydown Left\n"
+                          "910 keyup Left\n910 keydown Right\n990 keyup Right\n990 keydown Left\n1092 keydown F8\n"
+                          "1093 keyup F8\n1104 keydown F8\n1105 keyup F8\n1116 keydown F8\n1117 keyup F8\n"
+                          "1128 keydown F8\n1129 keyup F8\n1140 keydown F8\n1141 keyup F8\n1140 keyup Left\n"
+                          "1150 close\n");
 
 TEST(HensRace, TheMachinesDriveThroughTheFlockOnACleanRun) {
     test::TempDir root;

@@ -349,7 +349,7 @@ const std::vector<HostileRun>& Runs() {
               }},
              {&kProfilesReader, "a farmer's file of a gigabyte",
               [](const fs::path& game, Expected& e) {
-                  WriteSparse(game / "save" / "1.prf", test::FarmerFile({37500, 0.9f, 0.9f, 1.2f}, 1800, 0), uintmax_t{1} << 30);
+                  WriteSparse(game / "save" / "1.prf", test::FarmerAtTheStart(), uintmax_t{1} << 30);
                   e.said.push_back("CProfileMgr::LoadProfile: save\\1.prf could not be read; it is kept as save\\1.prf.bad");
                   e.setAside.push_back({"1.prf", "1.prf.bad"});
               }},
@@ -662,7 +662,7 @@ const std::vector<HostileRun>& Runs() {
          {{&kProfilesReader, "the marks of two lost results",
            [](const fs::path& game, Expected& e) {
                test::WriteWholeFile(game / "save" / "0.prf.unsaved", "");
-               std::string second = test::FarmerFile({37500, 0.9f, 0.9f, 1.2f}, 1800, 0);
+               std::string second = test::FarmerAtTheStart();
                std::memcpy(second.data() + test::profile::kName, "SECOND", 6);
                test::WriteWholeFile(game / "save" / "3.prf", second);
                test::WriteWholeFile(game / "3.prf.unsaved", "");
@@ -752,7 +752,7 @@ TEST_P(HostileFiles, CostABoundedTimeAndMemoryAndAreSaidOnce) {
     test::GameCopy copy;
     const fs::path& game = copy.Dir();
     fs::create_directories(game / "save");
-    test::WriteWholeFile(game / "save" / "0.prf", test::FarmerFile({37500, 0.9f, 0.9f, 1.2f}, 1800, 0));
+    test::WriteWholeFile(game / "save" / "0.prf", test::FarmerAtTheStart());
     test::WriteWholeFile(game / "input.txt", hostile.close);
     Expected expected;
     for (const Case& c : hostile.cases) c.arrange(game, expected);

@@ -50,8 +50,8 @@ TEST(HudView, TheCountdownLightsThePanelTheDialAndTheMapShowOverTheRace) {
     // as at 60 frames a second (the light half a second after Space, Up half a second after the
     // release, the drive's picture 6 s after Space).
     test::WriteWholeFile(game / "input.txt",
-                         "240 keydown Space\n241 keyup Space\n250 keydown F8\n251 keyup F8\n311 keydown Up\n"
-                         "360 keydown F8\n361 keyup F8\n364 close\n");
+                         test::AfterThePrompt("250 keydown F8\n251 keyup F8\n311 keydown Up\n"
+                                              "360 keydown F8\n361 keyup F8\n364 close\n"));
     const test::ProgramRun run = test::RunScripted(game, root.path(), "gl", 600, {}, kFramesPerSecond);
     ASSERT_TRUE(test::Finished(run));
 

@@ -146,7 +146,7 @@ TEST(MenuJourney, AtFourFramesASecondAKeyActsOnlyOnThePageItWasPressedOn) {
     test::TempDir root;
     const fs::path game = root.path() / "game";
     test::CopyShippedGameTo(game);
-    test::WriteWholeFile(game / "save" / "0.prf", test::FarmerFile({37500, 0.9f, 0.9f, 1.2f}, 1800, 0));
+    test::WriteWholeFile(game / "save" / "0.prf", test::FarmerAtTheStart());
     test::MenuScript s;
     s.StartAt(test::kMenuOpen);
     s.Click(0, test::kProfileLine);

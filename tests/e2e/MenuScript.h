@@ -50,6 +50,8 @@ public:
         Add(frame + 1, std::string("keyup ") + key);
     }
     void Shot(int frame) { Key(frame, "F8"); }
+    // Space at the level's prompt frame: the start prompt ended.
+    void EndThePrompt() { Key(kPromptFrame, "Space"); }
     void Click(int frame, double x, double y) {
         MoveTo(frame, x, y);
         Add(frame + 4, "mousedown 0");
@@ -92,9 +94,9 @@ public:
     void Add(int frame, const std::string& event) {
         m_text += std::to_string(m_start + frame) + " " + event + "\n";
     }
-    // The demo race's drive (kDemoRaceDrive) up to the frame given.
+    // The demo race's drive (DemoRaceDrive) up to the frame given.
     void DriveDemoRace(int until) {
-        for (const std::string& line : LinesOf(kDemoRaceDrive)) {
+        for (const std::string& line : LinesOf(DemoRaceDrive())) {
             int frame = 0;
             char event[64] = {};
             if (std::sscanf(line.c_str(), "%d %63[^\n]", &frame, event) == 2 && frame < until) Add(frame, event);
@@ -126,8 +128,8 @@ inline MenuScript ToTheFirstRoutesStart() {
 // typed at the console wins the run, whose fade takes eight seconds before the outro (on the cup)
 // or the result.
 inline void WinAfterTheStart(MenuScript& s) {
-    s.Key(240, "Space");
-    s.Add(453, "keydown Up");
+    s.EndThePrompt();
+    s.Add(kReleaseFrame, "keydown Up");
     s.Add(500, "keyup Up");
     s.TypeIntoConsole(520, "koniec 1");
 }

@@ -150,7 +150,7 @@ protected:
         third.StartAt(kMenuOpen + start);
         third.Shot(60);                                          // 12: the loading screen
         third.Shot(225);                                         // 13: "press a key"
-        third.Key(240, "Space");
+        third.EndThePrompt();
         third.Shot(242);                                         // 14: the countdown's 3
         third.Add(302, "keydown Up");
         third.Shot(304);                                         // 15: the flag, the race starts

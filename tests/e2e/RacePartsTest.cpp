@@ -26,10 +26,10 @@ namespace {
 
 // The race released (Space ends the prompt, the countdown takes three seconds), driven ahead for
 // a second with its standing traced, then closed.
-constexpr const char* kRaceStart = "240 keydown Space\n241 keyup Space\n453 keydown Up\n520 close\n";
+const std::string kRaceStart = test::OffAtTheRelease("520 close\n");
 
 // The model of the Field Tractor, the one drivable tractor of the first races' class: the
-// opponents of the demo race drive it (the README's route table: the race tractors only from
+// opponents of the demo race drive it (the rules' page: the race tractors only from
 // route 12), so with it broken no opponent can stand in the world.
 const fs::path kOpponentsModel = fs::path("prefabs") / "tractor" / "tractor001_nocenter.x";
 
@@ -174,7 +174,7 @@ TEST_P(RaceParts, AreMadeWholeOrLeftOutAndSaidOnce) {
     const PartCase& c = GetParam();
     test::GameCopy copy;
     const fs::path& game = copy.Dir();
-    const std::string farmer = test::FarmerFile({37500, 0.9f, 0.9f, 1.2f}, 1800, 0);
+    const std::string farmer = test::FarmerAtTheStart();
     fs::create_directories(game / "save");
     test::WriteWholeFile(game / "save" / "0.prf", farmer);
     test::PrepareRouteRun(game, c.route, kRaceStart);
@@ -195,12 +195,7 @@ TEST_P(RaceParts, AreMadeWholeOrLeftOutAndSaidOnce) {
     EXPECT_EQ(CountBeginning(test::LinesOf(log), c.said), 1) << c.said << "\n" << log;
     EXPECT_EQ(CountBeginning(test::LinesOf(report), c.said), 1) << c.said << "\n" << report;
 
-    int traced = 0;
-    for (const std::string& line : test::LinesOf(log)) {
-        if (line.rfind("Player frame ", 0) != 0 && line.rfind("Race frame ", 0) != 0) continue;
-        ++traced;
-        EXPECT_FALSE(test::HasNaN(line)) << line;
-    }
+    const int traced = test::ExpectNoNaNInTheTraces(log);
     const std::vector<test::Trace> traces = test::Traces(log);
     if (c.refused) {
         // Nothing of the level runs: no machine is traced, none stands in a race.

@@ -21,13 +21,12 @@ using test::Trace;
 using test::Traces;
 
 // The demo race's drive round the meadow and past the barn, then the game closes.
-const std::string kDrive = std::string(test::kDemoRaceDrive) + "2900 close\n";
+const std::string kDrive = test::DemoRaceDrive() + "2900 close\n";
 
 // The start: pictures as the countdown ends and two seconds into the race.
-constexpr const char* kStartPictures =
-    "240 keydown Space\n241 keyup Space\n453 keydown Up\n"
-    "455 keydown F8\n456 keyup F8\n600 keydown F8\n601 keyup F8\n"
-    "610 close\n";
+const std::string kStartPictures =
+    test::OffAtTheRelease("455 keydown F8\n456 keyup F8\n600 keydown F8\n601 keyup F8\n"
+                          "610 close\n");
 
 // The race's part of a trace line: "lap L place P of N distance D".
 struct Standing {
@@ -45,7 +44,7 @@ Standing StandingOf(const Trace& t) {
 
 class Race : public ::testing::Test {
 protected:
-    std::string Play(const std::string& name, const char* script) {
+    std::string Play(const std::string& name, const std::string& script) {
         m_game = m_root.path() / name;
         test::CopyGameTo(m_game);
         test::WriteWholeFile(m_game / "input.txt", script);
@@ -59,7 +58,7 @@ protected:
 };
 
 TEST_F(Race, TheOpponentsRaceThePlayerAndThePlaceIsTraced) {
-    const std::string log = Play("race", kDrive.c_str());
+    const std::string log = Play("race", kDrive);
     // No profile chose a difficulty: the race is hard, five opponents.
     for (const char* added : {"exiting RuchMgr.DodajCar 0", "exiting RuchMgr.DodajCar 4"})
         EXPECT_NE(log.find(added), std::string::npos) << added;
@@ -93,11 +92,10 @@ std::vector<std::string> PlacesAndResult(const std::string& log) {
 // from random numbers of their own, which the rear view (no nodding chase camera, whose nod draws
 // random numbers) and the pictures leave alone.
 TEST_F(Race, PicturesAndALookBackLeaveThePlacesAndTheResultAsTheyWere) {
-    const std::string plain = Play("plain", kDrive.c_str());
+    const std::string plain = Play("plain", kDrive);
     const std::string looking =
-        Play("looking", (kDrive + "700 keydown F8\n701 keyup F8\n900 keydown B\n1020 keyup B\n"
-                                  "1500 keydown F8\n1501 keyup F8\n1700 keydown B\n1760 keyup B\n")
-                            .c_str());
+        Play("looking", kDrive + "700 keydown F8\n701 keyup F8\n900 keydown B\n1020 keyup B\n"
+                                 "1500 keydown F8\n1501 keyup F8\n1700 keydown B\n1760 keyup B\n");
     ASSERT_TRUE(fs::exists(m_game / "qv_screen0001.bmp"));
     const std::vector<std::string> expected = PlacesAndResult(plain);
     ASSERT_GT(expected.size(), 40u);

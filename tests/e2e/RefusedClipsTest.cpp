@@ -17,7 +17,7 @@ namespace {
 // The cup: the machine drives off, "koniec 1" typed at the console wins the run, the fade runs eight
 // seconds, then the outro shows the winners on the podium and ends with the result.
 std::string WinTheCup() {
-    return "240 keydown Space\n241 keyup Space\n453 keydown Up\n500 keyup Up\n" + test::Typed(520, "koniec 1") +
+    return test::OffAtTheRelease("500 keyup Up\n") + test::Typed(520, "koniec 1") +
            "1900 close\n";
 }
 

@@ -1,7 +1,8 @@
 // A level that cannot be played (here: the player's machine cannot be made from its model, or its
 // world cannot be loaded) is no dead end. Started from the menu's route page or straight from the configuration, headless on the
 // fixed clock: the reason stands on the screen (the console stays at hand: a line typed there is
-// only echoed), the route's entry fee is not charged, and a key or a click leads to the menu.
+// only echoed), the route's entry fee is not charged, and a key or a click leads to the menu; a
+// key held from before the reason stood does not.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,6 +43,9 @@ struct Answer {
     void (*arrange)(const fs::path& game) = DamageTheFieldTractor;
     // The reason, said once in the log and in the fault report.
     const std::string* said = &kMachineRefused;
+    // The key also held through the loading, from this frame on, and repeated while the reason
+    // stands before it goes up (0: not held).
+    int heldFrom = 0;
 };
 
 void PrintTo(const Answer& a, std::ostream* os) { *os << a.name; }
@@ -56,6 +60,9 @@ const Answer kFurtherAnswers[] = {
     {"AClickOnAStartFromTheConfiguration", false, nullptr},
     // A world that cannot be loaded ends its level before it begins, the same way.
     {"AClickOnAMissingWorldFromTheRoutePage", true, nullptr, RemoveTheWorld, &kWorldFailed},
+    // Return held from before the reason stood, and its repeat, are no answer to it.
+    {"ReturnHeldThroughTheLoadingOnAStartFromTheConfiguration", false, "Return", DamageTheFieldTractor,
+     &kMachineRefused, 50},
 };
 
 class RefusedLevel : public ::testing::TestWithParam<Answer> {};
@@ -72,6 +79,11 @@ TEST_P(RefusedLevel, SaysWhyChargesNoFeeAndLeadsToTheMenu) {
     if (a.fromTheMenu) {
         test::WriteWholeFile(game / "qv.cfg", test::ReadWholeFile(game / "qv.cfg") + "StartMenu 1\nSkipIntro 1\n");
         s = test::ToTheFirstRoutesStart();
+    }
+    if (a.heldFrom) {
+        s.Add(a.heldFrom, std::string("keydown ") + a.key);
+        s.Add(kTyped - 10, std::string("keydown ") + a.key);
+        s.Add(kTyped - 5, std::string("keyup ") + a.key);
     }
     s.TypeIntoConsole(kTyped, kWaiting);
     if (a.key) s.Key(kAnswer, a.key);

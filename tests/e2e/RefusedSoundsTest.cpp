@@ -81,7 +81,7 @@ TEST(RefusedSounds, AreTriedOnceAWorldAndSaidOnce) {
             objects += std::string("mesh prefabs\\special\\marker.x\r\nypos -50\r\nsound_for_mesh 300 sounds\\") + file + "\r\n";
     test::WriteWholeFile(game / "worlds" / "meadow.w", test::ReadWholeFile(game / "worlds" / "meadow.w") + objects);
     // The race, driven for ten seconds.
-    test::WriteWholeFile(game / "input.txt", "240 keydown Space\n241 keyup Space\n453 keydown Up\n900 close\n");
+    test::WriteWholeFile(game / "input.txt", test::OffAtTheRelease("900 close\n"));
 
     const test::ProgramRun run = copy.Run("null", 120);
     std::printf("%.2f s, %.2f s of processor time\n", run.seconds, run.cpuSeconds);
@@ -108,10 +108,10 @@ TEST(RefusedSounds, AreTriedOnceAWorldAndSaidOnce) {
 // The mowing route driven as a player drives it (its run's script), with the mower lowered, raised
 // and lowered again once the strip is mown: its working sound is asked for twice.
 std::string MowTheStripTwice() {
-    return "240 keydown Space\n241 keyup Space\n440 keydown Up\n445 keydown R\n446 keyup R\n456 keydown E\n"
-           "457 keyup E\n540 keydown E\n541 keyup E\n1500 keyup Up\n1510 keydown Down\n1520 keydown R\n"
-           "1521 keyup R\n1580 keydown R\n1581 keyup R\n1620 keyup Down\n1630 keydown Return\n"
-           "1631 keyup Return\n2210 close\n";
+    return test::AfterThePrompt("440 keydown Up\n445 keydown R\n446 keyup R\n456 keydown E\n457 keyup E\n"
+                                "540 keydown E\n541 keyup E\n1500 keyup Up\n1510 keydown Down\n1520 keydown R\n"
+                                "1521 keyup R\n1580 keydown R\n1581 keyup R\n1620 keyup Down\n1630 keydown Return\n"
+                                "1631 keyup Return\n2210 close\n");
 }
 
 TEST(RefusedSounds, AMissingWorkingSoundIsSaidOnceAndTheWorkGoesOn) {

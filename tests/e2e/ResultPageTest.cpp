@@ -39,7 +39,7 @@ TEST_P(ResultPage, ALostEventsPageLeadsToTheMenu) {
     test::GameCopy copy;
     const fs::path& game = copy.Dir();
     test::MenuScript s;
-    s.Key(240, "Space");
+    s.EndThePrompt();
     GetParam().take(s);
     s.Add(kLost + 60, "close");
     test::PrepareRouteRun(game, kSlalom, s.Text());

@@ -18,8 +18,8 @@ namespace {
 
 // Space ends the start prompt, C twice puts the camera behind the machine, which waits at the
 // start between the hedges of the road.
-constexpr const char* kBehindTheMachine =
-    "240 keydown Space\n241 keyup Space\n260 keydown C\n261 keyup C\n270 keydown C\n271 keyup C\n";
+const std::string kBehindTheMachine =
+    test::AfterThePrompt("260 keydown C\n261 keyup C\n270 keydown C\n271 keyup C\n");
 
 // The objects counted before and after the command typed without a value and with one.
 std::string CountingScript() {

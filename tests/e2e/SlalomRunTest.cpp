@@ -22,22 +22,22 @@ namespace {
 // Space ends the start prompt; Up is held from the release on (the slalom changes gear by
 // itself); short taps of Left and Right weave the machine through the gates; screenshots in the
 // lane with the arches ahead, at the second gate, and in the finish's orbit.
-constexpr const char* kSlalomScript =
-    "240 keydown Space\n241 keyup Space\n450 keydown Up\n1060 keydown F8\n1061 keyup F8\n"
-    "1085 keydown Left\n1097 keyup Left\n1225 keydown Right\n1237 keyup Right\n"
-    "1295 keydown Right\n1317 keyup Right\n1422 keydown Left\n1430 keydown F8\n1431 keyup F8\n1450 keyup Left\n"
-    "1580 keydown Right\n1592 keyup Right\n1700 keydown F8\n1701 keyup F8\n1730 close\n";
+const std::string kSlalomScript =
+    test::AfterThePrompt("450 keydown Up\n1060 keydown F8\n1061 keyup F8\n1085 keydown Left\n1097 keyup Left\n"
+                         "1225 keydown Right\n1237 keyup Right\n1295 keydown Right\n1317 keyup Right\n"
+                         "1422 keydown Left\n1430 keydown F8\n1431 keyup F8\n1450 keyup Left\n1580 keydown Right\n"
+                         "1592 keyup Right\n1700 keydown F8\n1701 keyup F8\n1730 close\n");
 // Return during the countdown and again just after the release, then the machine stands at the
 // start for longer than the closing orbit would take.
-constexpr const char* kReturnAtTheStart =
-    "240 keydown Space\n241 keyup Space\n300 keydown Return\n301 keyup Return\n"
-    "460 keydown Return\n461 keyup Return\n1200 close\n";
+const std::string kReturnAtTheStart =
+    test::AfterThePrompt("300 keydown Return\n301 keyup Return\n"
+                         "460 keydown Return\n461 keyup Return\n1200 close\n");
 // The drive into the lane up to the first screenshot, with the arches ahead, drawn at 20 frames a
 // second: the start's prompt counts frames, the rest the game's time, so the machine is where the
 // drive at 60 frames a second has it 10 s after Up, in a third of the drawn frames.
 constexpr unsigned kLaneFramesPerSecond = 20;
-constexpr const char* kIntoTheLane =
-    "240 keydown Space\n241 keyup Space\n310 keydown Up\n513 keydown F8\n514 keyup F8\n520 close\n";
+const std::string kIntoTheLane =
+    test::AfterThePrompt("310 keydown Up\n513 keydown F8\n514 keyup F8\n520 close\n");
 
 // Pixels of the arches' red in a box of the picture.
 int RedPixels(const test::Picture& p, int x0, int y0, int x1, int y1) {
@@ -51,7 +51,7 @@ int RedPixels(const test::Picture& p, int x0, int y0, int x1, int y1) {
 }
 
 // The slalom played headless in a copy of the game in root's "game" folder; the run's log.
-void PlayTheSlalom(const test::TempDir& root, const char* script, std::string& log) {
+void PlayTheSlalom(const test::TempDir& root, const std::string& script, std::string& log) {
     const fs::path game = root.path() / "game";
     test::CopyGameTo(game);
     test::PrepareRouteRun(game, drive::FirstDemoRoute("Slalom").route, script);

@@ -8,8 +8,6 @@
 // ends no higher than the early races left it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +18,7 @@
 
 #include "DemoRun.h"
 #include "MenuScript.h"
+#include "support/RunWatch.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -36,15 +35,6 @@ constexpr int kFinish = 2300;
 constexpr int kDump = 2950;
 constexpr int kRestart = kPeriod - 7;
 constexpr double kRestartX = 512, kRestartY = 585;
-
-
-// The process's resident memory in bytes, 0 when it cannot be read.
-long ResidentBytes(int pid) {
-    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-    long size = 0, resident = 0;
-    if (!(statm >> size >> resident)) return 0;
-    return resident * ::sysconf(_SC_PAGESIZE);
-}
 
 // How often a text occurs in a file that only grows, as the game's log does: each look reads only
 // what was added since the last one (the whole log, read a hundred times a second for half a
@@ -123,7 +113,7 @@ TEST(Soak, TenRacesInOneRunLeaveMemoryAndTheRegistryWhereTheEarlyRacesLeftThem) 
     GrowingFileCount results(game / "!console.txt", "Result: ");
     test::ProgramSignal watch;
     watch.watch = [&](int pid) {
-        if (results.Now() > static_cast<int>(memory.size())) memory.push_back(ResidentBytes(pid));
+        if (results.Now() > static_cast<int>(memory.size())) memory.push_back(test::ResidentKilobytes(pid));
     };
     const test::ProgramRun run = copy.Run("null", 300, watch);
     ASSERT_TRUE(test::Finished(run));

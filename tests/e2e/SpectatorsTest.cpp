@@ -22,15 +22,15 @@ constexpr int kMarkers = 27;
 
 // Space ends the start prompt; C twice puts the camera close behind; the machine drives up the
 // road from the countdown's end; pictures at the start and while it passes the crowd.
-constexpr const char* kRaceDrive =
-    "240 keydown Space\n241 keyup Space\n260 keydown C\n261 keyup C\n270 keydown C\n271 keyup C\n"
-    "440 keydown F8\n441 keyup F8\n453 keydown Up\n600 keydown F8\n601 keyup F8\n"
-    "680 keydown F8\n681 keyup F8\n690 keyup Up\n700 close\n";
+const std::string kRaceDrive =
+    test::AfterThePrompt("260 keydown C\n261 keyup C\n270 keydown C\n271 keyup C\n"
+                         "440 keydown F8\n441 keyup F8\n453 keydown Up\n600 keydown F8\n601 keyup F8\n"
+                         "680 keydown F8\n681 keyup F8\n690 keyup Up\n700 close\n");
 
 // The cup: the machine drives off, "koniec 1" typed at the console wins the run, the fade runs
 // eight seconds, then the outro shows the podium (its second cut, from about 3 to 7 seconds in).
 std::string CupScript() {
-    return "240 keydown Space\n241 keyup Space\n453 keydown Up\n500 keyup Up\n" + test::Typed(520, "koniec 1") +
+    return test::OffAtTheRelease("500 keyup Up\n") + test::Typed(520, "koniec 1") +
            "1240 keydown F8\n1241 keyup F8\n1330 keydown F8\n1331 keyup F8\n1900 close\n";
 }
 

@@ -21,17 +21,6 @@ namespace {
 constexpr int kCupRoute = 32;
 constexpr size_t kRecordedFrameBytes = 5324;
 
-// Each trace line of the run holds only numbers.
-void ExpectNoNaNInTheTraces(const std::string& log) {
-    int traced = 0;
-    for (const std::string& line : test::LinesOf(log)) {
-        if (line.rfind("Player frame ", 0) != 0 && line.rfind("Race frame ", 0) != 0) continue;
-        ++traced;
-        EXPECT_FALSE(test::HasNaN(line)) << line;
-    }
-    EXPECT_GT(traced, 0) << log;
-}
-
 // The cup's outro has no machine of its own: a frames file for it (of the size its count says,
 // every number a NaN) is not taken, and it plays live from its cameras to its end and the result.
 // Before, it was replayed: the camera and the sound's listener stood at a NaN, where the sanitizers
@@ -64,7 +53,7 @@ TEST(UnplayableNumbers, TheCupsOutroWithFramesOfNaNPlaysLiveToTheResult) {
     const size_t stop = log.find("StopScene", outro);
     ASSERT_NE(stop, std::string::npos) << log.substr(outro);
     EXPECT_NE(log.find("Result: place 1,", stop), std::string::npos) << log.substr(outro);
-    ExpectNoNaNInTheTraces(log);
+    EXPECT_GT(test::ExpectNoNaNInTheTraces(log), 0) << log;
 }
 
 // The table's first line, "trasa worlds\meadow.w", with one character changed: route 0 (the race)
@@ -74,7 +63,7 @@ TEST(UnplayableNumbers, ADamagedFirstTrasaLineLosesRouteZeroAlone) {
     test::GameCopy copy;
     const fs::path& game = copy.Dir();
     test::ReplaceFirst(game / "scripts" / "trasy.txt", "trasa worlds\\meadow.w", "tr#sa worlds\\meadow.w");
-    test::PrepareRouteRun(game, 0, "240 keydown Space\n241 keyup Space\n453 keydown Up\n560 close\n");
+    test::PrepareRouteRun(game, 0, test::OffAtTheRelease("560 close\n"));
 
     const test::ProgramRun run = copy.Run("null", 120);
     ASSERT_TRUE(test::Finished(run));
@@ -93,7 +82,7 @@ TEST(UnplayableNumbers, ADamagedFirstTrasaLineLosesRouteZeroAlone) {
     ASSERT_FALSE(traces.empty()) << log;
     for (const test::Trace& t : traces) EXPECT_EQ(test::TraceValue(t.text, "gate"), 0) << t.text;
     EXPECT_EQ(log.find("RuchMgr.DodajCar"), std::string::npos) << log;
-    ExpectNoNaNInTheTraces(log);
+    EXPECT_GT(test::ExpectNoNaNInTheTraces(log), 0) << log;
 }
 
 }  // namespace

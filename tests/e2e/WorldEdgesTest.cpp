@@ -54,9 +54,8 @@ void PrintTo(const DriveCase& drive, std::ostream* out) { *out << drive.name; }
 
 std::string DriveScript(const DriveCase& drive) {
     std::vector<std::pair<unsigned, std::string>> events = {
-        {240, "keydown Space"}, {241, "keyup Space"},         {kThrottle, "keydown Up"},
-        {kRelease, "keyup Up"}, {kBackToStart, "keydown T"}, {kBackToStart + 1, "keyup T"},
-        {kBackToStart + 300, "close"}};
+        {kThrottle, "keydown Up"},      {kRelease, "keyup Up"},          {kBackToStart, "keydown T"},
+        {kBackToStart + 1, "keyup T"},  {kBackToStart + 300, "close"}};
     for (const DriveCase::Hold& hold : drive.steering) {
         events.emplace_back(kThrottle + static_cast<unsigned>(hold.from * 60), std::string("keydown ") + hold.key);
         events.emplace_back(kThrottle + static_cast<unsigned>(hold.to * 60), std::string("keyup ") + hold.key);
@@ -64,7 +63,7 @@ std::string DriveScript(const DriveCase& drive) {
     std::ranges::stable_sort(events, {}, &std::pair<unsigned, std::string>::first);
     std::string script;
     for (const auto& [frame, event] : events) script += std::to_string(frame) + " " + event + "\n";
-    return script;
+    return test::AfterThePrompt(script);
 }
 
 bool InsideTheBanks(const test::Trace& t) {

@@ -210,6 +210,40 @@ TEST_F(HudPanelTest, TheRacePanelShowsTheRunTimeAndTheRacePosition) {
     EXPECT_FLOAT_EQ(slash.left, left + (right - left) * 0.53515625f + 18 * 0.75f * 0.68f);
 }
 
+// While the start is counted down the race panel shows the place the race will count from the
+// machines on the grid (three opponents ahead: fourth of four), on a first run that has no place
+// yet and after a run that finished second of five; the machines released, the same.
+TEST_F(HudPanelTest, TheCountdownShowsThePlaceTheRaceWillCountFromTheGrid) {
+    Route().m_bWithOpponents = 1;
+    const struct {
+        const char* what;
+        bool runBefore;
+    } cases[] = {{"a first run", false}, {"after a run second of five", true}};
+    for (const auto& c : cases) {
+        test::ResetGlobal(g_RaceStanding);
+        test::ResetGlobal(g_RuchMgr);
+        if (c.runBefore) {
+            g_RaceStanding.Start();
+            for (int i = 0; i < 4; ++i) test::SetOpponent(i, 1, i == 0 ? 100 : -100);
+            g_RaceStanding.Update();
+            ASSERT_EQ(g_RaceStanding.Place(), 2) << c.what;
+            test::ResetGlobal(g_RuchMgr);
+            g_RaceStanding.Reset();
+        }
+        for (int i = 0; i < 3; ++i) test::SetOpponent(i, 1, 10.0 * (i + 1));
+        g_RaceStanding.BeginCountdown();
+        g_Player.m_iCountdown = 3;
+        g_RaceStanding.Update();
+        Draw();
+        EXPECT_EQ(m_recorder.Figures(), "00:00.004/4") << c.what << ", counting down";
+        g_Player.m_iCountdown = -1;
+        g_RaceStanding.Start();
+        g_RaceStanding.Update();
+        Draw();
+        EXPECT_EQ(m_recorder.Figures(), "00:00.004/4") << c.what << ", released";
+    }
+}
+
 TEST_F(HudPanelTest, TheTaskPanelShowsThePlaceTheRunTimeStillReachesAndItsLimit) {
     RouteRecord& route = Route();
     route.m_bPloughing = 1;

@@ -17,6 +17,7 @@
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "core/StringHelpers.h"
 #include "game/CHudPanel.h"
 #include "game/CMainGame.h"
 #include "game/CMenu.h"
@@ -100,6 +101,24 @@ const gfx::BaseTexture* TextureOf(const ERect& quad) {
     return quad.m_bCreated && t ? t->m_pTexture.get() : nullptr;
 }
 
+// Why a level cannot be played: the player's words and the lines of the files.
+struct Refusal {
+    const char* playerLine;
+    std::vector<std::string> why;
+};
+// The refusals of the player's machine, of its wheel cut in half, and of the road with the longest
+// lines a refusal has: a node's line and a path as long as a model's name may be.
+const Refusal kWheelRefused{
+    "Your Race Tractor cannot be made, so this event cannot be played.",
+    {"the player's machine (vehicle Race Tractor) cannot be made from its wheel", "prefabs\\racer\\wheel_front.x:",
+     "line 2584: the file ends inside MeshNormals"}};
+const Refusal kRoadRefused{
+    "The road of this event cannot be driven, so this event cannot be played.",
+    {"its road wyscig_start cannot be driven:",
+     "worlds\\meadow.bzr line 58: node wyscig_brama, which node wyscig_start runs on to, is left out: a point of it "
+     "lies outside the world",
+     "prefabs\\" + std::string(60, 'W') + "\\" + std::string(60, 'W') + ".x"}};
+
 struct ScreenSize {
     int width, height;
 };
@@ -163,12 +182,19 @@ protected:
     // A page opened and drawn: in the menu's scene, or over the event for the pause and result pages,
     // the route page showing the first route.
     static void DrawPage(uint32_t page) {
-        g_Menu.m_bSceneMode = page < 13 || page > 15;
+        g_Menu.m_bSceneMode = page < 13 || page > CMenu::kRefusedPage;
         g_Menu.m_iSelectedRoute = 0;
         g_Menu.BuildRouteInfo(0);
         g_Menu.ShowPage(page);
         Draws().clear();
         g_Menu.Render();
+    }
+
+    // The running level refused, as the player's machine's maker refuses it.
+    static void RefuseTheLevel(const Refusal& refusal) {
+        std::strcpy(g_Engine.m_szStartingWorld, "worlds\\meadow.w");
+        g_Engine.m_bWorldRunning = 1;
+        g_Engine.RefuseLevel(refusal.playerLine, refusal.why);
     }
 
     // A farmer far into the cup with a long name of the widest letters, and one with a short name.
@@ -190,7 +216,9 @@ TEST_P(ScreenLayoutTest, EveryMenuPageStandsOnTheScreenAndTheProfilesOnTheirPict
     g_Menu.SetResult(result, 3, "misc\\HUD\\hud_menu_sukces.bmp");
     g_Menu.LoadResources(10, false);
     g_Menu.m_bSceneMode = 1;
-    for (uint32_t page : {8u, 9u, 10u, 11u, 12u, 30u, 40u, 41u, 42u, 43u, 52u, 60u, 70u, 73u, 80u, 13u, 14u, 15u}) {
+    RefuseTheLevel(kWheelRefused);
+    for (uint32_t page : {8u, 9u, 10u, 11u, 12u, 30u, 40u, 41u, 42u, 43u, 52u, 60u, 70u, 73u, 80u, 13u, 14u, 15u,
+                          CMenu::kRefusedPage}) {
         DrawPage(page);
         ExpectAllOnTheScreen("page " + std::to_string(page), page == 80);
     }
@@ -528,6 +556,53 @@ TEST_P(ScreenLayoutTest, EveryPagesItemsStandOnWhatIsDrawnForThem) {
     }
 }
 
+// The refused level's page says first, in the player's words, what cannot be made, then the lines of
+// the files (named as they stand in the game folder) and last how to go on; every line stands whole
+// on the screen, apart from every other, however long the files' lines are.
+TEST_P(ScreenLayoutTest, TheRefusedLevelsPageSaysWhatCannotBeMadeFirstWithEveryLineWholeAndApart) {
+    for (const Refusal* refusal : {&kWheelRefused, &kRoadRefused}) {
+        SCOPED_TRACE(refusal->playerLine);
+        test::ResetGlobal(g_Engine);
+        RefuseTheLevel(*refusal);
+        g_Menu.LoadResources(CMenu::kRefusedPage, false);
+        Draws().clear();
+        g_Menu.Render();
+        ExpectAllOnTheScreen("the refused level's page");
+        std::vector<Box> texts;
+        for (const gfx::ScreenDraw& d : Draws())
+            if (IsText(d)) texts.push_back({d.left, d.top, d.right, d.bottom});
+        ASSERT_GE(texts.size(), refusal->why.size() + 3);
+        // A line as wide as the screen would pass for a backdrop above: each keeps to the frame.
+        const Box frame = FromFrame(0, 0, 1024, 768);
+        for (const Box& t : texts) EXPECT_TRUE(t.Within(frame, 1)) << t << " off the frame " << frame;
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const Box& a = texts[i];
+                const Box& b = texts[j];
+                EXPECT_TRUE(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top)
+                    << a << " overlaps " << b;
+            }
+        // The page's lines from the top: the player's words, the files' lines, the way on.
+        std::vector<const MenuItem*> lines;
+        for (const MenuItem* item = g_Menu.m_pItems; item; item = item->m_pNext) lines.push_back(item);
+        std::sort(lines.begin(), lines.end(), [](const MenuItem* a, const MenuItem* b) { return a->m_fY < b->m_fY; });
+        std::string read;
+        for (const MenuItem* line : lines) read += std::string(read.empty() ? "" : " ") + line->m_szText;
+        std::string files = "The level worlds/meadow.w cannot be played:";
+        for (const std::string& why : refusal->why) files += " " + FolderPath(why.c_str());
+        const std::string expected = std::string(refusal->playerLine) + " " + files + " " + TextOf(">MBackToMenu");
+        // Read line after line, a path broken at the end of a line reads on into the next.
+        std::string joined = read, whole = expected;
+        std::erase(joined, ' ');
+        std::erase(whole, ' ');
+        EXPECT_EQ(joined, whole) << read;
+        EXPECT_EQ(read.rfind(refusal->playerLine, 0), 0u) << read;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_STREQ(lines.back()->m_szText, TextOf(">MBackToMenu"));
+        g_Menu.CloseMenu();
+    }
+}
+
 // The loading screen: its picture fills the screen in its own shape (a texel as wide as it is
 // high), and its progress bar and its caption stand where the 1024 x 768 layout puts them (the bar
 // from (80, 728), 300 by 6; the caption from (80, 698)), scaled with the frame, on the screen.
@@ -599,6 +674,84 @@ TEST_P(ScreenLayoutTest, TheAchievementsPopUpStandsInTheFramesMiddle) {
         EXPECT_NEAR(d.bottom, expected.bottom, 1.0f) << i;
         EXPECT_NEAR(d.right - d.left, expected.right - expected.left, 0.1f * (expected.right - expected.left) + 2) << i;
         EXPECT_TRUE(Box({d.left, d.top, d.right, d.bottom}).Within(Screen())) << i;
+    }
+}
+
+// The pop-up of an achievement won at the finish stands over the result page: its two lines keep
+// clear of the medal, the tyre of the player's place on the podium.
+TEST_P(ScreenLayoutTest, TheAchievementsPopUpKeepsClearOfTheResultsMedal) {
+    const char* const result[3] = {"You won! Time: 00:00.88", "The event is won.", "Prize money: 1000"};
+    g_Menu.SetResult(result, 1, "misc\\HUD\\hud_menu_sukces.bmp");
+    g_Menu.LoadResources(14, false);
+    const gfx::BaseTexture* tyre = TextureOf(g_Menu.m_Tyre);
+    ASSERT_TRUE(tyre);
+    std::strcpy(g_ProfileMgr.m_szPopupCaption, "Race finished in under 02:40.00");
+    std::strcpy(g_ProfileMgr.m_szPopupText, "Fast as the wind.");
+    g_Engine.m_fFrameTime = 1.0f / 60;
+    for (uint32_t place : {1u, 2u, 3u}) {
+        g_Menu.SetResult(result, place, "misc\\HUD\\hud_menu_sukces.bmp");
+        g_Menu.ShowPage(14);
+        g_ProfileMgr.m_fPopupTimer = 5;
+        Draws().clear();
+        g_Menu.Render();
+        const auto medal = std::find_if(Draws().begin(), Draws().end(), [&](const gfx::ScreenDraw& d) { return d.texture == tyre; });
+        ASSERT_NE(medal, Draws().end()) << place;
+        bool cut = false;
+        const Box m = Shown(*medal, Width(), Height(), &cut);
+        Draws().clear();
+        g_ProfileMgr.DrawAchievementPopup();
+        ASSERT_EQ(Draws().size(), 2u);
+        for (const gfx::ScreenDraw& line : Draws()) {
+            const Box l{line.left, line.top, line.right, line.bottom};
+            const bool apart = l.right <= m.left || l.left >= m.right || l.bottom <= m.top || l.top >= m.bottom;
+            EXPECT_TRUE(apart) << "place " << place << ": the line " << l << " over the medal " << m;
+        }
+    }
+}
+
+// The pause page stands over the frame the event showed last. Opened while the start is counted
+// down, the countdown's light stood in that frame's middle: nothing of the page is drawn over it
+// (a page that shows that frame keeps its board, bars and lines off the light). Opened in the
+// race, the page shows the frame, the HUD as it stood.
+TEST_P(ScreenLayoutTest, ThePausePageOpenedInTheCountdownDrawsNothingOverItsLight) {
+    const struct {
+        const char* when;
+        int countdown;
+        float timer;
+    } cases[] = {{"the 3", 3, 0.5f}, {"the 1 going", 1, 0.9f}, {"the flag as driving starts", 0, 0.1f}, {"the race", -1, 0}};
+    for (const auto& c : cases) {
+        LoadTheRacesHudInFullSwing();
+        g_Player.m_iCountdown = c.countdown;
+        g_Player.m_fCountdownTimer = c.timer;
+        Draws().clear();
+        g_HudPanel.Draw();
+        const std::vector<const gfx::BaseTexture*> lights = {TextureOf(g_HudPanel.m_StartLight1), TextureOf(g_HudPanel.m_StartLight2),
+                                                             TextureOf(g_HudPanel.m_StartLight3), TextureOf(g_HudPanel.m_StartFlag)};
+        const auto light = std::find_if(Draws().begin(), Draws().end(), [&](const gfx::ScreenDraw& d) {
+            return std::find(lights.begin(), lights.end(), d.texture) != lights.end();
+        });
+        ASSERT_EQ(light != Draws().end(), c.countdown > -1) << c.when;
+        bool cut = false;
+        const Box shown = light != Draws().end() ? Shown(*light, Width(), Height(), &cut) : Box{0, 0, 0, 0};
+
+        g_Menu.LoadResources(13, false);
+        gfx::NullBackend().calls.clear();
+        Draws().clear();
+        g_Menu.Render();
+        const bool frameShown = std::count(gfx::NullBackend().calls.begin(), gfx::NullBackend().calls.end(), "UpdateSurface") > 0;
+        if (c.countdown < 0) {
+            EXPECT_TRUE(frameShown) << c.when << ": the page does not show the frame it stands over";
+        } else if (frameShown) {
+            ASSERT_FALSE(shown.Empty()) << c.when;
+            for (const gfx::ScreenDraw& d : Draws()) {
+                if (d.texture == TextureOf(g_Menu.m_Cursor) || FillsTheScreen(d)) continue;
+                const Box b{d.left, d.top, d.right, d.bottom};
+                const bool apart = b.right <= shown.left || b.left >= shown.right || b.bottom <= shown.top || b.top >= shown.bottom;
+                EXPECT_TRUE(apart) << c.when << ": " << b << (IsText(d) ? " (a line)" : "") << " over the light " << shown;
+            }
+        }
+        g_Menu.CloseMenu();
+        g_HudPanel.Release();
     }
 }
 

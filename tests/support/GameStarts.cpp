@@ -17,7 +17,7 @@ namespace {
 
 // A direct start: the prompt ended at frame 240, the machines released three seconds later, the
 // run closed once the opponents have driven two seconds.
-constexpr const char* kDirectStartInput = "240 keydown Space\n241 keyup Space\n600 close\n";
+const std::string kDirectStartInput = AfterThePrompt("600 close\n");
 
 // The new farmer's way: the intro stopped, a profile named, normal chosen, the first tractor
 // bought, the route grid, route 0's page and its start; the prompt ended and the run closed once
@@ -122,7 +122,7 @@ void PrepareStart(const fs::path& game, const Start& start, RunKind kind) {
     WriteWholeFile(game / "input.txt", start.throughTheMenu ? MenuJourneyInput() : kDirectStartInput);
     if (!start.throughTheMenu) {
         fs::create_directories(game / "save");
-        WriteWholeFile(game / "save" / "0.prf", FarmerFile({37500, 0.9f, 0.9f, 1.2f}, 1800, 0));
+        WriteWholeFile(game / "save" / "0.prf", FarmerAtTheStart());
     }
 }
 

@@ -166,6 +166,10 @@ uint64_t ProgramFingerprint() {
                 Stamp(fs::directory_entry(program), program.filename()));
 }
 
+uint64_t ProgramAndGameFingerprint(const fs::path& program) {
+    return Hash(ShippedGameFingerprint(), Stamp(fs::directory_entry(program), program.filename()));
+}
+
 void KeepToFilePermissions() {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};

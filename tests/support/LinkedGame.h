@@ -47,6 +47,9 @@ const std::filesystem::path& SharedShippedGame();
 // The build's program and the shared game it plays, as a stamp: a rebuild or a new shared copy
 // changes it. What runs of the game make once a build (SharedCopy's fingerprint) is made again then.
 uint64_t ProgramFingerprint();
+// The same for a program of the build (a test program with the game's code in it) and the shipped
+// game's files as they stand, without the shared copy.
+uint64_t ProgramAndGameFingerprint(const std::filesystem::path& program);
 
 // The copy below root for the fingerprint, made by make() in a folder of its own where there is
 // none whole: a copy cut short, or one whose files are not as they were made (a file written,

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -44,15 +43,6 @@ bool SaysAsAsked(const std::string& line, const JudgedCase& c) {
     const std::string lowered = Lowered(line);
     return std::all_of(c.saidWith.begin(), c.saidWith.end(),
                        [&lowered](const std::string& word) { return lowered.find(Lowered(word)) != std::string::npos; });
-}
-
-// A trace line's numbers, each a number a machine can hold.
-bool HoldsNaN(const std::string& line) {
-    std::istringstream words(Lowered(line));
-    std::string word;
-    while (words >> word)
-        if (word.find("nan") != std::string::npos || word.find("inf") != std::string::npos) return true;
-    return false;
 }
 
 // What the machines' traces show: at each frame of a race the opponents the standing counts and
@@ -314,7 +304,7 @@ void JudgeEnd(const ProgramRun& r, std::vector<Failure>& failures) {
         }
 }
 
-// A hostile file's run's bound (the README's), scaled to the build.
+// A hostile file's run's bound (DemoRun.h's, as the tests' page gives it), scaled to the build.
 void JudgeCost(const ProgramRun& r, std::vector<Failure>& failures) {
     if (r.cpuSeconds >= kHostileRunSeconds * kBuildSecondsScale)
         failures.push_back({-1, "the run took " + std::to_string(r.cpuSeconds) + " s of processor time"});
@@ -344,7 +334,7 @@ Verdict Judge(const Played& clean, const Played& run, const std::vector<JudgedCa
     }
     JudgeEnd(run.run, failures);
     for (const std::string& line : LinesOf(run.log)) {
-        if (IsTrace(line) && HoldsNaN(line)) {
+        if (IsTrace(line) && HasNaN(line)) {
             failures.push_back({-1, "a NaN in a machine's trace: " + line.substr(0, 200)});
             break;
         }

@@ -82,6 +82,12 @@ void WriteScreenTextures(const std::filesystem::path& startDir) {
         {"czarne.tga", 0xFF000000}, {"hud_loading.tga", 0xFF406020}, {"hud_progress_bar.tga", 0x40FFFFFF},
         {"menu_pasek_pod_menu.tga", 0xC0203010}};
     for (const auto& [name, colour] : textures) WriteWholeFile(dir / name, TgaFile(4, 4, colour));
+    // The menu's, which a start into a world that cannot be loaded opens to say so.
+    for (const char* name : {"hud_kursor.tga", "hud_button_5.tga", "hud_button_6.tga", "hud_menu_profil.tga",
+                             "hud_menu_pusty.tga", "hud_menu_zloto.tga", "hud_menu_srebro.tga", "hud_menu_braz.tga",
+                             "hud_menu_slider_bar.tga", "hud_menu_slider.tga", "hud_wygrana_opona.tga",
+                             "menu_strzalka_lewo.tga", "menu_strzalka_prawo.tga"})
+        WriteWholeFile(dir / name, TgaFile(4, 4, 0xFFFFFFFF));
 }
 
 }  // namespace test

@@ -22,8 +22,8 @@ std::vector<uint8_t> DdsFile(uint32_t width, uint32_t height, uint32_t fourCC, u
                              const std::vector<uint8_t>& payload);
 
 // The 2-D textures every run asks for by name (the console's background, the loading screen's
-// picture and bars), as small pictures below a start directory: a name the registry cannot find
-// ends the program.
+// picture and bars, the menu's that say a world cannot be loaded), as small pictures below a start
+// directory: a name the registry cannot find ends the program.
 void WriteScreenTextures(const std::filesystem::path& startDir);
 
 }  // namespace test

@@ -367,6 +367,8 @@ TEST_F(DemoMachinesTest, ALevelWhoseMachineCannotBeMadeIsRefusedAndSaysWhyOnce) 
         g_Engine.m_bWorldRunning = 1;
 
         TworzPostacGracza();
+        // The frame's end, where the application ends a refused level.
+        g_Engine.EndRefusedLevel();
         EXPECT_EQ(g_Player.m_pVehicle, nullptr);
         EXPECT_EQ(g_Engine.m_bWorldRunning, 0);
         EXPECT_EQ(g_Engine.TotalObjects, 0);

@@ -342,11 +342,11 @@ TEST_F(MachinePartsTest, AMachineOfSizesThePhysicsCannotStepIsNotMadeAndItsFault
                                                                     : BoxModel({-15, 0.4f, -1.5f}, {15, 2.0f, 1.5f}));
         InitPhysics({{"tractor.txt", kTractorType + c.typeLine}});
         AddGround();
-        EObjectSlot* tractor = AddObject(kTractorModel, {0, 0.1f, 0}, 0, "tractor");
-        Physics::MachineFault fault;
-        EXPECT_FALSE(g_Physics.MachineMade(tractor, kTractorModel, &fault));
-        EXPECT_EQ(tractor ? tractor->m_hTruck : nullptr, nullptr);
-        EXPECT_EQ(fault.Said(), c.fault);
+        const DV start{0, 0.1f, 0};
+        const Physics::MadeMachine tractor = g_Physics.MakeMachine(kTractorModel, kDefaultObjectFlags, &start);
+        EXPECT_FALSE(tractor);
+        EXPECT_EQ(tractor.object, nullptr);
+        EXPECT_EQ(tractor.fault.Said(), c.fault);
         EXPECT_TRUE(g_Physics.m_TruckObjects.empty());
         TearDown();
     }

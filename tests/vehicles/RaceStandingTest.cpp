@@ -9,9 +9,9 @@
 #include <string>
 
 #include "core/EConsole.h"
-#include "vehicles/PlayerFixture.h"
+#include "support/TestRoads.h"
 #include "vehicles/PlayerCommands.h"
-#include "vehicles/TestRoads.h"
+#include "vehicles/PlayerFixture.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"

@@ -38,7 +38,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,11 +47,11 @@
 #include <vector>
 
 #include "support/GameGlobals.h"
+#include "support/MetreRoad.h"
+#include "support/RoadCuts.h"
+#include "support/TestRoads.h"
 #include "support/TestSupport.h"
-#include "vehicles/MetreRoad.h"
-#include "vehicles/TestRoads.h"
 #include "world/BezierMgr.h"
-#include "world/CRoutesMgr.h"
 
 namespace test::generated_lines {
 namespace {
@@ -376,14 +375,6 @@ std::vector<Line> LinesAlongTheRoad(const MetreRoad& road) {
 
 // ---- Lines across the road -------------------------------------------------------------------------
 
-// Whether every point of the straight from a to b lies within the reach of the road.
-bool StraightWithin(const MetreRoad& road, const DV& a, const DV& b, double reach) {
-    const int steps = std::max(1, static_cast<int>(FlatDistance(a, b)));
-    for (int i = 0; i <= steps; ++i)
-        if (!road.Within(Lerp(a, b, static_cast<double>(i) / steps), reach)) return false;
-    return true;
-}
-
 // Whether every point of the straight between the road's points at a and b lies within reach of
 // the road, and beside the stretch it drives, going on along it: no nearer by kNearerBy other road
 // than the road within a bend of its foot on that stretch, followed from a, and that foot never
@@ -405,26 +396,6 @@ bool StraightBesideItsStretch(const MetreRoad& road, double a, double b) {
         if (road.DistanceTo(p) + kNearerBy < FlatDistance(p, road.Point(foot))) return false;
     }
     return true;
-}
-
-// The point of the straight from a to b farthest from the road (of those kFar or farther, the
-// first), how far that is, and how much of the straight lies beyond the reach.
-struct Farthest {
-    DV point;
-    double distance = 0;
-    double beyond = 0;
-};
-
-Farthest FarthestFromTheRoad(const MetreRoad& road, const DV& a, const DV& b, double reach) {
-    Farthest farthest{a};
-    const int steps = std::max(1, static_cast<int>(FlatDistance(a, b)));
-    for (int i = 0; i <= steps; ++i) {
-        const DV p = Lerp(a, b, static_cast<double>(i) / steps);
-        const double d = road.DistanceTo(p);
-        if (d > farthest.distance) farthest = {p, d, farthest.beyond};
-        if (d >= reach) farthest.beyond += FlatDistance(a, b) / steps;
-    }
-    return farthest;
 }
 
 // The road's middle to the cut's start, the cut, the road's middle on from its end.
@@ -558,22 +529,18 @@ std::vector<std::pair<Kind, std::vector<DV>>> Paddings(const MetreRoad& road, co
 // most road, each straight and padded. Most cut a loop across; some only bends, where the loop's
 // road came within the verge of the cut.
 std::vector<Line> CutsAcrossTheRoad(const MetreRoad& road) {
+    // Of each start, the first end and the one that saves the most.
+    std::map<double, std::pair<FoundCut, FoundCut>> ends;
+    const CutSearch search{0, kCutStartStep, kShortestChord, kLongestStretch, kCutEndStep, kBendGain, kBeyond};
+    ForEachLoopCut(road, search, [&](const FoundCut& c) {
+        const auto [at, first] = ends.try_emplace(c.cut.from, c, c);
+        if (c.Saved() > at->second.second.Saved()) at->second.second = c;
+        return true;
+    });
     std::vector<Line> lines;
-    for (double a = 0; a + kShortestChord <= road.Length(); a += kCutStartStep) {
-        double first = -1, most = -1, saved = 0;
-        for (double b = a + kShortestChord; b <= std::min(road.Length(), a + kLongestStretch); b += kCutEndStep) {
-            const double chord = FlatDistance(road.Point(a), road.Point(b));
-            if (!(b - a > kBendGain * chord)) continue;
-            if (StraightWithin(road, road.Point(a), road.Point(b), kBeyond)) continue;
-            if (first < 0) first = b;
-            if (b - a - chord > saved) {
-                saved = b - a - chord;
-                most = b;
-            }
-        }
-        std::set<double> ends{first, most};
-        ends.erase(-1);
-        for (double b : ends) {
+    for (const auto& [a, firstAndMost] : ends) {
+        std::set<double> cutTo{firstAndMost.first.cut.to, firstAndMost.second.cut.to};
+        for (double b : cutTo) {
             const DV at = FarthestFromTheRoad(road, road.Point(a), road.Point(b), kBeyond).point;
             std::vector<std::pair<Kind, std::vector<DV>>> ways{{Kind::Cut, {}}};
             for (auto& padding : Paddings(road, at)) ways.push_back(std::move(padding));
@@ -797,23 +764,6 @@ std::string Judge(RouteProgress& progress, const MetreRoad& road, const Line& li
     return why;
 }
 
-// The race roads the route table ships: each distinct start path of a route with opponents, in
-// its world's paths.
-std::vector<std::pair<std::string, std::string>> ShippedRaceRoads() {
-    const std::filesystem::path data = std::filesystem::path(FURROW_SOURCE_DIR) / "data";
-    const auto table = std::make_unique<CRoutesMgr>();
-    table->ReadRoutes(ReadWholeFile(data / "scripts" / "trasy.txt"));
-    std::set<std::pair<std::string, std::string>> roads;
-    for (int i = 0; i < table->m_iRouteCount; ++i) {
-        const RouteRecord& r = table->m_Routes[i];
-        if (!r.m_bWithOpponents) continue;
-        std::string world = r.m_szWorld;
-        std::replace(world.begin(), world.end(), '\\', '/');
-        roads.emplace(ReadWholeFile(data / (world.substr(0, world.rfind('.')) + ".bzr")), r.m_szStartPath);
-    }
-    return {roads.begin(), roads.end()};
-}
-
 // A road the lines are driven on: the paths holding it, its name, and the frame rates.
 struct RaceRoad {
     std::string paths;
@@ -825,7 +775,7 @@ struct RaceRoad {
 // tests, and the test's own roads of pieces.
 std::vector<RaceRoad> EveryRoad() {
     std::vector<RaceRoad> roads;
-    for (auto& [paths, name] : ShippedRaceRoads()) roads.push_back({std::move(paths), std::move(name), kRates});
+    for (ShippedPaths& shipped : ShippedRaceRoads()) roads.push_back({std::move(shipped.paths), std::move(shipped.road), kRates});
     EXPECT_FALSE(roads.empty());
     for (const char* road : kTestOpenRoads) roads.push_back({kTestRoads, road, kRates});
     int number = 1000;
@@ -848,7 +798,7 @@ struct Tally {
 const MetreRoad& TheRoad(const std::string& name) {
     static std::map<std::string, std::unique_ptr<MetreRoad>> roads;
     std::unique_ptr<MetreRoad>& road = roads[name];
-    if (!road) road = std::make_unique<MetreRoad>(ReadMetreRoad(name));
+    if (!road) road = std::make_unique<MetreRoad>(MetreRoad::Loaded(name));
     return *road;
 }
 

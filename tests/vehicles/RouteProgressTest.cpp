@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/ESettings.h"
+#include "support/TestRoads.h"
 #include "vehicles/PlayerFixture.h"
 #include "vehicles/RaceStanding.h"
-#include "vehicles/TestRoads.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
 

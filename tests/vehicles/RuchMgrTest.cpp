@@ -11,12 +11,12 @@
 
 #include "core/FaultTable.h"
 #include "platform/os/Random.h"
+#include "support/TestRoads.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/Physics.h"
 #include "vehicles/PhysicsFixture.h"
 #include "vehicles/PlayerFixture.h"
 #include "vehicles/RaceStanding.h"
-#include "vehicles/TestRoads.h"
 #include "vehicles/VehiclesHooks.h"
 #include "world/BezierMgr.h"
 #include "world/CRoutesMgr.h"
@@ -156,6 +156,8 @@ TEST_F(RuchMgrTest, ACarWhoseMachineCannotBeMadeIsLeftOutOrRefusesTheLevel) {
         g_Engine.m_bWorldRunning = 1;
 
         g_RuchMgr.Start();
+        // The frame's end, where the application ends a refused level.
+        g_Engine.EndRefusedLevel();
         EXPECT_EQ(ActiveOfType(RuchCar::kOpponent), c.opponents);
         EXPECT_EQ(ActiveOfType(RuchCar::kCombine), 0);
         for (const RuchCar& car : g_RuchMgr.m_Cars) EXPECT_TRUE(!car.m_bActive || car.m_pObject);
@@ -194,6 +196,7 @@ TEST_F(RuchMgrTest, AGrainRouteWhoseCombineCannotDriveItsPathIsRefused) {
         g_Engine.m_bWorldRunning = 1;
         const size_t before = ConsoleLog().size();
         g_RuchMgr.Start();
+        g_Engine.EndRefusedLevel();
         EXPECT_EQ(ActiveOfType(RuchCar::kCombine), 0);
         EXPECT_FALSE(g_Engine.m_bWorldRunning);
         EXPECT_FALSE(g_RuchMgr.m_bStarted);

@@ -409,6 +409,36 @@ TEST_F(Paths, APathThatCannotBeDrivenIsToldWithItsNode) {
               "may run");
 }
 
+// A path file that cannot be read holds no path: asked for one, the paths say why the file was not
+// read (not that it holds none of that name), until they are released with their world; a file read
+// after it says only what it lacks.
+TEST_F(Paths, APathOfAFileThatCannotBeReadIsToldWithTheFilesFault) {
+    std::filesystem::create_directories(Path("worlds\\folder.bzr"));
+    const struct {
+        const char* file;
+        const char* what;
+    } cases[] = {
+        {"worlds\\missing.bzr", "the file cannot be read: No such file or directory"},
+        {"worlds\\folder.bzr", "the file cannot be read: Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_FALSE(g_BezierMgr.LoadPaths(c.file));
+        const PathFault fault = g_BezierMgr.WhyNotDrivable("road", 1.0, 1000.0);
+        EXPECT_EQ(fault.line, 0u);
+        EXPECT_EQ(fault.what, c.what);
+        EXPECT_TRUE(fault.fileUnread);
+        g_BezierMgr.Release();
+        EXPECT_EQ(g_BezierMgr.WhyNotDrivable("road", 1.0, 1000.0).what, "it holds no path road");
+    }
+    WriteFile("worlds\\farm.bzr", PathText(test::Square()));
+    EXPECT_FALSE(g_BezierMgr.LoadPaths("worlds\\missing.bzr"));
+    ASSERT_TRUE(g_BezierMgr.LoadPaths("worlds\\farm.bzr"));
+    const PathFault fault = g_BezierMgr.WhyNotDrivable("road", 1.0, 1000.0);
+    EXPECT_EQ(fault.what, "it holds no path road");
+    EXPECT_FALSE(fault.fileUnread);
+}
+
 // The points a metre apart along a path, found in one walk of it, are the points at those distances:
 // along a straight road, round a circuit back to its start, on a bend, and on a path of one node.
 TEST_F(Paths, PointsAlongAPathAreItsPointsAtThoseDistances) {

@@ -20,6 +20,7 @@
 #include "core/SegmentQuery.h"
 #include "mesh/EMeshSocketsMgr.h"
 #include "mesh/MeshHooks.h"
+#include "support/RaceRule.h"
 #include "support/TestSupport.h"
 #include "world/CRoutesMgr.h"
 #include "world/DemoWorldFixture.h"
@@ -156,7 +157,6 @@ TEST_F(DemoWorldLayout, ThePowerLineStandsBesideTheRoadWithItsCablesAtThePoleTop
 // every metre of each of the world's race roads than the verge and the reach of the largest
 // machine a race is driven in (a tractor the player drives), the markers by the road's start and
 // its finish included.
-constexpr double kVerge = 20.0;
 constexpr double kContactReach = 3.0;
 
 // The worlds of the route table's races, each with its race roads: the start paths of its routes
@@ -248,8 +248,8 @@ TEST_P(RaceWorldLayout, TheCrowdStandsBeyondTheVergeAndAMachinesReachOfEveryRace
             double nearest = 1e9;
             for (const DV& p : metres)
                 nearest = std::min(nearest, std::hypot(double(p.x - marker->m_vPosition.x), double(p.z - marker->m_vPosition.z)));
-            EXPECT_GT(nearest, kVerge + reach) << marker->m_szName << " stands " << nearest << " m from " << road
-                                               << " (a machine's reach " << reach << " m)";
+            EXPECT_GT(nearest, test::kVerge + reach) << marker->m_szName << " stands " << nearest << " m from " << road
+                                                     << " (a machine's reach " << reach << " m)";
         }
     }
 }

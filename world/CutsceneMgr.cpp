@@ -114,7 +114,10 @@ void CutsceneMgr::LoadAllScripts() {
 
 void CutsceneMgr::ReadScript(const char* path) {
     std::vector<char> bytes;
-    if (!ReadBounded(path, bytes, kTextFileBytes)) return;
+    if (!ReadBounded(path, bytes, kTextFileBytes)) {
+        SayUnreadable(path, "its scenes are not played");
+        return;
+    }
     ReadScriptText(std::string_view(bytes.data(), bytes.size()), path);
 }
 

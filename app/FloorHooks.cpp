@@ -1,6 +1,7 @@
 #include "app/FloorHooks.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 #include "core/CoreHooks.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
+#include "core/FaultTable.h"
 #include "core/SegmentHit.h"
 #include "core/SegmentQuery.h"
 #include "game/CHudPanel.h"
@@ -448,11 +450,15 @@ void InstallGameHooks() {
 }
 
 // The platform refuses a write over what is not a file (a pipe would hold the game for ever) and
-// tells each such file once: the log names it.
+// tells each refusal: the log names the file once a run, however often and under whatever spelling
+// the game tries it. A refused log (the line being said writes it) meets its own fault said already.
 void InstallPlatformHooks() {
-    plat::SetWriteRefusalHandler([](std::string_view file, const char* what) {
-        const std::string line = "ERROR: " + std::string(file) + " is " + what + ", not a file: the game does not write it";
-        g_Console.Print(line.c_str());
+    plat::SetWriteRefusalHandler([](std::string_view file, std::string_view sameFile, const char* what) {
+        char key[600], line[700];
+        std::snprintf(key, sizeof key, "not a file: %.*s", static_cast<int>(sameFile.size()), sameFile.data());
+        std::snprintf(line, sizeof line, "ERROR: %.*s is %s, not a file: the game does not write it",
+                      static_cast<int>(file.size()), file.data(), what);
+        g_RunFaults.Say(key, line);
     });
 }
 

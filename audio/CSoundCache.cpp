@@ -33,6 +33,8 @@ void CSoundCache::ReleaseEntry(uint32_t index) {
 
 void CSoundCache::ReleaseAll() {
     for (uint32_t i = 0; i < kEntries; ++i) ReleaseEntry(i);
+    m_Failed.SayRefusals();
+    m_Failed3D.SayRefusals();
     m_Failed.Clear();
     m_Failed3D.Clear();
 }
@@ -56,7 +58,7 @@ bool CSoundCache::LoadToCache(const char* name) {
     if (!wave->LoadPlayableWave(name)) {
         g_Console.Print("ERROR in CSoundCache::LoadToCache(): LoadWaveFromFile() failed...");
         g_Console.Print(name);
-        m_Failed.Add(name);
+        m_Failed.Keep(name);
         return false;
     }
     entry.m_bUsed = 1;

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "audio/CSoundWave.h"
-#include "core/FailedFiles.h"
+#include "core/FaultTable.h"
 
 class CSoundCache {
 public:
@@ -32,9 +32,10 @@ public:
 
     Entry m_Entries[kEntries];
     // The sounds that failed to load, or to be made into a sound, since the cache was emptied,
-    // and those the device refused as 3-D sounds only.
-    FailedFiles m_Failed;
-    FailedFiles m_Failed3D;
+    // and those the device refused as 3-D sounds only (a world's scope: said when they failed and
+    // refused at once after).
+    FaultTable m_Failed{FaultTable::Keys::AnyCase};
+    FaultTable m_Failed3D{FaultTable::Keys::AnyCase};
 
 private:
     int FreeOrOldestEntry();

@@ -183,7 +183,7 @@ SoundRecord* CSoundMgr::CreateSoundBuffer(const char* name, uint32_t flags) {
             g_Console.Print("ERROR: SoundMgr  *** Sound loading problem!");
             g_Console.PrintStr2("WaveFileName: ", name);
             g_Console.Print(" ");
-            g_SoundCache.m_Failed.Add(name);
+            g_SoundCache.m_Failed.Keep(name);
             return nullptr;
         }
         wave = ownWave.get();
@@ -194,7 +194,7 @@ SoundRecord* CSoundMgr::CreateSoundBuffer(const char* name, uint32_t flags) {
     if (snd::Failed(r)) {
         LogCreateFailure(name, r, flags, wave->m_Format);
         // The device may take as a plain sound what it refuses as a 3-D one (a stereo wave).
-        (threeD ? g_SoundCache.m_Failed3D : g_SoundCache.m_Failed).Add(name);
+        (threeD ? g_SoundCache.m_Failed3D : g_SoundCache.m_Failed).Keep(name);
         return nullptr;
     }
     FillSoundBuffer(sound.get(), wave);

@@ -1,9 +1,11 @@
 #include "core/BoundedFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "core/EConsole.h"
+#include "core/FaultTable.h"
 #include "platform/os/Files.h"
 
 namespace {
@@ -33,6 +35,13 @@ FILE* OpenBounded(const char* path, const char* mode, size_t most) {
 }
 
 void SayUnreadable(const char* path, const char* instead) {
-    g_Console.PrintOnceFormatted("ERROR: %s: the file cannot be read: %s; %s", path ? path : "", std::strerror(errno),
-                                 instead);
+    g_RunFaults.SayFormatted(SaidIn::Console, "ERROR: %s: the file cannot be read: %s; %s", path ? path : "",
+                             std::strerror(errno), instead);
+}
+
+void SayUnwritten(const char* path, bool written) {
+    char line[400];
+    std::snprintf(line, sizeof line, "Can't write file %s", path ? path : "");
+    if (written) g_RunFaults.Forget(line);
+    else g_RunFaults.Say(line);
 }

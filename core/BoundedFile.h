@@ -31,3 +31,7 @@ std::string LongerThanItsReaderTakes(const char* path, size_t most);
 // the game can do without (an effect, a texture script) would otherwise leave the modder who broke
 // it no word of what went.
 void SayUnreadable(const char* path, const char* instead);
+// Says "Can't write file <path>" once while the game keeps failing to write the file (the menu and
+// the farmer's saves come again and again); once the file is written, a later failure is said
+// again.
+void SayUnwritten(const char* path, bool written);

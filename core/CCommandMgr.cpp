@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/BinaryStream.h"
+#include "core/BoundedFile.h"
 #include "core/CoreHooks.h"
 #include "core/EConsole.h"
 #include "core/EInput.h"
@@ -159,7 +160,7 @@ void ReadOption(FILE* file, T& option, const OptionRange& range) {
 }  // namespace
 
 CCommandMgr::CCommandMgr()
-    : m_State{}, m_szKeyNames{}, m_Bindings{}, m_bKeyboardActive(0), m_Taken{}, m_uTakenCount(0), m_bSaveFailed(false) {}
+    : m_State{}, m_szKeyNames{}, m_Bindings{}, m_bKeyboardActive(0), m_Taken{}, m_uTakenCount(0) {}
 
 CCommandMgr::~CCommandMgr() = default;
 
@@ -339,10 +340,8 @@ void CCommandMgr::SaveKeys() {
     uint32_t unused = 0;
     VisitOptionFields(append, gamma, unused);
     plat::CreateDirectory("save");
-    const bool written = plat::WriteFileBytes(kKeysFile, bytes.data(), bytes.size());
     // The menu saves often: a folder that keeps refusing the file is said once.
-    if (!written && !m_bSaveFailed) g_Console.PrintStr2("Can't write file ", kKeysFile);
-    m_bSaveFailed = !written;
+    SayUnwritten(kKeysFile, plat::WriteFileBytes(kKeysFile, bytes.data(), bytes.size()));
 }
 
 uint8_t GetMouseButton(int index) { return g_Mouse.TakeButton(index) ? 1 : 0; }

@@ -61,8 +61,6 @@ private:
     void ApplyForcedBindings();
     // Notes and logs a binding the load takes off.
     void TakeOff(uint32_t command, uint32_t code);
-    // The last save failed: the next failure is not said again.
-    bool m_bSaveFailed;
 };
 
 // Mouse button 0..3 held, or pressed since it was last asked (a click shorter than a frame is seen

@@ -12,6 +12,7 @@
 #include "core/EDebug.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "core/FaultTable.h"
 #include "core/OverlongLines.h"
 #include "core/QueryAppTimer.h"
 #include "core/ScriptLine.h"
@@ -199,10 +200,7 @@ void EConsole::ScrollOutput() {
 }
 
 void EConsole::Print(const char* text) {
-    if (m_pSaidInFile && text && *text && !m_pSaidInFile->insert(text).second) {
-        ++m_uSaidAgain;
-        return;
-    }
+    if (m_pSaidInFile && text && *text && !m_pSaidInFile->FirstTime(text)) return;
     ScrollOutput();
     if (!text || !*text) return;
     if (m_bLogOpen) LogError(text, kLogName);
@@ -221,30 +219,12 @@ void EConsole::Print(const char* text) {
     }
 }
 
-bool EConsole::FirstTime(std::string_view saying) {
-    if (m_SaidOnce.find(saying) != m_SaidOnce.end()) return false;
-    m_SaidOnce.emplace(saying);
-    return true;
-}
-
-void EConsole::PrintOnce(const char* text) {
-    if (FirstTime(text ? text : "")) Print(text);
-}
-
 void EConsole::PrintFormatted(const char* format, ...) {
     va_list args;
     va_start(args, format);
     const std::string line = FormattedLine(format, args);
     va_end(args);
     Print(line.c_str());
-}
-
-void EConsole::PrintOnceFormatted(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const std::string line = FormattedLine(format, args);
-    va_end(args);
-    PrintOnce(line.c_str());
 }
 
 void EConsole::PrintStr2(const char* a, const char* b) { PrintFormatted("%s%s", S(a), S(b)); }
@@ -369,11 +349,9 @@ void EConsole::ExecFile(const char* fileName) {
     UnknownNames unknown;
     // A line of the file that says again what an earlier line said (a setting copied over and
     // over) is counted, and the count said once at the end.
-    std::unordered_set<std::string> said;
-    std::unordered_set<std::string>* const saidBefore = m_pSaidInFile;
-    const size_t saidAgainBefore = m_uSaidAgain;
+    FaultTable said;
+    FaultTable* const saidBefore = m_pSaidInFile;
     m_pSaidInFile = &said;
-    m_uSaidAgain = 0;
     while (ReadWholeLine(file, line, sizeof line, length)) {
         ++lineNumber;
         if (length > static_cast<size_t>(kConfigLineMax)) {
@@ -386,9 +364,8 @@ void EConsole::ExecFile(const char* fileName) {
         ExecuteCommand(parts.name, parts.value, flag);
     }
     std::fclose(file);
-    const size_t saidAgain = m_uSaidAgain;
+    const size_t saidAgain = said.TimesMetAgain();
     m_pSaidInFile = saidBefore;
-    m_uSaidAgain = saidAgainBefore;
     if (saidAgain) PrintFormatted("%s: %zu more lines said again what is said above", fileName, saidAgain);
     overlong.Report(fileName);
     if (unknown.count)

@@ -13,11 +13,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/ConsoleCommand.h"
 #include "core/ConsoleView.h"
 #include "core/RouteTasks.h"
+
+class FaultTable;
 
 // One console variable: a node of the console's doubly linked list, newest first.
 struct ConsoleVariable {
@@ -70,16 +71,6 @@ public:
     // text is appended whole to the log (at most 256 characters) and put on the screen in pieces of
     // 79 characters (at most 1023 characters in all), each further piece scrolling one line more.
     void Print(const char* text);
-    // Prints the line as Print does the first time the run says it, and says nothing when it is
-    // said again: a fault met every frame or by every object (an effect, a texture, a socket that
-    // is not there) is said once, not once a frame.
-    void PrintOnce(const char* text);
-    // Whether the run says this for the first time, remembered as PrintOnce's lines are: a fault
-    // said in several lines is said once so.
-    bool FirstTime(std::string_view saying);
-    // Formats its arguments into a line (as printf) and prints it with PrintOnce.
-    void PrintOnceFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
-
     // Formatted prints: each formats its arguments into a line and prints it. A null string
     // prints as "".
     template <class Vec>
@@ -267,16 +258,9 @@ private:
     };
     std::unordered_map<std::string_view, ConsoleVariable*, NameHash, NameEqual> m_VariablesByName;
     ConsoleView* m_pView;
-    // While a file runs: what its lines said, so that a line said again is counted, not said.
-    std::unordered_set<std::string>* m_pSaidInFile = nullptr;
-    size_t m_uSaidAgain = 0;
-    // The lines PrintOnce has said, looked up as they are given: a line said again takes no
-    // allocation.
-    struct LineHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view line) const { return std::hash<std::string_view>{}(line); }
-    };
-    std::unordered_set<std::string, LineHash, std::equal_to<>> m_SaidOnce;
+    // While a file runs: what its lines said (a file read's faults), so that a line said again is
+    // counted, not said.
+    FaultTable* m_pSaidInFile = nullptr;
 };
 
 extern EConsole g_Console;

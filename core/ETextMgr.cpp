@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kTextKeysFile = "scripts\\text_keys.txt";
 constexpr const char* kLabelsReport = "!labels.txt";
-constexpr const char* kErrorReport = "!error.txt";
 constexpr int kFileLineMax = 512;
 constexpr size_t kKeyMax = 255;
 constexpr size_t kTokenMax = 127;
@@ -46,7 +45,7 @@ ETextMgr::~ETextMgr() = default;
 
 void ETextMgr::Load() {
     m_entries.clear();
-    m_reportedMissing.clear();
+    m_MissingKeys.Clear();
     // The keys are read before the console's log is open: a file longer than its reader takes is
     // said in the keys' own report, as a duplicate key is.
     bool longer = false;
@@ -90,13 +89,10 @@ const char* ETextMgr::FindText(const char* key) const {
 // Once per key: a prompt drawn every frame asks for its key every frame.
 void ETextMgr::ReportMissing(const char* key) const {
     if (m_entries.empty()) return;
-    for (const std::string& reported : m_reportedMissing)
-        if (StrICmp(reported.c_str(), key) == 0) return;
-    m_reportedMissing.emplace_back(key);
     char report[kKeyMax + 64];
     std::snprintf(report, sizeof report, "Text key %.*s is missing from %s", static_cast<int>(kKeyMax), key,
                   kTextKeysFile);
-    LogError(report, kErrorReport);
+    m_MissingKeys.Say(key, report, SaidIn::FaultReport);
 }
 
 const ETextMgr::Entry* ETextMgr::FindExact(const char* key, size_t length) const {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/FaultTable.h"
+
 class ETextMgr {
 public:
     ETextMgr();
@@ -41,8 +43,8 @@ private:
     // In file order: searched from the back, so the entry read last is found first.
     std::vector<Entry> m_entries;
 
-    // The keys already named in the report since the last Load.
-    mutable std::vector<std::string> m_reportedMissing;
+    // The keys named in the fault report as missing since the last Load, each once.
+    mutable FaultTable m_MissingKeys{FaultTable::Keys::AnyCase};
 
     const Entry* FindExact(const char* key, size_t length) const;
     void ReportMissing(const char* key) const;

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/EConsole.h"
-#include "core/FaultLines.h"
+#include "core/FaultTable.h"
 
 void OverlongLines::Note(size_t lineNumber, size_t length) {
     if (m_count++) return;
@@ -17,6 +17,6 @@ void OverlongLines::Report(const char* file) const {
     std::snprintf(line, sizeof line,
                   "ERROR: %s line %zu is %zu characters long, more than the %zu a line of it may hold; it is %s%s", file,
                   m_firstLine, m_firstLength, m_limit, m_fate == Fate::LeftOut ? "left out" : "read up to there",
-                  MoreLinesLikeIt(m_count - 1).c_str());
+                  MoreLikeIt(m_count - 1).c_str());
     g_Console.Print(line);
 }

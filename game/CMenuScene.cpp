@@ -11,6 +11,7 @@
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "core/FaultTable.h"
 #include "core/FrameFacts.h"
 #include "core/NumericHelpers.h"
 #include "core/QueryAppTimer.h"
@@ -256,6 +257,8 @@ void CMenu::ReleaseScene() {
     g_PostProcess.ReleaseDecl();
     g_Console.Print("Menu calls Physics.OnExitWorld();");
     g_Physics.OnExitWorld();
+    // The showroom's machines are a world's: the next world says their faults anew.
+    g_WorldFaults.Clear();
 }
 
 // ---- Showcase machines -------------------------------------------------------------------------

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
-#include "core/FaultLines.h"
+#include "core/FaultTable.h"
 #include "core/FieldRange.h"
 #include "core/StringHelpers.h"
 #include "game/Achievements.h"
@@ -246,7 +247,7 @@ private:
     const char* m_szPath;
     int m_iCount = 0;
     bool m_bAnySound = false;
-    FaultLines m_Faults;
+    FaultTable m_Faults;
 };
 
 std::string MachinePlace(int slot) { return "machine " + std::to_string(slot); }
@@ -452,7 +453,9 @@ bool CProfileMgr::WriteProfile(uint32_t slot) {
     plat::CreateDirectory("save");
     const std::vector<char> bytes = ProfileFileBytes(record);
     m_bSaveFailed[slot] = !plat::WriteFileBytes(path, bytes.data(), bytes.size());
-    if (m_bSaveFailed[slot]) g_Console.PrintStr2("Can't write file ", path);
+    // A farmer's file is saved again and again (each result, each reload): a folder that keeps
+    // refusing it is said once.
+    SayUnwritten(path, !m_bSaveFailed[slot]);
     return !m_bSaveFailed[slot];
 }
 

@@ -11,6 +11,7 @@
 #include "core/BinaryStream.h"
 #include "core/EConsole.h"
 #include "core/EDebug.h"
+#include "core/FaultTable.h"
 #include "core/FileCacheManager.h"
 #include "core/StringHelpers.h"
 #include "mesh/MeshHooks.h"
@@ -312,7 +313,9 @@ bool ECharacterRagDoll::MapBoneParticles() {
         if (!m_pMap[i] && !missing) missing = kMapNames[i];
     }
     m_bMapComplete = missing ? 0 : 1;
-    if (missing) g_Console.PrintOnceFormatted("ERROR in RagDoll: particle <%s> missing, the ragdoll cannot start!", missing);
+    if (missing)
+        g_RunFaults.SayFormatted(SaidIn::Console, "ERROR in RagDoll: particle <%s> missing, the ragdoll cannot start!",
+                                 missing);
     return !missing;
 }
 

@@ -9,6 +9,7 @@
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "core/ESettings.h"
+#include "core/FaultTable.h"
 #include "core/NumericHelpers.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
@@ -104,11 +105,8 @@ void EMesh::Create(const char* fileName) {
         if (faces == 0 || vertices == 0) continue;
         const xfile::ExtendedMaterial& material = m_pMaterialsBuffer[i];
         if (material.TextureFilename.empty()) {
-            if (!record->m_bEmptySubsetsSaid) {
-                char line[512];
-                std::snprintf(line, sizeof line, "Mesh %s - empty subset %i!", m_szFileName, i);
-                LogError(line);
-            }
+            // The model's fault: its copies share it.
+            g_MeshMgr.m_ModelFaults.SayFormatted(SaidIn::FaultReport, "Mesh %s - empty subset %i!", m_szFileName, i);
             continue;
         }
         m_bUsableSubset[i] = 1;
@@ -135,7 +133,6 @@ void EMesh::Create(const char* fileName) {
             m_bNoShadowSubset[i] = t->m_bDoNotCastShadow;
         }
     }
-    record->m_bEmptySubsetsSaid = 1;
     if (report) LogError("Usable materials: ", kSubsetsReport);
     m_bCreated = 1;
     m_vScale = {1.0f, 1.0f, 1.0f};

@@ -109,7 +109,7 @@ int32_t EMeshMgr::GetMesh(const char* fileName) {
     if (slot == kMaxMeshes) {
         // Said when the first model finds no room; the others are counted and said with the world's
         // refused models.
-        if (!m_uNoRoom++) g_Console.Print("Too many different meshes!");
+        if (!m_ModelFaults.Say("Too many different meshes!")) ++m_uNoRoom;
         return -1;
     }
     auto* record = new strmesh();
@@ -142,7 +142,7 @@ int32_t EMeshMgr::GetMesh(const char* fileName) {
     if (m_pHead) m_pHead->m_pPrev = nullptr;
     delete record;
     g_Debug.RemoveAlloc(kMeshRecordTag);
-    m_FailedModels.Add(fileName, m_ReadFailure);
+    m_FailedModels.Keep(fileName, m_ReadFailure);
     return -1;
 }
 
@@ -460,19 +460,18 @@ void EMeshMgr::ReleaseAll() {
     while (m_pHead) ReleaseRecord(m_pHead);
     SayRefusedModels();
     m_FailedModels.Clear();
-    m_uNoRoom = 0;
+    m_ModelFaults.Clear();
 }
 
 void EMeshMgr::SayRefusedModels() {
     m_FailedModels.SayRefusals();
-    if (m_uNoRoom > 1) {
+    if (m_uNoRoom) {
         char line[96];
         std::snprintf(line, sizeof line, "Too many different meshes: %u more models found no room and were not loaded",
-                      m_uNoRoom - 1);
+                      m_uNoRoom);
         g_Console.Print(line);
     }
-    // The first is said again only when the table fills again.
-    m_uNoRoom = m_uNoRoom ? 1 : 0;
+    m_uNoRoom = 0;
 }
 
 void MeshMgrLostDevice() {}

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/DV.h"
-#include "core/FailedFiles.h"
+#include "core/FaultTable.h"
 #include "platform/gfx/Material.h"
 #include "platform/xfile/ExtendedMaterial.h"
 #include "platform/xfile/Mesh.h"
@@ -39,8 +39,6 @@ struct strmesh {
     // The model file as it was when its geometry was read (plat::FileFingerprint), from it or from
     // its copy; the copy written carries it.
     uint64_t m_uSource = 0;
-    // The model's subsets without a texture were reported: its copies share the fault.
-    uint8_t m_bEmptySubsetsSaid = 0;
     std::shared_ptr<xfile::Mesh> m_pMesh;
     // Level-of-detail slots 0-2: nothing fills them.
     std::shared_ptr<xfile::Mesh> m_pLodMeshes[3];
@@ -86,6 +84,9 @@ public:
     // Why the model failed to load in this world, as its reader said it (empty when it did not, or
     // its reader gave no reason).
     std::string_view FailureOf(const char* fileName) const { return m_FailedModels.ReasonOf(fileName ? fileName : ""); }
+    // The faults of the models loaded since the last ReleaseAll (a model's subsets without a
+    // texture, the table found full), each said once however many copies of a model are made.
+    FaultTable m_ModelFaults{FaultTable::Keys::AnyCase};
     strmesh* FindMesh(const char* name) const;
     strmesh* GetRecord(int32_t index) const;
     xfile::Mesh* GetMeshObject(int32_t index) const;
@@ -142,10 +143,11 @@ private:
     bool ComputeBounds(strmesh* record, bool centre, const char* unlockFailure);
     bool SaveRecord(const strmesh* record, const char* path);
 
-    // The models that failed to load since the last ReleaseAll, and why the reader refused the
-    // model being loaded.
-    FailedFiles m_FailedModels;
-    // The models named since the table was last emptied that found it full.
+    // The models that failed to load since the last ReleaseAll (a world's scope: each its entry,
+    // said by its reader and refused at once after), and why the reader refused the model being
+    // loaded.
+    FaultTable m_FailedModels{FaultTable::Keys::AnyCase};
+    // The models after the first that found the table full, since the last SayRefusedModels.
     uint32_t m_uNoRoom = 0;
     std::string m_ReadFailure;
 };

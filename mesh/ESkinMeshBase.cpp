@@ -222,7 +222,7 @@ void ESkinMeshBase::Destroy() {
     std::fill(std::begin(m_tAnimations), std::end(m_tAnimations), nullptr);
     m_iNumAnimations = 0;
     m_szAnimationNames.clear();
-    m_szRefusedClips.clear();
+    m_RefusedClips.Clear();
     m_tDescriptions.clear();
     RemoveAllSockets();
     m_Collisions.Clear();
@@ -293,18 +293,14 @@ int ESkinMeshBase::LoadOwnAnimation(const char* name) {
         return slot;
     }
     // Said by the search.
-    m_szRefusedClips.emplace_back(name);
+    m_RefusedClips.Keep(name);
     return slot;
 }
 
-bool ESkinMeshBase::Refuses(const char* name) const {
-    for (const std::string& n : m_szRefusedClips)
-        if (StrICmp(n.c_str(), name) == 0) return true;
-    return false;
-}
+bool ESkinMeshBase::Refuses(const char* name) const { return m_RefusedClips.Holds(name); }
 
 void ESkinMeshBase::RefuseMissingClip(const char* name) {
-    m_szRefusedClips.emplace_back(name);
+    m_RefusedClips.Keep(name);
     g_SkinMeshMgr.SayMissingClip(m_szKeyPath, FolderPath("animations") + "\\" + name + ".bin", name);
 }
 

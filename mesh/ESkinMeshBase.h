@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FaultTable.h"
 #include "mesh/ESkinMeshAllocateHierarchy.h"
 #include "mesh/ESkinMeshAnimation.h"
 #include "mesh/ESkinMeshCollision.h"
@@ -101,8 +102,8 @@ public:
     int32_t m_iNumAnimations = 0;
     strSkinMeshAnimation* m_tAnimations[MAX_ANIMATIONS_IN_SKINMESHBASE] = {};
     std::vector<std::string> m_szAnimationNames;
-    // The clips refused (see Refuses), forgotten when the next world starts.
-    std::vector<std::string> m_szRefusedClips;
+    // The clips refused (see Refuses), each said once, forgotten when the next world starts.
+    FaultTable m_RefusedClips{FaultTable::Keys::AnyCase};
     std::vector<strAnimationDesc> m_tDescriptions;
     char m_szDefaultAnimation[kAnimationNameLength] = {};
     strSkinMeshSocket* m_pSockets = nullptr;

@@ -8,6 +8,7 @@
 #include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/EDebug.h"
+#include "core/FaultTable.h"
 #include "core/GeometryHelpers.h"
 #include "core/IntersectionTests.h"
 #include "core/SegmentHit.h"
@@ -217,7 +218,7 @@ void ESkinMeshCollisionSet::Bind(EObjectSlot* owner, const ESkinMesh& instance, 
         // Every instance of the model binds its elements: a node it lacks is said once.
         const std::string saying = std::string("no collision node ") + name + " in " +
                                    (instance.m_pSkinMeshBase ? instance.m_pSkinMeshBase->m_szKeyPath : g_MeshHooks.ownerName(owner));
-        if (!g_Console.FirstTime(saying)) return nullptr;
+        if (!g_RunFaults.FirstTime(saying)) return nullptr;
         g_Console.Print("ERROR in SkinMeshCollisions: Node not found!");
         if (instance.m_pSkinMeshBase) SkinMeshPrint("skin mesh: %s", instance.m_pSkinMeshBase->m_szKeyPath);
         else SkinMeshPrint("object name: %s", g_MeshHooks.ownerName(owner));

@@ -83,7 +83,7 @@ bool ESkinMeshMgr::LoadBaseSkinMesh(const char* path, ESkinMesh* instance) {
         } else {
             SkinMeshPrint("ERROR: Loading Base Skin Mesh: <%s> Failed...", path);
             DestroyResource(empty);
-            m_FailedModels.Add(path);
+            m_FailedModels.Keep(path);
         }
     }
     m_pCreating = nullptr;
@@ -122,9 +122,10 @@ void ESkinMeshMgr::ReleaseUnusedModels() {
 }
 
 void ESkinMeshMgr::ForgetFailedModels() {
+    m_FailedModels.SayRefusals();
     m_FailedModels.Clear();
     for (ESkinMeshBase* base : m_pResources)
-        if (base) base->m_szRefusedClips.clear();
+        if (base) base->m_RefusedClips.Clear();
 }
 
 void ESkinMeshMgr::SayMissingClip(const char* model, const std::string& ownFile, const char* name) {
@@ -132,7 +133,7 @@ void ESkinMeshMgr::SayMissingClip(const char* model, const std::string& ownFile,
     const std::string line = std::string("ERROR: ") + model + " has no clip " + name + ": neither " + ownFile + " nor " +
                              kCommonParamsFolder + name + ".bin is there; it keeps its pose";
     g_Console.Print(line.c_str());
-    m_FailedModels.Add(ownFile);
+    m_FailedModels.Keep(ownFile);
 }
 
 void ESkinMeshMgr::DeleteAll() {
@@ -170,7 +171,7 @@ bool ESkinMeshMgr::LoadAnimationToCommonCache(const char* name) {
             g_Console.Print("#2 SkinMeshCacheAnimation.LoadAnimation() failed...");
             g_Console.Print(name);
         }
-        m_FailedModels.Add(clipPath);
+        m_FailedModels.Keep(clipPath);
         return false;
     }
     strSkinMeshAnimation* clip = m_tAnimations[slot];

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FailedFiles.h"
+#include "core/FaultTable.h"
 #include "mesh/ESkinMeshAnimation.h"
 
 class ESkinMesh;
@@ -74,7 +74,9 @@ private:
     void ReadCommonParams(strSkinMeshAnimation* clip) const;
     void DestroyResource(int slot);
 
-    FailedFiles m_FailedModels;
+    // The models and clips that failed to load since the world started (a world's scope), said
+    // when they failed and refused at once after.
+    FaultTable m_FailedModels{FaultTable::Keys::AnyCase};
 };
 
 extern ESkinMeshMgr g_SkinMeshMgr;

@@ -10,7 +10,7 @@
 #include "core/EDebug.h"
 #include "core/EOrientation.h"
 #include "core/ESettings.h"
-#include "core/FaultLines.h"
+#include "core/FaultTable.h"
 #include "core/FrameFacts.h"
 #include "core/NumericHelpers.h"
 #include "core/OverlongLines.h"
@@ -57,7 +57,7 @@ constexpr uint32_t kUpperEdge = 0xFF0000u;
 CableVertex Vertex(const DV& p, uint32_t sway, const DV& side, float u, float v) { return CableVertex{p, sway, side, u, v}; }
 
 // A power line's sockets after the 15th would hang no cable: said, once for the script.
-void NoteSocketBeyondTheLast(FaultLines& faults, const char* path, size_t lineNumber, const char* socket) {
+void NoteSocketBeyondTheLast(FaultTable& faults, const char* path, size_t lineNumber, const char* socket) {
     char text[256];
     std::snprintf(text, sizeof text, "ERROR: %s line %zu: a power line takes %d sockets; socket %.63s and those after it are ignored",
                   path, lineNumber, CPowerLines::kMaxSockets, socket);
@@ -126,7 +126,7 @@ void CPowerLines::LoadFile(const char* path) {
     Line* current = nullptr;
     char line[kScriptLineMax];
     OverlongLines overlong(kScriptLineMax - 1, OverlongLines::Fate::ReadUpToTheLimit);
-    FaultLines faults;
+    FaultTable faults;
     for (size_t lineNumber = 1; !std::feof(f); ++lineNumber) {
         const size_t length = ReadLineCut(f, line, kScriptLineMax - 1, sizeof line);
         if (length > kScriptLineMax - 1) overlong.Note(lineNumber, length);
@@ -149,7 +149,7 @@ void CPowerLines::LoadFile(const char* path) {
     faults.Report();
 }
 
-void CPowerLines::AddPole(Line& line, const char* objectName, FaultLines& faults) {
+void CPowerLines::AddPole(Line& line, const char* objectName, FaultTable& faults) {
     auto* pole = new Pole{};
     g_Debug.AddAlloc(kPoleTag);
     pole->m_pNext = line.m_pPoles;
@@ -286,7 +286,7 @@ void CPowerLines::RenderCables() {
     fx.SetFloat(Param(effect, "g_fGrassX0"), m_fSwayPhase);
     fx.CommitChanges();
     const strtexture* texture = g_Renderer.LoadRegisteredTexture("SlupMgr.tga");
-    if (!texture) g_Console.PrintOnce("Brak tekstury!");
+    if (!texture) g_RunFaults.Say("Brak tekstury!");
     g_RenderStateCache.SetTexture(0, texture ? texture->DeviceTexture() : nullptr);
     d.SetStreamSource(0, m_pVB.get(), 0, sizeof(CableVertex));
     d.DrawPrimitive(gfx::PT_TRIANGLELIST, 0, m_uTriangleCount);

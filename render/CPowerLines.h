@@ -12,7 +12,7 @@
 namespace gfx { class VertexBuffer; }
 
 // A cable corner, in the engine's 36-byte mesh layout.
-class FaultLines;
+class FaultTable;
 
 struct CableVertex {
     DV position;
@@ -84,7 +84,7 @@ public:
 
 private:
     void CreateVB();
-    void AddPole(Line& line, const char* objectName, FaultLines& faults);
+    void AddPole(Line& line, const char* objectName, FaultTable& faults);
 };
 
 extern CPowerLines g_PowerLines;

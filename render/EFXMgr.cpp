@@ -8,6 +8,7 @@
 
 #include "core/EConsole.h"
 #include "core/ESettings.h"
+#include "core/FaultTable.h"
 #include "core/FrameFacts.h"
 #include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
@@ -141,7 +142,7 @@ EFXInstance* EFXMgr::AddFX(const EFXDefinition* definition, const DrawVisibility
 EFXInstance* EFXMgr::AddFXByName(const char* name, const DV* offset, const EOrientation* orientation) {
     const EFXDefinition* d = FindDefinition(name);
     if (!d) {
-        g_Console.PrintOnceFormatted("Effect %s not found", name ? name : "");
+        g_RunFaults.SayFormatted(SaidIn::Console, "Effect %s not found", name ? name : "");
         return nullptr;
     }
     DV position = offset ? d->m_vPos + *offset : d->m_vPos;
@@ -151,7 +152,7 @@ EFXInstance* EFXMgr::AddFXByName(const char* name, const DV* offset, const EOrie
 EFXInstance* EFXMgr::AddFXByNameAt(const char* name, const DrawVisibility* object, const char* socket, bool follow) {
     const EFXDefinition* d = FindDefinition(name);
     if (!d) {
-        g_Console.PrintOnceFormatted("Effect %s not found", name ? name : "");
+        g_RunFaults.SayFormatted(SaidIn::Console, "Effect %s not found", name ? name : "");
         return nullptr;
     }
     return AddFX(d, object, socket, follow);

@@ -534,9 +534,7 @@ void ERenderer::CreateDeviceTexture(strtexture* r) {
     }
     // The texture draws as none; the report names the file that a player would otherwise never
     // learn was damaged.
-    if (gfx::Failed(result) && std::find(m_DamagedTexturesSaid.begin(), m_DamagedTexturesSaid.end(), file) ==
-                                   m_DamagedTexturesSaid.end()) {
-        m_DamagedTexturesSaid.emplace_back(file);
+    if (gfx::Failed(result) && m_DamagedTextures.FirstTime(file)) {
         LogError(file);
         LogError("Texture could not be created!");
     }
@@ -766,7 +764,7 @@ void ERenderer::ReloadTextures() {
 }
 
 void ERenderer::OnEndWorld() {
-    m_DamagedTexturesSaid.clear();
+    m_DamagedTextures.Clear();
     g_ShadowMaps.Disable();
     m_pWhiteTexture = nullptr;
     m_pAmbientTexture = nullptr;

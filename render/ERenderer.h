@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/DV.h"
+#include "core/FaultTable.h"
 #include "platform/math/Matrix.h"
 #include "render/EDrawBatch.h"
 #include "render/EEffectMgr.h"
@@ -255,9 +256,10 @@ private:
     char m_szFileName[256] = {};
     char m_szHighPath[512] = {};
     // The texture files named in !error.txt as ones that cannot be made a texture since the last
-    // world ended: the textures the start-up loads, loaded again by the first world (or after a
-    // device reset), are tried again and not said again; the next world says them anew.
-    std::vector<std::string> m_DamagedTexturesSaid;
+    // world ended (the renderer's own scope): the textures the start-up loads, loaded again by the
+    // first world (or after a device reset), are tried again and not said again; the next world
+    // says them anew.
+    FaultTable m_DamagedTextures;
 };
 
 extern ERenderer g_Renderer;

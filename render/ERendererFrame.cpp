@@ -7,6 +7,7 @@
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "core/ESettings.h"
+#include "core/FaultTable.h"
 #include "core/FrameFacts.h"
 #include "core/NumericHelpers.h"
 #include "render/CPowerLines.h"
@@ -264,7 +265,7 @@ HEFFECT ERenderer::PassEffect(const char* name, const char* what) const {
     if (!effect) std::snprintf(line, sizeof line, "No %s HEFFECT", what);
     else if (!effect->m_pEffect) std::snprintf(line, sizeof line, "No %s ID3DXEffect", what);
     else return effect;
-    g_Console.PrintOnce(line);
+    g_RunFaults.Say(line);
     return nullptr;
 }
 

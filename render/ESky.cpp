@@ -7,6 +7,7 @@
 #include "core/EConsole.h"
 #include "core/EOrientation.h"
 #include "core/ESettings.h"
+#include "core/FaultTable.h"
 #include "core/FrameFacts.h"
 #include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
@@ -116,7 +117,7 @@ void ESky::SetDefaults() {
         p.m_fFogFar = d.fogFar;
         const strtexture* t = g_Renderer.LoadRegisteredTexture(p.m_szSkyTexture);
         if (t && t->DeviceTexture()) p.m_pSkyTexture = t->DeviceTexture();
-        else g_Console.PrintOnceFormatted("Env NIE stworzyl tekstury %s", p.m_szSkyTexture);
+        else g_RunFaults.SayFormatted(SaidIn::Console, "Env NIE stworzyl tekstury %s", p.m_szSkyTexture);
     }
     m_uPora = static_cast<uint32_t>(plat::Random() % 7);
     if (g_RenderHooks.introRunning()) m_uPora = kIntroPora;
@@ -281,13 +282,13 @@ void ESky::RenderSky(int pass) {
     if (!g_Settings.m_bDrawSky) return;
     if (!m_pSkyDome) {
         // The frame drawn at start-up, before any world, has no sky to miss.
-        if (m_bWorldStarted) g_Console.PrintOnce("Nie ma mesha sky");
+        if (m_bWorldStarted) g_RunFaults.Say("Nie ma mesha sky");
         return;
     }
     const DrawMesh* dome = m_pSkyDome->m_pDrawMesh;
     if (!dome) return;
     if (!dome->geometry) {
-        g_Console.PrintOnce("Nie ma mesha nieba");
+        g_RunFaults.Say("Nie ma mesha nieba");
         return;
     }
     if (!g_pd3dDevice) return;

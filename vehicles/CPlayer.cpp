@@ -191,7 +191,6 @@ void CPlayer::LoadResources() {
     m_iCountdown = -1;
     m_fShakeFrequency = 10.0f;
     m_fShakeAmplitude = 0;
-    m_bCameraSocketReported = 0;
     if (m_uCameraMode <= 2) m_fCameraPitch = 0.2f;
     g_RaceStanding.Reset();
     m_fTippedOver = 0;

@@ -294,8 +294,6 @@ public:
     EOrientation m_CameraOrientation;
     uint8_t m_bMovingBackward = 0;
     uint8_t m_bLookBack = 0;
-    // The run's machine was found without a camera socket, and the console told so.
-    uint8_t m_bCameraSocketReported = 0;
     MotionEntry m_History[kHistorySize];
 
     // The route's road (its start path) and how far along it the machine has come, with its laps.

@@ -8,6 +8,7 @@
 #include "core/EConsole.h"
 #include "core/EMouse.h"
 #include "core/ESettings.h"
+#include "core/FaultTable.h"
 #include "core/NumericHelpers.h"
 #include "core/SegmentHit.h"
 #include "core/SegmentQuery.h"
@@ -119,12 +120,10 @@ void CPlayer::UpdateCockpitCamera() {
 
 DV CPlayer::CockpitEyeWithoutSocket() {
     // The machine's origin is on the ground: an eye there sees nothing but the ground's underside.
-    // Said once a run, so that the console does not scroll with it every frame.
-    if (!m_bCameraSocketReported) {
-        const Truck* truck = m_pVehicle->m_hTruck;
-        g_Console.PrintStr4("FAILED reading socket ", kCameraSocket, " dla ", truck ? truck->m_szName : m_pVehicle->m_szName);
-        m_bCameraSocketReported = 1;
-    }
+    // Said once a world, so that the console does not scroll with it every frame.
+    const Truck* truck = m_pVehicle->m_hTruck;
+    g_WorldFaults.SayFormatted(SaidIn::Console, "FAILED reading socket %s dla %s", kCameraSocket,
+                               truck ? truck->m_szName : m_pVehicle->m_szName);
     return m_vPosition + m_vUp * kDriverEyeHeight;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/BoundedFile.h"
 #include "core/EConsole.h"
+#include "core/FaultTable.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
 #include "platform/os/Files.h"
@@ -42,7 +43,7 @@ bool NamesWorld(const char* path, const char* world) {
 
 uint32_t EPlantMgr::KindTexture(const char* name) {
     if (const strtexture* t = g_Renderer.LoadRegisteredTexture(name)) return t->m_uId;
-    g_Console.PrintOnceFormatted("ERROR: EPlantMgr: no texture %s for the grass kind", name);
+    g_RunFaults.SayFormatted(SaidIn::Console, "ERROR: EPlantMgr: no texture %s for the grass kind", name);
     return 0;
 }
 

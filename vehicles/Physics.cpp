@@ -159,7 +159,6 @@ void Physics::OnExitWorld() {
         if (o.m_bUsed) o.m_pPhysicsBody = nullptr;
     m_StepObjects.clear();
     ClearMeshArrays();
-    m_FaultsSaid.clear();
 }
 
 void Physics::JoinStep(EObjectSlot* object) {

@@ -145,8 +145,6 @@ public:
     // level does without the machine is the maker's to say.
     MadeMachine MakeMachine(ObjectCreateParams params);
     MadeMachine MakeMachine(const char* model, uint32_t flags, const DV* position = nullptr);
-    // A fault of a machine or its parts, in the log and the error report, once in this world.
-    void SayOnceAWorld(const std::string& line);
 
     // ---- Trucks ----------------------------------------------------------------------------
     // The truck of the type for the object; nothing when it is made, else what the machine lacks.
@@ -269,12 +267,8 @@ public:
     std::map<std::tuple<const void*, float, float, float>, btCollisionShape*> m_StaticMeshShapes;
     // The driver model the next machine gets (0..4).
     uint32_t m_uDriverIndex = 0;
-    // The type whose truck is being built, and the types whose faults the console has said.
+    // The type whose truck is being built.
     const VehicleType* m_pTypeBuilt = nullptr;
-    bool m_MachineAsPartTold[kVehicleSlots] = {};
-    bool m_HeldByPartsTold[kVehicleSlots] = {};
-    // The faults of machines and their parts said in this world.
-    std::vector<std::string> m_FaultsSaid;
     // The objects that have a truck, in the order the trucks were made: the passes that concern
     // only trucks visit these, not every object slot of the world.
     std::vector<EObjectSlot*> m_TruckObjects;
@@ -323,7 +317,6 @@ private:
     void CreateAttachmentBody(Truck* t, uint32_t k);
     // CreateTruck's work, while m_pTypeBuilt names the type built.
     void BuildTruck(VehicleType* type, EObjectSlot* object);
-    size_t TypeIndex(const VehicleType& type) const;
     // Whether the object is a part of a machine: a wheel, an attachment, a piston, the driver ...
     bool IsMachinePart(const EObjectSlot* object) const;
     // The console's line, once for the type, on a part whose model is the type's.

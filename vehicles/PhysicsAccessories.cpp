@@ -5,6 +5,7 @@
 
 #include "audio/CSoundMgr.h"
 #include "core/EConsole.h"
+#include "core/FaultTable.h"
 #include "core/IntersectionTests.h"
 #include "core/NumericHelpers.h"
 #include "mesh/EMesh.h"
@@ -119,8 +120,8 @@ void Physics::UpdateTruckAttachments(float frameTime, EObjectSlot* object) {
         DV p = object->m_vPosition;
         EOrientation o = object->m_Orientation;
         if (!ReadSocket(object, t->m_szAttachmentSockets[i], &p, &o))
-            g_Console.PrintOnceFormatted("FAILED reading attachment socket %s dla %s", t->m_szAttachmentSockets[i],
-                                         t->m_szName);
+            g_RunFaults.SayFormatted(SaidIn::Console, "FAILED reading attachment socket %s dla %s",
+                                     t->m_szAttachmentSockets[i], t->m_szName);
         EObjectSlot* a = t->m_pAttachments[i];
         if (!a) continue;
         if (i == 0 && t->m_bKosa) {
@@ -156,8 +157,8 @@ void Physics::UpdateTruckAttachments(float frameTime, EObjectSlot* object) {
         DV p = object->m_vPosition;
         EOrientation o = object->m_Orientation;
         if (!ReadSocket(object, t->m_szSkinAttachmentSockets[i], &p, &o))
-            g_Console.PrintOnceFormatted("FAILED reading attachmentS socket %s dla %s", t->m_szSkinAttachmentSockets[i],
-                                         t->m_szName);
+            g_RunFaults.SayFormatted(SaidIn::Console, "FAILED reading attachmentS socket %s dla %s",
+                                     t->m_szSkinAttachmentSockets[i], t->m_szName);
         if (EObjectSlot* a = t->m_pSkinAttachments[i]) {
             PlacePart(a, p, o);
             SyncAttachmentVisibility(object, a);
@@ -196,8 +197,11 @@ void Physics::UpdateSteeringWheel(EObjectSlot* object) {
     if (!t || !t->m_pSteeringWheel) return;
     DV p;
     EOrientation o;
-    if (!ReadSocket(object, t->m_szSteeringWheelSocket, &p, &o))
-        return g_Console.PrintOnceFormatted("FAILED reading socket %s dla %s", t->m_szSteeringWheelSocket, t->m_szName);
+    if (!ReadSocket(object, t->m_szSteeringWheelSocket, &p, &o)) {
+        g_RunFaults.SayFormatted(SaidIn::Console, "FAILED reading socket %s dla %s", t->m_szSteeringWheelSocket,
+                                 t->m_szName);
+        return;
+    }
     SyncAttachmentVisibility(object, t->m_pSteeringWheel);
     TurnAbout(o, o.m_Side, t->m_fSteeringCorrection * kPi);
     TurnAbout(o, o.m_Up, t->m_fCurrentSteering * 2.5f);

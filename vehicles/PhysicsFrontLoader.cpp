@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "core/EConsole.h"
+#include "core/FaultTable.h"
 #include "mesh/ESkinMesh.h"
 #include "mesh/MeshParams.h"
 #include "vehicles/Physics.h"
@@ -39,7 +40,7 @@ bool IsBaleCandidate(const EObjectSlot& o) {
     return o.m_bUsed && o.Type == OT_MESH && o.m_fRadius <= kMaxBaleRadius;
 }
 
-void ReportMissingSocket() { g_Console.PrintOnce("Tur nie ma socketa \"bela\""); }
+void ReportMissingSocket() { g_RunFaults.Say("Tur nie ma socketa \"bela\""); }
 
 }  // namespace
 

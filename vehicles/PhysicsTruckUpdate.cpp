@@ -8,6 +8,7 @@
 #include "audio/CSoundMgr.h"
 #include "collision/EIntersectSegment.h"
 #include "core/EConsole.h"
+#include "core/FaultTable.h"
 #include "core/NumericHelpers.h"
 #include "mesh/EMeshSocketsMgr.h"
 #include "vehicles/EPlantMgr.h"
@@ -135,7 +136,7 @@ void Physics::SetWheelPlace(Truck* t, uint32_t k, float easeRate) {
     const btVector3& origin = transform.getOrigin();
     DV socket{origin.x(), origin.y(), origin.z()};
     if (const strmeshsocket* found = t->m_pWheelSockets[k]) socket = g_MeshSocketsMgr.SocketWorldPos(t->m_pOwner, *found);
-    else g_Console.PrintOnceFormatted("Failed to read wheel socket %s", t->m_szWheelSockets[k]);
+    else g_RunFaults.SayFormatted(SaidIn::Console, "Failed to read wheel socket %s", t->m_szWheelSockets[k]);
 
     const float r = t->m_fWheelRadius[k];
     float ground = 0;

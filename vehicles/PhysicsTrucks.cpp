@@ -8,6 +8,7 @@
 #include "collision/EIntersectSegment.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
+#include "core/FaultTable.h"
 #include "core/NumericHelpers.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
@@ -119,6 +120,11 @@ std::string Named(const VehicleType& type) {
 bool RouteMarksTrailers() {
     const RouteTasks* tasks = g_RoutesMgr.CurrentRouteTasks();
     return tasks && (tasks->mowing || tasks->planting || tasks->sowing);
+}
+
+// The key of a fault said once for a vehicle type, whatever its words: the fault and the type.
+std::string TypeKey(const char* fault, const VehicleType& type) {
+    return std::string(fault) + ": " + type.m_szFileName + " " + type.m_szName;
 }
 
 }  // namespace
@@ -368,24 +374,14 @@ bool Physics::IsMachinePart(const EObjectSlot* object) const {
     return false;
 }
 
-// The type's place in the table; the table's size for a type from elsewhere.
-size_t Physics::TypeIndex(const VehicleType& type) const {
-    for (size_t i = 0; i < kVehicleSlots; ++i)
-        if (&m_Vehicles[i] == &type) return i;
-    return kVehicleSlots;
-}
-
-// Said once for the type whose model a part has.
+// Said once a run for the type whose model a part has.
 void Physics::ReportMachineAsPart(const VehicleType& type, const EObjectSlot& part) {
-    const size_t index = TypeIndex(type);
-    if (index >= kVehicleSlots || m_MachineAsPartTold[index]) return;
-    m_MachineAsPartTold[index] = true;
     char line[768];
     std::snprintf(line, sizeof line,
                   "ERROR: %s, the model of vehicle %s (scripts\\vehicles\\%s), is also a machine's part; as a part it is "
                   "made without a machine of its own",
                   part.m_szFileName, type.m_szName, type.m_szFileName);
-    g_Console.Print(line);
+    g_RunFaults.Say(TypeKey("a machine as a part", type), line);
 }
 
 // A machine is made whole or not at all: a wheel whose model cannot be loaded, or whose model is
@@ -428,12 +424,14 @@ std::optional<Physics::MachineFault> Physics::WhyMachineCannotBeMade(const Vehic
     if (fault.file.empty()) {
         // How deep a machine settles on its wheels is no sharp line (a coupled implement leans on
         // its tractor too): one too heavy for them is made, resting on its body, and said.
-        if (std::string load = WheelLoadFault(type); !load.empty()) SayOnceAWorld("ERROR: " + Named(type) + ": " + load);
+        if (std::string load = WheelLoadFault(type); !load.empty())
+            g_WorldFaults.Say("ERROR: " + Named(type) + ": " + load, SaidIn::ConsoleAndFaultReport);
         return std::nullopt;
     }
     if (object.m_bSpawned)
-        SayOnceAWorld("ERROR: " + Named(type) + " cannot be made from its " + fault.Said() + "; the world's " +
-                      object.m_szFileName + " stands without its machine");
+        g_WorldFaults.Say("ERROR: " + Named(type) + " cannot be made from its " + fault.Said() + "; the world's " +
+                              object.m_szFileName + " stands without its machine",
+                          SaidIn::ConsoleAndFaultReport);
     return fault;
 }
 
@@ -479,15 +477,9 @@ std::vector<std::string> Physics::MachineFault::Why(const std::string& machine) 
 // it, so the machine's physics holds nothing the world does not show.
 void Physics::ReportPartLeftOut(const VehicleType& type, const char* part, const char* model) {
     std::string reason(g_MeshMgr.FailureOf(model));
-    SayOnceAWorld("ERROR: " + Named(type) + " is made without its " + part + " " + model +
-                  (reason.empty() ? ", which cannot be made" : ": " + reason));
-}
-
-void Physics::SayOnceAWorld(const std::string& line) {
-    if (std::find(m_FaultsSaid.begin(), m_FaultsSaid.end(), line) != m_FaultsSaid.end()) return;
-    m_FaultsSaid.push_back(line);
-    g_Console.Print(line.c_str());
-    LogError(line.c_str());
+    g_WorldFaults.Say("ERROR: " + Named(type) + " is made without its " + part + " " + model +
+                          (reason.empty() ? ", which cannot be made" : ": " + reason),
+                      SaidIn::ConsoleAndFaultReport);
 }
 
 namespace {
@@ -512,10 +504,8 @@ bool Overlap(const PartBox& a, const PartBox& b) {
 // Physics parts are held fast on their sockets: one that reaches into the ground under the wheels
 // drags the machine, and parts whose boxes overlap push against each other for ever. Either holds
 // the machine where it stands; the player would meet a machine that does not move, without a word.
-// Said once for the type, with its file.
+// Said once a run for the type, with its file.
 void Physics::ReportPartsHoldingTheMachine(const VehicleType& type, Truck& t) {
-    const size_t index = TypeIndex(type);
-    if (index >= kVehicleSlots || m_HeldByPartsTold[index]) return;
     PartBox boxes[VehicleType::kTable];
     char why[640] = {};
     for (uint32_t k = 0; k < t.m_uAttachmentCount && !why[0]; ++k) {
@@ -536,11 +526,10 @@ void Physics::ReportPartsHoldingTheMachine(const VehicleType& type, Truck& t) {
                               type.m_szAttachmentModel[k], t.m_szAttachmentSockets[k], static_cast<int>(j) + 1);
     }
     if (!why[0]) return;
-    m_HeldByPartsTold[index] = true;
     char line[1024];
     std::snprintf(line, sizeof line, "ERROR: scripts\\vehicles\\%s: vehicle %s cannot move for its own parts: %s",
                   type.m_szFileName, type.m_szName, why);
-    g_Console.Print(line);
+    g_RunFaults.Say(TypeKey("held by its parts", type), line);
 }
 
 void Physics::ReleaseWheelControls(Truck* t, float brake) {

@@ -10,7 +10,7 @@
 
 #include "core/BoundedFile.h"
 #include "core/EConsole.h"
-#include "core/FaultLines.h"
+#include "core/FaultTable.h"
 #include "core/FieldRange.h"
 #include "core/OverlongLines.h"
 #include "core/ScriptLine.h"
@@ -140,14 +140,14 @@ constexpr const FieldRange* kWheelNumbers[2][3] = {
     {&Declared("front_wheel", 3), &Declared("front_wheel", 4), &Declared("front_wheel", 5)},
 };
 
-// What one file's lines get wrong, each fault said once (FaultLines) with the file and the line.
+// What one file's lines get wrong, each fault said once (FaultTable) with the file and the line.
 struct FileFaults {
     explicit FileFaults(const char* file) : path(file) {}
     const char* path;
     size_t line = 0;
     // The last line said to lack a number, and to hold one outside its range.
     size_t lineWithoutNumber = 0, lineOutside = 0;
-    FaultLines lines;
+    FaultTable lines;
     // A line whose message says all: the message is the fault.
     void Say(const char* message) { lines.Note(message, message); }
     // The word where the field's number stands is none; said once for the line, however many of
@@ -238,19 +238,14 @@ constexpr TableLines kTableLines[] = {
     {IsAttachmentLine, &VehicleType::m_uAttachmentCount, "attachments", "attachment"},
     {IsSkinAttachmentLine, &VehicleType::m_uSkinAttachmentCount, "skinned attachments", "attachment_skinmesh"},
 };
-constexpr size_t kTables = std::size(kTableLines);
 
-// Said for the first line beyond a full table of the type.
-void ReportDroppedLine(const char* path, const VehicleType& type, const char* line, bool (&told)[kTables]) {
-    for (size_t i = 0; i < kTables; ++i) {
-        const TableLines& table = kTableLines[i];
-        if (told[i] || !table.is(line) || type.*table.count < VehicleType::kTable) continue;
-        char text[512];
-        std::snprintf(text, sizeof text,
-                      "ERROR: %s: vehicle %s has more than 16 %s; the %s lines after the 16th are ignored", path,
-                      type.m_szName, table.entries, table.lines);
-        g_Console.Print(text);
-        told[i] = true;
+// Said for the first line beyond a full table of the type, once for the file's read.
+void ReportDroppedLine(const char* path, const VehicleType& type, const char* line, FaultTable& faults) {
+    for (const TableLines& table : kTableLines) {
+        if (!table.is(line) || type.*table.count < VehicleType::kTable) continue;
+        faults.SayFormatted(SaidIn::Console,
+                            "ERROR: %s: vehicle %s has more than 16 %s; the %s lines after the 16th are ignored", path,
+                            type.m_szName, table.entries, table.lines);
     }
 }
 
@@ -360,8 +355,6 @@ void Physics::ReadVehicleFile(const char* path, const char* fileName) {
     // Lines before the file's own first "Vehicle" line belong to no type of this file: they are
     // not allowed to change the type another file left last.
     VehicleType* type = nullptr;
-    bool toldOrphanLines = false;
-    bool toldDropped[kTables] = {};
     // Lines without a type are parsed into a scratch record only to tell keywords from comments.
     static VehicleType scratch;
     FileFaults faults{path};
@@ -381,20 +374,17 @@ void Physics::ReadVehicleFile(const char* path, const char* fileName) {
             type->Reset();
             CopyBounded(type->m_szName, GetKeywordValue(line));
             CopyBounded(type->m_szFileName, fileName);
-            std::fill(std::begin(toldDropped), std::end(toldDropped), false);
             continue;
         }
         if (type) {
-            ReportDroppedLine(path, *type, line, toldDropped);
+            ReportDroppedLine(path, *type, line, faults.lines);
             ApplyLine(*type, line, faults);
             continue;
         }
         scratch.Reset();
         FileFaults ignored{path};
-        if (ApplyLine(scratch, line, ignored) && !toldOrphanLines) {
-            g_Console.PrintStr2("Lines before the first Vehicle line ignored in ", path);
-            toldOrphanLines = true;
-        }
+        if (ApplyLine(scratch, line, ignored))
+            faults.lines.SayFormatted(SaidIn::Console, "Lines before the first Vehicle line ignored in %s", path);
     }
     std::fclose(f);
     overlong.Report(path);

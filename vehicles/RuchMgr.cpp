@@ -16,6 +16,7 @@
 #include "core/CoreHooks.h"
 #include "core/EConsole.h"
 #include "core/ETextMgr.h"
+#include "core/FaultTable.h"
 #include "core/GeometryHelpers.h"
 #include "core/NumericHelpers.h"
 #include "core/StringHelpers.h"
@@ -105,8 +106,9 @@ void RuchMgr::Start() {
 // path of its own) they would stand nowhere. They are left out, said once a world.
 void RuchMgr::StartOpponents() {
     if (!g_Player.m_Progress.HasRoad()) {
-        g_Physics.SayOnceAWorld(std::string("ERROR: the race's opponents have no road to drive (the route's start path \"") +
-                                g_Player.m_Progress.Road() + "\" is none); the race runs without them");
+        g_WorldFaults.Say(std::string("ERROR: the race's opponents have no road to drive (the route's start path \"") +
+                              g_Player.m_Progress.Road() + "\" is none); the race runs without them",
+                          SaidIn::ConsoleAndFaultReport);
         return;
     }
     ReportNoOpponentMachine(KlasaOfRoute(g_RoutesMgr.m_iCurrentRoute));
@@ -136,9 +138,10 @@ bool RuchMgr::StartCombine() {
 // would run without them and without a word. Said in the log and the fault report, once a world.
 void RuchMgr::ReportNoOpponentMachine(int klasa) {
     if (g_Physics.FindDrivableVehicle(false, true, klasa)) return;
-    g_Physics.SayOnceAWorld("ERROR: no vehicle type of klasa " + std::to_string(klasa) +
-                            " in scripts\\vehicles is a drivable tractor (\"traktor\" and \"player_can_drive\"): the race has "
-                            "no opponents");
+    g_WorldFaults.Say("ERROR: no vehicle type of klasa " + std::to_string(klasa) +
+                          " in scripts\\vehicles is a drivable tractor (\"traktor\" and \"player_can_drive\"): the "
+                          "race has no opponents",
+                      SaidIn::ConsoleAndFaultReport);
 }
 
 // A computer's machine is made whole or not at all. The grain route's combine is the task itself:
@@ -151,8 +154,9 @@ EObjectSlot* RuchMgr::MakeCarMachine(const RuchCar& car, const char* model) {
     if (car.m_iType == RuchCar::kCombine) {
         g_Engine.RefuseLevel(TextOf(">MRefusedCombine"), fault.Why("the route's combine"));
     } else {
-        g_Physics.SayOnceAWorld("ERROR: an opponent's machine cannot be made from its " + fault.Said() +
-                                "; the race runs without the opponents it would carry");
+        g_WorldFaults.Say("ERROR: an opponent's machine cannot be made from its " + fault.Said() +
+                              "; the race runs without the opponents it would carry",
+                          SaidIn::ConsoleAndFaultReport);
     }
     return nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include "core/DV.h"
 #include "core/EOrientation.h"
+#include "core/FaultTable.h"
 #include "world/CRoutesMgr.h"
 
 class EObjectSlot;
@@ -47,8 +48,10 @@ struct RuchCar {
     uint8_t m_bFlicker = 0;
     float m_fFlickerTime = 0;
     float m_fBlinkTimer = 0;
-    // What has held its way back while it blinks: each said once a blink, not once a frame.
-    uint8_t m_uBlocksSaid = 0;
+    // What has held its way back while it blinks (a contact with the player or another machine, a
+    // machine too near), the blink's own scope: a contact lasts many frames, and the log keeps one
+    // line of it beside the blink's own lines, again at the car's next blink.
+    FaultTable m_BlocksSaid;
     uint8_t m_bVisible = 0;
     float m_fBackwardsTimer = 0;
     // The car's horizontal front against the path's direction: negative when it faces back.

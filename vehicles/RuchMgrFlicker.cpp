@@ -33,17 +33,6 @@ constexpr float kBlinkPeriod = 0.15f;
 constexpr float kOtherCarNear = 6.0f;
 constexpr float kGroundLift = 0.4f;
 
-// What holds a blinking car's way back. Each is said when it first holds the car in a blink: a
-// contact lasts many frames, and the log keeps one line of it beside the blink's own lines, again
-// at the car's next blink.
-enum Block : uint8_t { kPlayerContact = 1, kMachineContact = 2, kMachineNear = 4 };
-
-void SayBlockOnce(RuchCar& car, Block block, const char* line) {
-    if (car.m_uBlocksSaid & block) return;
-    car.m_uBlocksSaid |= block;
-    g_Console.Print(line);
-}
-
 }  // namespace
 
 void RuchMgr::FireFlicker(RuchCar& car, const char* why) {
@@ -145,7 +134,7 @@ void RuchMgr::StartFlicker(RuchCar& car) {
     car.m_bVisible = 0;
     car.m_fFlickerTime = -RulesRandomFloat(0.5f);
     car.m_fBlinkTimer = 0;
-    car.m_uBlocksSaid = 0;
+    car.m_BlocksSaid.ForgetAll();
     car.m_dSpeed = 0;
     car.m_fAlignment = 1.0f;
     car.m_fBackwardsTimer = car.m_fLowSpeedTimer = 0;
@@ -178,7 +167,7 @@ bool RuchMgr::ReturnBlockedByPlayer(RuchCar& car) {
     if (!player) return false;
     DV point;
     if (g_Physics.GetTouchPoint(car.m_pObject, player, &point, Physics::kTouchMargin)) {
-        SayBlockOnce(car, kPlayerContact, "Jest kolizja z graczem");
+        car.m_BlocksSaid.Say("Jest kolizja z graczem");
         return true;
     }
     return pmath::Length(car.m_pObject->m_vPosition - player->m_vPosition) < kPlayerNear;
@@ -190,11 +179,11 @@ bool RuchMgr::ReturnBlockedByMachine(RuchCar& car) {
         if (&other == &car || !other.m_bActive || !other.m_pObject || other.m_iType == RuchCar::kOpponent) continue;
         DV point;
         if (g_Physics.GetTouchPoint(car.m_pObject, other.m_pObject, &point, Physics::kTouchMargin)) {
-            SayBlockOnce(car, kMachineContact, "Jest kolizja z innym samochodem");
+            car.m_BlocksSaid.Say("Jest kolizja z innym samochodem");
             return true;
         }
         if (pmath::Length(other.m_pObject->m_vPosition - car.m_pObject->m_vPosition) < kOtherCarNear) {
-            SayBlockOnce(car, kMachineNear, "Jest odleglosc z innym samochodem");
+            car.m_BlocksSaid.Say("Jest odleglosc z innym samochodem");
             return true;
         }
     }

@@ -15,7 +15,7 @@
 #include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/EDebug.h"
-#include "core/FaultLines.h"
+#include "core/FaultTable.h"
 #include "core/FieldRange.h"
 #include "core/GeometryHelpers.h"
 #include "core/NumericHelpers.h"
@@ -164,7 +164,7 @@ std::string NodeCalled(const BezierNode& n) { return n.m_szName[0] ? std::string
 // taken as declared, and the line's first such value noted, said once for the file with its first
 // line of that keyword. False when it refuses the node.
 bool TakeNumbers(const NodeLine& row, const char* line, const BezierNode& node, const char* source, size_t lineNumber,
-                 FaultLines& outside, double* numbers) {
+                 FaultTable& outside, double* numbers) {
     bool made = true, noted = false;
     for (int i = 0; i < row.words; ++i) {
         const FieldRange* range = kNodeFormat.Find(row.keyword, static_cast<uint32_t>(i + 1));
@@ -272,7 +272,7 @@ void BezierMgr::ReadPaths(std::string_view text, const char* source) {
     BezierNode* node = nullptr;
     char line[kBezierLineLimit + 1];
     int nodes = 0;
-    FaultLines outside;
+    FaultTable outside;
     while (lines.NextScriptLine(line, sizeof line)) {
         if (IsKeyword(line, "bezier_node")) {
             if (nodes++ == kMaxNodes) {
@@ -297,7 +297,7 @@ void BezierMgr::ReadPaths(std::string_view text, const char* source) {
     outside.Report();
     LinkNodes();
     m_uTotalSteps = 0;
-    FaultLines noLength;
+    FaultTable noLength;
     for (BezierNode* n = m_pHead; n; n = n->m_pNextInList) {
         ComputeNodeLength(n);
         if (n->m_pNextInPath && n->m_dLength == 0) noLength.Note(kNoLength, kNoLength);

@@ -11,7 +11,7 @@
 
 #include "core/BoundedFile.h"
 #include "core/EConsole.h"
-#include "core/FaultLines.h"
+#include "core/FaultTable.h"
 #include "core/FieldRange.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
@@ -83,7 +83,7 @@ const DeclaredFields kRoutesListed{kRouteFormat};
 struct RouteLinePlace {
     int route;
     size_t line;
-    FaultLines& faults;
+    FaultTable& faults;
 };
 
 // A number of the route that is not there or not a number as a whole ("8O", "sto"): the console
@@ -382,7 +382,7 @@ void CRoutesMgr::ReadRoutes(std::string_view text) {
     // Lines before the first route and routes beyond the last record have no record to go to.
     RouteRecord* route = nullptr;
     bool full = false, early = false;
-    FaultLines faults;
+    FaultTable faults;
     TextLines lines(text, kRouteLineLimit);
     char line[kRouteLineLimit + 1];
     while (lines.NextScriptLine(line, sizeof line)) {
@@ -400,7 +400,7 @@ void CRoutesMgr::ReadRoutes(std::string_view text) {
         if (lines.EndsUnterminated() && !IsWholeRouteLine(line)) ReportCutRoute(route, lines.LineNumber(), line);
     }
     lines.ReportOverlong(kRouteFile);
-    faults.Report(true);
+    faults.Report(SaidIn::ConsoleAndFaultReport);
     for (int i = 0; i < m_iRouteCount; ++i) {
         RouteRecord& r = m_Routes[i];
         OrderedTimes(r, i);

@@ -11,7 +11,7 @@
 #include "core/CCommandMgr.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
-#include "core/FaultLines.h"
+#include "core/FaultTable.h"
 #include "core/FieldRange.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
@@ -31,7 +31,7 @@ CutsceneMgr g_CutsceneMgr;
 struct CutsceneScriptPlace {
     const char* source;
     size_t line;
-    FaultLines& faults;
+    FaultTable& faults;
 };
 
 namespace {
@@ -114,7 +114,10 @@ void CutsceneMgr::LoadAllScripts() {
 
 void CutsceneMgr::ReadScript(const char* path) {
     std::vector<char> bytes;
-    if (!ReadBounded(path, bytes, kTextFileBytes)) return;
+    if (!ReadBounded(path, bytes, kTextFileBytes)) {
+        SayUnreadable(path, "its scenes are not played");
+        return;
+    }
     ReadScriptText(std::string_view(bytes.data(), bytes.size()), path);
 }
 
@@ -123,11 +126,11 @@ void CutsceneMgr::ReadScriptText(std::string_view text, const char* source) {
     m_pReadScene = nullptr;
     m_pCurrentCut = nullptr;
     TextLines lines(text, kLineLimit);
-    FaultLines faults;
+    FaultTable faults;
     char line[kLineLimit + 1];
     while (lines.NextScriptLine(line, sizeof line)) ReadLine(line, CutsceneScriptPlace{source, lines.LineNumber(), faults});
     lines.ReportOverlong(source);
-    faults.Report(true);
+    faults.Report(SaidIn::ConsoleAndFaultReport);
     m_pReadScene = nullptr;
     m_pCurrentCut = nullptr;
 }

@@ -9,7 +9,7 @@
 
 #include "core/EConsole.h"
 #include "core/ESettings.h"
-#include "core/FaultLines.h"
+#include "core/FaultTable.h"
 #include "core/FieldRange.h"
 #include "core/GeometryHelpers.h"
 #include "core/WorldExtent.h"
@@ -161,7 +161,7 @@ std::string FramePlace(uint64_t frame, uint32_t at) {
 // Whether every number of every frame is one the game can play. Each field outside is said once,
 // at the first frame that has it, in the log and in the fault report.
 bool FramesPlayable(const char* path, const uint8_t* records, uint64_t count) {
-    FaultLines faults;
+    FaultTable faults;
     bool playable = true;
     for (uint64_t i = 0; i < count; ++i)
         for (const FieldRange& f : kFrameFields) {
@@ -170,7 +170,7 @@ bool FramesPlayable(const char* path, const uint8_t* records, uint64_t count) {
             playable = false;
             faults.Note(f.field, SaidOutside(path, FramePlace(i, f.at), f, value, "the frames are not taken"));
         }
-    faults.Report(true);
+    faults.Report(SaidIn::ConsoleAndFaultReport);
     return playable;
 }
 

@@ -11,6 +11,7 @@
 #include "audio/CSoundMgr.h"
 #include "collision/ECollisionMgr.h"
 #include "collision/EIntersectSegment.h"
+#include "core/BoundedFile.h"
 #include "core/EConsole.h"
 #include "core/EDebug.h"
 #include "core/ESettings.h"
@@ -315,7 +316,9 @@ void EEngine::PreloadResource(const char* name, int kind) {
             DeleteObject(CreateObject(kind == 4 ? OT_MESH : OT_SKINMESH, name, kDefaultObjectFlags, 0, nullptr, nullptr));
             break;
         case 8:
+            // A sound the level names that cannot be read is said; the level plays without it.
             if (FileExists(name)) PreloadSound(name);
+            else SayUnreadable(name, "the level plays without the sound");
             break;
         default: break;
     }

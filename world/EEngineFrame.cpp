@@ -16,6 +16,7 @@
 #include "core/EProfiler.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "core/FaultTable.h"
 #include "core/QueryAppTimer.h"
 #include "mesh/EMeshMgr.h"
 #include "mesh/EMeshSocketsMgr.h"
@@ -246,6 +247,8 @@ bool EEngine::ProcessStartWorld(const char* worldFile) {
     g_SkinMeshMgr.ForgetFailedModels();
     g_Console.Print("EEngine::ProcessStartWorld 10");
     g_WorldHooks.physicsExitWorld();
+    // A new world says the faults of its own (a machine that cannot be made) anew.
+    g_WorldFaults.Clear();
     g_Console.Print("EEngine::ProcessStartWorld 20");
     g_Renderer.ClearTextures();
     g_Renderer.m_bMeshesInShadowRange = g_Renderer.m_bSkinMeshesInShadowRange = 0;

@@ -15,7 +15,7 @@
 #include "core/CoreHooks.h"
 #include "core/EConsole.h"
 #include "core/ESettings.h"
-#include "core/FaultLines.h"
+#include "core/FaultTable.h"
 #include "core/NumericHelpers.h"
 #include "core/ScriptLine.h"
 #include "core/StringHelpers.h"
@@ -57,8 +57,8 @@ struct Load {
     uint64_t geometry = 0;
     // The file read, and the faults of its lines said once each when it is read.
     const char* source = "";
-    FaultLines numbersOutside;
-    FaultLines modelNames;
+    FaultTable numbersOutside;
+    FaultTable modelNames;
     // Whether a model's name stopped the game: said once, for the first.
     bool stopped = false;
 };
@@ -752,7 +752,7 @@ void EWorldMgr::ParseWorld(std::string_view text, const char* source) {
     }
     lines.ReportOverlong(source);
     load.numbersOutside.Report();
-    load.modelNames.Report(true);
+    load.modelNames.Report(SaidIn::ConsoleAndFaultReport);
     // A world with objects left out is not played: what it made goes with it.
     if (m_uLeftOut)
         for (EObjectSlot* o : load.made) g_Engine.DeleteObject(o);

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/FaultLines.h"
+#include "core/FaultTable.h"
 #include "core/FieldRange.h"
 #include "mesh/MeshParams.h"
 #include "world/EObjectSlot.h"
@@ -226,7 +226,7 @@ std::string Outcome(const WorldNumber& number, const FieldRange& range, double v
 }  // namespace
 
 WorldNumbers TakeWorldNumbers(WorldLine& line, std::string_view source, size_t lineNumber, bool placing,
-                              FaultLines& faults) {
+                              FaultTable& faults) {
     const auto found = NumbersByKeyword().find(line.Keyword());
     if (found == NumbersByKeyword().end()) return WorldNumbers::Taken;
     WorldNumbers taken = WorldNumbers::Taken;

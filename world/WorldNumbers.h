@@ -6,7 +6,7 @@
 
 #include "core/WorldExtent.h"
 
-class FaultLines;
+class FaultTable;
 class WorldLine;
 
 // An angle in degrees, of an object or a path: ten turns either way, any turn a modder means,
@@ -21,4 +21,4 @@ inline constexpr double kWorldTurns = 3600;
 // line is ignored).
 enum class WorldNumbers { Taken, ObjectRefused, LineRefused };
 WorldNumbers TakeWorldNumbers(WorldLine& line, std::string_view source, size_t lineNumber, bool placing,
-                              FaultLines& faults);
+                              FaultTable& faults);

@@ -246,22 +246,15 @@ WriteRefusalHandler& RefusalHandler() {
     return handler;
 }
 
-// The game paths whose refusals were told, as their memory keys: each is told once.
-std::set<std::string>& ToldRefusals() {
-    static std::set<std::string> told;
-    return told;
-}
-
 // Only a regular file is written as a game file, for the reasons it is the only one read: a pipe
 // holds the open until a reader comes (for ever, in a game folder), a device swallows or refuses
 // what is written, a folder or a link that leads round to itself cannot take it. Such a path is
-// refused before anything is written, with NotAFileAt's errno, and told to the handler once.
+// refused before anything is written, with NotAFileAt's errno, and told to the handler.
 bool RefusedForWriting(const fs::path& path, std::string_view gamePath) {
     int refusal = 0;
     const char* what = NotAFileAt(path, &refusal);
     if (!what) return false;
-    // Told before the handler runs: a handler that writes (a log) and is refused itself stops here.
-    if (ToldRefusals().insert(MemoryKey(gamePath)).second && RefusalHandler()) RefusalHandler()(gamePath, what);
+    if (RefusalHandler()) RefusalHandler()(gamePath, MemoryKey(gamePath), what);
     errno = refusal;
     return true;
 }
@@ -675,10 +668,7 @@ void ClearMemoryFiles() {
 
 void KeepWritesInMemory(bool keep) { KeepingWrites() = keep; }
 
-void SetWriteRefusalHandler(WriteRefusalHandler handler) {
-    RefusalHandler() = handler;
-    ToldRefusals().clear();
-}
+void SetWriteRefusalHandler(WriteRefusalHandler handler) { RefusalHandler() = handler; }
 
 bool MatchWildcard(std::string_view pattern, std::string_view name) {
     size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;

@@ -76,10 +76,12 @@ FILE* OpenFileUpTo(std::string_view gamePath, const char* mode, size_t most, boo
 // file at the path is refused, and stays, as OpenFile refuses it.
 bool WriteFileBytes(std::string_view gamePath, const void* data, size_t size);
 
-// Told each game path whose write was refused because what stands there is not a regular file,
-// with what it is (as NotAFile says): once a path while the handler is set, however often the game
-// tries it. None by default (the refusal is then only the failed call and its errno).
-using WriteRefusalHandler = void (*)(std::string_view gamePath, const char* what);
+// Told each write refused because what stands at the game path is not a regular file: the path as
+// the game named it, the one spelling of every way of naming that file ("Save/./Keys.CFG" and
+// "save\\keys.cfg" are one), and what stands there (as NotAFile says). Told every time the game
+// tries: the handler above keeps what it has said. None by default (the refusal is then only the
+// failed call and its errno).
+using WriteRefusalHandler = void (*)(std::string_view gamePath, std::string_view sameFile, const char* what);
 void SetWriteRefusalHandler(WriteRefusalHandler handler);
 
 // Files held in memory, for fuzzing readers at full speed: while a game path is set here, reading

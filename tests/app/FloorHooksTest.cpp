@@ -4,10 +4,12 @@
 #include "app/FloorHooks.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -28,6 +30,7 @@
 #include "mesh/EMesh.h"
 #include "mesh/ESkinMesh.h"
 #include "mesh/MeshHooks.h"
+#include "platform/os/Files.h"
 #include "platform/os/Random.h"
 #include "render/ESky.h"
 #include "render/RenderHooks.h"
@@ -358,6 +361,25 @@ TEST_F(FloorHooksTest, TheSkySeesTheLightSetAnObjectIsLitWith) {
     barn.m_bUsed = 1;
     barn.m_bAmbientLightIdx = 2;
     EXPECT_EQ(g_RenderHooks.objectLightSet(&barn), 2);
+}
+
+// The platform tells every write it refuses over what is not a file (a pipe would hold the game
+// for ever): the log names the file once a run, however often and under whatever spelling the game
+// tries it.
+TEST_F(FloorHooksTest, AWriteRefusedOverWhatIsNotAFileIsSaidOnceARun) {
+    std::filesystem::create_directories(Path("save"));
+    ASSERT_EQ(::mkfifo(Path("save\\keys.cfg").c_str(), 0600), 0);
+    for (int again = 0; again < 3; ++again) {
+        EXPECT_FALSE(plat::WriteFileBytes("save\\keys.cfg", "keys", 4));
+        EXPECT_FALSE(plat::WriteFileBytes("SAVE/./Keys.CFG", "keys", 4));
+    }
+    const std::vector<std::string> lines = ConsoleLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find("not a file") != std::string::npos; }),
+              1);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "ERROR: save\\keys.cfg is a pipe, not a file: the game does not write it"),
+              lines.end());
 }
 
 }  // namespace

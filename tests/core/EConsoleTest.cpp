@@ -65,18 +65,6 @@ TEST_F(EConsoleTest, APrintGoesOnTheNewestLineAndIntoTheLog) {
     EXPECT_STREQ(m_console.m_szOutput[EConsole::kOutputLines - 1], "second");
 }
 
-// A fault met every frame is said once: the same line again says nothing, another line is said.
-TEST_F(EConsoleTest, ALineSaidOnceIsSaidOnceHoweverOftenItComesAgain) {
-    m_console.OpenLog();
-    for (int frame = 0; frame < 1000; ++frame) {
-        m_console.PrintOnce("Effect dymek_rura not found");
-        m_console.PrintOnceFormatted("Failed to read wheel socket %s", frame % 2 ? "wheel_rear_left" : "wheel_front_left");
-    }
-    m_console.Print("Effect dymek_rura not found");
-    EXPECT_EQ(Log(), "Effect dymek_rura not found\nFailed to read wheel socket wheel_front_left\n"
-                     "Failed to read wheel socket wheel_rear_left\nEffect dymek_rura not found\n");
-}
-
 TEST_F(EConsoleTest, ALongTextTakesSeveralScreenLinesAndOneLogLine) {
     m_console.OpenLog();
     std::string text;

@@ -206,13 +206,8 @@ constexpr KnownFault kKnownFaults[] = {
     {"Race_Missing Race_Fifo Race_Folder Race_LinkToItself FieldTask_Fifo FieldTask_LinkToItself MenuJourney_Missing "
      "MenuJourney_Fifo MenuJourney_LinkToItself ",
      "models/", "read in vain"},
-    // A cutscene's script, a level's sound and the intro's path file that cannot be read are done
-    // without in silence.
-    {"Race_Fifo Race_LinkToItself ", "scripts/cutscenes/", "read in vain"},
-    {"Race_Missing Race_Fifo Race_Folder Race_LinkToItself ", "sounds/horn.wav", "read in vain"},
+    // The intro's path file that cannot be read is done without in silence.
     {"MenuJourney_Missing MenuJourney_Folder ", "worlds/Intro.bzr", "read in vain"},
-    // A farmer's file whose temporary copy cannot be written is said so twice.
-    {"Race_Fifo Race_LinkToItself ", "save/0.prf.tmp", "said "},
 };
 
 bool MetIn(const KnownFault& known, const std::string& table) {

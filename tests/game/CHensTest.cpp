@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 #include <algorithm>
@@ -21,6 +19,7 @@
 #include "mesh/ESkinMeshMgr.h"
 #include "platform/os/Random.h"
 #include "render/EFXMgr.h"
+#include "support/CountedAllocations.h"
 #include "support/GameGlobals.h"
 #include "vehicles/CPlayer.h"
 #include "vehicles/RuchMgr.h"
@@ -28,36 +27,6 @@
 #include "world/CRoutesMgr.h"
 #include "world/CollisionFixture.h"
 #include "world/PathFiles.h"
-
-// Heap blocks taken while a test counts them; the program's other blocks are not counted.
-namespace {
-std::atomic<bool> g_CountAllocations{false};
-std::atomic<int> g_Allocations{0};
-}  // namespace
-
-// Every plain form of new and delete is replaced together: a sanitizer's own new paired with this
-// file's delete (the library's nothrow new under a stable sort, say) is reported as a mismatch.
-// The compiler, seeing free() meet a pointer that came from operator new, warns of the same
-// mismatch; here both sides are malloc and free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (g_CountAllocations) ++g_Allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size) {
-    if (void* p = operator new(size, std::nothrow)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -309,15 +278,18 @@ TEST_F(Birds, FramesOfHensAndSeagullsAllocateNothing) {
         }
     };
     frames(30);
-    g_CountAllocations = true;
-    frames(60);
-    g_Player.m_Progress.SetDownAt(195);
-    g_Player.m_vPosition = DV{0, 0, 195};
-    frames(90);
-    g_CountAllocations = false;
+    int allocations = 0;
+    {
+        const test::CountedAllocations counted;
+        frames(60);
+        g_Player.m_Progress.SetDownAt(195);
+        g_Player.m_vPosition = DV{0, 0, 195};
+        frames(90);
+        allocations = counted.Taken();
+    }
     EXPECT_EQ(m_Profile.m_Achievements.m_uHensScared, 4u);
     EXPECT_NEAR(g_Hens.m_vFlockCentre.z, 285.0f, 1e-3f);
-    EXPECT_EQ(g_Allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
 }
 
 class Seagulls : public Birds {

@@ -7,6 +7,7 @@
 #include "core/EProfiler.h"
 #include "core/ESettings.h"
 #include "core/ETextMgr.h"
+#include "core/FaultTable.h"
 #include "core/FileCacheManager.h"
 #include "core/FrameFacts.h"
 #include "core/SegmentQuery.h"
@@ -30,6 +31,8 @@ void ResetCoreGlobals() {
     ResetGlobal(g_TextMgr);
     ResetGlobal(g_Profiler);
     ResetGlobal(g_Console);
+    ResetGlobal(g_RunFaults);
+    ResetGlobal(g_WorldFaults);
     ResetGlobal(g_Debug);
     ResetGlobal(g_Settings);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FaultTable.h"
 #include "platform/os/Random.h"
 #include "support/TestRoads.h"
 #include "vehicles/CPlayer.h"
@@ -142,6 +143,7 @@ TEST_F(RuchMgrTest, ACarWhoseMachineCannotBeMadeIsLeftOutOrRefusesTheLevel) {
         test::ResetGlobal(g_RuchMgr);
         // A new world: the models and the faults said in the last are forgotten.
         g_Physics.OnExitWorld();
+        g_WorldFaults.Clear();
         g_MeshMgr.ReleaseAll();
         const std::string model = ReadFile(c.removed);
         std::filesystem::remove(Path(c.removed));

@@ -10,6 +10,7 @@
 
 #include "core/CCommandMgr.h"
 #include "core/EProfiler.h"
+#include "core/FaultTable.h"
 #include "platform/os/Clock.h"
 #include "render/CShadowMaps.h"
 #include "render/D3DDevice.h"
@@ -149,6 +150,23 @@ TEST_F(EngineWorld, TheOldWorldsShadowMapsAndTexturesGoBeforeTheNewWorldStarts) 
     EXPECT_EQ(g_ShadowMaps.m_bEnabled, 1);
     EXPECT_FALSE(g_ShadowMaps.DrawnSinceAimed(1));
     EXPECT_EQ(g_Engine.m_szPendingWorld[0], 0);
+}
+
+// A world's fault (a machine that cannot be made, a race without opponents) is said once in the
+// world however often it is met, and anew in the next world; a fault of the run stays said.
+TEST_F(EngineWorld, TheNextWorldSaysTheWorldsFaultsAnewAndNotTheRuns) {
+    const char* machine = "ERROR: an opponent's machine cannot be made";
+    const char* effect = "Effect dymek_rura not found";
+    for (int world = 0; world < 2; ++world) {
+        ASSERT_TRUE(g_Engine.ProcessStartWorld("worlds\\farm.w"));
+        for (int frame = 0; frame < 3; ++frame) {
+            g_WorldFaults.Say(machine);
+            g_RunFaults.Say(effect);
+        }
+    }
+    const Lines log = ConsoleLines();
+    EXPECT_EQ(std::count(log.begin(), log.end(), machine), 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), effect), 1);
 }
 
 TEST_F(EngineWorld, AWorldEndLetsTheShadowTargetsGo) {

@@ -335,13 +335,21 @@ TEST_F(FilesTest, KeptInMemoryWritesNeverTouchTheDisk) {
 
 // ---- What is not a regular file, where the game writes ----
 
-// The refusals the platform told, in order.
+// The refusals the platform told, in order: the path as the game named it and what stands there;
+// and the one spelling of each file told.
 std::vector<std::pair<std::string, std::string>>& ToldRefusals() {
     static std::vector<std::pair<std::string, std::string>> told;
     return told;
 }
+std::set<std::string>& ToldFiles() {
+    static std::set<std::string> files;
+    return files;
+}
 
-void TellRefusal(std::string_view gamePath, const char* what) { ToldRefusals().emplace_back(gamePath, what); }
+void TellRefusal(std::string_view gamePath, std::string_view sameFile, const char* what) {
+    ToldRefusals().emplace_back(gamePath, what);
+    ToldFiles().emplace(sameFile);
+}
 
 // What a broken copy of the game may leave where the game writes a file, made at a path, with
 // what the platform calls it and the errno of its refusal. A pipe's reader, when made, is kept
@@ -399,7 +407,8 @@ std::filesystem::file_type KindAt(const std::filesystem::path& p) {
     return std::filesystem::symlink_status(p, error).type();
 }
 
-TEST_F(FilesTest, WhatIsNotARegularFileIsNeverWrittenAndIsToldOnce) {
+// Each refusal is told, every spelling of the file as one file: the handler above says it once.
+TEST_F(FilesTest, WhatIsNotARegularFileIsNeverWrittenAndEachRefusalIsToldAsOneFile) {
     const test::Deadline deadline(20);
     ToldRefusals().clear();
     plat::SetWriteRefusalHandler(TellRefusal);
@@ -413,18 +422,21 @@ TEST_F(FilesTest, WhatIsNotARegularFileIsNeverWrittenAndIsToldOnce) {
         ASSERT_FALSE(HasFatalFailure()) << notAFile.what;
         const std::filesystem::file_type kind = KindAt(Path(gamePath));
         ToldRefusals().clear();
+        ToldFiles().clear();
         // Tried again and again, under another spelling too, as a game that saves every frame would.
+        std::vector<std::pair<std::string, std::string>> tried;
         for (int again = 0; again < 2; ++again)
             for (const Writer& writer : Writers()) {
                 errno = 0;
-                EXPECT_FALSE(writer.write(again ? "SAVE/target" + gamePath.substr(11) : gamePath))
-                    << notAFile.what << ", " << writer.name;
+                const std::string spelling = again ? "SAVE/target" + gamePath.substr(11) : gamePath;
+                tried.emplace_back(spelling, notAFile.what);
+                EXPECT_FALSE(writer.write(spelling)) << notAFile.what << ", " << writer.name;
                 EXPECT_EQ(errno, notAFile.error) << notAFile.what << ", " << writer.name;
             }
         EXPECT_EQ(KindAt(Path(gamePath)), kind) << notAFile.what;
         EXPECT_FALSE(std::filesystem::exists(Path(gamePath + ".tmp"))) << notAFile.what;
-        const std::vector<std::pair<std::string, std::string>> once = {{gamePath, notAFile.what}};
-        EXPECT_EQ(ToldRefusals(), once) << notAFile.what;
+        EXPECT_EQ(ToldRefusals(), tried) << notAFile.what;
+        EXPECT_EQ(ToldFiles().size(), 1u) << notAFile.what;
         if (reader >= 0) {
             char byte;
             EXPECT_LT(::read(reader, &byte, 1), 1) << "the pipe's reader was given bytes";
